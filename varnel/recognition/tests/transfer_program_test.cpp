@@ -548,7 +548,7 @@ TEST_F(ProgramTransfer, KeywordSearchHandsTheBestKeywordsToTheBrowser) {
     EXPECT_TRUE(stayedOpen);
     ASSERT_GE(offered.size(), 5u) << "a page of Japanese text has keywords";
     EXPECT_EQ(ticked, std::vector<std::string>(offered.begin(), offered.begin() + 5));
-    for (const std::string& keyword : offered) EXPECT_EQ(missing(letters(keyword), recognised), 0) << keyword;
+    for (const std::string& keyword : offered) EXPECT_EQ(missing(recognised, letters(keyword)), 0) << keyword;
     const std::vector<std::string> call = callOf("xdg-open");
     ASSERT_EQ(call.size(), 1u);
     EXPECT_TRUE(call[0].starts_with("http://")) << call[0];

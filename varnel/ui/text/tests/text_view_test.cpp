@@ -1438,6 +1438,19 @@ struct KeywordDialogControls {
     QLineEdit* ownWords;
 };
 
+// Runs act on the keyword dialog once it is up, with its controls.
+void whenKeywordDialogUp(std::function<void(QDialog&, KeywordDialogControls&)> act) {
+    whenDialogUp([act](QDialog& shown) {
+        KeywordDialogControls controls(shown);
+        if (!controls.complete()) {
+            ADD_FAILURE() << "the dialog's controls";
+            shown.reject();
+            return;
+        }
+        act(shown, controls);
+    });
+}
+
 // The dialog ticks the best five keywords (all of fewer), searches the
 // ticked ones with the user's own words after them, and allows no search
 // with nothing to search; it stays open until closed.
@@ -1458,13 +1471,7 @@ TEST(KeywordWebSearchDialog, TicksTheBestFiveAndSearchesWhatIsKept) {
         CKeywordWebSearch dialog(row.keywords, [&queries](const std::u16string& q) { queries.push_back(q); });
         std::vector<std::string> tickedAtFirst;
         bool searchDisabledWhenEmpty = false;
-        whenDialogUp([&](QDialog& shown) {
-            KeywordDialogControls controls(shown);
-            if (!controls.complete()) {
-                ADD_FAILURE() << "the dialog's controls";
-                shown.reject();
-                return;
-            }
+        whenKeywordDialogUp([&](QDialog& shown, KeywordDialogControls& controls) {
             tickedAtFirst = controls.ticked();
             controls.search->click();
             controls.untickAll->click();
@@ -1505,13 +1512,7 @@ TEST_F(TextWindowTest, KeywordWebSearchOffersThePagesKeywords) {
     updateIdleCommands();
     ASSERT_TRUE(button(kCmdKeywordWebSearch)->isEnabled());
     std::vector<std::string> offered;
-    whenDialogUp([&](QDialog& shown) {
-        KeywordDialogControls controls(shown);
-        if (!controls.complete()) {
-            ADD_FAILURE() << "the dialog's controls";
-            shown.reject();
-            return;
-        }
+    whenKeywordDialogUp([&](QDialog& shown, KeywordDialogControls& controls) {
         for (int i = 0; i < controls.list->count(); ++i) offered.push_back(controls.list->item(i)->text().toStdString());
         controls.search->click();
         shown.reject();
@@ -1526,9 +1527,11 @@ TEST_F(TextWindowTest, KeywordWebSearchOffersThePagesKeywords) {
     EXPECT_TRUE(query.startsWith("東京大学 研究所")) << query.toStdString();
     EXPECT_TRUE(host.errors.empty());
 
-    // Every character deleted: only the end record is left.
-    view().SelectAll();
-    view().DeleteKey();
+    // The page closed without saving: the view holds its end record alone.
+    host.answer = CloseAnswer::kNo;
+    child->childWindow()->close();
+    QApplication::processEvents();
+    ASSERT_EQ(view().engine().recordCount(), 1);
     panel().OnCommand(kCmdKeywordWebSearch);
     ASSERT_EQ(host.notes.size(), 1u);
     EXPECT_EQ(host.notes[0], "認識結果に日本語認識文字が含まれていません。\nキーワードWeb検索は日本語認識文字のみ有効です。");
