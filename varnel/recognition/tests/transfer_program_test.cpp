@@ -243,8 +243,19 @@ TEST_F(ProgramTransfer, ASelectionGoesByTheClipboard) {
     useStandIns({"soffice"});
     QGuiApplication::clipboard()->clear();
     const std::vector<std::string> before = workFiles();
+    // The mode question offers text transfer alone for a selection.
+    frame->settings().setIntValue("Settings", "ShowPopCmdDlg", 1);
+    bool layoutsGreyed = false;
+    whenModalUp([&](QWidget& modal) {
+        auto& dialog = static_cast<QDialog&>(modal);
+        QAbstractButton* layout = visibleButton(dialog, "レイアウト転送(&L)");
+        QAbstractButton* columns = visibleButton(dialog, "段組み転送(&D)");
+        layoutsGreyed = layout != nullptr && columns != nullptr && !layout->isEnabled() && !columns->isEnabled();
+        visibleButton(dialog, "テキスト転送(&T)")->click();
+    });
 
     chooseByKeys(frame->widget(), {Qt::Key_T, Qt::Key_W});
+    EXPECT_TRUE(layoutsGreyed);
     EXPECT_EQ(callOf("soffice"), std::vector<std::string>{"--writer"});
     EXPECT_EQ(missing(letters(QGuiApplication::clipboard()->text().toStdString()), recognised), 0);
     EXPECT_EQ(workFiles(), before) << "no transfer file written";
