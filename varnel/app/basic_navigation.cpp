@@ -130,11 +130,14 @@ int CMainFrame::NaviRun(UINT id) {
         // the layout of the navigation's option; the user's settings return.
         const TargetTransfer& transfer = kTransfers[target];
         const int keptPageChoice = m_settings.intValue(kSettings, "ShowTansPageSelection");
+        const int keptModeQuestion = m_settings.intValue(kSettings, "ShowPopCmdDlg");
         const int keptOption = m_settings.intValue(kSettings, transfer.option);
         m_settings.setIntValue(kSettings, "ShowTansPageSelection", 0);
+        m_settings.setIntValue(kSettings, "ShowPopCmdDlg", 0);
         m_settings.setIntValue(kSettings, transfer.option, layoutKept == transfer.optionMeansLayout ? 1 : 0);
         SendMessage(WM_COMMAND, transfer.command, 0);
         m_settings.setIntValue(kSettings, "ShowTansPageSelection", keptPageChoice);
+        m_settings.setIntValue(kSettings, "ShowPopCmdDlg", keptModeQuestion);
         m_settings.setIntValue(kSettings, transfer.option, keptOption);
         return 1;
     }

@@ -38,6 +38,7 @@
 #include "ui/page_list.h"               // for CWListCtrl::GetSelectedPages
 #include "ui/text_drag.h"               // for kRtfMimeTypes
 #include "ui/text/text_frame.h"         // for CChildFrameText
+#include "ui/dialogs/command_chooser_dialog.h"  // for CPopCommandDlg
 #include "ui/dialogs/small_dialogs.h"  // for CAskFileName
 #include "ui/dialogs/transfer_page_dialog.h"  // for CSelectTrnPage
 #include "ui/text/text_view.h"          // for COcrTxView
@@ -58,6 +59,8 @@ constexpr char kWorkFilePrefix[] = "vnl";
 // "PdfKinds" of the image PDF without text, written from the page images.
 constexpr int kPdfKindImageOnly = 2;
 constexpr int kWebKeywordSearch = 1;
+// The recognition engine mode of the Asian languages.
+constexpr int kAsianEngineMode = 2;
 constexpr int kMailAddresses = 5;
 // LibreOffice's import filter of the delimited transfer: comma separated,
 // double-quoted, Shift-JIS (its text encoding number 64), as the CSV
@@ -98,7 +101,7 @@ const CloudTarget* cloudTargetOf(int service) {
     return target != std::end(kCloudTargets) ? target : nullptr;
 }
 
-enum class Target { kWord, kExcel, kPowerPoint, kTaro, kPdf, kPdfPrinter, kMail, kWeb, kCloud };
+enum class Target { kWord, kExcel, kPowerPoint, kTaro, kPdf, kPdfPrinter, kMail, kWeb, kWebKeywords, kCloud };
 
 struct TransferCommand {
     unsigned id;
@@ -115,11 +118,96 @@ constexpr TransferCommand kCommands[] = {
     {kCmdTransferPdfFactory, Target::kPdfPrinter, &kDesktopOpener},
     {kCmdTransferMail, Target::kMail, &kMailComposer},
     {kCmdTransferWeb, Target::kWeb, &kDesktopOpener},
+    {kCmdTransferWebKeywords, Target::kWebKeywords, &kDesktopOpener},
 };
 
 int engineMode() {
     const CVnlOcrApp* app = GetVnlApp();
     return app != nullptr ? app->m_nRecgEngineMode : 0;
+}
+
+// The transfer-mode question of the transfers that have modes: a button
+// per mode, chosen as the transfer menu's mode items choose it.
+struct ModeChoice {
+    const char* label;
+    unsigned command;
+    const char* description;
+};
+struct ModeQuestion {
+    unsigned transfer;
+    const char* caption;
+    std::vector<ModeChoice> choices;
+    const char* caution;
+};
+constexpr char kModeNote[] =
+    "これらの転送モードの設定は各転送ボタンの右にある▼をクリックして設定することができます。";
+constexpr char kImageWithText[] = "Acrobatに認識した文字をつけて画像として転送します。\nこの形式のPDFでは文字の検索が可能です。";
+const ModeQuestion kModeQuestions[] = {
+    {kCmdTransferWord, "Wordに転送",
+     {{"レイアウト転送(&L)", kCmdWordLayout, "Wordにテキストボックス形式で転送します。\nWord上に元の原稿に近い形で配置されます。"},
+      {"段組み転送(&D)", kCmdWordColumns, "Wordに段組みを構成して転送します。\nWord上に元の原稿に近い形で配置されます。"},
+      {"テキスト転送(&T)", kCmdWordText, "Wordにテキストボックスを使用せずに転送します。\nWordで編集をする場合に便利です。"}},
+     "認識したテキストが範囲選択されている場合はテキスト転送となり、Word上のカーソル位置に貼り付けられます。"},
+    {kCmdTransferExcel, "Excelに転送",
+     {{"レイアウト転送(&L)", kCmdExcelLayoutOn,
+       "Excelにセルの情報を含め認識結果を転送します。\n罫線、セル幅等の情報も設定され元の原稿に近い形で再現されます。"},
+      {"テキスト転送(&T)", kCmdExcelLayoutOff, "Excelに認識結果をタブで区切った形式で転送します。\n罫線、セル幅等は再現されません。"}},
+     "認識したテキストが範囲選択されている場合はテキスト転送となり、Excel上のアクティブなセル位置に貼り付けられます。"},
+    {kCmdTransferPdf, "Acrobatに転送",
+     {{"認識結果PDF(&T)", kCmdPdfKindFirst, "Acrobatに認識した文字を転送します。"},
+      {"高圧縮PDF画像（透明テキスト付き）(&S)", kCmdPdfKindFirst + 1, kImageWithText},
+      {"透明テキスト付きPDF(&I)", kCmdPdfKindLast, kImageWithText},
+      {"画像PDF(&P)", kCmdPdfKindFirst + 2, "Acrobatに画像のみを転送します。"}},
+     ""},
+    {kCmdTransferWeb, "Webブラウザに転送",
+     {{"認識結果の転送(&R)", kCmdWebTransfer, "Webブラウザに認識結果を転送します。"},
+      {"キーワード検索(&K)", kCmdWebKeywordSearch, "Webブラウザにキーワードを転送し検索します。"}},
+     ""},
+    {kCmdTransferCloud, "クラウドに転送",
+     {{"Evernote転送(&E)", kCmdCloudEvernote, "Evernoteに認識結果を転送します。"},
+      {"SugarSync転送(&S)", kCmdCloudSugarSync, "SugarSyncに認識結果を転送します。"},
+      {"Dropbox転送(&D)", kCmdCloudDropbox, "Dropboxに認識結果を転送します。"},
+      {"SkyDrive転送(&K)", kCmdCloudSkyDrive, "SkyDriveに認識結果を転送します。"}},
+     ""},
+};
+
+// Whether the mode's button is greyed: the layout modes of Word and Excel
+// take no selected text, Excel's text mode is not for the Asian languages,
+// and a cloud service needs its plug-in.
+bool modeUnavailable(unsigned mode, bool textSelected, const CloudPlugins* plugins) {
+    switch (mode) {
+    case kCmdWordLayout:
+    case kCmdWordColumns:
+    case kCmdExcelLayoutOn: return textSelected;
+    case kCmdExcelLayoutOff: return engineMode() == kAsianEngineMode;
+    default:
+        if (mode < kCmdCloudEvernote || mode > kCmdCloudSkyDrive) return false;
+        return plugins == nullptr || !plugins->HasService(kCloudTargets[mode - kCmdCloudEvernote].service);
+    }
+}
+
+// Asks the transfer mode of transfer (unless the user asked not to be
+// asked, "ShowPopCmdDlg" 0) and applies the choice as its menu item does;
+// false when the question was cancelled.
+bool ChooseTransferMode(CMainFrame& frame, unsigned transfer, bool textSelected, const CloudPlugins* plugins) {
+    SettingsProfile& settings = frame.settings();
+    const auto* question = std::find_if(std::begin(kModeQuestions), std::end(kModeQuestions),
+                                        [transfer](const ModeQuestion& q) { return q.transfer == transfer; });
+    if (question == std::end(kModeQuestions) || settings.intValue(kSettings, "ShowPopCmdDlg") == 0) return true;
+    CPopCommandDlg dialog(frame.widget());
+    dialog.m_caption = question->caption;
+    dialog.m_note = kModeNote;
+    dialog.m_caution = question->caution;
+    for (const ModeChoice& choice : question->choices)
+        dialog.m_commands.push_back(
+            {choice.label, choice.command, choice.description, modeUnavailable(choice.command, textSelected, plugins)});
+    if (dialog.DoModal() != IDOK) return false;
+    settings.setIntValue(kSettings, "ShowPopCmdDlg", dialog.m_bDontShow != 0 ? 0 : 1);
+    // The layout modes go into a new document.
+    if (dialog.m_nChosen == kCmdWordLayout || dialog.m_nChosen == kCmdWordColumns)
+        settings.setIntValue(kSettings, "DDEOptWdNewDoc", 1);
+    frame.SendMessage(WM_COMMAND, dialog.m_nChosen, 0);
+    return true;
 }
 
 class Transfer {
@@ -138,6 +226,7 @@ public:
             fail(std::string(kTransferFailed) + kProgramNeeded + pdfprinter::kPrinterName);
             return;
         }
+        if (!ChooseTransferMode(frame_, command_.id, hasSelection(), nullptr)) return;
         switch (command_.target) {
         case Target::kWord: toWord(); break;
         case Target::kExcel: toExcel(); break;
@@ -147,6 +236,7 @@ public:
         case Target::kPdfPrinter: toPdfPrinter(); break;
         case Target::kMail: toMail(); break;
         case Target::kWeb: toWeb(); break;
+        case Target::kWebKeywords: toWebKeywords(); break;
         case Target::kCloud: break;  // routeCloudTransfer runs it with the plug-ins
         }
     }
@@ -160,6 +250,7 @@ public:
             message(kNoCloudInstalled, MB_ICONINFORMATION);
             return;
         }
+        if (!ChooseTransferMode(frame_, kCmdTransferCloud, false, &plugins)) return;
         const CloudTarget* target = cloudTargetOf(settings.intValue(kSettings, "CloudKinds"));
         if (target == nullptr) {
             message(kNoCloudChosen, MB_ICONINFORMATION);
@@ -232,8 +323,11 @@ private:
         return document::MakeUniqueFileName(path.toStdString());
     }
 
+    text::CChildFrameText* shownTextWindow() const {
+        return static_cast<text::CChildFrameText*>(frame_.GetVisibleChildFrame(ChildKind::Text));
+    }
     text::COcrTxView* shownView() const {
-        auto* window = static_cast<text::CChildFrameText*>(frame_.GetVisibleChildFrame(ChildKind::Text));
+        text::CChildFrameText* window = shownTextWindow();
         return window != nullptr ? window->view() : nullptr;
     }
     bool hasSelection() const {
@@ -490,7 +584,7 @@ private:
     void toWeb() {
         SettingsProfile& settings = frame_.settings();
         if (settings.intValue(kSettings, "WebKinds") == kWebKeywordSearch) {
-            TellNotBuilt(frame_.GetSafeHwnd());
+            toWebKeywords();
             return;
         }
         std::string folder = settings.textValue(kHtmlSection, "DIR_NAME");
@@ -515,6 +609,19 @@ private:
         options.rtfLayout = 1;
         options.ruledLines = 1;
         openWithHandler(writePages(folder, ".htm", xhtml != 0 ? document::kKindXhtml : document::kKindHtml, options));
+    }
+
+    // The keywords of the shown result offered for a web search; the
+    // selected pages are recognised first when no result shows.
+    void toWebKeywords() {
+        if (shownTextWindow() == nullptr) workspace_.OnRecognizeSelected();
+        text::CChildFrameText* window = shownTextWindow();
+        if (window == nullptr || window->panel() == nullptr) {
+            message(kNoResult, MB_ICONERROR);
+            return;
+        }
+        workspace_.textDocument().SavePageText();
+        window->panel()->SearchWebByKeywords();
     }
 
     // LibreOffice makes a new, untitled document from the file, which stays

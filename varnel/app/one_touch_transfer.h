@@ -4,8 +4,9 @@
 // untitled document; a selection goes by the clipboard, with LibreOffice
 // raised (or opened) to paste it into. PDF (written, or printed through the
 // PDF printer driver), Ichitaro and web transfers
-// write their file and hand it to the desktop's handler; mail hands the
-// text to the desktop's mail composer. Cloud transfers write the result
+// write their file and hand it to the desktop's handler; the keyword web
+// search offers the page's keywords and hands the query to the browser;
+// mail hands the text to the desktop's mail composer. Cloud transfers write the result
 // file of the service's output type and hand it to the service's plug-in.
 #pragma once
 

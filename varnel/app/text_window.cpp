@@ -153,6 +153,9 @@ public:
     void showError(const std::string& text) override {
         win::messageBoxUtf8(frame_.GetSafeHwnd(), text.c_str(), caption().c_str(), MB_OK | MB_ICONERROR);
     }
+    void showInformation(const std::string& text) override {
+        win::messageBoxUtf8(frame_.GetSafeHwnd(), text.c_str(), caption().c_str(), MB_OK | MB_ICONINFORMATION);
+    }
     bool multilingualLoaded() const override {
         const recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
         return workspace != nullptr && workspace->IsMultilingualLoaded() == 1;

@@ -28,7 +28,7 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdTranslateButton, kCmdTranslateProgramLast},       // translation
     {kCmdTransferTaro + 1, kCmdTransferPdf - 1},           // transfer to InfoPath
     {kCmdTransferText, kCmdTransferText},                  // transfer to the form product
-    {kCmdTransferWeb + 1, kCmdTransferCloud - 1},          // keyword search and tablet transfers
+    {kCmdTransferWebKeywords + 1, kCmdTransferCloud - 1},  // tablet transfer
     {kCmdFaxImage, kCmdFaxImage},                          // fax images
     {kCmdUpdateCheck4, kCmdUpdateCheck4},                  // update check
 };

@@ -137,6 +137,7 @@ enum CommandId : int {
     kCmdTransferText = 33024,
     kCmdTransferMail = 33025,
     kCmdTransferWeb = 33026,
+    kCmdTransferWebKeywords = 33027,  // keyword web search of the recognised page
     kCmdTransferTablet = 33028,
     kCmdTransferPdf = 33022,
     kCmdTransferCloud = 33029,  // to the cloud service of "CloudKinds"

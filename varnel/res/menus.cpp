@@ -261,6 +261,7 @@ const AFX_MENU_ITEM kMainMenu[] = {
         MENU_ITEM(kCmdTransferExcel, "Excel(&E)"),
         MENU_ITEM(kCmdTransferPdf, "PDF(&P)"),
         MENU_ITEM(kCmdTransferPdfFactory, "pdfFactory(&T)"),
+        MENU_ITEM(kCmdTransferWebKeywords, "Web表示／検索(&H)"),
         MENU_ITEM(kCmdTransferCloud, "クラウド転送"),
         MENU_POPUP("クラウド(&U)"),
             MENU_ITEM(kCmdCloudTargetFirst, "Evernote(&E)"),

@@ -380,6 +380,7 @@ TEST(NotBuiltCommands, ListIsSortedAndRangesHoldTheirEnds) {
         {kCmdScanPages, false}, {kCmdCameraImport, false}, {kCmdWordSearchAsian, false}, {kCmdCloudWatchEnd, false},
         {kCmdCharKindSettings, false}, {kCmdFaqPageFirst, false}, {kCmdFaqKeywordSearch, false},
         {kCmdStartApplication, false}, {kCmdOtherAppFirst, false}, {kCmdOtherAppLast, false},
+        {kCmdTransferWebKeywords, false}, {kCmdTransferWebKeywords + 1, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);

@@ -301,6 +301,7 @@ protected:
 TEST_F(CloudTransfer, TheRecognisedPageGoesToTheDropboxFolder) {
     start({testing::sharedPage("phototest.tif")});
     showBoxes = false;
+    frame->settings().setIntValue("Settings", "ShowPopCmdDlg", 0);  // the transfer-mode question is asked elsewhere
     // Only the Dropbox client is here.
     QAction* evernote = menuAction(frame->mainWindow(), kCmdCloudTargetFirst);
     ASSERT_NE(evernote, nullptr);

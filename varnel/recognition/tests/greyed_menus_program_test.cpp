@@ -101,6 +101,7 @@ constexpr GreyedItem kGreyed[] = {
     {kCmdTransferWeb, kCmdTransferWeb, kNoPage, "no page to transfer"},
     {kCmdTransferPdf, kCmdTransferPdf, kNoPage, "no page to transfer"},
     {kCmdTransferPdfFactory, kCmdTransferPdfFactory, kNoPage, "no page to transfer"},
+    {kCmdTransferWebKeywords, kCmdTransferWebKeywords, kNoPage, "no page to transfer"},
     {kCmdTransferCloud, kCmdTransferCloud, kNoPage, "no page to transfer"},
     {kCmdCloudTargetFirst, kCmdCloudTargetLast, kAll, "no page to transfer, or no plug-in serves the service"},
     {kCmdAnalyzeButton, kCmdAnalyzeButton, kNoPage, "no page to lay out"},

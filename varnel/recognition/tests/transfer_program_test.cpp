@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QDrag>
@@ -18,6 +19,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QMenu>
 #include <QProcess>
 #include <QTest>
@@ -27,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 #include "base/folders.h"  // for MakeWorkFilePath
@@ -62,6 +66,8 @@ protected:
         testing::writeRecordingPrograms(bin_, names);
         if (savedPath_.isEmpty()) savedPath_ = qgetenv("PATH");
         qputenv("PATH", QByteArray::fromStdString(bin_));
+        // The transfer-mode question has a case of its own.
+        frame->settings().setIntValue("Settings", "ShowPopCmdDlg", 0);
     }
     std::vector<std::string> callOf(const char* name) { return testing::recordedCall(bin_, name, kTransferWaitMs); }
     std::string handed(const std::string& path) const { return bin_ + "/handed/" + fs::path(path).filename().string(); }
@@ -141,6 +147,65 @@ TEST_F(ProgramTransfer, WordPdfAndMailGetThePage) {
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
+// The transfer-mode question before a Word transfer, answered by its
+// buttons: "レイアウト転送(&L)" sends a .docx keeping the layout and asks
+// again next time; Cancel sends nothing; "テキスト転送(&T)" with the box
+// not to ask again ticked sends flowing RTF, and the next transfer goes
+// without the question in that mode.
+TEST_F(ProgramTransfer, TheModeQuestionChoosesHowWordGetsThePage) {
+    startAndRecognise();
+    ASSERT_FALSE(HasFailure()) << "the page recognised";
+    QWidget* window = frame->widget();
+    useStandIns({"soffice"});
+    frame->settings().setIntValue("Settings", "ShowPopCmdDlg", 1);
+    // Answers the question with the button of label, the box ticked or not.
+    const auto answer = [&](const char* label, bool dontAskAgain) {
+        auto asked = std::make_shared<bool>(false);
+        whenModalUp([=](QWidget& modal) {
+            *asked = modal.windowTitle() == QStringLiteral("Wordに転送");
+            auto& dialog = static_cast<QDialog&>(modal);
+            if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR")) modal.grab().save(QString(dir) + "/mode_question.png");
+            if (dontAskAgain) dialog.findChild<QCheckBox*>(QStringLiteral("1912"))->setChecked(true);
+            QAbstractButton* button = visibleButton(dialog, label);
+            if (button == nullptr) {
+                ADD_FAILURE() << label;
+                dialog.reject();
+                return;
+            }
+            button->click();
+        });
+        return asked;
+    };
+
+    auto asked = answer("レイアウト転送(&L)", false);
+    chooseByKeys(window, {Qt::Key_T, Qt::Key_W});
+    std::vector<std::string> call = callOf("soffice");
+    EXPECT_TRUE(*asked);
+    ASSERT_EQ(call.size(), 2u);
+    EXPECT_EQ(fs::path(call[1]).extension(), ".docx") << "the layout kept";
+    EXPECT_EQ(frame->settings().intValue("Settings", "ShowPopCmdDlg"), 1);
+
+    const std::vector<std::string> before = workFiles();
+    asked = answer("キャンセル", false);
+    chooseByKeys(window, {Qt::Key_T, Qt::Key_W});
+    EXPECT_TRUE(*asked);
+    EXPECT_EQ(workFiles(), before) << "nothing written after Cancel";
+
+    asked = answer("テキスト転送(&T)", true);
+    chooseByKeys(window, {Qt::Key_T, Qt::Key_W});
+    call = callOf("soffice");
+    EXPECT_TRUE(*asked);
+    ASSERT_EQ(call.size(), 2u);
+    EXPECT_EQ(fs::path(call[1]).extension(), ".rtf") << "flowing text";
+    EXPECT_EQ(frame->settings().intValue("Settings", "ShowPopCmdDlg"), 0);
+
+    chooseByKeys(window, {Qt::Key_T, Qt::Key_W});
+    call = callOf("soffice");
+    ASSERT_EQ(call.size(), 2u);
+    EXPECT_EQ(fs::path(call[1]).extension(), ".rtf") << "the chosen mode kept, not asked";
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
 // Selected text goes by the clipboard: LibreOffice Writer is raised (or
 // opened) with a new document to paste it into, and no file is written.
 TEST_F(ProgramTransfer, ASelectionGoesByTheClipboard) {
@@ -157,8 +222,19 @@ TEST_F(ProgramTransfer, ASelectionGoesByTheClipboard) {
     useStandIns({"soffice"});
     QGuiApplication::clipboard()->clear();
     const std::vector<std::string> before = workFiles();
+    // The mode question offers text transfer alone for a selection.
+    frame->settings().setIntValue("Settings", "ShowPopCmdDlg", 1);
+    bool layoutsGreyed = false;
+    whenModalUp([&](QWidget& modal) {
+        auto& dialog = static_cast<QDialog&>(modal);
+        QAbstractButton* layout = visibleButton(dialog, "レイアウト転送(&L)");
+        QAbstractButton* columns = visibleButton(dialog, "段組み転送(&D)");
+        layoutsGreyed = layout != nullptr && columns != nullptr && !layout->isEnabled() && !columns->isEnabled();
+        visibleButton(dialog, "テキスト転送(&T)")->click();
+    });
 
     chooseByKeys(frame->widget(), {Qt::Key_T, Qt::Key_W});
+    EXPECT_TRUE(layoutsGreyed);
     EXPECT_EQ(callOf("soffice"), std::vector<std::string>{"--writer"});
     EXPECT_EQ(missing(letters(QGuiApplication::clipboard()->text().toStdString()), recognised), 0);
     EXPECT_EQ(workFiles(), before) << "no transfer file written";
@@ -366,6 +442,7 @@ TEST_F(ProgramTransfer, WithoutItsProgramATransferNamesItAndChangesNothing) {
                 {kCmdTransferPdf, "xdg-utils (xdg-open)"},
                 {kCmdTransferPdfFactory, "xdg-utils (xdg-open)"},
                 {kCmdTransferWeb, "xdg-utils (xdg-open)"},
+                {kCmdTransferWebKeywords, "xdg-utils (xdg-open)"},
                 {kCmdTransferMail, "xdg-utils (xdg-email)"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
@@ -424,6 +501,62 @@ TEST_F(ProgramTransfer, KeywordsOfTheRecognisedPageFollowMecab) {
         "EOF");
     EXPECT_GE(keywords.size(), 5u) << ours;
     EXPECT_EQ(ours, expected);
+}
+
+// "Web表示／検索" from the transfer menu: the recognised page's keywords
+// in the keyword dialog, the best five ticked; "Web検索(&W)" hands the
+// browser (a recording stand-in of xdg-open) the search of those five,
+// and the dialog stays until "閉じる". The web transfer in keyword mode
+// ("WebKinds" 1) offers the same dialog.
+TEST_F(ProgramTransfer, KeywordSearchHandsTheBestKeywordsToTheBrowser) {
+    const std::u32string recognised = startAndRecognise();
+    ASSERT_FALSE(HasFailure()) << "the page recognised";
+    frame->settings().setIntValue("Settings", "SearchEngineNum", 3);  // UTF-8 query
+    useStandIns({"xdg-open"});
+    const auto control = [](QWidget& dialog, int id) { return dialog.findChild<QWidget*>(QString::number(id)); };
+    std::vector<std::string> offered, ticked;
+    bool stayedOpen = false;
+    whenModalUp([&](QWidget& modal) {
+        EXPECT_EQ(modal.windowTitle(), QStringLiteral("キーワードWeb検索"));
+        auto* list = qobject_cast<QListWidget*>(control(modal, 1788));
+        auto* search = qobject_cast<QPushButton*>(control(modal, 1789));
+        if (list == nullptr || search == nullptr) {
+            ADD_FAILURE() << "the keyword list and the search button";
+            static_cast<QDialog&>(modal).reject();
+            return;
+        }
+        for (int i = 0; i < list->count(); ++i) {
+            offered.push_back(list->item(i)->text().toStdString());
+            if (list->item(i)->checkState() == Qt::Checked) ticked.push_back(offered.back());
+        }
+        if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR")) modal.grab().save(QString(dir) + "/keywords.png");
+        search->click();
+        stayedOpen = modal.isVisible();
+        visibleButton(static_cast<QDialog&>(modal), "閉じる")->click();
+    });
+    triggerMenu(kCmdTransferWebKeywords);
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_GE(offered.size(), 5u) << "a page of Japanese text has keywords";
+    EXPECT_EQ(ticked, std::vector<std::string>(offered.begin(), offered.begin() + 5));
+    for (const std::string& keyword : offered) EXPECT_EQ(missing(recognised, letters(keyword)), 0) << keyword;
+    const std::vector<std::string> call = callOf("xdg-open");
+    ASSERT_EQ(call.size(), 1u);
+    EXPECT_TRUE(call[0].starts_with("http://")) << call[0];
+    const QByteArray query = QByteArray::fromStdString(call[0].substr(call[0].find("q=") + 2));
+    std::string expected;
+    for (const std::string& keyword : ticked) expected += (expected.empty() ? "" : " ") + keyword;
+    EXPECT_EQ(QByteArray::fromPercentEncoding(query).toStdString(), expected);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+
+    frame->settings().setIntValue("Settings", "WebKinds", 1);
+    bool offeredAgain = false;
+    whenModalUp([&](QWidget& modal) {
+        offeredAgain = modal.windowTitle() == QStringLiteral("キーワードWeb検索");
+        static_cast<QDialog&>(modal).reject();
+    });
+    frame->SendMessage(WM_COMMAND, kCmdTransferWeb, 0);
+    EXPECT_TRUE(offeredAgain);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
 // The user's other applications: two set up in ツール, 起動アプリケーション

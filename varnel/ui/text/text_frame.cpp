@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QApplication>
+#include <QCursor>
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
@@ -15,9 +16,11 @@
 #include "codepage.h"                  // for win::sjisToUtf8
 #include "commandaction.h"             // for AfxCreateCommandAction, AfxUpdateCommandOnIdle
 #include "commandactions.h"            // for updateMenuCommands
+#include "document/language/keywords.h"  // for ExtractKeywordText
 #include "document/text_document.h"    // for COcrTxDoc
 #include "document/text_page_store.h"  // for CTextPage
 #include "ui/dialogs/layout_font_dialog.h"  // for CWwEditFontDlg
+#include "ui/text/keyword_search_dialog.h"  // for CKeywordWebSearch
 #include "ui/text/text_view.h"         // for COcrTxView
 #include "ui/text/web_search.h"        // for SearchWeb
 
@@ -28,6 +31,10 @@ namespace {
 constexpr int kAsianEngineMode = 2;
 // The longest selection a web search takes, in records.
 constexpr int kLongestSearchSelection = 75;
+// The keyword search offers the best ten keywords, as many as fit into
+// 1,024 bytes.
+constexpr int kMostKeywords = 10;
+constexpr int kKeywordBytes = 1024;
 constexpr char kCandidateCaption[] = "候補文字";
 constexpr int kCandidateButtons = kCmdChooseCandidateLast - kCmdChooseCandidateFirst + 1;
 constexpr char kEmptyCandidate[] = "　";
@@ -48,7 +55,7 @@ constexpr ToolButton kTextButtons[] = {
     {kCmdWholeTextAnalysis, "全文解析", "edit-find", true},
     {0, nullptr, nullptr, false},
     {kCmdWebSearch, "Web検索", "web-browser", true},
-    {kCmdKeywordWebSearch, "キーワードWeb検索", "system-search", false},
+    {kCmdKeywordWebSearch, "キーワードWeb検索", "system-search", true},
     {0, nullptr, nullptr, false},
     {kCmdColorMenu, "テキスト表示色の選択", "preferences-desktop-theme", true},
     {0, nullptr, nullptr, false},
@@ -255,6 +262,7 @@ bool TextFramePanel::HandlesCommand(int id) const {
     case kCmdMultilingualFont:
     case kCmdDisplayFont:
     case kCmdWebSearch:
+    case kCmdKeywordWebSearch:
     case kCmdFilePrint: return true;
     default: return isColorCommand(id) || isCandidateButton(id) || isSearchCommand(id);
     }
@@ -301,6 +309,7 @@ bool TextFramePanel::OnCommand(int id) {
     case kCmdMultilingualFont: chooseMultilingualFont(); break;
     case kCmdDisplayFont: chooseDisplayFont(); break;
     case kCmdWebSearch: searchWebForSelection(); break;
+    case kCmdKeywordWebSearch: SearchWebByKeywords(); break;
     case kCmdFilePrint: printText(); break;
     default:
         if (isSearchCommand(id)) return onSearchCommand(id);
@@ -335,6 +344,7 @@ CommandState TextFramePanel::OnUpdateCommand(int id) const {
     }
     case kCmdEditUndo: state.enabled = visible && view.GetUndoKind() != 0; break;
     case kCmdWebSearch: state.enabled = visible && view.HasSelection(); break;
+    case kCmdKeywordWebSearch: state.enabled = visible; break;
     case kCmdSaveAsButton: state.enabled = m_textPages.GetTextPageCount() > 0; break;
     case kCmdColorMenu:
     case kCmdArrangeSideBySide:
@@ -390,6 +400,31 @@ void TextFramePanel::searchWebForSelection() {
             SearchWeb(text, m_host.searchEngine(), asian ? SearchTextKind::kUnicode : SearchTextKind::kJapanesePage));
     }
     if (!message.empty()) m_host.showError(message);
+}
+
+void TextFramePanel::SearchWebByKeywords() {
+    std::vector<std::u16string> keywords;
+    const std::u16string text = m_view->TextAsLines();
+    if (text.empty()) {
+        m_host.showInformation("認識結果に日本語認識文字が含まれていません。\nキーワードWeb検索は日本語認識文字のみ有効です。");
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int extracted = document::ExtractKeywordText(text, kMostKeywords, kKeywordBytes, keywords);
+    QApplication::restoreOverrideCursor();
+    if (extracted != 1) {
+        m_host.showError("キーワード抽出に失敗しました。");
+        return;
+    }
+    if (keywords.empty()) {
+        m_host.showInformation("認識結果からキーワードが取得できませんでした。");
+        return;
+    }
+    CKeywordWebSearch dialog(std::move(keywords), [this](const std::u16string& query) {
+        const std::string message = WebSearchMessage(SearchWeb(query, m_host.searchEngine(), SearchTextKind::kJapanesePage));
+        if (!message.empty()) m_host.showError(message);
+    }, this);
+    dialog.DoModal();
 }
 
 void TextFramePanel::SaveTextAs() { m_host.saveResultAs(); }

@@ -44,12 +44,12 @@ enum TextCommand : int {
     kCmdVirtualKeyboard = 3013,
     kCmdMultilingualFont = 3014,
     kCmdDisplayFont = 3015,
+    kCmdWebSearch = 32934,
+    kCmdKeywordWebSearch = 32935,
     // Buttons whose work is not built yet.
     kCmdTextScaleSetting = 33941,
     kCmdTextScaleStep = 33942,
     kCmdAnalysisDictSettings = 33548,
-    kCmdWebSearch = 32934,
-    kCmdKeywordWebSearch = 32935,
 };
 
 // What an update handler says of a command.
@@ -103,6 +103,8 @@ public:
     virtual int searchEngine() const = 0;
     // An error message (error icon, the program's title).
     virtual void showError(const std::string& text) = 0;
+    // A message with the information icon.
+    virtual void showInformation(const std::string& text) = 0;
     // Find and replace: the replace list file (kept in the settings), the
     // most pairs a list holds, and the find dialog's box histories, newest
     // first (UTF-8).
@@ -129,6 +131,9 @@ public:
     bool HandlesCommand(int id) const;
     // "Web検索": the selection searched on the web (nothing without one).
     void searchWebForSelection();
+    // "キーワードWeb検索": the keywords of the shown page offered in the
+    // keyword dialog, which searches the ones the user keeps.
+    void SearchWebByKeywords();
     // A command of one of the bars' buttons, built or not.
     bool HasButton(int id) const;
     // Runs a command of the text window; false when it is not one of its

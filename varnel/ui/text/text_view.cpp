@@ -489,6 +489,12 @@ std::u16string COcrTxView::SelectionSearchText(bool asian) const {
     return text;
 }
 
+std::u16string COcrTxView::TextAsLines() const {
+    std::string text;
+    document::CopyTextBlocksAsLines(m_engine->records(), text);
+    return QString::fromStdString(win::sjisToUtf8(text)).toStdU16String();
+}
+
 // ---- Synchronised display ----
 
 int COcrTxView::CancelSyncDisplay() {

@@ -120,6 +120,8 @@ public:
     // otherwise GetSelectionText.
     int SelectionLength() const;
     std::u16string SelectionSearchText(bool asian) const;
+    // The page's text with one line per block, for its keywords.
+    std::u16string TextAsLines() const;
 
     // Synchronised display with the picture window.
     void SetSyncDisplay() { m_bSyncDisplay = true; }

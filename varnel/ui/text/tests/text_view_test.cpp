@@ -6,6 +6,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QInputMethodEvent>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -35,6 +39,7 @@
 #include "output/tests/save_fixture.h"  // for SavedPagesTest, ResultBuilder
 #include "recognition/text_analysis.h"  // for TextAnalyser
 #include "recognition/user_words.h"     // for UserWordDictionary
+#include "ui/text/keyword_search_dialog.h"
 #include "ui/text/text_frame.h"
 #include "ui/text/tests/menu_answer.h"  // for answerMenuWith
 #include "ui/text/text_handover.h"
@@ -166,8 +171,10 @@ public:
     }
     int searchEngine() const override { return engineNumber; }
     void showError(const std::string& text) override { errors.push_back(text); }
+    void showInformation(const std::string& text) override { notes.push_back(text); }
     int engineNumber = 3;
     std::vector<std::string> errors;
+    std::vector<std::string> notes;  // information messages
 
     int engine = 0;
     bool loaded = false;
@@ -1392,6 +1399,143 @@ TEST_F(TextWindowTest, WebSearchRefusesLongSelectionsAndNamesFailures) {
     panel().OnCommand(kCmdWebSearch);
     ASSERT_EQ(host.errors.size(), 2u);
     EXPECT_EQ(host.errors[1], "Web検索は失敗しました");
+}
+
+// Runs act on the next modal dialog once it is up (it runs its own loop,
+// so the call that opens it returns only afterwards).
+void whenDialogUp(std::function<void(QDialog&)> act) {
+    constexpr int kPollMs = 10;
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        act(*dialog);
+    });
+    poll->start(kPollMs);
+}
+
+// The keyword dialog's controls by their ids.
+struct KeywordDialogControls {
+    explicit KeywordDialogControls(QDialog& dialog)
+        : list(dialog.findChild<QListWidget*>(QStringLiteral("1788"))),
+          search(dialog.findChild<QPushButton*>(QStringLiteral("1789"))),
+          tickAll(dialog.findChild<QPushButton*>(QStringLiteral("1790"))),
+          untickAll(dialog.findChild<QPushButton*>(QStringLiteral("1791"))),
+          ownWords(dialog.findChild<QLineEdit*>(QStringLiteral("1792"))) {}
+    bool complete() const { return list && search && tickAll && untickAll && ownWords; }
+    std::vector<std::string> ticked() const {
+        std::vector<std::string> out;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->checkState() == Qt::Checked) out.push_back(list->item(i)->text().toStdString());
+        return out;
+    }
+    QListWidget* list;
+    QPushButton* search;
+    QPushButton* tickAll;
+    QPushButton* untickAll;
+    QLineEdit* ownWords;
+};
+
+// Runs act on the keyword dialog once it is up, with its controls.
+void whenKeywordDialogUp(std::function<void(QDialog&, KeywordDialogControls&)> act) {
+    whenDialogUp([act](QDialog& shown) {
+        KeywordDialogControls controls(shown);
+        if (!controls.complete()) {
+            ADD_FAILURE() << "the dialog's controls";
+            shown.reject();
+            return;
+        }
+        act(shown, controls);
+    });
+}
+
+// The dialog ticks the best five keywords (all of fewer), searches the
+// ticked ones with the user's own words after them, and allows no search
+// with nothing to search; it stays open until closed.
+TEST(KeywordWebSearchDialog, TicksTheBestFiveAndSearchesWhatIsKept) {
+    const struct {
+        const char* name;
+        std::vector<std::u16string> keywords;
+        std::vector<std::string> tickedAtFirst;
+    } rows[] = {
+        {"three: all ticked", {u"東京", u"大学", u"研究"}, {"東京", "大学", "研究"}},
+        {"eight: the first five",
+         {u"一", u"二", u"三", u"四", u"五", u"六", u"七", u"八"},
+         {"一", "二", "三", "四", "五"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::u16string> queries;
+        CKeywordWebSearch dialog(row.keywords, [&queries](const std::u16string& q) { queries.push_back(q); });
+        std::vector<std::string> tickedAtFirst;
+        bool searchDisabledWhenEmpty = false;
+        whenKeywordDialogUp([&](QDialog& shown, KeywordDialogControls& controls) {
+            tickedAtFirst = controls.ticked();
+            controls.search->click();
+            controls.untickAll->click();
+            searchDisabledWhenEmpty = !controls.search->isEnabled();
+            QTest::keyClicks(controls.ownWords, QStringLiteral("  own word "));
+            controls.search->click();  // the own words alone
+            controls.tickAll->click();
+            controls.search->click();  // every keyword, then the own words
+            for (QPushButton* button : shown.findChildren<QPushButton*>())
+                if (button->text() == QStringLiteral("閉じる")) button->click();
+        });
+        dialog.DoModal();
+        EXPECT_EQ(tickedAtFirst, row.tickedAtFirst);
+        EXPECT_TRUE(searchDisabledWhenEmpty);
+        std::u16string first, all;
+        for (std::size_t i = 0; i < row.keywords.size(); ++i) {
+            if (i < row.tickedAtFirst.size()) first += row.keywords[i] + u" ";
+            all += row.keywords[i] + u" ";
+        }
+        first.pop_back();
+        ASSERT_EQ(queries.size(), 3u);
+        EXPECT_EQ(queries[0], first);
+        EXPECT_EQ(queries[1], u"  own word") << "only the end is trimmed";
+        EXPECT_EQ(queries[2], all + u"  own word");
+    }
+}
+
+// "キーワードWeb検索" on the shown page: the keywords of its text, the most
+// frequent first, searched with the chosen service; a page without text
+// says so and opens nothing.
+TEST_F(TextWindowTest, KeywordWebSearchOffersThePagesKeywords) {
+    view().engine().setCaret(0);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("東京大学の研究所で東京大学の学生が研究所の図書館へ行く。"));
+    QApplication::sendEvent(&view(), &commit);
+    UrlRecorder recorder;
+    host.engineNumber = 3;  // UTF-8
+    updateIdleCommands();
+    ASSERT_TRUE(button(kCmdKeywordWebSearch)->isEnabled());
+    std::vector<std::string> offered;
+    whenKeywordDialogUp([&](QDialog& shown, KeywordDialogControls& controls) {
+        for (int i = 0; i < controls.list->count(); ++i) offered.push_back(controls.list->item(i)->text().toStdString());
+        controls.search->click();
+        shown.reject();
+    });
+    button(kCmdKeywordWebSearch)->trigger();
+    ASSERT_GE(offered.size(), 2u);
+    EXPECT_EQ(offered[0], "東京大学") << "twice on the page";
+    EXPECT_EQ(offered[1], "研究所");
+    ASSERT_EQ(recorder.urls.size(), 1u);
+    const QByteArray url = recorder.urls[0].toEncoded();
+    const QByteArray query = QByteArray::fromPercentEncoding(url.mid(url.indexOf("q=") + 2));
+    EXPECT_TRUE(query.startsWith("東京大学 研究所")) << query.toStdString();
+    EXPECT_TRUE(host.errors.empty());
+
+    // The page closed without saving: the view holds its end record alone.
+    host.answer = CloseAnswer::kNo;
+    child->childWindow()->close();
+    QApplication::processEvents();
+    ASSERT_EQ(view().engine().recordCount(), 1);
+    panel().OnCommand(kCmdKeywordWebSearch);
+    ASSERT_EQ(host.notes.size(), 1u);
+    EXPECT_EQ(host.notes[0], "認識結果に日本語認識文字が含まれていません。\nキーワードWeb検索は日本語認識文字のみ有効です。");
+    EXPECT_EQ(recorder.urls.size(), 1u);
 }
 
 struct UrlCase {
