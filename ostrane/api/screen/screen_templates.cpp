@@ -1,7 +1,12 @@
 #include "api/screen/screen_templates.h"
 
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QWidget>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -64,27 +69,99 @@ bool strictlyInside(const Fld& f, const CPoint& p) {
     return p.x > f.left && p.x < f.right && p.y > f.top && p.y < f.bottom;
 }
 
+// The virtual page the preview scrolls over, in image pixels, and the
+// scroll steps in window pixels.
+constexpr int kVirtualPageSize = 11000;
+constexpr int kScrollLine = 20;
+constexpr int kScrollPage = 200;
+
+// The A4 page at 400 dpi in image pixels; a marker shows where it ends when
+// the template's fields fit inside it.
+constexpr int kA4Long = 4752;
+constexpr int kA4Short = 3360;
+constexpr COLORREF kMarkerColour = RGB(0, 0, 0);
+constexpr int kMarkerPoints10 = 80;  // 8-point text, in tenths of a point
+constexpr char kMarkerFace[] = "ＭＳ　ゴシック";
+constexpr char kLandscapeMarker[] = "A4横 400 DPI";
+constexpr char kPortraitMarker[] = "A4縦 400 DPI";
+
+// A scroll bar's action as the scroll request the window procedure takes.
+struct ScrollAction {
+    int action;
+    WORD code;
+};
+constexpr ScrollAction kScrollActions[] = {
+    {QAbstractSlider::SliderSingleStepSub, SB_LINEUP}, {QAbstractSlider::SliderSingleStepAdd, SB_LINEDOWN},
+    {QAbstractSlider::SliderPageStepSub, SB_PAGEUP},   {QAbstractSlider::SliderPageStepAdd, SB_PAGEDOWN},
+    {QAbstractSlider::SliderToMinimum, SB_TOP},        {QAbstractSlider::SliderToMaximum, SB_BOTTOM},
+    {QAbstractSlider::SliderMove, SB_THUMBTRACK},
+};
+
 // The template preview: the form's fields filled in the colour of their
 // area type and numbered, the selected one outlined in red, excluded
-// rectangles dotted, and the ruled lines, at 1/8. A click selects the field
-// under it (a field whose excluded rectangle holds the point only when no
-// later field holds it).
+// rectangles dotted, the ruled lines and the A4 markers, reduced by
+// previewReduction on a virtual page the scroll bars move over. A click
+// selects the field under it (a field whose excluded rectangle holds the
+// point only when no later field holds it).
 class TemplatePreview : public CWnd {
 public:
     TemplatePreview(TemplateForm& form, std::function<void()> selected)
         : m_form(form), m_selected(std::move(selected)) {}
 
+    // The window with its two scroll bars at the start of the page.
+    BOOL Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
+                UINT id) override {
+        if (!CWnd::Create(className, windowName, style, rect, parent, id)) return FALSE;
+        QWidget* window = widget();
+        const int extent = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
+        m_client = QSize(std::max(0, window->width() - extent), std::max(0, window->height() - extent));
+        m_horizontal = new QScrollBar(Qt::Horizontal, window);
+        m_horizontal->setGeometry(0, m_client.height(), m_client.width(), extent);
+        m_vertical = new QScrollBar(Qt::Vertical, window);
+        m_vertical->setGeometry(m_client.width(), 0, extent, m_client.height());
+        auto* corner = new QWidget(window);
+        corner->setGeometry(m_client.width(), m_client.height(), extent, extent);
+        corner->setAutoFillBackground(true);
+        for (QScrollBar* bar : {m_horizontal, m_vertical}) {
+            bar->setFocusPolicy(Qt::NoFocus);
+            bar->setSingleStep(kScrollLine);
+            bar->setPageStep(kScrollPage);
+            const UINT message = bar == m_horizontal ? WM_HSCROLL : WM_VSCROLL;
+            // Every move of a bar goes through the window procedure, which
+            // decides the position the bar then shows.
+            QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [this, bar, message](int action) {
+                const auto* a = std::find_if(std::begin(kScrollActions), std::end(kScrollActions),
+                                             [&](const ScrollAction& s) { return s.action == action; });
+                if (a == std::end(kScrollActions)) return;
+                SendMessage(message, MAKELONG(a->code, static_cast<WORD>(bar->sliderPosition())), 0);
+                bar->setSliderPosition(bar == m_horizontal ? m_scroll.x : m_scroll.y);
+            });
+        }
+        m_scroll = CPoint(0, 0);
+        setScrollRanges();
+        return TRUE;
+    }
+    // The scroll ranges for the current reduction, the positions kept inside them.
+    void setScrollRanges() {
+        if (m_horizontal == nullptr) return;
+        const CPoint last = lastScroll();
+        m_scroll = CPoint(std::clamp<int>(m_scroll.x, 0, last.x), std::clamp<int>(m_scroll.y, 0, last.y));
+        for (QScrollBar* bar : {m_horizontal, m_vertical}) {
+            const QSignalBlocker quiet(bar);
+            const bool horizontal = bar == m_horizontal;
+            bar->setRange(0, horizontal ? last.x : last.y);
+            bar->setValue(horizontal ? m_scroll.x : m_scroll.y);
+        }
+        Invalidate();
+    }
+
 protected:
     afx_msg void OnPaint() {
         CPaintDC dc(this);
-        CRect client;
-        GetClientRect(&client);
-        dc.FillSolidRect(&client, RGB(255, 255, 255));
+        dc.FillSolidRect(0, 0, m_client.width(), m_client.height(), RGB(255, 255, 255));
         const Fld* head = m_form.previewFields;
         if (head == nullptr) return;
-        int position = 0;
         for (const Fld* f = head->next; f != head; f = f->next) {
-            ++position;
             CPen pen(PS_SOLID, 1, areaColour(f->attr.areaType));
             CBrush brush(areaColour(f->attr.areaType));
             CPen* oldPen = dc.SelectObject(&pen);
@@ -93,13 +170,16 @@ protected:
             dc.Rectangle(&shown);
             dc.SelectObject(oldBrush);
             dc.SelectObject(oldPen);
-            outlineExclusions(dc, *f, position == m_form.selectedField);
-            if (position == m_form.selectedField) {
-                CPen red(PS_SOLID, kSelectedPenWidth, kSelectedColour);
-                CPen* previous = dc.SelectObject(&red);
-                outlineInside(dc, toWindow(*f));
-                dc.SelectObject(previous);
-            }
+            outlineExclusions(dc, *f, false);
+        }
+        int position = 0;
+        for (const Fld* f = head->next; f != head; f = f->next) {
+            if (++position != m_form.selectedField) continue;
+            CPen red(PS_SOLID, kSelectedPenWidth, kSelectedColour);
+            CPen* previous = dc.SelectObject(&red);
+            outlineInside(dc, toWindow(*f));
+            dc.SelectObject(previous);
+            outlineExclusions(dc, *f, true);
         }
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(kNumberColour);
@@ -107,8 +187,8 @@ protected:
         for (const Fld* f = head->next; f != head; f = f->next) {
             char number[16];
             const int length = std::snprintf(number, sizeof number, "%d", ++position);
-            dc.TextOut(f->left / previewReduction + kNumberInset, f->top / previewReduction + kNumberInset, number,
-                       length);
+            const CPoint at = toWindow(f->left, f->top);
+            dc.TextOut(at.x + kNumberInset, at.y + kNumberInset, number, length);
         }
         if (m_form.previewLines != nullptr) {
             CPen black(PS_SOLID, 1, kLineColour);
@@ -116,17 +196,19 @@ protected:
             for (const RuledLineSegment* list : {m_form.previewLines->horizontal, m_form.previewLines->vertical}) {
                 if (list == nullptr) continue;
                 for (const RuledLineSegment* s = list->next; s != list; s = s->next) {
-                    dc.MoveTo(s->x1 / previewReduction, s->y1 / previewReduction);
-                    dc.LineTo(s->x2 / previewReduction, s->y2 / previewReduction);
+                    const CPoint from = toWindow(s->x1, s->y1), to = toWindow(s->x2, s->y2);
+                    dc.MoveTo(from.x, from.y);
+                    dc.LineTo(to.x, to.y);
                 }
             }
             dc.SelectObject(previous);
         }
+        drawA4Markers(dc, *head);
     }
     afx_msg void OnLButtonUp(UINT, CPoint point) {
         const Fld* head = m_form.previewFields;
         if (head == nullptr) return;
-        const CPoint image(point.x * previewReduction, point.y * previewReduction);
+        const CPoint image(previewReduction * (point.x + m_scroll.x), previewReduction * (point.y + m_scroll.y));
         int chosen = 0, remembered = 0, position = 0;
         for (const Fld* f = head->next; f != head && chosen == 0; f = f->next) {
             ++position;
@@ -144,13 +226,51 @@ protected:
         Invalidate();
         if (m_selected) m_selected();
     }
+    // A scroll request: line and page steps, the ends of the page, or the
+    // thumb's position; the position stays inside the scroll range.
+    afx_msg LRESULT OnScroll(UINT message, WPARAM wParam) {
+        const bool horizontal = message == WM_HSCROLL;
+        const int current = horizontal ? m_scroll.x : m_scroll.y;
+        int wanted = current;
+        switch (LOWORD(wParam)) {
+        case SB_LINEUP: wanted = current - kScrollLine; break;
+        case SB_LINEDOWN: wanted = current + kScrollLine; break;
+        case SB_PAGEUP: wanted = current - kScrollPage; break;
+        case SB_PAGEDOWN: wanted = current + kScrollPage; break;
+        case SB_TOP: wanted = 0; break;
+        case SB_BOTTOM: wanted = kVirtualPageSize / previewReduction - kScrollPage; break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK: wanted = HIWORD(wParam); break;
+        default: return 0;
+        }
+        const CPoint last = lastScroll();
+        wanted = std::clamp<int>(wanted, 0, horizontal ? last.x : last.y);
+        if (wanted == current) return 0;
+        (horizontal ? m_scroll.x : m_scroll.y) = wanted;
+        if (QScrollBar* bar = horizontal ? m_horizontal : m_vertical) {
+            const QSignalBlocker quiet(bar);
+            bar->setValue(wanted);
+        }
+        Invalidate();
+        return 0;
+    }
+    afx_msg LRESULT OnHScroll(WPARAM wParam, LPARAM) { return OnScroll(WM_HSCROLL, wParam); }
+    afx_msg LRESULT OnVScroll(WPARAM wParam, LPARAM) { return OnScroll(WM_VSCROLL, wParam); }
 
     DECLARE_MESSAGE_MAP()
 
 private:
-    static CRect toWindow(const Fld& f) {
-        return CRect(f.left / previewReduction, f.top / previewReduction, (f.right + 1) / previewReduction,
-                     (f.bottom + 1) / previewReduction);
+    // The greatest scroll positions: the reduced page less the client area.
+    CPoint lastScroll() const {
+        const int page = kVirtualPageSize / previewReduction;
+        return CPoint(std::max(0, page - m_client.width()), std::max(0, page - m_client.height()));
+    }
+    CPoint toWindow(int x, int y) const {
+        return CPoint(x / previewReduction - m_scroll.x, y / previewReduction - m_scroll.y);
+    }
+    CRect toWindow(const Fld& f) const {
+        const CPoint topLeft = toWindow(f.left, f.top), bottomRight = toWindow(f.right + 1, f.bottom + 1);
+        return CRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
     }
     // The rectangle's outline one pixel inside its edges.
     static void outlineInside(CDC& dc, const CRect& r) {
@@ -160,7 +280,7 @@ private:
         dc.LineTo(r.left + 1, r.bottom - 1);
         dc.LineTo(r.left + 1, r.top + 1);
     }
-    static void outlineExclusions(CDC& dc, const Fld& f, bool filled) {
+    void outlineExclusions(CDC& dc, const Fld& f, bool filled) const {
         if (f.exclusions == nullptr) return;
         CPen dotted(PS_DOT, 1, kExclusionColour);
         CPen* previous = dc.SelectObject(&dotted);
@@ -177,14 +297,49 @@ private:
             if (strictlyInside(*e, p)) return true;
         return false;
     }
+    // Where an A4 page would end, for each orientation the fields fit in.
+    void drawA4Markers(CDC& dc, const Fld& head) const {
+        int right = 0, bottom = 0;
+        for (const Fld* f = head.next; f != &head; f = f->next) {
+            right = std::max(right, f->right);
+            bottom = std::max(bottom, f->bottom);
+        }
+        CPen dotted(PS_DOT, 1, kMarkerColour);
+        CFont font;
+        font.CreatePointFont(kMarkerPoints10, kMarkerFace);
+        CPen* previousPen = dc.SelectObject(&dotted);
+        CFont* previousFont = dc.SelectObject(&font);
+        dc.SetTextColor(kMarkerColour);
+        if (right < kA4Long && bottom < kA4Short) drawMarker(dc, kA4Long, kA4Short, kLandscapeMarker);
+        if (right < kA4Short && bottom < kA4Long) drawMarker(dc, kA4Short, kA4Long, kPortraitMarker);
+        dc.SelectObject(previousFont);
+        dc.SelectObject(previousPen);
+    }
+    // A dotted line down from the top to (x, y) and on to the left edge,
+    // the text ending at the corner.
+    void drawMarker(CDC& dc, int x, int y, const char* text) const {
+        const CPoint top = toWindow(x, 0), corner = toWindow(x, y), left = toWindow(0, y);
+        dc.MoveTo(top.x, top.y);
+        dc.LineTo(corner.x, corner.y);
+        dc.LineTo(left.x, left.y);
+        const CSize size = dc.GetTextExtent(text, static_cast<int>(std::strlen(text)));
+        CRect place(corner.x - size.cx, corner.y - size.cy, corner.x, corner.y);
+        dc.DrawText(text, -1, &place, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
+    }
 
     TemplateForm& m_form;
     std::function<void()> m_selected;
+    QScrollBar* m_horizontal = nullptr;
+    QScrollBar* m_vertical = nullptr;
+    QSize m_client;   // the window less its scroll bars
+    CPoint m_scroll;  // the scroll positions in window pixels
 };
 
 BEGIN_MESSAGE_MAP(TemplatePreview, CWnd)
     ON_WM_PAINT()
     ON_WM_LBUTTONUP()
+    ON_MESSAGE(WM_HSCROLL, OnHScroll)
+    ON_MESSAGE(WM_VSCROLL, OnVScroll)
 END_MESSAGE_MAP()
 
 // The attribute lists of the selected field: each entry's text and value.
@@ -379,7 +534,7 @@ protected:
         const int at = scales != nullptr ? scales->GetCurSel() : -1;
         if (at < 0 || at >= static_cast<int>(std::size(kPreviewReductions))) return;
         previewReduction = kPreviewReductions[at];
-        m_preview.Invalidate();
+        m_preview.setScrollRanges();
     }
     afx_msg void OnChangeFolder() {
         take();

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -218,8 +219,9 @@ protected:
     static void clickIndicator(QCheckBox& box) {
         QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(box.height() / 2, box.height() / 2));
     }
-    // In the registration dialog: the area drawn in box chosen in the
-    // preview by a click, its language set to Japanese by a key (the form's
+    // In the registration dialog: the area drawn in box chosen by a click
+    // in the preview scrolled one line right and down by the arrows of its
+    // scroll bars, its language set to Japanese by a key (the form's
     // areas are English and the kinds are for Japanese areas), and the
     // kinds' "変更..." clicked; choose answers the area kind dialog (107),
     // whose OK is then clicked. The kinds' text the template dialog shows
@@ -239,10 +241,24 @@ protected:
             ADD_FAILURE() << "no preview, kinds button or kinds text: " << modalDescription();
             return {};
         }
+        // The arrows that step forward sit at the far ends of the bars.
+        constexpr int kScrollLine = 20;
+        QScrollBar* across = nullptr;
+        QScrollBar* down = nullptr;
+        for (QScrollBar* bar : preview->findChildren<QScrollBar*>())
+            (bar->orientation() == Qt::Horizontal ? across : down) = bar;
+        if (across == nullptr || down == nullptr) {
+            ADD_FAILURE() << "the preview has no scroll bars";
+            return {};
+        }
+        QTest::mouseClick(across, Qt::LeftButton, {}, QPoint(across->width() - 3, across->height() / 2));
+        QTest::mouseClick(down, Qt::LeftButton, {}, QPoint(down->width() / 2, down->height() - 3));
+        EXPECT_EQ(across->value(), kScrollLine);
+        EXPECT_EQ(down->value(), kScrollLine);
         constexpr int kPreviewReduction = 8;
         QTest::mouseClick(preview, Qt::LeftButton, {},
-                          QPoint((box.left + box.right) / 2 / kPreviewReduction,
-                                 (box.top + box.bottom) / 2 / kPreviewReduction));
+                          QPoint((box.left + box.right) / 2 / kPreviewReduction - across->value(),
+                                 (box.top + box.bottom) / 2 / kPreviewReduction - down->value()));
         QComboBox* language = nullptr;
         for (QComboBox* c : dialog.findChildren<QComboBox*>())
             if (c->currentText() == QString::fromUtf8("英語")) language = c;
