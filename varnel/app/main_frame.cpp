@@ -22,6 +22,7 @@
 #include "app/main_bars.h"
 #include "app/picture_window.h"
 #include "app/recognition_workspace.h"
+#include "app/desktop_search_export.h"  // for AddDesktopSearchMenuItems, RouteDesktopSearchCommand
 #include "app/filing_export.h"          // for RouteFilingExportCommand
 #include "app/one_touch_transfer.h"      // for RouteTransferCommand
 #include "app/other_applications.h"      // for RebuildOtherAppMenu
@@ -339,6 +340,7 @@ BOOL CMainFrame::LoadFrame(UINT menuId) {
     createRecognition();
     createTaskNavigation();
     RebuildOtherAppMenu(*this);
+    AddDesktopSearchMenuItems(*this);
     showCurrentPage();
     return TRUE;
 }
@@ -501,6 +503,7 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     if (pHandlerInfo == nullptr && RouteTextSaveCommand(*this, nID, nCode, pExtra)) return TRUE;
     if (pHandlerInfo == nullptr && RouteTransferCommand(*this, nID, nCode, pExtra)) return TRUE;
     if (pHandlerInfo == nullptr && RouteFilingExportCommand(*this, nID, nCode, pExtra)) return TRUE;
+    if (pHandlerInfo == nullptr && RouteDesktopSearchCommand(*this, nID, nCode, pExtra)) return TRUE;
     if (pHandlerInfo == nullptr && RouteCandidateCommand(*this, nID, nCode, pExtra)) return TRUE;
     // The edit commands belong to the active window: an active text window
     // takes them before the picture window does.

@@ -66,6 +66,8 @@ enum CommandId : int {
     kCmdAnalyzeSelection = 32810,
     kCmdAnalyzeFromCaret = 32811,
     kCmdWholeTextAnalysis = 32812,
+    kCmdDesktopSearchSave = 32813,  // the text into the desktop-search tool's folder
+    kCmdInfoFolderSave = 32814,     // the text into the information-folder product's folder
     kCmdCascade = 32827,
     kCmdTile = 32828,
     kCmdCloseAllWindows = 32829,

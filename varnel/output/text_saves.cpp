@@ -408,6 +408,7 @@ int TextSaveDispatcher::SaveResultAs(const std::string& folder, const std::strin
     const int current = pages_.GetCurrentPageId();
     request.currentPageId = current > 0 && pages_.GetResultPageNumber(current) > 0 ? current : 0;
     if (!host_.chooseSavePath(request)) return 0;
+    lastSavedPath = request.path;
     append = request.append;
     options_ = request.options;
     options_.formatKind = request.kind;

@@ -57,7 +57,10 @@ public:
     // The Word transfer's flowing RTF of the pages of list, with the
     // transfer's options for this write only; 1 written.
     int SaveForWordTransferFlowing(const std::string& path, PageSelection& list, const OutputOptions& options);
+    // The save dialog opened in folder (empty: the last text folder) with
+    // dialogTitle; lastSavedPath names the file the user chose.
     int SaveResultAs(const std::string& folder, const std::string& dialogTitle);
+    std::string lastSavedPath;
     int SaveModified();
     int SavePagesByFormat(int kind, const std::string& path, bool allPages, bool progress);
     int SaveEachPageByImageName(const std::string& folder, int kind, PageSelection& list, bool progress);
