@@ -418,8 +418,6 @@ text::CChildFrameText* OpenTextWindow(CMainFrame& frame, document::COcrTxDoc& do
     }
     frame.RegisterChildFrame(ChildKind::Text, window);
     frame.PlaceNewChildWindow();
-    // The layout display opens at the text zoom the settings keep.
-    if (window->view() != nullptr) window->view()->SetZoom(TextZoomCommandToDivisor(frame.settings().textDisplayScale));
     return window;
 }
 

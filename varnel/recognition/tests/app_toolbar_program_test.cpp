@@ -212,73 +212,6 @@ TEST_F(AppToolbar, TheTrainingShowsTheFileInputAndItsEndTheUsersInput) {
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
-// 1/4 chosen by keys in the View menu's text zoom is kept when the program
-// ends (read by configparser); the next start opens the layout display at
-// 1/4, and the menu checks it.
-TEST_F(AppToolbar, TheTextZoomChosenIsKeptForTheNextStart) {
-    const auto shownTextView = [&] {
-        text::COcrTxView* view = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                auto* window = dynamic_cast<text::CChildFrameText*>(frame->GetVisibleChildFrame(ChildKind::Text));
-                view = window != nullptr ? window->view() : nullptr;
-                return view != nullptr;
-            },
-            kWindowWaitMs));
-        return view;
-    };
-    start({testing::sharedPage("phototest.tif")});
-    ASSERT_TRUE(recogniseSelectedByKey());
-    text::COcrTxView* view = shownTextView();
-    ASSERT_NE(view, nullptr);
-    ASSERT_EQ(view->displayMode(), text::kLayoutDisplay);
-    EXPECT_EQ(view->zoomDivisor(), 1) << "the stored zoom of a new profile";
-    chooseByKeys(frame->mainWindow(), {Qt::Key_V, Qt::Key_T, Qt::Key_Q});
-    EXPECT_EQ(view->zoomDivisor(), 4);
-    // The file menu's exit, the unsaved result not kept.
-    showBoxes = true;
-    win::setMessageBoxesEnabled(true);
-    bool answered = false;
-    whenModalUp([&](QWidget& modal) {
-        auto* box = qobject_cast<QMessageBox*>(&modal);
-        ASSERT_NE(box, nullptr) << modalDescription();
-        QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
-        answered = true;
-    });
-    triggerMenu(kCmdAppExit);
-    ASSERT_TRUE(answered);
-    ASSERT_EQ(frame->GetSafeHwnd(), nullptr) << "the program ended";
-    showBoxes = false;
-    win::setMessageBoxesEnabled(false);
-    app.ExitInstance();
-    EXPECT_EQ(storedNumber("TextDispScale"), std::to_string(kQuarterZoom));
-
-    start({testing::sharedPage("phototest.tif")});
-    ASSERT_TRUE(recogniseSelectedByKey());
-    view = shownTextView();
-    ASSERT_NE(view, nullptr);
-    ASSERT_EQ(view->displayMode(), text::kLayoutDisplay);
-    EXPECT_EQ(view->zoomDivisor(), 4);
-    EXPECT_DOUBLE_EQ(view->layoutZoom(), 0.25);
-    // The View menu's text zoom checks 1/4, and only it.
-    QAction* quarter = menuAction(frame->mainWindow(), kQuarterZoom);
-    ASSERT_NE(quarter, nullptr);
-    auto* zoomMenu = qobject_cast<QMenu*>(quarter->parent());
-    ASSERT_NE(zoomMenu, nullptr);
-    updateMenuCommands(zoomMenu, frame->GetSafeHwnd());
-    for (QAction* item : zoomMenu->actions())
-        EXPECT_EQ(item->isChecked(), item == quarter) << item->text().toStdString();
-    if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) {
-        // The windows side by side (Shift+F2), the text at 1/4 beside the page.
-        activate();
-        QTest::keyClick(frame->widget(), Qt::Key_F2, Qt::ShiftModifier);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return view->viewport()->width() > frame->widget()->width() / 4; }, kWindowWaitMs));
-        EXPECT_EQ(view->zoomDivisor(), 4);
-        frame->mainWindow()->grab().save(QString::fromUtf8(shot) + ".zoom.png");
-    }
-    EXPECT_TRUE(boxes.empty()) << boxes.front();
-}
-
 class CloudTransfer : public AppToolbar {
 protected:
     void SetUp() override {
@@ -338,6 +271,7 @@ TEST_F(CloudTransfer, TheRecognisedPageGoesToTheDropboxFolder) {
 TEST_F(CloudTransfer, ThePageImagesAloneGoToTheDropboxFolder) {
     setStoredNumber("Dropbox", kImagesOnlyPdf);
     start({testing::sharedPage("phototest.tif")});
+    frame->settings().setIntValue("Settings", "ShowPopCmdDlg", 0);  // the transfer-mode question is asked elsewhere
     chooseByKeys(frame->mainWindow(), {Qt::Key_T, Qt::Key_U, Qt::Key_D});
     const fs::path sent = fs::path(home) / "Dropbox" / "phototest.pdf";
     ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(sent) && frame->GetBusyMode() == kBusyIdle; }, kWindowWaitMs))
@@ -378,6 +312,7 @@ TEST_F(CloudTransfer, ThePageImagesAloneGoToTheDropboxFolder) {
 // sent; Cancel sends nothing.
 TEST_F(CloudTransfer, TheNameAskedForIsTheSentFilesName) {
     start({testing::sharedPage("phototest.tif")});
+    frame->settings().setIntValue("Settings", "ShowPopCmdDlg", 0);  // the transfer-mode question is asked elsewhere
     bool set = false;
     whenModalUp([&](QWidget& modal) {
         auto& sheet = static_cast<QDialog&>(modal);

@@ -109,6 +109,7 @@ protected:
 
 TEST_F(SendToProgram, TheTransferBarOffersTheTargetsOfTheMachine) {
     start({testing::sharedPage("phototest.tif")});
+    frame->settings().setIntValue("Settings", "ShowPopCmdDlg", 0);  // the transfer-mode question is asked elsewhere
     ASSERT_TRUE(QTest::qWaitFor([&] { return pictureView(*frame) != nullptr && frame->GetBusyMode() == kBusyIdle; },
                                 kWindowWaitMs));
     QToolBar* bar = transferBar();
