@@ -128,6 +128,21 @@ private:
     QProgressDialog m_box;
 };
 
+// A slider of both dialogs: whole steps over 0..maximum with ticks, which
+// reports only when the thumb is released or a step is taken, so that the
+// picture is corrected once per change.
+QSlider* makeStepSlider(QWidget* parent, int maximum, int tick, const char* label) {
+    auto* slider = new QSlider(Qt::Horizontal, parent);
+    slider->setRange(0, maximum);
+    slider->setTickInterval(tick);
+    slider->setTickPosition(QSlider::TicksBelow);
+    slider->setSingleStep(1);
+    slider->setPageStep(1);
+    slider->setTracking(false);
+    slider->setAccessibleName(QString::fromUtf8(label));
+    return slider;
+}
+
 }  // namespace
 
 // One preview: the page at the dialog's zoom, centred when it is smaller
@@ -366,15 +381,7 @@ CDlgModifyManual::CDlgModifyManual(QWidget* parent, Tell tell) : BeforeAfterDial
         int line = 0;
         for (Slider index : group.sliders) {
             const ColourSlider& s = kColourSliders[index];
-            auto* slider = new QSlider(Qt::Horizontal, box);
-            slider->setRange(0, s.maximum);
-            slider->setTickInterval(s.tick);
-            slider->setTickPosition(QSlider::TicksBelow);
-            slider->setSingleStep(1);
-            slider->setPageStep(1);
-            // The picture changes when the thumb is released or a step is taken.
-            slider->setTracking(false);
-            slider->setAccessibleName(QString::fromUtf8(s.label));
+            QSlider* slider = makeStepSlider(box, s.maximum, s.tick, s.label);
             connect(slider, &QSlider::valueChanged, this, [this, index](int value) { moveSlider(index, value); });
             m_sliders[index] = slider;
             grid->addWidget(new QLabel(QString::fromUtf8(s.label), box), line, 0);
@@ -458,14 +465,7 @@ CDlgModifyTebure::CDlgModifyTebure(QWidget* parent, Tell tell)
     auto* grid = new QGridLayout;
     for (int i = 0; i < kSliderCount; ++i) {
         const ShakeSlider& s = kShakeSliders[i];
-        auto* slider = new QSlider(Qt::Horizontal, controls);
-        slider->setRange(0, s.maximum);
-        slider->setTickInterval(s.tick);
-        slider->setTickPosition(QSlider::TicksBelow);
-        slider->setSingleStep(1);
-        slider->setPageStep(1);
-        slider->setTracking(false);
-        slider->setAccessibleName(QString::fromUtf8(s.label));
+        QSlider* slider = makeStepSlider(controls, s.maximum, s.tick, s.label);
         connect(slider, &QSlider::valueChanged, this, [this] { sliderMoved(); });
         m_sliders[i] = slider;
         grid->addWidget(new QLabel(QString::fromUtf8(s.label), controls), 2 * i, 0);
