@@ -1,13 +1,17 @@
 # Build type "Sanitize": the test build, with AddressSanitizer and
 # UndefinedBehaviorSanitizer. Every UB report fails the test that caused it.
-set(_sanitize_flags "-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined")
+# Line tables only (-g1), compressed (-gz): sanitizer reports still name file
+# and line, and the build tree of several hundred test programs stays a few
+# gigabytes, which a CI machine with little free disk can hold.
+set(_sanitize_flags "-O1 -g1 -gz -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined")
 # Plain variables: project() has already made empty cache entries for the
 # selected build type, and a plain variable takes precedence over them.
 set(CMAKE_C_FLAGS_SANITIZE "${_sanitize_flags}")
 set(CMAKE_CXX_FLAGS_SANITIZE "${_sanitize_flags}")
-set(CMAKE_EXE_LINKER_FLAGS_SANITIZE "-fsanitize=address,undefined")
-set(CMAKE_SHARED_LINKER_FLAGS_SANITIZE "-fsanitize=address,undefined")
-set(CMAKE_MODULE_LINKER_FLAGS_SANITIZE "-fsanitize=address,undefined")
+set(_sanitize_link_flags "-gz -fsanitize=address,undefined")
+set(CMAKE_EXE_LINKER_FLAGS_SANITIZE "${_sanitize_link_flags}")
+set(CMAKE_SHARED_LINKER_FLAGS_SANITIZE "${_sanitize_link_flags}")
+set(CMAKE_MODULE_LINKER_FLAGS_SANITIZE "${_sanitize_link_flags}")
 
 # Sanitizer run-time options for every test; the suppression files say why
 # each entry is there.
