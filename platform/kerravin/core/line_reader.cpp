@@ -41,16 +41,15 @@ constexpr float kShortestCharacter = 0.5f;
 constexpr int kMaxHeldCharacters = 3;
 constexpr float kHeldCharacterSlack = 0.3f;
 
-// Katakana and kanji set with the same strokes in Japanese type: only their
-// size and place in the character cell tell them apart. The shapes measure
-// both; the language model reads a line squeezed to its own height and
-// chooses between them by the modern prose it learnt from, in which kana
-// are hiragana: in prose of kanji and katakana (laws, notices and books
-// before the war) it reads the particles (國ニ, 者ハ) as the numbers 二 and
-// 八. There the shapes decide.
-constexpr std::pair<char32_t, char32_t> kSameStrokes[] = {
-    {U'ニ', U'二'}, {U'ハ', U'八'}, {U'ロ', U'口'}, {U'ト', U'卜'}, {U'カ', U'力'}, {U'タ', U'夕'}, {U'ー', U'一'},
-};
+// Katakana and kanji set with the same strokes in Japanese type, of which
+// the kanji is clearly the larger: only the size tells them apart. The
+// shapes measure it; the language model reads a line squeezed to its own
+// height and chooses between them by the modern prose it learnt from, in
+// which kana are hiragana: in prose of kanji and katakana (laws, notices and
+// books before the war) it reads the particles (國ニ, 者ハ) as the numbers
+// 二 and 八. There the shapes decide. Pairs of about one size (ト and 卜, ー
+// and 一, エ and 工) the shapes confuse as often, and are left to the model.
+constexpr std::pair<char32_t, char32_t> kSameStrokes[] = {{U'ニ', U'二'}, {U'ハ', U'八'}};
 
 bool sameStrokes(char32_t a, char32_t b) {
     return std::any_of(std::begin(kSameStrokes), std::end(kSameStrokes), [&](const auto& pair) {
