@@ -91,6 +91,8 @@ BOOL CWnd::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT
     createFromWidget(widget, static_cast<int>(id));
     d->style = style;
     d->classProcedure = windowClass.lpfnWndProc;
+    if (className)
+        widget->setObjectName(QString::fromUtf8(windowClass.lpszClassName));  // how the window's class is told
     if (windowClass.hCursor == LoadCursorA(nullptr, IDC_ARROW))
         widget->setCursor(Qt::ArrowCursor);
     if (windowClass.hbrBackground == reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)) {

@@ -22,9 +22,11 @@ struct ClassTable {
     ATOM nextAtom = 0xC000;              // the range of registered atoms
 };
 
+// Never destroyed: libraries unregister their classes as they are unloaded,
+// which may come after the statics of this library are gone at exit.
 ClassTable& table() {
-    static ClassTable classes;
-    return classes;
+    static ClassTable* const classes = new ClassTable;
+    return *classes;
 }
 
 std::list<RegisteredClass>::iterator find(ClassTable& t, LPCSTR name) {

@@ -77,6 +77,7 @@ TEST(WindowClass, AWindowOfARegisteredClassIsRunByItsProcedure) {
     EXPECT_EQ(heard.front(), WM_CREATE);
     EXPECT_EQ(window.SendMessage(WM_PROBE, 21), 42);
     EXPECT_EQ(heard.back(), WM_PROBE);
+    EXPECT_EQ(window.widget()->objectName(), QStringLiteral("ProbeWnd"));
     EXPECT_EQ(window.widget()->cursor().shape(), Qt::ArrowCursor);
     EXPECT_TRUE(window.widget()->autoFillBackground());
     EXPECT_EQ(window.widget()->palette().color(QPalette::Window), window.widget()->palette().color(QPalette::Button));
