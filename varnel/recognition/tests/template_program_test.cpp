@@ -609,6 +609,7 @@ TEST_F(TemplateProgram, ReadTemplateMovedIntoPlaceByKeysThenRecognised) {
         for (QComboBox* c : dialog.findChildren<QComboBox*>())
             if (c->currentText() == QStringLiteral("1/8")) scales = c;
         ASSERT_NE(scales, nullptr) << "the preview starts at 1/8";
+        if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR")) dialog.grab().save(QString(dir) + "/template_preview.png");
         QTest::keyClick(scales, Qt::Key_Down);
         ASSERT_EQ(scales->currentText(), QStringLiteral("1/16"));
         ASSERT_TRUE(QTest::qWaitFor([&] {
