@@ -164,6 +164,16 @@ TEST(InitLayoutParamTest, OtherModesLeaveEnglishOnlyMixingAlone)
     EXPECT_EQ(PostLayout(), 1);
 }
 
+// A library whose load could not register its window classes does not
+// initialise: nothing is opened.
+TEST(InitLayoutParamTest, AFailedLoadFailsWithoutOpening)
+{
+    libraryState().loadFailed = true;
+    EXPECT_EQ(initLayoutParam("", nullptr, 0, nullptr, 0, 1, 0), 0);
+    EXPECT_EQ(Rcg_IsRuntimeOpen(), 0);
+    libraryState().loadFailed = false;
+}
+
 TEST(InitLayoutParamTest, TooLongWorkFolderFailsWithoutOpening)
 {
     ASSERT_EQ(SetFolderPath(2, ("/" + std::string(250, 'w')).c_str()), 0);
