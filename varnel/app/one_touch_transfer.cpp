@@ -487,6 +487,9 @@ private:
         if (!start({"--writer"})) fail(kTransferFailed);
     }
 
+    // Excel: a selection by the clipboard; otherwise the pages to transfer as
+    // a workbook keeping the layout, with the figures as pictures when
+    // "DDEOptExWithPict" asks for them, or as delimited text.
     void toExcel() {
         if (hasSelection()) {
             pasteSelection("--calc");
@@ -495,7 +498,7 @@ private:
         const SettingsProfile& settings = frame_.settings();
         document::OutputOptions options = currentOptions();
         options.ruledLines = 1;
-        options.imageOutput = 0;
+        options.imageOutput = settings.intValue(kSettings, "DDEOptExWithPict");
         options.tablesOnly = settings.intValue(kSettings, "DDEOptExTableOnly");
         options.numbersFromText = settings.intValue(kSettings, "DDEOptExStr2Num");
         if (frame_.transferOptions().excelLayout(engineMode())) {
