@@ -31,6 +31,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <sstream>
 
 #include "base/folders.h"  // for MakeWorkFilePath
@@ -144,6 +145,77 @@ TEST_F(ProgramTransfer, WordPdfAndMailGetThePage) {
     EXPECT_EQ(missing(letters(mail[4]), recognised), 0);
     EXPECT_EQ(mail[4].rfind(mail[2], 0), 0u) << "the subject is the body's first line";
     EXPECT_EQ(mail[2].find('\n'), std::string::npos);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// The transfer menu's Excel item, chosen by keys: Alt+T, then E until the
+// item (the menu has two items on E) is the active one, then Return.
+void chooseExcelTransferByKeys(CMainFrame& frame) {
+    QWidget* window = frame.widget();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_T, Qt::AltModifier);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu != nullptr && menu->isVisible();
+    }, kMenuKeyWaitMs));
+    QAction* item = menuAction(frame.mainWindow(), kCmdTransferExcel);
+    ASSERT_NE(item, nullptr);
+    for (int press = 0; press < 3 && menu->activeAction() != item; ++press) QTest::keyClick(menu, Qt::Key_E);
+    ASSERT_EQ(menu->activeAction(), item);
+    QTest::keyClick(menu, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, kMenuKeyWaitMs));
+}
+
+// Excel: the page goes as a workbook keeping the layout, opened by
+// LibreOffice as a new document. With the option "DDEOptExWithPict" off
+// it holds no picture; on (its default), the page's figure stands on the
+// sheet where it stands on the page, at its size (read from the package's
+// drawing part), and LibreOffice's PDF of the workbook shows it.
+TEST_F(ProgramTransfer, ExcelGetsTheFigureAsAPictureWhenAsked) {
+    startAndRecognise();
+    ASSERT_FALSE(HasFailure()) << "the page recognised";
+    useStandIns({"soffice"});
+    const std::string places = "/usr/bin/python3 " + environment("VARNEL_SOURCE_DIR") +
+                               "/varnel/recognition/tests/sheet_picture_places.py ";
+
+    frame->settings().setIntValue("Settings", "DDEOptExWithPict", 0);
+    chooseExcelTransferByKeys(*frame);
+    std::vector<std::string> call = callOf("soffice");
+    ASSERT_EQ(call.size(), 2u);
+    EXPECT_EQ(call[0], "-n");
+    EXPECT_EQ(fs::path(call[1]).extension(), ".xlsx") << "the layout kept";
+    EXPECT_EQ(runCommand(places + "'" + handed(call[1]) + "' 2>&1"), "") << "no picture asked for";
+
+    frame->settings().setIntValue("Settings", "DDEOptExWithPict", 1);
+    chooseExcelTransferByKeys(*frame);
+    call = callOf("soffice");
+    ASSERT_EQ(call.size(), 2u);
+    const std::string workbook = handed(call[1]);
+    const std::string placed = runCommand(places + "'" + workbook + "' 2>&1");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(placed, m, std::regex(R"(picture xl/media/\S+\.jpe?g (\d+),(\d+) (\d+)x(\d+)\n)")))
+        << placed;
+    // The figure of the page, (140, 260)-(700, 700) at 300 dpi, in screen
+    // pixels; its area as laid out may leave out a blank margin.
+    constexpr double kScreenPerPage = 96.0 / 300.0;
+    constexpr double kToleranceScreenPixels = 8;  // 25 page pixels, 2 mm
+    EXPECT_NEAR(std::stoi(m[1]), 140 * kScreenPerPage, kToleranceScreenPixels) << placed;
+    EXPECT_NEAR(std::stoi(m[2]), 260 * kScreenPerPage, kToleranceScreenPixels) << placed;
+    EXPECT_NEAR(std::stoi(m[3]), 560 * kScreenPerPage, kToleranceScreenPixels) << placed;
+    EXPECT_NEAR(std::stoi(m[4]), 440 * kScreenPerPage, kToleranceScreenPixels) << placed;
+
+    qputenv("PATH", savedPath_);
+    const std::string office = file("office");
+    runCommand("soffice " + officeProfile() + " --headless --convert-to pdf --outdir " + office + " '" + workbook +
+               "' 2>&1");
+    const std::string pdf = office + "/" + fs::path(workbook).stem().string() + ".pdf";
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::string images = runCommand("pdfimages -list '" + pdf + "' | tail -n +3 | wc -l");
+    EXPECT_EQ(std::atoi(images.c_str()), 1) << "the figure printed with the sheet";
+    if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR"))
+        runCommand("pdftoppm -r 40 -png -singlefile '" + pdf + "' '" + std::string(dir) + "/excel_transfer'");
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
