@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QApplication>
 #include <QClipboard>
@@ -43,6 +44,7 @@
 #include "recognition/tests/sheet_controls.h"  // for visibleButton
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
+#include "ui/page_list.h"  // for CWListCtrl
 #include "ui/text/text_frame.h"
 
 namespace varnel {
@@ -310,6 +312,73 @@ TEST_F(ProgramTransfer, ASelectionGoesByTheClipboard) {
     EXPECT_EQ(callOf("soffice"), std::vector<std::string>{"--writer"});
     EXPECT_EQ(missing(letters(QGuiApplication::clipboard()->text().toStdString()), recognised), 0);
     EXPECT_EQ(workFiles(), before) << "no transfer file written";
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// Excel's text transfer of two recognised pages: with the current page
+// alone chosen, its whole text goes by the clipboard and Calc is raised (or
+// opened) to paste it into, the selection made for it taken back and no
+// file written; with every page chosen, both pages' text opens in Calc as
+// delimited text.
+TEST_F(ProgramTransfer, ExcelTextTransferPastesOnePageOrOpensEveryPage) {
+    const std::string layout = layoutPage();
+    ASSERT_FALSE(layout.empty());
+    start({layout, testing::sharedPage("phototest.tif")}, false);
+    recogniseAllByKey();
+    ASSERT_TRUE(waitUntilDone(pageId(2)));
+    const std::u32string first = letters(workspace->PageTextUtf8(pageId(1)));
+    const std::u32string second = letters(workspace->PageTextUtf8(pageId(2)));
+    ASSERT_GT(first.size(), 100u);
+    ASSERT_GT(second.size(), 100u);
+    // The first page alone selected in the page list, by End and Home there
+    // (Home alone leaves the selection when the first page is current).
+    QAbstractItemView* pageList = nullptr;
+    for (QAbstractItemView* list : workspace->pageList().findChildren<QAbstractItemView*>())
+        if (list->isVisible()) pageList = list;
+    ASSERT_NE(pageList, nullptr);
+    pageList->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        pageList->setFocus();
+        return pageList->hasFocus();
+    }, kWindowWaitMs));
+    QTest::keyClick(pageList, Qt::Key_End);
+    QTest::keyClick(pageList, Qt::Key_Home);
+    const std::vector<std::int16_t> firstOnly{static_cast<std::int16_t>(pageId(1))};
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pageList().selectedItemPages() == firstOnly; },
+                                kWindowWaitMs));
+    auto* window = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+    ASSERT_NE(window, nullptr);
+    text::COcrTxView* view = window->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, kWindowWaitMs));
+    // The page the text window shows is the one that goes.
+    const std::u32string inView = letters(pageText(*view));
+    const bool firstShown = missing(inView, first) < missing(inView, second);
+    const std::u32string& shown = firstShown ? first : second;
+    const std::u32string& other = firstShown ? second : first;
+    useStandIns({"soffice"});
+    chooseByKeys(frame->widget(), {Qt::Key_T, Qt::Key_N});  // "Excelレイアウト転送しない(&N)"
+    frame->settings().setIntValue("Settings", "ShowTansPageSelection", 0);
+    frame->settings().setIntValue("Settings", "TansPageMode", 0);  // the current page
+    QGuiApplication::clipboard()->clear();
+    const std::vector<std::string> before = workFiles();
+
+    chooseExcelTransferByKeys(*frame);
+    EXPECT_EQ(callOf("soffice"), std::vector<std::string>{"--calc"});
+    const std::u32string pasted = letters(QGuiApplication::clipboard()->text().toStdString());
+    EXPECT_EQ(missing(pasted, shown), 0);
+    EXPECT_GT(missing(pasted, other), static_cast<int>(other.size()) / 2) << "the other page not on the clipboard";
+    EXPECT_FALSE(view->HasSelection()) << "the selection made for the transfer taken back";
+    EXPECT_EQ(workFiles(), before) << "no transfer file written";
+
+    frame->settings().setIntValue("Settings", "TansPageMode", 1);  // every page
+    chooseExcelTransferByKeys(*frame);
+    const std::vector<std::string> call = callOf("soffice");
+    ASSERT_EQ(call.size(), 3u);
+    EXPECT_EQ(call[0], "--calc");
+    EXPECT_EQ(fs::path(call[2]).extension(), ".csv");
+    const std::u32string delimited = letters(runCommand("/usr/bin/iconv -f CP932 -t UTF-8 '" + handed(call[2]) + "'"));
+    EXPECT_EQ(missing(delimited, first), 0);
+    EXPECT_EQ(missing(delimited, second), 0);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
