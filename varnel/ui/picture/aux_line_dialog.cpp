@@ -162,7 +162,8 @@ void CHojyosen::SetTarget(const RECT& area, int width, int height, const documen
     WaitCursor wait;
     m_width = width;
     m_height = height;
-    if (!m_page.load(dib)) m_page.clear();
+    // An unreadable page shows no picture; its lines can still be edited.
+    m_page.load(dib);
     m_session.begin(area, attributes);
 }
 
