@@ -85,6 +85,7 @@ void CMainFrame::RebuildAppToolBar() {
     if (!m_bars) return;
     m_bars->refreshInputButton();
     m_bars->refreshAutoKindButton();
+    m_bars->refreshProcessButtons();
     m_bars->setMainBarText(m_settings.intValue("Settings", "MainBarText") != 0);
 }
 

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/auto_process.h"  // for the stop places of the processing choice
 #include "app/main_frame.h"
 #include "app/send_to_targets.h"  // for CTransAppMgr
 #include "base/command_ids.h"
@@ -80,6 +81,36 @@ QIcon labelIcon(const QString& label, QColor tile) {
         painter.setFont(font);
         painter.setPen(Qt::black);
         painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, label);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+// The "continue" mark of a button image: a green disc with a white arrow
+// over the image's lower right corner, large enough to see at 20 pixels
+// without hiding the image.
+constexpr qreal kGoOnMarkShare = 0.45;   // the disc's width, of the image's
+constexpr qreal kGoOnArrowShare = 0.28;  // the arrow's half height, of the disc's width
+
+QIcon withGoOnMark(const QIcon& base) {
+    QIcon icon;
+    for (const int size : {kSmallIcons, kLargeIcons}) {
+        QPixmap pixmap = base.pixmap(QSize(size, size));
+        const qreal mark = size * kGoOnMarkShare;
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF disc(size - mark - 0.5, size - mark - 0.5, mark, mark);
+        painter.setPen(QPen(QColor(20, 90, 20), 1));
+        painter.setBrush(QColor(60, 170, 60));
+        painter.drawEllipse(disc);
+        const QPointF c = disc.center();
+        const qreal r = mark * kGoOnArrowShare;
+        QPainterPath arrow;
+        arrow.moveTo(c.x() - r, c.y() - r);
+        arrow.lineTo(c.x() + r, c.y());
+        arrow.lineTo(c.x() - r, c.y() + r);
+        arrow.closeSubpath();
+        painter.fillPath(arrow, Qt::white);
         icon.addPixmap(pixmap);
     }
     return icon;
@@ -296,6 +327,11 @@ QString attributeLabel(const CMainFrame& frame, UINT buttonId) {
 
 }  // namespace
 
+ProcessButtonImages processButtonImages(const std::array<int, 31>& processOptions) {
+    return {processOptions[autoprocess::kStopAfterLayout] == 0 ? kLayoutGoesOnImage : kLayoutImage,
+            processOptions[autoprocess::kStopAfterRecognition] == 0 ? kRecognitionGoesOnImage : kRecognitionImage};
+}
+
 struct MainBars::Private {
     explicit Private(CMainFrame& owner) : frame(owner), window(owner.mainWindow()) {}
 
@@ -310,6 +346,11 @@ struct MainBars::Private {
     std::vector<std::pair<QAction*, const Button*>> attrActions;
     QAction* autoKindAction = nullptr;
     QAction* inputAction = nullptr;
+    QAction* layoutAction = nullptr;
+    QAction* recognitionAction = nullptr;
+    // The layout and recognition images by ProcessButtonImage, from the
+    // first.
+    std::array<QIcon, kRecognitionGoesOnImage - kLayoutImage + 1> processIcons;
     QComboBox* areaCombo = nullptr;
     QComboBox* keywordCombo = nullptr;
     QLabel* message = nullptr;
@@ -396,8 +437,14 @@ MainBars::MainBars(CMainFrame& frame) : d(std::make_unique<Private>(frame)) {
     for (const Button& button : kMainButtons) {
         if (std::find(std::begin(kMainGroupStarts), std::end(kMainGroupStarts), button.id) != std::end(kMainGroupStarts))
             mainBar->addSeparator();
-        d->addButton(mainBar, button);
+        QAction* action = d->addButton(mainBar, button);
+        if (button.id == kCmdAnalyzeButton) d->layoutAction = action;
+        if (button.id == kCmdRecognizeButton) d->recognitionAction = action;
     }
+    const QIcon layoutIcon = d->layoutAction->icon();
+    const QIcon recognitionIcon = d->recognitionAction->icon();
+    d->processIcons = {layoutIcon, withGoOnMark(layoutIcon), recognitionIcon, withGoOnMark(recognitionIcon)};
+    refreshProcessButtons();
     refreshInputButton();
     refreshAutoKindButton();
     d->addContextMenu(mainBar, kCmdMainIconsSmall, kCmdMainIconsLarge, true);
@@ -561,6 +608,12 @@ void MainBars::refreshInputButton() {
 }
 
 QAction* MainBars::inputButton() const { return d->inputAction; }
+
+void MainBars::refreshProcessButtons() {
+    const ProcessButtonImages images = processButtonImages(d->frame.settings().processOptions);
+    d->layoutAction->setIcon(d->processIcons[images.layout - kLayoutImage]);
+    d->recognitionAction->setIcon(d->processIcons[images.recognition - kLayoutImage]);
+}
 
 void MainBars::setTrainingButton(bool training) {
     for (QAction* action : toolBar(kIdFaqToolBar)->actions())

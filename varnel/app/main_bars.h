@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,23 @@ class CMainFrame;
 // Icon sizes of the toolbars, in pixels.
 inline constexpr int kSmallIcons = 20;
 inline constexpr int kLargeIcons = 32;
+
+// Images of the main toolbar's layout and recognition buttons: the plain
+// image, or its variant with a "continue" mark while continuous processing
+// goes on past that step.
+enum ProcessButtonImage : int {
+    kLayoutImage = 5,
+    kLayoutGoesOnImage = 6,
+    kRecognitionImage = 7,
+    kRecognitionGoesOnImage = 8,
+};
+struct ProcessButtonImages {
+    ProcessButtonImage layout;
+    ProcessButtonImage recognition;
+};
+// The images by the stop flags of "処理選択" (the settings' processOptions,
+// where 1 at the layout or recognition place stops the run there).
+ProcessButtonImages processButtonImages(const std::array<int, 31>& processOptions);
 
 class MainBars {
 public:
@@ -46,6 +64,9 @@ public:
     // The input button (the main toolbar's first) runs the input of the
     // input kind again, or cloud watching for that automatic kind.
     void refreshInputButton();
+    // The layout and recognition buttons show the images of the settings'
+    // processing choice.
+    void refreshProcessButtons();
     QAction* inputButton() const;
     // The help bar's training button starts or ends the training.
     void setTrainingButton(bool training);

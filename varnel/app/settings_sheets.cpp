@@ -591,6 +591,8 @@ int CMainFrame::EditOperationSettings(int startPage) {
     element(s, kElementSheetConfirmed2) = 1;
     s.setIntValue("WatchFolder", "DelAfterSave", 1);
     writeSettingsAfterSheet();
+    // The main toolbar shows the processing choice just confirmed.
+    RebuildAppToolBar();
     return 1;
 }
 

@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QToolBar>
+#include <array>
 
 #include "app/main_bars.h"
 #include "app/main_frame.h"
@@ -258,6 +259,35 @@ TEST_F(MainFrameTest, ToolbarCommandsChangeTheBars) {
     // The language button shows the language chosen for new areas.
     frame.SendMessage(WM_COMMAND, kCmdLangEnglish, 0);
     EXPECT_EQ(frame.settings().languageCommand, kCmdLangEnglish);
+}
+
+// The layout and recognition buttons show their "continue" image exactly
+// when the run goes on past that step; the stop after the input changes
+// neither.
+TEST(ProcessButtonImages, FollowTheStopFlagsOfLayoutAndRecognition) {
+    struct Case {
+        int stopAfterLayout;
+        int stopAfterRecognition;
+        ProcessButtonImage layout;
+        ProcessButtonImage recognition;
+    };
+    const Case cases[] = {
+        {0, 0, kLayoutGoesOnImage, kRecognitionGoesOnImage},
+        {0, 1, kLayoutGoesOnImage, kRecognitionImage},
+        {1, 0, kLayoutImage, kRecognitionGoesOnImage},
+        {1, 1, kLayoutImage, kRecognitionImage},
+    };
+    for (const Case& c : cases) {
+        for (const int stopAfterInput : {0, 1}) {
+            std::array<int, 31> options{};
+            options[9] = stopAfterInput;
+            options[11] = c.stopAfterLayout;
+            options[17] = c.stopAfterRecognition;
+            const ProcessButtonImages images = processButtonImages(options);
+            EXPECT_EQ(images.layout, c.layout) << c.stopAfterLayout << c.stopAfterRecognition << stopAfterInput;
+            EXPECT_EQ(images.recognition, c.recognition) << c.stopAfterLayout << c.stopAfterRecognition << stopAfterInput;
+        }
+    }
 }
 
 TEST_F(MainFrameTest, ClosingAChildWindowEndsItsFrame) {

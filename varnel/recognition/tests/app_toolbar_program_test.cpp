@@ -7,18 +7,22 @@
 // in the View menu and shown again by the next start; the recognised page
 // (or the page images alone) sent by the transfer menu's keys to the Dropbox
 // folder of the home, under its own or an asked name, read back by pdftotext
-// and pdfimages.
+// and pdfimages; the layout and recognition buttons' images following the
+// processing choice of the profile and of the operation settings.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -58,17 +62,19 @@ constexpr UINT kQuarterZoom = kCmdTextScaleFirst + 3;
 // The output type of the page images alone as PDF.
 constexpr int kImagesOnlyPdf = 105;
 
-// The profile (an INI file) given a number before the program starts, as
+// The profile (an INI file) given a value before the program starts, as
 // another program writes it: Python's configparser.
-void setStoredNumber(const char* name, int value) {
+void setStoredValue(const char* section, const char* name, const QString& value) {
     const QString profile = QString::fromStdString(win::userConfigFolder() + "/Varnel.ini");
     QDir().mkpath(QFileInfo(profile).absolutePath());
     runIniScript("c=read(sys.argv[1])\n"
-                 "c.has_section('Settings') or c.add_section('Settings')\n"
-                 "c['Settings'][sys.argv[2]]=sys.argv[3]\n"
+                 "c.has_section(sys.argv[2]) or c.add_section(sys.argv[2])\n"
+                 "c[sys.argv[2]][sys.argv[3]]=sys.argv[4]\n"
                  "c.write(open(sys.argv[1],'w',encoding='utf-8'),space_around_delimiters=False)\n",
-                 {profile, QString::fromUtf8(name), QString::number(value)});
+                 {profile, QString::fromUtf8(section), QString::fromUtf8(name), value});
 }
+
+void setStoredNumber(const char* name, int value) { setStoredValue("Settings", name, QString::number(value)); }
 
 // A number of the program's profile, read by configparser.
 std::string storedNumber(const char* name) {
@@ -310,6 +316,79 @@ TEST_F(AppToolbar, TheStoredTextZoomIsShownWhenTheTextWindowOpens) {
         EXPECT_TRUE(boxes.empty()) << boxes.front();
         app.ExitInstance();
     }
+}
+
+// The layout and recognition buttons show whether continuous processing
+// goes on past their step: as "処理選択" stands in the profile at the start
+// (stop after the layout, go on after recognition), then as the step chosen
+// in the operation settings' continuous tab makes it, once "保存まで" (both
+// go on) and once "認識まで" (the run stops after recognition).
+TEST_F(AppToolbar, TheLayoutAndRecognitionButtonsShowWhetherTheRunGoesOn) {
+    // The default list with 0 at the layout's place and 1 at recognition's.
+    setStoredValue("AutoProc", "処理選択",
+                   QStringLiteral("0,0,0,1,0,1,1,0,1,1,0,0,1,1,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,1,1,"));
+    start({});
+    frame->settings().setIntValue("Settings", "ShowPopCmdDlg", 0);
+    QToolBar* bar = frame->GetBars()->toolBar(kIdMainToolBar);
+    const auto image = [bar](unsigned command) {
+        for (QAction* action : bar->actions())
+            if (commandIdOf(action) == command) return action->icon().pixmap(QSize(kLargeIcons, kLargeIcons)).toImage();
+        ADD_FAILURE() << "no button " << command;
+        return QImage();
+    };
+    const QImage layoutStops = image(kCmdAnalyzeButton);
+    const QImage recognitionGoesOn = image(kCmdRecognizeButton);
+    ASSERT_FALSE(layoutStops.isNull());
+    ASSERT_FALSE(recognitionGoesOn.isNull());
+
+    // The step chosen on the continuous tab, confirmed with OK.
+    const auto chooseLastStep = [&](const char* step) {
+        bool answered = false;
+        whenModalUp([&](QWidget& modal) {
+            auto* sheet = qobject_cast<QDialog*>(&modal);
+            ASSERT_NE(sheet, nullptr) << modalDescription();
+            auto* tabs = sheet->findChild<QTabWidget*>();
+            ASSERT_NE(tabs, nullptr);
+            EXPECT_EQ(tabs->tabText(tabs->currentIndex()), QStringLiteral("連続自動処理"));
+            QAbstractButton* button = visibleButton(*sheet, step);
+            ASSERT_NE(button, nullptr);
+            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, 4));
+            EXPECT_TRUE(button->isChecked());
+            answered = true;
+            QTest::mouseClick(visibleButton(*sheet, "OK"), Qt::LeftButton);
+        });
+        frame->widget()->activateWindow();
+        chooseByKeys(frame->mainWindow(), {Qt::Key_O, Qt::Key_O});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered && QApplication::activeModalWidget() == nullptr; }, kWindowWaitMs))
+            << modalDescription();
+    };
+    const auto stored = [] {
+        return runIniScript("e=read(sys.argv[1])['AutoProc']['処理選択'].split(',')\nprint(e[11],e[17])\n",
+                            {QString::fromStdString(AfxGetApp()->GetProfileFile())});
+    };
+
+    chooseLastStep("保存まで");
+    ASSERT_EQ(stored(), "1 1\n");
+    const QImage layoutGoesOn = image(kCmdAnalyzeButton);
+    EXPECT_NE(layoutGoesOn, layoutStops);
+    EXPECT_EQ(image(kCmdRecognizeButton), recognitionGoesOn);
+    if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR")) {
+        // The bar's rebuilt buttons are laid out once the events run.
+        QCoreApplication::processEvents();
+        frame->widget()->grab().save(QString(dir) + "/process_buttons.png");
+    }
+
+    chooseLastStep("認識まで");
+    ASSERT_EQ(stored(), "1 0\n");
+    EXPECT_EQ(image(kCmdAnalyzeButton), layoutGoesOn);
+    const QImage recognitionStops = image(kCmdRecognizeButton);
+    EXPECT_NE(recognitionStops, recognitionGoesOn);
+    // Each continue image is its plain image with the mark over a corner:
+    // the image's upper left quarter is the same.
+    const QRect untouched(0, 0, kLargeIcons / 2, kLargeIcons / 2);
+    EXPECT_EQ(layoutGoesOn.copy(untouched), layoutStops.copy(untouched));
+    EXPECT_EQ(recognitionGoesOn.copy(untouched), recognitionStops.copy(untouched));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
 class CloudTransfer : public AppToolbar {
