@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/tool_icons.h"  // for kSmallIcons, kLargeIcons
 #include "windef.h"  // for UINT
 
 class QAction;
@@ -18,10 +19,6 @@ class QToolBar;
 namespace varnel {
 
 class CMainFrame;
-
-// Icon sizes of the toolbars, in pixels.
-inline constexpr int kSmallIcons = 20;
-inline constexpr int kLargeIcons = 32;
 
 class MainBars {
 public:
