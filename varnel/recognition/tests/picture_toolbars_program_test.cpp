@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -101,10 +102,13 @@ TEST_F(PictureToolBars, TheModeComboTheZoomMenuAndTheIconSizeWorkByKeys) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return panel().buttonImage(picture::kCmdZoomButton) == 4; }, kWindowWaitMs))
         << "the button shows 1/2";
 
-    // The context menu of the bars by the menu key: large icons for both.
+    // The context menu of the bars by the menu key, on the focused zoom
+    // button (the key's context menu event, as the window system sends it):
+    // large icons for both.
     whenPopupUp([](QMenu& menu) { QTest::keyClick(&menu, Qt::Key_L); });
-    bar->setFocus();
-    QTest::keyClick(bar, Qt::Key_Menu);
+    zoom->setFocus();
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(zoom->width() / 2, zoom->height() / 2));
+    QApplication::sendEvent(zoom, &menuKey);
     EXPECT_TRUE(QTest::qWaitFor([&] { return bar->iconSize() == QSize(32, 32) && bar2->iconSize() == QSize(32, 32); },
                                 kMenuKeyWaitMs));
     if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR")) {
