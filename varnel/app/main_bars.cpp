@@ -8,8 +8,6 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QToolBar>

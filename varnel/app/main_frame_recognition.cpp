@@ -31,6 +31,7 @@
 #include "ui/dialogs/page_range_dialog.h"
 #include "ui/page_commands.h"
 #include "ui/page_list.h"
+#include "ui/picture/picture_frame.h"         // for CChildFramePict::panel
 #include "ui/text/text_frame.h"              // for CChildFrameText
 
 namespace varnel {
@@ -190,6 +191,8 @@ void CMainFrame::createRecognition() {
         if (m_bars) m_bars->setAttributeButtonsForEngine(mode);
         if (auto* text = static_cast<text::CChildFrameText*>(GetChildFrame(ChildKind::Text)); text && text->panel())
             text->panel()->SetToolBarForEngine(mode);
+        if (auto* picture = dynamic_cast<picture::CChildFramePict*>(GetChildFrame(ChildKind::Picture)); picture && picture->panel())
+            picture->panel()->UpdateToolBarForRecognitionMode();
     };
     window.refreshAttributeBar = [this] {
         if (m_bars) m_bars->refreshAttributeImages();

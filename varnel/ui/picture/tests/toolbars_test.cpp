@@ -168,6 +168,24 @@ TEST_F(ToolBarsTest, TheBusyModeGreysTheButtonsItNames) {
     }
 }
 
+// The invalid-area and separator buttons follow the recognition engine
+// mode: only the Japanese engines (mode 0) mark ranges and separators.
+TEST_F(ToolBarsTest, TheRangeAndSeparatorButtonsFollowTheEngineMode) {
+    ASSERT_GT(panel->view().AddAreaRect({10, 10, 200, 200}), 0);
+    host.layoutMode = true;
+    for (const int engineMode : {1, 2, 0}) {
+        SCOPED_TRACE(engineMode);
+        host.engine = engineMode;
+        panel->UpdateToolBarForRecognitionMode();
+        QAction* deletion = button(panel->toolBar(), kCmdAreaDeletion);
+        QAction* separator = button(panel->toolBar(), kCmdSeparatorTool);
+        ASSERT_NE(deletion, nullptr);
+        ASSERT_NE(separator, nullptr);
+        EXPECT_EQ(deletion->isEnabled(), engineMode == 0);
+        EXPECT_EQ(separator->isEnabled(), engineMode == 0);
+    }
+}
+
 // "IconSize" 1 starts both bars with 32-pixel icons; small icons chosen
 // are written back as 0 when the window goes. The rebar's lock keeps the
 // bands in place.
