@@ -170,6 +170,7 @@ private:
     void showBarMenu(const QPoint& global);
     void setIconPixels(int pixels);
     void onModeChosen(int index);
+    void showModeInCombo();
     // Ctrl+L: focuses the page list, or opens it in a popup beside the frame.
     void showPageList();
     void refreshToolBar();

@@ -310,10 +310,8 @@ void PictureFramePanel::RebuildPictToolBar(bool force) {
     }
     // The combo box, which the bar hid when it was taken off, shows again
     // with the mode it was filled for.
-    QComboBox* combo = m_toolBar->modeCombo();
-    const QSignalBlocker quiet(combo);
-    combo->setCurrentIndex(editing ? 1 : 0);
-    combo->show();
+    showModeInCombo();
+    m_toolBar->modeCombo()->show();
     m_filledMode = m_nMode;
     m_filledLayout = layoutWork;
     refreshToolBar();
@@ -451,6 +449,12 @@ void PictureFramePanel::setIconPixels(int pixels) {
     m_reBar->update();
 }
 
+void PictureFramePanel::showModeInCombo() {
+    QComboBox* combo = m_toolBar->modeCombo();
+    const QSignalBlocker quiet(combo);
+    combo->setCurrentIndex(m_nMode == kCmdImageEditMode ? 1 : 0);
+}
+
 void PictureFramePanel::onModeChosen(int index) {
     if (index == 0) {
         OnCommand(kCmdAreaMode);
@@ -458,6 +462,8 @@ void PictureFramePanel::onModeChosen(int index) {
         if (m_view->areas().IsRenumberMode()) m_view->EndRenumberMode();
         OnCommand(kCmdImageEditMode);
     }
+    // A switch the program refused leaves the mode it has.
+    showModeInCombo();
     m_reBar->update();
     m_view->setFocus();
 }

@@ -120,6 +120,13 @@ TEST_F(ToolBarsTest, TheComboBoxSwitchesTheMode) {
     QTest::keyClick(combo, Qt::Key_Up);
     EXPECT_EQ(panel->mode(), kCmdAreaMode);
     EXPECT_TRUE(has(itemsOf(*panel->toolBar()), kCmdAreaTool));
+    // A switch chosen just as the program turns busy is refused, and the
+    // box shows the mode the window keeps.
+    host.busy = 4;
+    QTest::keyClick(combo, Qt::Key_Down);
+    EXPECT_EQ(panel->mode(), kCmdAreaMode);
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !combo->isEnabled(); })) << "greyed while busy";
 }
 
 // The zoom button shows the zoom: 1/1 image 3 ... 1/8 image 9, 1/16 image 11.
