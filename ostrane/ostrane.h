@@ -330,6 +330,12 @@ int ExportTemplate(HWND window, const char* folder);
 // Returns their number (the block is made only for one or more); -1 for a
 // null handle address; -121, -123, -111.
 int GetTemplateRefnameAll(HGLOBAL* names, const char* folder);
+// The window procedure of the template dialog's preview, the window class
+// "LayGazouWnd" the library registers when it is loaded: it draws the
+// dialog's fields and ruled lines reduced, scrolls, and selects the field
+// clicked. Messages it does not handle go to DefWindowProcA; 0 in a process
+// that shows no windows.
+LRESULT LayGazoWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Character-kind tables (see api/char_kind_files.h): a catalogue is an index
 // file of numbered, titled tables with one table file each beside it.

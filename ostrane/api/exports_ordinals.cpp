@@ -1,9 +1,5 @@
 // The library's ordinal table: the program binds every export of ostrane.h
-// by these numbers. The exports are numbered in the order of ostrane.h. The
-// ordinals of exports that are not built yet stay free for them: the
-// template preview's window procedure LayGazoWndProc (88).
-#include "api/exports_ordinals.h"
-
+// by these numbers.
 #include "module.h"  // for VARNEL_ORDINAL_TABLE
 
 // clang-format off
@@ -95,6 +91,7 @@ VARNEL_ORDINAL_TABLE(
     {85, "GetLines"},
     {86, "GetghDCImage"},
     {87, "SetghDCImage"},
+    {88, "LayGazoWndProc"},
     {89, "GetNativeKeisenData"},
     {90, "SaveNativeKeisenData"},
     {91, "GetKeisenData"},

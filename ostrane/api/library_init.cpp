@@ -66,6 +66,7 @@ using ostrane::libraryState;
 extern "C" int initLayoutParam(const char* keptPath, const int* sysAppNumbers, int sysAppCount,
                                const int* englishNumbers, int englishCount, int mode, int engineMode) {
     ostrane::LibraryState& state = libraryState();
+    if (state.loadFailed) return 0;
     if (mode == ostrane::kEnglishOnlyMode) state.englishOnlyMixing = true;
     const std::string engineFolder = ostrane::libraryFolder();
     const char* modeValue = mode == ostrane::kEngineFolderMode ? engineFolder.c_str() : nullptr;

@@ -14,7 +14,9 @@ int resetLibraryState();
 // binary image set and registers the library's resources; detach drops the
 // multilingual server binding and the split-cell copy and releases the
 // Japanese engine's run-time set-up. The library's load and unload call them.
-void attachLibrary();
+// Attach registers the library's window classes first and fails (false,
+// nothing else done) when either cannot be registered.
+bool attachLibrary();
 void detachLibrary();
 
 }  // namespace ostrane

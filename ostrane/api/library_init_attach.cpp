@@ -1,6 +1,7 @@
 #include "records/layout_lists.h"  // for freeLayoutResult
 #include "api/library_init.h"
 #include "api/stop_box.h"  // for installStopBoxMonitor
+#include "api/window_classes.h"
 #include "records/library_state.h"
 #include "records/module_folder.h"
 #include "kerravin.h"  // for Rcg_CloseRuntime (ordinal 31)
@@ -18,10 +19,11 @@
 
 namespace ostrane {
 
-void attachLibrary() {
+bool attachLibrary() {
     LibraryState& state = libraryState();
     state.module = libraryModule();
     state.folderKind1[0] = state.workDataFolder[0] = state.templateFolder[0] = '\0';
+    if (!registerWindowClasses(state.module)) return false;
     AfxRegisterStringTable(res::libraryStrings());
     for (CPICT_INFO& descriptor : state.binaryImage) descriptor = CPICT_INFO{};
     // Fixed-character areas are boxed by layout when they are made.
@@ -37,12 +39,14 @@ void attachLibrary() {
     recognitionServices.scoreLimit = [] { return recognitionScoreLimit; };
     // Recognition reports progress and asks for a stop through the stop box.
     installStopBoxMonitor();
+    return true;
 }
 
 void detachLibrary() {
     LibraryState& state = libraryState();
     unbindMultilingualServer();
     freeLayoutResult(state.splitCellResult);
+    unregisterWindowClasses(state.module);
     Rcg_CloseRuntime();
 }
 

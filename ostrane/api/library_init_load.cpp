@@ -3,9 +3,17 @@
 // on load.
 #include "api/library_init.h"
 
+#include <cstdio>
+
+#include "records/library_state.h"
+
 namespace {
 
-__attribute__((constructor)) void onLibraryLoad() { ostrane::attachLibrary(); }
+__attribute__((constructor)) void onLibraryLoad() {
+    if (ostrane::attachLibrary()) return;
+    std::fputs("ostrane: the window classes LayGazouWnd and AttrWnd cannot be registered\n", stderr);
+    ostrane::libraryState().loadFailed = true;
+}
 __attribute__((destructor)) void onLibraryUnload() { ostrane::detachLibrary(); }
 
 }  // namespace

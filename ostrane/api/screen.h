@@ -210,6 +210,12 @@ struct ScreenCalls {
     int (*runAreaKindBox)(HWND parent, AreaKindForm* form);
     // The table kind dialog: 1 after "終了" (form.cells as edited), 0 after Esc.
     int (*runTableKindBox)(HWND parent, TableKindForm* form);
+
+    // The window procedures of the library's window classes: the template
+    // preview of the open template dialog and the cell grid of the open
+    // table kind dialog (one of each at a time).
+    LRESULT (*templatePreviewProcedure)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT (*kindGridProcedure)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
 // The module's entries, loaded at the first call; null in a process without

@@ -24,6 +24,10 @@ inline constexpr int kUserPatternCount = 3;
 
 struct LibraryState {
     HMODULE module;  // the library's own module, recorded at load
+    // The load could not be completed (a window class was taken): the
+    // library stays loaded, as a constructor cannot refuse it, but does not
+    // initialise.
+    bool loadFailed;
 
     char folderKind1[kPathCapacity];     // stored, read by nothing
     char workDataFolder[kPathCapacity];  // kinds 2 and 3: learning files, translation table

@@ -78,6 +78,11 @@ inline constexpr UINT kTemplateCellMergeId = 1083;
 inline constexpr UINT kTemplateTouchingLinesId = 1084;
 inline constexpr UINT kTemplateUnderlinesId = 1089;
 
+// The window classes the library registers when it is loaded: the template
+// dialog's preview and the cell grid of the table kind dialog.
+inline constexpr char kPreviewWindowClass[] = "LayGazouWnd";
+inline constexpr char kKindGridWindowClass[] = "AttrWnd";
+
 // Controls of the kind dialogs of an area (107) and of a table's cells (106).
 // Each kind box's id is kKindBoxBase plus its flag; the table box has its own.
 inline constexpr UINT kAreaKindDialogId = 107;

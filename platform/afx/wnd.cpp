@@ -1,6 +1,7 @@
 #include "wnd.h"
 
 #include <QApplication>
+#include <QPalette>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -70,10 +71,15 @@ void CWnd::attachWidget(QWidget* widget, int id)
     m_hWnd = addWindowHandle(this);
 }
 
-BOOL CWnd::Create(LPCTSTR, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id)
+BOOL CWnd::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
     if (m_hWnd) {
         qWarning("CWnd::Create: the object already has a window");
+        return FALSE;
+    }
+    WNDCLASSA windowClass{};
+    if (className && !GetClassInfoA(nullptr, className, &windowClass)) {
+        qWarning("CWnd::Create: no window class \"%s\"", className);
         return FALSE;
     }
     QWidget* parentWidget = (style & WS_CHILD) && parent ? parent->widget() : nullptr;
@@ -84,11 +90,28 @@ BOOL CWnd::Create(LPCTSTR, LPCTSTR windowName, DWORD style, const RECT& rect, CW
     widget->setAttribute(Qt::WA_InputMethodEnabled);
     createFromWidget(widget, static_cast<int>(id));
     d->style = style;
+    d->classProcedure = windowClass.lpfnWndProc;
+    if (className)
+        widget->setObjectName(QString::fromUtf8(windowClass.lpszClassName));  // how the window's class is told
+    if (windowClass.hCursor == LoadCursorA(nullptr, IDC_ARROW))
+        widget->setCursor(Qt::ArrowCursor);
+    if (windowClass.hbrBackground == reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)) {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+        widget->setPalette(palette);
+        widget->setAutoFillBackground(true);
+    }
     if (windowName)
         SetWindowText(windowName);
     const CRect r(rect);
     widget->setGeometry(r.left, r.top, r.Width(), r.Height());
     widget->setEnabled(!(style & WS_DISABLED));
+    // The class's procedure hears of the window before it is shown, and
+    // refuses it with -1 (no creation parameters are passed: lParam is 0).
+    if (d->classProcedure && SendMessage(WM_CREATE) == -1) {
+        DestroyWindow();
+        return FALSE;
+    }
     if (style & WS_VISIBLE)
         widget->show();
     return TRUE;
@@ -157,6 +180,10 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // A window of a registered class is run by the class's procedure, which
+    // leaves what it does not handle to DefWindowProcA.
+    if (d->classProcedure)
+        return d->classProcedure(m_hWnd, message, wParam, lParam);
     LRESULT result = 0;
     if (!OnWndMsg(message, wParam, lParam, &result))
         result = DefWindowProc(message, wParam, lParam);
@@ -193,6 +220,12 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM, LPARAM)
     if (message == WM_CLOSE)
         DestroyWindow();
     return 0;
+}
+
+LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CWnd* wnd = CWnd::FromHandle(hwnd);
+    return wnd ? wnd->DefWindowProc(message, wParam, lParam) : 0;
 }
 
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, void*)

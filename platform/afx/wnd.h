@@ -12,6 +12,7 @@
 #include "afxstyles.h"  // for WS_* used with Create
 #include "afxtypes.h"   // for CRect, CPoint
 #include "cmdtarget.h"  // for CCmdTarget
+#include "windowclass.h"  // for WNDPROC, RegisterClassA: Create makes windows of a class by name
 
 class CString;
 class QWidget;
@@ -35,8 +36,12 @@ public:
     CWnd();
     ~CWnd() override;
 
-    // Creates a plain window: a child of parent with WS_CHILD, else a
-    // top-level window. rect is in the parent's client coordinates.
+    // Creates a window: a child of parent with WS_CHILD, else a top-level
+    // window. rect is in the parent's client coordinates. Without a class
+    // name a plain window run by the message map; with one, a window of
+    // that registered class (RegisterClassA): its procedure gets every
+    // message, WM_CREATE first (-1 refuses the window), the class's arrow
+    // cursor and button-face background. FALSE for a name not registered.
     virtual BOOL Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
                         UINT id);
     // Sends WM_DESTROY to the window's children, then to the window, and
@@ -131,7 +136,13 @@ private:
     void releaseWidget();
 
     std::unique_ptr<CWndState> d;
+
+    friend LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 };
+
+// The default handling of a message (what a class's procedure leaves);
+// 0 for an unknown handle.
+LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -7,12 +7,14 @@
 #include <map>
 
 #include "windef.h"
+#include "windowclass.h"  // for WNDPROC
 
 struct CWndState {
     QPointer<QWidget> widget;
     bool ownsWidget = false;
     int controlId = 0;
     DWORD style = 0;
+    WNDPROC classProcedure = nullptr;  // the procedure of the window's registered class
     std::map<UINT_PTR, int> timers;  // window timer id -> Qt timer id
     bool acceptsFiles = false;
     bool painting = false;           // inside WM_PAINT sent for a Qt paint event

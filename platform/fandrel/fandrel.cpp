@@ -2,6 +2,7 @@
 // core with printable ASCII, Latin fonts and Tesseract's English model.
 #include "fandrel.h"
 
+#include "code_table.h"          // for decodeCode, kindStandIn
 #include "cpict_info.h"          // for CPICT_INFO
 #include "field_records.h"       // for readFieldLines
 #include "fld.h"                 // for Fld
@@ -26,6 +27,21 @@ engine::RecognitionEngine& recogniser() {
     return english;
 }
 
+// The area's character kinds over the engine's Windows-1252 codes. The kind
+// filter knows Shift-JIS, whose single bytes above ASCII are half-width kana,
+// so a letter, digit or sign above ASCII (é, ß, ¿) is judged by the ASCII one
+// of its kind.
+engine::CodeFilter westernTargetFilter() {
+    auto allowed = recogTargetFilter();
+    if (!allowed) return allowed;
+    return [allowed](std::uint16_t code) {
+        constexpr std::uint16_t kFirstNonAscii = 0x80;
+        if (code < kFirstNonAscii) return allowed(code);
+        const std::optional<char> standIn = engine::kindStandIn(engine::decodeCode(code, engine::Script::English));
+        return standIn && allowed(static_cast<unsigned char>(*standIn));
+    };
+}
+
 int readField(const CPICT_INFO& image, Fld& field) {
     if (field.attr.classCode == kClassGroup && field.cells) {
         for (Fld* cell = field.cells->next; cell && cell != field.cells; cell = cell->next)
@@ -39,7 +55,7 @@ int readField(const CPICT_INFO& image, Fld& field) {
         return selected;
     // Like the engine it stands in for, it reports the spaces of the text
     // itself.
-    return engine::readFieldLines(recogniser(), image, field, engine::Writing::Horizontal, recogTargetFilter(),
+    return engine::readFieldLines(recogniser(), image, field, engine::Writing::Horizontal, westernTargetFilter(),
                                   engine::Spacing::EuropeanWords);
 }
 
@@ -58,7 +74,7 @@ int closeEnglishRecogDic() {
 
 int recognizeEnglishChar(const CPICT_INFO* image, Recg* record, int) {
     if (!image || !record) return 0;
-    const auto reading = recogniser().readBox(*image, engine::boxOfRecord(*record), 0, recogTargetFilter());
+    const auto reading = recogniser().readBox(*image, engine::boxOfRecord(*record), 0, westernTargetFilter());
     if (!reading) return 0;
     engine::writeReading(*record, *reading, engine::imageDpi(*image), *recogniser().classifier());
     return 1;

@@ -5,9 +5,6 @@
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
-#include <clocale>
-#include <cwctype>
-
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -259,21 +256,16 @@ void collectLetters(tesseract::TessBaseAPI& api, const ZoneImage& piece, std::ui
 // character, as the other engines ask it: the character's own code (Latin
 // letters, digits and signs in their full-width forms, as Japanese text
 // sets them); an ideograph that Shift-JIS lacks by a kanji's; a letter,
-// digit or sign of an alphabet that it lacks (é, ß, ¿) by a Latin letter, a
-// digit or a sign, so that it counts as one of its kind.
+// digit or sign of an alphabet that it lacks by the ASCII one of its kind.
 std::optional<std::uint16_t> filterCode(char32_t character) {
     constexpr char32_t kFirstIdeograph = 0x3400, kLastIdeograph = 0x9FFF, kFirstCjk = 0x3000;
     constexpr std::uint16_t kKanjiStandIn = 0x889F;  // 亜
     if (auto code = engine::encodeCharacter(character, engine::Script::Japanese)) return code;
     if (character >= kFirstIdeograph && character <= kLastIdeograph) return kKanjiStandIn;
-    static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-    if (character >= kFirstCjk || unicode == static_cast<locale_t>(nullptr)) return std::nullopt;
-    const auto wide = static_cast<wint_t>(character);
-    char32_t standIn = 0;
-    if (iswdigit_l(wide, unicode)) standIn = U'0';
-    else if (iswalpha_l(wide, unicode)) standIn = U'a';
-    else if (iswpunct_l(wide, unicode)) standIn = U'!';
-    return standIn != 0 ? engine::encodeCharacter(standIn, engine::Script::Japanese) : std::nullopt;
+    if (character >= kFirstCjk) return std::nullopt;
+    const std::optional<char> standIn = engine::kindStandIn(character);
+    return standIn ? engine::encodeCharacter(static_cast<unsigned char>(*standIn), engine::Script::Japanese)
+                   : std::nullopt;
 }
 
 struct CharacterRange {

@@ -51,8 +51,10 @@ def shared_pages(shared: str) -> list:
                ('eurotext', 'eurotext.tif', 'eurotext.txt'),
                ('8071_093.3B', '8071_093.3B.tif', '8071_093.3B.txt'),
                ('doclaynet_page_01', 'doclaynet_page_01.jpg', 'doclaynet_page_01.md')]
-    # The UNLV scan, the second spread and the second Meiji spread were never tuned on.
-    untuned = ('8071_093.3B', '1029114_6', 'ndl_meiji_vertical_02')
+    # The UNLV scan and the second spread were never tuned on (the Meiji
+    # spread 02 was, since rules in the gap between framed text and its
+    # running head were made on it).
+    untuned = ('8071_093.3B', '1029114_6')
     part = lambda name: 'untuned' if name in untuned else 'tuning'
     result = [Page(name, at(image), at(truth), 'latin', 'en', 'eng', None, part(name))
               for name, image, truth in english]

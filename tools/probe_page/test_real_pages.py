@@ -89,20 +89,38 @@ class RealPagesTest(unittest.TestCase):
 class VerticalPagesTest(unittest.TestCase):
     def test_vertical_spread_reads_within_its_bound(self):
         # A Meiji-era spread set with ruby, read right page first, column by
-        # column: measured 58 % against the text with its ruby lines, where
-        # the plain column search read 71 % and tesseract's vertical model 70 %.
+        # column: measured 41 % against the text with its ruby lines (once
+        # 58 %, where the plain column search read 71 %), tesseract's
+        # vertical model 96 %.
         run = probe(os.path.join(PAGES, 'ndl_meiji_vertical_03.jpg'))
         self.assertNotIn('LEAK', run.stderr)
-        self.assertLessEqual(character_error('cjk', os.path.join(PAGES, 'ndl_meiji_vertical_03.md'), run.stdout), 0.65)
+        self.assertLessEqual(character_error('cjk', os.path.join(PAGES, 'ndl_meiji_vertical_03.md'), run.stdout), 0.45)
 
     def test_framed_spread_reads_its_text_when_its_ruled_lines_are_found_first(self):
         # Both pages of the spread are boxed in a thick double frame; found as
         # ruled lines, the frame once made each page a picture and its text
         # was lost (100 %). The frame is a border: the text reads as without
-        # the ruled lines (55 %).
+        # the ruled lines (41 %).
         run = probe('--ruled', os.path.join(PAGES, 'ndl_meiji_vertical_03.jpg'))
         self.assertNotIn('LEAK', run.stderr)
-        self.assertLessEqual(character_error('cjk', os.path.join(PAGES, 'ndl_meiji_vertical_03.md'), run.stdout), 0.65)
+        self.assertLessEqual(character_error('cjk', os.path.join(PAGES, 'ndl_meiji_vertical_03.md'), run.stdout), 0.45)
+
+    def test_framed_page_with_its_running_head_beside_the_frame_reads_both_pages(self):
+        # Meiji prose in katakana and kanji, each page in a thin frame, the
+        # left page's running head and number just outside its frame. Laid
+        # out without the ruled lines, the head once joined the framed text,
+        # the block took in the frame's side and the whole page went as a
+        # picture (73.5 %); with the ruled lines, or with the rule in the gap
+        # keeping the head apart, both pages read (47.6 %, 47.7 % with the
+        # ruled lines; tesseract's vertical model 48.9 %).
+        truth = os.path.join(PAGES, 'ndl_meiji_vertical_02.md')
+        for arguments in ((), ('--ruled',)):
+            with self.subTest(arguments=arguments):
+                run = probe(*arguments, os.path.join(PAGES, 'ndl_meiji_vertical_02.jpg'))
+                self.assertNotIn('LEAK', run.stderr)
+                # The last column of the left page is there.
+                self.assertIn('主義', run.stdout)
+                self.assertLessEqual(character_error('cjk', truth, run.stdout), 0.50)
 
     def test_text_in_a_frame_reads_with_the_ruled_lines(self):
         cases = [

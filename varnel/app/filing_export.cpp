@@ -22,6 +22,7 @@
 #include "document/picture_document.h" // for SaveDibAsJpeg, SaveDibAsTiff
 #include "inifile.h"                   // for WritePrivateProfileStringA
 #include "msgbox.h"                    // for win::messageBoxUtf8, MB_*
+#include "output/saved_pages.h"        // for ImageOutput
 #include "output/text_saves.h"         // for TextSaveDispatcher
 #include "registry.h"
 #include "res/program_resources.h"     // for kIdsAppTitle
@@ -169,6 +170,12 @@ public:
         bool documents = false;
         const bool bothPdfs = dialog.m_bPdf != 0 && dialog.m_bPdfText != 0;
         document::PageSelection pages = documentPages(dialog.m_nScope);
+        // The workbook carries the pages' figures as pictures when the
+        // output settings put pictures into the saved results.
+        document::TextSaveDispatcher& saves = workspace_.textSaves();
+        saves.LoadTransferOptions();
+        const int workbookPictures =
+            saves.options().imageOutput > document::kNoPictures ? document::kFigurePictures : document::kNoPictures;
         for (const DocumentItem& item : kDocuments) {
             if (dialog.*item.member == 0) continue;
             documents = true;
@@ -177,7 +184,7 @@ public:
             // A document that was not written (its writer said why) is not
             // named to the importer, which would look for it in vain.
             const std::string path = folder_ + name + "." + item.extension;
-            if (workspace_.textSaves().SaveByFormat(path, item.kind, pages, false, 0) != 1) continue;
+            if (saves.SaveByFormat(path, item.kind, pages, false, workbookPictures) != 1) continue;
             ++items_;
             addItem(name, item.extension, false);
             writeCount();

@@ -285,6 +285,9 @@ public:
     // One step of the text window's layout zoom: a positive step towards
     // larger text; the picture follows with synchronised zoom. The new divisor.
     int StepTextReduction(int step);
+    // With synchronised zoom on ("SyncScale"), the picture window takes the
+    // text's layout zoom 1/divisor.
+    void PictureFollowsTextZoom(int divisor);
     // Takes the path settings of a settings file into the profile, each
     // only when it names a file or folder that exists on this computer.
     void ImportPathSettings(const char* file) const;

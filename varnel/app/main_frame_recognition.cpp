@@ -31,7 +31,8 @@
 #include "ui/dialogs/page_range_dialog.h"
 #include "ui/page_commands.h"
 #include "ui/page_list.h"
-#include "ui/picture/picture_frame.h"         // for CChildFramePict::panel
+#include "ui/picture/picture_frame.h"        // for CChildFramePict
+#include "ui/picture/picture_view.h"
 #include "ui/text/text_frame.h"              // for CChildFrameText
 
 namespace varnel {
@@ -231,6 +232,15 @@ void CMainFrame::createRecognition() {
         dialog.m_bRemoveUnderlines = flags[F::kRemoveUnderlines];
         dialog.m_bAutoAllowed = 1;
         if (areaType != 0) dialog.m_nAreaKind = areaType;
+        // The auxiliary lines are drawn on the selected area of the picture
+        // window while its areas are laid out (not set for a template).
+        const auto* window = dynamic_cast<picture::CChildFramePict*>(GetChildFrame(ChildKind::Picture));
+        picture::COcrDwView* view = window != nullptr ? window->view() : nullptr;
+        if (view != nullptr && view->areas().HasSelection() && IsLayoutMode() != 0) {
+            dialog.m_editAuxiliaryLines = [this, view](QWidget* parent) {
+                return view->EditAuxiliaryLinesInDialog(parent, [this] { m_recognition->StoreCurrentPage(); });
+            };
+        }
         if (dialog.DoModal() != IDOK) return false;
         flags[F::kAutoRuledLines] = dialog.m_nLineMode == 0 ? 1 : 0;
         flags[F::kVerticalRulesSeparateColumns] = dialog.m_bColumnLines;

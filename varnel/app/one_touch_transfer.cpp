@@ -407,6 +407,12 @@ private:
     std::string writeChosenPages(const std::string& folder, const char* extension, Write write, bool needResults = true) {
         document::PageSelection list;
         if (!choosePages(list, needResults)) return {};
+        return writeListedPages(folder, extension, write, list);
+    }
+    // The same with the pages of list, already chosen.
+    template <typename Write>
+    std::string writeListedPages(const std::string& folder, const char* extension, Write write,
+                                 document::PageSelection& list) {
         const std::string path = newTransferFile(folder, extension);
         if (path.empty() || write(path, list) != 1) {
             fail(kTransferFailed);
@@ -487,6 +493,11 @@ private:
         if (!start({"--writer"})) fail(kTransferFailed);
     }
 
+    // Excel: a selection by the clipboard; otherwise the pages to transfer as
+    // a workbook keeping the layout, with the figures as pictures when
+    // "DDEOptExWithPict" asks for them, or as delimited text. In that text
+    // mode one page chosen of several is the shown page's whole text, pasted
+    // at the active cell of the open sheet.
     void toExcel() {
         if (hasSelection()) {
             pasteSelection("--calc");
@@ -495,14 +506,28 @@ private:
         const SettingsProfile& settings = frame_.settings();
         document::OutputOptions options = currentOptions();
         options.ruledLines = 1;
-        options.imageOutput = 0;
+        options.imageOutput = settings.intValue(kSettings, "DDEOptExWithPict");
         options.tablesOnly = settings.intValue(kSettings, "DDEOptExTableOnly");
         options.numbersFromText = settings.intValue(kSettings, "DDEOptExStr2Num");
         if (frame_.transferOptions().excelLayout(engineMode())) {
             openAsNewDocument(writePages(".xlsx", document::kKindExcelXml, options));
             return;
         }
-        const std::string path = writePages(".csv", document::kKindCsvByBlock, options);
+        document::PageSelection list;
+        if (!choosePages(list)) return;
+        text::COcrTxView* view = shownView();
+        const auto chosen = std::count_if(list.begin(), list.end(),
+                                          [](const document::PageSelectItem& item) { return item.selected == 1; });
+        if (list.size() > 1 && chosen == 1 && view != nullptr) {
+            view->SelectAll();
+            pasteSelection("--calc");
+            view->DeselectAndRepaint();
+            return;
+        }
+        const std::string path = writeListedPages(MakeWorkFilePath(""), ".csv", [&](const std::string& file,
+                                                                                    document::PageSelection& pages) {
+            return workspace_.textSaves().SaveForTransfer(file, document::kKindCsvByBlock, pages, options);
+        }, list);
         if (!path.empty() && !start({"--calc", kCsvImportFilter, path})) fail(kTransferFailed);
     }
 

@@ -190,6 +190,10 @@ public:
     }
     void endSyncDisplay() override { EndSyncDisplay(frame_); }
     int storedDisplayMode() const override { return std::max(TextDisplayModeOf(frame_.settings()), 0); }
+    int textReduction() const override { return TextZoomCommandToDivisor(frame_.settings().textDisplayScale); }
+    void layoutZoomEntered(int divisor) override {
+        if (frame_.GetVisibleChildFrame(ChildKind::Picture) != nullptr) frame_.PictureFollowsTextZoom(divisor);
+    }
     void storeDisplayMode(int mode) override {
         frame_.settings().textDisplayMode = mode == text::kLayoutDisplay ? kCmdTextLayoutDisplay : kCmdTextSimpleDisplay;
         // The display goes with the settings the checkpoint saves, so a

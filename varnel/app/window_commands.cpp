@@ -59,15 +59,6 @@ text::COcrTxView* zoomableTextView(const CMainFrame& frame) {
     return view != nullptr && view->displayMode() == text::kLayoutDisplay ? view : nullptr;
 }
 
-// With synchronised zoom on, the picture window takes the text's zoom.
-void pictureFollowsTextZoom(const CMainFrame& frame, int divisor) {
-    if (frame.settings().intValue(kSettings, "SyncScale") == 0) return;
-    auto* window = dynamic_cast<picture::CChildFramePict*>(frame.GetChildFrame(ChildKind::Picture));
-    if (window == nullptr || window->panel() == nullptr) return;
-    if (CVnlOcrApp* app = GetVnlApp()) app->m_nPictureZoomCmd = picture::COcrDwView::GetZoomCommandId(divisor);
-    window->panel()->view().ChangeZoom(divisor);
-}
-
 bool isLargeIconCommand(UINT id) {
     return id == kCmdTransferIconsLarge || id == kCmdAttrIconsLarge || id == kCmdMainIconsLarge ||
            id == kCmdSettingsIconsLarge || id == kCmdHelpIconsLarge;
@@ -115,7 +106,7 @@ void CMainFrame::OnTextZoom(UINT id) {
     if (view == nullptr) return;
     m_settings.textDisplayScale = id;
     view->SetZoom(TextZoomCommandToDivisor(id));
-    if (GetVisibleChildFrame(ChildKind::Picture) != nullptr) pictureFollowsTextZoom(*this, view->zoomDivisor());
+    if (GetVisibleChildFrame(ChildKind::Picture) != nullptr) PictureFollowsTextZoom(view->zoomDivisor());
 }
 
 void CMainFrame::OnUpdateTextZoom(CCmdUI* ui) {
@@ -127,24 +118,19 @@ void CMainFrame::OnUpdateTextZoom(CCmdUI* ui) {
 int CMainFrame::StepTextReduction(int step) {
     text::COcrTxView* view = zoomableTextView(*this);
     if (view == nullptr) return TextZoomCommandToDivisor(m_settings.textDisplayScale);
-    const int current = view->zoomDivisor();
-    int next = StepTextZoomDivisor(current, step);
-    // A reduction fitted to the window may lie between two commands' steps:
-    // the step goes to the neighbour on its side.
-    if (TextZoomCommandToDivisor(TextZoomDivisorToCommandId(current)) != current) {
-        for (UINT id = kCmdTextScaleFirst; id <= kCmdTextZoomLast; ++id) {
-            const int divisor = TextZoomCommandToDivisor(id);
-            if (step > 0 && divisor < current) next = divisor;
-            if (step <= 0 && divisor > current) {
-                next = divisor;
-                break;
-            }
-        }
-    }
+    const int next = StepTextZoomDivisor(view->zoomDivisor(), step);
     m_settings.textDisplayScale = TextZoomDivisorToCommandId(next);
     view->SetZoom(next);
-    pictureFollowsTextZoom(*this, next);
+    PictureFollowsTextZoom(next);
     return next;
+}
+
+void CMainFrame::PictureFollowsTextZoom(int divisor) {
+    if (m_settings.intValue(kSettings, "SyncScale") == 0) return;
+    auto* window = dynamic_cast<picture::CChildFramePict*>(GetChildFrame(ChildKind::Picture));
+    if (window == nullptr || window->panel() == nullptr) return;
+    if (CVnlOcrApp* app = GetVnlApp()) app->m_nPictureZoomCmd = picture::COcrDwView::GetZoomCommandId(divisor);
+    window->panel()->view().ChangeZoom(divisor);
 }
 
 void CMainFrame::OnTextZoomStep(UINT id) { StepTextReduction(id == kCmdTextZoomIn ? kTextZoomStep : -kTextZoomStep); }

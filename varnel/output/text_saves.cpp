@@ -346,8 +346,9 @@ int TextSaveDispatcher::SaveViaPdfFactory(const std::string& path, PageSelection
 }
 
 int TextSaveDispatcher::SaveByFormat(const std::string& path, int kind, PageSelection& list, bool progress, int extra) {
-    (void)extra;  // the picture mode of the spreadsheet writers, not built yet
     LoadTransferOptions();
+    // The extra value is the picture mode of the two spreadsheet writers only.
+    if (kind == kKindExcel || kind == kKindExcelXml) options_.imageOutput = extra;
     return writeByFormat(path, kind, list, progress);
 }
 

@@ -32,6 +32,8 @@ constexpr ostrane::ScreenCalls kCalls = {
     ostrane::onscreen::runCharKindBox,
     ostrane::onscreen::runAreaKindBox,
     ostrane::onscreen::runTableKindBox,
+    ostrane::onscreen::templatePreviewProcedure,
+    ostrane::onscreen::kindGridProcedure,
 };
 
 }  // namespace

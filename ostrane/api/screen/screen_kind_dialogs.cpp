@@ -279,11 +279,22 @@ constexpr int kRangeGroupWidth = 82;
 constexpr int kRangeGroupInset = 2;
 constexpr int kRangeGroupCaption = 14;
 
+class TableKindBox;
+// The open table kind dialog (one at a time), whose grid the windows of the
+// class "AttrWnd" show.
+TableKindBox* openTableBox = nullptr;
+
 // Dialog 106: the kinds of every cell of a table.
 class TableKindBox : public KindDialog {
 public:
     TableKindBox(CWnd* parent, TableKindForm& form)
-        : KindDialog(res::tableKindBox(), parent, form.tables, form.pick), m_form(form), m_cells(form.cells) {}
+        : KindDialog(res::tableKindBox(), parent, form.tables, form.pick), m_form(form), m_cells(form.cells) {
+        openTableBox = this;
+    }
+    ~TableKindBox() override {
+        m_gridWindow.DestroyWindow();
+        openTableBox = m_outerBox;
+    }
 
 protected:
     BOOL OnInitDialog() override {
@@ -348,14 +359,19 @@ private:
         SetDlgItemText(res::kKindColumnId, std::to_string(column + 1).c_str());
         if (m_grid != nullptr) m_grid->redraw();
     }
+    // The grid is a window of the library's class "AttrWnd" in the place
+    // the template keeps for it; its procedure gives it the cells.
     void placeGrid() {
         CWnd* place = GetDlgItem(res::kKindGridId);
         if (place == nullptr || place->widget() == nullptr) return;
-        m_grid = new AttrGrid(place->widget()->parentWidget(), m_form.rows, m_form.columns, m_selection,
-                              [this](int row, int column) { loadCell(row, column); });
-        m_grid->setGeometry(place->widget()->geometry());
+        CRect rect;
+        place->GetWindowRect(&rect);
+        CPoint topLeft(rect.left, rect.top), bottomRight(rect.right, rect.bottom);
+        ScreenToClient(&topLeft);
+        ScreenToClient(&bottomRight);
         place->ShowWindow(SW_HIDE);
-        m_grid->show();
+        m_gridWindow.Create(res::kKindGridWindowClass, nullptr, WS_CHILD | WS_VISIBLE,
+                            CRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y), this, res::kKindGridId);
     }
     void placeRangeButtons() {
         CWnd* group = GetDlgItem(res::kKindRangeGroupId);
@@ -379,6 +395,17 @@ private:
     AttrGrid* m_grid = nullptr;
     int m_row = 0, m_column = 0;
     CellRange m_selection;
+    TableKindBox* m_outerBox = openTableBox;
+    // Declared last: the grid's window goes first.
+    CWnd m_gridWindow;
+
+public:
+    // The grid's window is made: the cells fill it.
+    void gridCreated(QWidget& window) {
+        m_grid = new AttrGrid(&window, m_form.rows, m_form.columns, m_selection,
+                              [this](int row, int column) { loadCell(row, column); });
+        m_grid->setGeometry(window.rect());
+    }
 };
 
 BEGIN_MESSAGE_MAP(TableKindBox, KindDialog)
@@ -392,6 +419,15 @@ END_MESSAGE_MAP()
 int runAreaKindBox(HWND parent, AreaKindForm* form) {
     AreaKindBox box(CWnd::FromHandle(parent), *form);
     return box.DoModal() == IDOK ? 1 : 0;
+}
+
+LRESULT kindGridProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    CWnd* grid = CWnd::FromHandle(window);
+    if (message == WM_CREATE && openTableBox != nullptr && grid != nullptr && grid->widget() != nullptr) {
+        openTableBox->gridCreated(*grid->widget());
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
 }
 
 int runTableKindBox(HWND parent, TableKindForm* form) {

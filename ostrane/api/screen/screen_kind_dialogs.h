@@ -8,5 +8,9 @@ namespace ostrane::onscreen {
 
 int runAreaKindBox(HWND parent, AreaKindForm* form);
 int runTableKindBox(HWND parent, TableKindForm* form);
+// The procedure of the grid windows ("AttrWnd"): made in the open table kind
+// dialog, a window gets that dialog's cells; the grid draws them, scrolls
+// and takes the clicks.
+LRESULT kindGridProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace ostrane::onscreen

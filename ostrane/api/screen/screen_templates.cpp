@@ -103,16 +103,44 @@ constexpr ScrollAction kScrollActions[] = {
 // previewReduction on a virtual page the scroll bars move over. A click
 // selects the field under it (a field whose excluded rectangle holds the
 // point only when no later field holds it).
-class TemplatePreview : public CWnd {
+//
+// The window is of the library's class "LayGazouWnd": its procedure hands
+// each message to the preview of the open dialog.
+class TemplatePreview {
 public:
     TemplatePreview(TemplateForm& form, std::function<void()> selected)
         : m_form(form), m_selected(std::move(selected)) {}
 
-    // The window with its two scroll bars at the start of the page.
-    BOOL Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
-                UINT id) override {
-        if (!CWnd::Create(className, windowName, style, rect, parent, id)) return FALSE;
-        QWidget* window = widget();
+    LRESULT handle(CWnd& window, UINT message, WPARAM wParam, LPARAM lParam) {
+        switch (message) {
+        case WM_CREATE: OnCreate(window); return 0;
+        case WM_PAINT: OnPaint(window); return 0;
+        case WM_LBUTTONUP:
+            OnLButtonUp(window, CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
+            return 0;
+        case WM_HSCROLL:
+        case WM_VSCROLL: return OnScroll(window, message, wParam);
+        default: return DefWindowProcA(window.GetSafeHwnd(), message, wParam, lParam);
+        }
+    }
+    // The scroll ranges for the current reduction, the positions kept inside them.
+    void setScrollRanges() {
+        if (m_horizontal == nullptr) return;
+        const CPoint last = lastScroll();
+        m_scroll = CPoint(std::clamp<int>(m_scroll.x, 0, last.x), std::clamp<int>(m_scroll.y, 0, last.y));
+        for (QScrollBar* bar : {m_horizontal, m_vertical}) {
+            const QSignalBlocker quiet(bar);
+            const bool horizontal = bar == m_horizontal;
+            bar->setRange(0, horizontal ? last.x : last.y);
+            bar->setValue(horizontal ? m_scroll.x : m_scroll.y);
+        }
+        if (m_horizontal->parentWidget() != nullptr) m_horizontal->parentWidget()->update();
+    }
+
+private:
+    // The window's two scroll bars, at the start of the page.
+    void OnCreate(CWnd& created) {
+        QWidget* window = created.widget();
         const int extent = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
         m_client = QSize(std::max(0, window->width() - extent), std::max(0, window->height() - extent));
         m_horizontal = new QScrollBar(Qt::Horizontal, window);
@@ -129,35 +157,19 @@ public:
             const UINT message = bar == m_horizontal ? WM_HSCROLL : WM_VSCROLL;
             // Every move of a bar goes through the window procedure, which
             // decides the position the bar then shows.
-            QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [this, bar, message](int action) {
+            QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [this, hwnd = created.GetSafeHwnd(), bar, message](int action) {
                 const auto* a = std::find_if(std::begin(kScrollActions), std::end(kScrollActions),
                                              [&](const ScrollAction& s) { return s.action == action; });
                 if (a == std::end(kScrollActions)) return;
-                SendMessage(message, MAKELONG(a->code, static_cast<WORD>(bar->sliderPosition())), 0);
+                ::SendMessage(hwnd, message, MAKELONG(a->code, static_cast<WORD>(bar->sliderPosition())), 0);
                 bar->setSliderPosition(bar == m_horizontal ? m_scroll.x : m_scroll.y);
             });
         }
         m_scroll = CPoint(0, 0);
         setScrollRanges();
-        return TRUE;
     }
-    // The scroll ranges for the current reduction, the positions kept inside them.
-    void setScrollRanges() {
-        if (m_horizontal == nullptr) return;
-        const CPoint last = lastScroll();
-        m_scroll = CPoint(std::clamp<int>(m_scroll.x, 0, last.x), std::clamp<int>(m_scroll.y, 0, last.y));
-        for (QScrollBar* bar : {m_horizontal, m_vertical}) {
-            const QSignalBlocker quiet(bar);
-            const bool horizontal = bar == m_horizontal;
-            bar->setRange(0, horizontal ? last.x : last.y);
-            bar->setValue(horizontal ? m_scroll.x : m_scroll.y);
-        }
-        Invalidate();
-    }
-
-protected:
-    afx_msg void OnPaint() {
-        CPaintDC dc(this);
+    void OnPaint(CWnd& window) {
+        CPaintDC dc(&window);
         dc.FillSolidRect(0, 0, m_client.width(), m_client.height(), RGB(255, 255, 255));
         const Fld* head = m_form.previewFields;
         if (head == nullptr) return;
@@ -205,7 +217,7 @@ protected:
         }
         drawA4Markers(dc, *head);
     }
-    afx_msg void OnLButtonUp(UINT, CPoint point) {
+    void OnLButtonUp(CWnd& window, CPoint point) {
         const Fld* head = m_form.previewFields;
         if (head == nullptr) return;
         const CPoint image(previewReduction * (point.x + m_scroll.x), previewReduction * (point.y + m_scroll.y));
@@ -220,15 +232,15 @@ protected:
             }
         }
         if (chosen == 0) chosen = remembered;
-        SetFocus();
+        window.SetFocus();
         if (chosen == 0) return;
         m_form.selectedField = chosen;
-        Invalidate();
+        window.Invalidate();
         if (m_selected) m_selected();
     }
     // A scroll request: line and page steps, the ends of the page, or the
     // thumb's position; the position stays inside the scroll range.
-    afx_msg LRESULT OnScroll(UINT message, WPARAM wParam) {
+    LRESULT OnScroll(CWnd& window, UINT message, WPARAM wParam) {
         const bool horizontal = message == WM_HSCROLL;
         const int current = horizontal ? m_scroll.x : m_scroll.y;
         int wanted = current;
@@ -251,15 +263,10 @@ protected:
             const QSignalBlocker quiet(bar);
             bar->setValue(wanted);
         }
-        Invalidate();
+        window.Invalidate();
         return 0;
     }
-    afx_msg LRESULT OnHScroll(WPARAM wParam, LPARAM) { return OnScroll(WM_HSCROLL, wParam); }
-    afx_msg LRESULT OnVScroll(WPARAM wParam, LPARAM) { return OnScroll(WM_VSCROLL, wParam); }
 
-    DECLARE_MESSAGE_MAP()
-
-private:
     // The greatest scroll positions: the reduced page less the client area.
     CPoint lastScroll() const {
         const int page = kVirtualPageSize / previewReduction;
@@ -335,12 +342,9 @@ private:
     CPoint m_scroll;  // the scroll positions in window pixels
 };
 
-BEGIN_MESSAGE_MAP(TemplatePreview, CWnd)
-    ON_WM_PAINT()
-    ON_WM_LBUTTONUP()
-    ON_MESSAGE(WM_HSCROLL, OnHScroll)
-    ON_MESSAGE(WM_VSCROLL, OnVScroll)
-END_MESSAGE_MAP()
+// The preview of the open template dialog (one at a time), which the
+// windows of the class "LayGazouWnd" show.
+TemplatePreview* openPreview = nullptr;
 
 // The attribute lists of the selected field: each entry's text and value.
 struct ListEntry {
@@ -454,7 +458,13 @@ constexpr ModeLook kLooks[] = {
 class TemplateBox : public CDialog {
 public:
     TemplateBox(CWnd* parent, TemplateForm& form)
-        : CDialog(res::templateBox(), parent), m_form(form), m_preview(form, [this] { showAttributes(); }) {}
+        : CDialog(res::templateBox(), parent), m_form(form), m_preview(form, [this] { showAttributes(); }) {
+        openPreview = &m_preview;
+    }
+    ~TemplateBox() override {
+        m_previewWindow.DestroyWindow();
+        openPreview = m_outerPreview;
+    }
 
 protected:
     BOOL OnInitDialog() override {
@@ -488,8 +498,8 @@ protected:
             ScreenToClient(&topLeft);
             ScreenToClient(&bottomRight);
             rect = CRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
-            m_preview.Create(nullptr, "LayGazouWnd", WS_CHILD | WS_VISIBLE | WS_BORDER, rect, this,
-                             res::kTemplatePreviewId + 1);
+            m_previewWindow.Create(res::kPreviewWindowClass, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, rect, this,
+                                   res::kTemplatePreviewId + 1);
         }
         if (auto* scales = static_cast<CComboBox*>(GetDlgItem(res::kTemplateReductionId))) {
             for (const int r : kPreviewReductions) scales->AddString(("1/" + std::to_string(r)).c_str());
@@ -535,6 +545,7 @@ protected:
         if (at < 0 || at >= static_cast<int>(std::size(kPreviewReductions))) return;
         previewReduction = kPreviewReductions[at];
         m_preview.setScrollRanges();
+        m_previewWindow.Invalidate();
     }
     afx_msg void OnChangeFolder() {
         take();
@@ -698,7 +709,7 @@ private:
         enable(res::kTemplateActionId, any);
         enable(IDOK, m_form.confirmable);
         showAttributes();
-        m_preview.Invalidate();
+        m_previewWindow.Invalidate();
     }
     Fld* selected() const {
         if (m_form.previewFields == nullptr) return nullptr;
@@ -814,7 +825,7 @@ private:
         change(field->attr, at);
         if (m_form.fieldChanged != nullptr && !m_form.fieldChanged(m_form, GetSafeHwnd())) field->attr = before;
         showAttributes();
-        m_preview.Invalidate();
+        m_previewWindow.Invalidate();
     }
     // The controls into the form.
     void take() {
@@ -828,6 +839,9 @@ private:
 
     TemplateForm& m_form;
     TemplatePreview m_preview;
+    TemplatePreview* m_outerPreview = openPreview;
+    // Declared after the preview: the window goes first.
+    CWnd m_previewWindow;
 };
 
 BEGIN_MESSAGE_MAP(TemplateBox, CDialog)
@@ -927,6 +941,12 @@ BEGIN_MESSAGE_MAP(TemplateExportBox, CDialog)
 END_MESSAGE_MAP()
 
 }  // namespace
+
+LRESULT templatePreviewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    CWnd* shown = CWnd::FromHandle(window);
+    if (openPreview == nullptr || shown == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+    return openPreview->handle(*shown, message, wParam, lParam);
+}
 
 int runTemplateBox(HWND parent, TemplateForm* form) {
     TemplateBox box(CWnd::FromHandle(parent), *form);

@@ -8,5 +8,8 @@ namespace ostrane::onscreen {
 
 int runTemplateBox(HWND parent, TemplateForm* form);
 int runTemplateExportBox(HWND parent, TemplateExportForm* form);
+// The procedure of the preview windows ("LayGazouWnd"): the open template
+// dialog's preview.
+LRESULT templatePreviewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace ostrane::onscreen

@@ -14,6 +14,7 @@
 #include "kerravin.h"
 #include "ostrane/ostrane.h"
 #include "recognition/gbk_language.h"
+#include "windowclass.h"
 
 namespace {
 
@@ -163,6 +164,16 @@ TEST(InitLayoutParamTest, OtherModesLeaveEnglishOnlyMixingAlone)
     EXPECT_EQ(PostLayout(), 1);
 }
 
+// A library whose load could not register its window classes does not
+// initialise: nothing is opened.
+TEST(InitLayoutParamTest, AFailedLoadFailsWithoutOpening)
+{
+    libraryState().loadFailed = true;
+    EXPECT_EQ(initLayoutParam("", nullptr, 0, nullptr, 0, 1, 0), 0);
+    EXPECT_EQ(Rcg_IsRuntimeOpen(), 0);
+    libraryState().loadFailed = false;
+}
+
 TEST(InitLayoutParamTest, TooLongWorkFolderFailsWithoutOpening)
 {
     ASSERT_EQ(SetFolderPath(2, ("/" + std::string(250, 'w')).c_str()), 0);
@@ -172,3 +183,37 @@ TEST(InitLayoutParamTest, TooLongWorkFolderFailsWithoutOpening)
 }
 
 }  // namespace
+
+namespace {
+
+LRESULT foreignProcedure(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+}  // namespace
+
+// Attaching registers the preview and grid classes (again: an attach of
+// this library finds its own classes in place); a name another procedure
+// holds fails the attach and leaves neither class of the library.
+// Detaching unregisters both.
+TEST(LibraryAttachTest, RegistersBothWindowClassesOrFails) {
+    ASSERT_TRUE(ostrane::attachLibrary());
+    ASSERT_TRUE(ostrane::attachLibrary());
+    WNDCLASSA preview{}, grid{};
+    ASSERT_TRUE(GetClassInfoA(nullptr, "LayGazouWnd", &preview));
+    EXPECT_EQ(preview.lpfnWndProc, &LayGazoWndProc);
+    ASSERT_TRUE(GetClassInfoA(nullptr, "AttrWnd", &grid));
+    EXPECT_EQ(grid.cbWndExtra, 8);
+    ostrane::detachLibrary();
+    EXPECT_FALSE(GetClassInfoA(nullptr, "LayGazouWnd", &preview));
+    EXPECT_FALSE(GetClassInfoA(nullptr, "AttrWnd", &grid));
+
+    WNDCLASSA taken{};
+    taken.lpfnWndProc = foreignProcedure;
+    taken.lpszClassName = "AttrWnd";
+    ASSERT_NE(RegisterClassA(&taken), 0);
+    EXPECT_FALSE(ostrane::attachLibrary());
+    EXPECT_FALSE(GetClassInfoA(nullptr, "LayGazouWnd", &preview));
+    ASSERT_TRUE(GetClassInfoA(nullptr, "AttrWnd", &grid));
+    EXPECT_EQ(grid.lpfnWndProc, &foreignProcedure) << "another's class stays";
+    ASSERT_TRUE(UnregisterClassA("AttrWnd", nullptr));
+    EXPECT_TRUE(ostrane::attachLibrary());
+}

@@ -57,7 +57,7 @@ struct Preview {
 Preview findPreview(QWidget& dialog) {
     Preview p;
     for (QWidget* w : dialog.findChildren<QWidget*>())
-        if (w->windowTitle() == QStringLiteral("LayGazouWnd")) p.window = w;
+        if (w->objectName() == QStringLiteral("LayGazouWnd")) p.window = w;
     if (p.window == nullptr) return p;
     for (QScrollBar* bar : p.window->findChildren<QScrollBar*>())
         (bar->orientation() == Qt::Horizontal ? p.horizontal : p.vertical) = bar;

@@ -298,6 +298,41 @@ TEST_F(VerticalTest, aVerticalSeparatorOrAWideGroupKeepsColumnsApart) {
     EXPECT_EQ(ostrane::countOutlines(lines()), 2);
 }
 
+TEST_F(VerticalTest, aRuleDrawnInTheGapKeepsColumnsApartWithoutRuledLines) {
+    // Two columns of eight characters (x 0..19 and 48..67, y 0..309); what
+    // the page image holds in the gap between them, with no separator found.
+    constexpr int kRuleX = 33;
+    constexpr int kColumnsBottom = 7 * kCellHeight + kBoxHeight - 1;
+    struct Case {
+        const char* name;
+        int top, bottom;  // the drawn stroke's rows at x = kRuleX; none when top > bottom
+        int everyOther;   // 0: unbroken, n: n rows drawn, n left out, in turn
+        int blocks;
+    } cases[] = {
+        {"a blank gap", 1, 0, 0, 1},
+        {"a frame side past both columns", 0, kColumnsBottom + 2 * kBoxHeight, 0, 2},
+        {"a faint side broken every tenth row", 0, kColumnsBottom + 2 * kBoxHeight, 9, 2},
+        {"a stroke one character high", 100, 100 + kBoxHeight, 0, 1},
+        {"a dashed line", 0, kColumnsBottom + 2 * kBoxHeight, -kBoxHeight / 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BitImage page(128, kColumnsBottom + 3 * kBoxHeight);
+        for (int y = c.top; y <= c.bottom; ++y) {
+            // A negative period draws as many rows as it leaves out; a positive one leaves one out after it.
+            const bool gap = c.everyOther > 0 ? y % (c.everyOther + 1) == c.everyOther
+                                              : c.everyOther < 0 && y / -c.everyOther % 2 == 1;
+            if (!gap) page.set(kRuleX, y);
+        }
+        context.image = page.info();
+        releaseOutlines(&lines());
+        measureAndBlock({"# #", "# #", "# #", "# #", "# #", "# #", "# #", "# #"});
+        ASSERT_EQ(ostrane::buildVerticalBlocks(context), 1);
+        EXPECT_EQ(ostrane::countOutlines(lines()), c.blocks);
+        context.image = &image;
+    }
+}
+
 TEST_F(VerticalTest, aCharacterInsideAnotherOfItsLineGoes) {
     Outline* block = addBlock({0, 0, 19, 29});
     strings_test::appendOutlineList(&block->subOutlines->next->subOutlines, {5, 5, 10, 10});

@@ -1,9 +1,11 @@
 // Vertical lines to blocks: every line becomes a block of one line, and
-// blocks join with their neighbours unless a separator, a tier band or a
-// frame edge runs between them.
+// blocks join with their neighbours unless a separator, a tier band, a
+// frame edge or a rule drawn in the image runs between them.
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
+#include "layout/components/pixel_count.h"  // for countBlackPixelsPerColumn
 #include "layout/vertical/vertical_layout.h"
 #include "layout/vertical/vertical_support.h"
 #include "records/status.h"
@@ -27,6 +29,11 @@ constexpr int kTableWhiteSpaceWidths = 4;
 constexpr int kSeparatorReaches = 2;
 // Column classes (classifyColumns).
 constexpr std::int16_t kWideGroup = 0;
+// A pixel column of the gap between two blocks black over this share of
+// their common height, grown by a character height each way, is a drawn
+// rule (a frame side, a column rule), percent: text in a gap always breaks
+// between its characters, a rule at most where its ink is faint.
+constexpr int kRuleCoverPercent = 80;
 
 // Every line becomes a block holding one line (a copy of its rectangle that
 // takes over its characters).
@@ -87,6 +94,27 @@ bool tableBlocksJoin(const LayoutContext& context, const Outline& g, const Outli
 
 bool isWide(const Outline& b) { return b.classCode == kWideGroup; }
 
+// Whether a vertical rule is drawn in the white gap between the two blocks.
+// Ruled lines found before the layout keep blocks apart as separators; a
+// page laid out without them still has its frames and column rules in the
+// image, and text outside a frame (a running head, a page number) must not
+// join the text it encloses.
+bool ruleBetween(const LayoutContext& context, const Outline& h, const Outline& g) {
+    if (context.image == nullptr || overlapsHorizontally(h, g)) return false;
+    const Outline& left = g.right < h.left ? g : h;
+    const Outline& right = g.right < h.left ? h : g;
+    LayoutRect gap{left.right + 1, std::max(left.top, right.top) - context.charHeight, right.left - 1,
+                   std::min(left.bottom, right.bottom) + context.charHeight};
+    clampRectToImage(gap, *context.image);
+    if (gap.left > gap.right || gap.top > gap.bottom) return false;
+    std::vector<int> profile(static_cast<std::size_t>(gap.right - gap.left + 1), 0);
+    const std::int32_t rect[4] = {gap.left, gap.top, gap.right, gap.bottom};
+    countBlackPixelsPerColumn(profile.data(), context.image, rect);
+    const std::int64_t height = gap.bottom - gap.top + 1;
+    return std::any_of(profile.begin(), profile.end(),
+                       [&](int black) { return black * std::int64_t{100} >= height * kRuleCoverPercent; });
+}
+
 bool blocksJoin(const LayoutContext& context, const Outline& h, const Outline& g, std::int64_t reach) {
     if (!overlapsVertically(h, g)) return false;
     const bool side = overlapsHorizontally(h, g) || (g.right < h.left && h.left - g.right + 1 <= reach) ||
@@ -96,7 +124,7 @@ bool blocksJoin(const LayoutContext& context, const Outline& h, const Outline& g
     const LayoutRect u = unite(rectOf(h), g);
     const Barriers b{heightOf(u) / 2, kSeparatorReaches * reach, kSeparatorReaches * reach,
                      kSeparatorReaches * reach};
-    return !blocked(context, u, b);
+    return !blocked(context, u, b) && !ruleBetween(context, h, g);
 }
 
 int finishBlockTree(LayoutContext& context) {

@@ -253,6 +253,68 @@ TEST_F(Fandrel, AnswersAccentedLettersAndTypographicSignsAsWesternBytes) {
     for (const char* expected : {"résumé", "“café”", "€", "«", "»"}) EXPECT_NE(read.find(expected), std::string::npos) << expected << " in " << read;
 }
 
+// Letters with marks of the Western code page (é, ñ, ë) are letters: an
+// area limited to letters keeps every one of them that the same line read
+// with all kinds has, with the plain letters, and nothing else (its digits
+// are dropped or read as letters). The English model reads the acute accent
+// well and others less so: the lines are French and German with acute
+// accents mostly.
+TEST_F(Fandrel, KeepsAccentedLettersOfALettersOnlyArea) {
+    struct Case {
+        const char* text;
+        const char* mustContain;  // in the letters-only reading
+    };
+    const Case cases[] = {
+        {"Né le 12 février 1948 à Genève", "février"},
+        {"Le café crème coûte 12 francs à Noël", "café"},
+        {"Une idée née en 1948 à Orléans", "idée"},
+        {"Das Café in der Stadt 1948", "Café"},
+    };
+    // The characters read in the line with the given kinds, decoded from
+    // the Western code page.
+    const auto readLine = [](const RenderedText& line, BinaryPage& page, std::int16_t kinds) {
+        RenderedLineField one(line);
+        one.field.attr.classCode = kClassText;
+        one.field.attr.charKinds[0] = kinds;
+        EXPECT_EQ(recognizeEnglishAllForWin(&one.field, 1, page.image(), nullptr), 1);
+        std::vector<std::uint16_t> codes;
+        for (Recg* r = one.line.chars != nullptr ? one.line.chars->next : nullptr; r && r != one.line.chars;) {
+            codes.push_back(r->codes[0]);
+            Recg* next = r->next;
+            FREE(r, sizeof(Recg));
+            r = next;
+        }
+        if (one.line.chars != nullptr) FREE(one.line.chars, sizeof(Recg));
+        one.line.chars = nullptr;
+        return QString::fromStdString(westernText(codes));
+    };
+    const auto accented = [](const QString& text) {
+        QString letters;
+        for (QChar c : text)
+            if (c.isLetter() && c.unicode() >= 0x80) letters += c;
+        std::sort(letters.begin(), letters.end());
+        return letters;
+    };
+    int accentedRead = 0;
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.text);
+        const RenderedText line = renderText(QString::fromUtf8(row.text), "DejaVu Serif", 10.5, kDpi, false);
+        BinaryPage page(line.image, kDpi);
+        const QString all = readLine(line, page, 0);
+        const QString letters = readLine(line, page, kKindLetters);
+        EXPECT_TRUE(letters.contains(QString::fromUtf8(row.mustContain))) << letters.toStdString();
+        const QString expected = accented(all), kept = accented(letters);
+        accentedRead += static_cast<int>(expected.size());
+        EXPECT_TRUE(std::includes(kept.begin(), kept.end(), expected.begin(), expected.end()))
+            << kept.toStdString() << " lacks some of " << expected.toStdString();
+        const bool lettersOnly = std::all_of(letters.begin(), letters.end(), [](QChar c) { return c.isLetter() || c == ' '; });
+        EXPECT_TRUE(lettersOnly) << letters.toStdString();
+    }
+    // The lines put letters with marks to the test.
+    EXPECT_GE(accentedRead, 5);
+    ASSERT_EQ(setRecogCharKind(0, 0), 1);
+}
+
 namespace {
 
 // A page that render_pages.py set in English, with each rendered line's box.

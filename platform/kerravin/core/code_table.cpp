@@ -2,6 +2,9 @@
 
 #include <iconv.h>
 
+#include <clocale>
+#include <cwctype>
+
 #include <algorithm>
 #include <iterator>
 #include <mutex>
@@ -195,6 +198,16 @@ char32_t decodeCode(std::uint16_t code, Script script) {
     default:
         return codecOf(script).decode(code);
     }
+}
+
+std::optional<char> kindStandIn(char32_t character) {
+    static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    if (unicode == static_cast<locale_t>(nullptr)) return std::nullopt;
+    const auto wide = static_cast<wint_t>(character);
+    if (iswdigit_l(wide, unicode)) return '0';
+    if (iswalpha_l(wide, unicode)) return 'a';
+    if (iswpunct_l(wide, unicode)) return '!';
+    return std::nullopt;
 }
 
 std::u32string utf8ToCharacters(std::string_view utf8) {

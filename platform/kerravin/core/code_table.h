@@ -38,6 +38,11 @@ std::vector<CodedCharacter> characterSet(Script script);
 std::optional<std::uint16_t> encodeCharacter(char32_t character, Script script);
 // The character of a code; U+FFFD when the code has none.
 char32_t decodeCode(std::uint16_t code, Script script);
+// The ASCII character by which the character-kind filter, which knows
+// Shift-JIS codes only, judges a letter, digit or sign of another alphabet
+// (é, ß, ¿): '0' for a digit, 'a' for a letter, '!' for a sign, so that it
+// counts as one of its kind. Nothing for any other character.
+std::optional<char> kindStandIn(char32_t character);
 
 // UTF-8 text as characters (bad sequences are skipped).
 std::u32string utf8ToCharacters(std::string_view utf8);

@@ -41,6 +41,35 @@ constexpr float kShortestCharacter = 0.5f;
 constexpr int kMaxHeldCharacters = 3;
 constexpr float kHeldCharacterSlack = 0.3f;
 
+// Katakana and kanji set with the same strokes in Japanese type, of which
+// the kanji is clearly the larger: only the size tells them apart. The
+// shapes measure it; the language model reads a line squeezed to its own
+// height and chooses between them by the modern prose it learnt from, in
+// which kana are hiragana: in prose of kanji and katakana (laws, notices and
+// books before the war) it reads the particles (國ニ, 者ハ) as the numbers
+// 二 and 八. There the shapes decide. Pairs of about one size (ト and 卜, ー
+// and 一, エ and 工) the shapes confuse as often, and are left to the model.
+constexpr std::pair<char32_t, char32_t> kSameStrokes[] = {{U'ニ', U'二'}, {U'ハ', U'八'}};
+
+bool sameStrokes(char32_t a, char32_t b) {
+    return std::any_of(std::begin(kSameStrokes), std::end(kSameStrokes), [&](const auto& pair) {
+        return (pair.first == a && pair.second == b) || (pair.first == b && pair.second == a);
+    });
+}
+
+// A line of kanji and katakana prose has katakana for its kana, at least
+// kKatakanaProseShare times as many as hiragana (a stray hiragana is a
+// misread katakana: ヲ as う), and at least kKatakanaProseKana of them; a
+// modern line has hiragana particles in every clause.
+constexpr int kKatakanaProseShare = 4;
+constexpr int kKatakanaProseKana = 3;
+
+bool isKatakanaProse(const std::u32string& text) {
+    const auto hiragana = std::count_if(text.begin(), text.end(), [](char32_t c) { return c >= U'\u3041' && c <= U'\u3096'; });
+    const auto katakana = std::count_if(text.begin(), text.end(), [](char32_t c) { return c >= U'\u30A1' && c <= U'\u30FA'; });
+    return katakana >= kKatakanaProseKana && katakana >= kKatakanaProseShare * hiragana;
+}
+
 float along(const BoxRect& box, Writing writing) {
     return static_cast<float>(writing == Writing::Horizontal ? box.width() : box.height());
 }
@@ -68,6 +97,15 @@ void promote(CharReading& reading, std::uint16_t code) {
 void adopt(CharReading& reading, std::uint16_t code) {
     reading.candidates.insert(reading.candidates.begin(), {code, reading.candidates.front().score});
     if (reading.candidates.size() > static_cast<std::size_t>(kMaxCandidates)) reading.candidates.pop_back();
+}
+
+// The candidate that a language-model answer among a character's candidates
+// confirms: in katakana prose the first candidate where the two are set with
+// the same strokes, else the answer itself.
+const Candidate& confirmedCandidate(const CharReading& reading, const Candidate& answer, Script script,
+                                    bool katakanaProse) {
+    const Candidate& first = reading.candidates.front();
+    return katakanaProse && sameStrokes(decodeCode(first.code, script), decodeCode(answer.code, script)) ? first : answer;
 }
 
 // How many touching characters a box may hold (1: one, or it reads).
@@ -173,6 +211,7 @@ std::vector<CharReading> choosePath(const SegmentGraph& graph, const std::u32str
                                    const std::vector<float>& confidences) {
     if (graph.nodeCount <= 1) return {};
     const bool confidenceKnown = confidences.size() == lineText.size();
+    const bool katakanaProse = script == Script::Japanese && isKatakanaProse(lineText);
     std::vector<std::optional<std::uint16_t>> answers;
     for (char32_t c : lineText) answers.push_back(encodeCharacter(c, script));
     const int n = graph.nodeCount, m = static_cast<int>(answers.size());
@@ -216,7 +255,8 @@ std::vector<CharReading> choosePath(const SegmentGraph& graph, const std::u32str
                 if (j >= m || !answers[j]) continue;
                 for (const Candidate& candidate : segment.reading.candidates) {
                     if (candidate.code != *answers[j]) continue;
-                    const float matched = here + segment.share * candidate.score * kContextBonus;
+                    const Candidate& confirmed = confirmedCandidate(segment.reading, candidate, script, katakanaProse);
+                    const float matched = here + segment.share * confirmed.score * kContextBonus;
                     if (matched < at(segment.to, j + 1).cost) at(segment.to, j + 1) = {matched, s, j, Answer::Matched};
                 }
             }
@@ -243,7 +283,11 @@ std::vector<CharReading> choosePath(const SegmentGraph& graph, const std::u32str
             continue;
         }
         CharReading reading = segment.reading;
-        if (step.answer == Answer::Matched) promote(reading, *answers[step.previousAnswer]);
+        if (step.answer == Answer::Matched) {
+            const auto answer = std::find_if(reading.candidates.begin(), reading.candidates.end(),
+                                             [&](const Candidate& c) { return c.code == *answers[step.previousAnswer]; });
+            promote(reading, confirmedCandidate(reading, *answer, script, katakanaProse).code);
+        }
         // Shapes that read poorly give way to the language model's answer;
         // the score stays the shapes' and keeps the character doubtful.
         // Shapes that read only fairly give way to a confident answer of

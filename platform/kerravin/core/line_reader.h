@@ -15,7 +15,12 @@
 //      the line it covers, so the number of characters does not bias the
 //      choice.
 //   4. Where Tesseract's answer is among a character's candidates it becomes
-//      the first candidate (with the best shape score). Where it is not and
+//      the first candidate (with the best shape score); but in a line of
+//      kanji and katakana prose, where it and the first candidate are a
+//      katakana and a kanji of the same strokes (ニ and 二), the first one
+//      stays: the shapes see the size that tells them apart, and Tesseract,
+//      taught on modern prose, reads the katakana particles as numbers.
+//      Where it is not and
 //      the shapes read poorly (first score at least kRecognisedLimit), it is
 //      put first with that poor score, so the character stays doubtful;
 //      so it is where the shapes read only fairly (kClearShapeScore) and

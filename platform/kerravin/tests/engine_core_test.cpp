@@ -748,6 +748,49 @@ TEST(LineReader, ConfidentAnswersOverruleFairShapesOnly) {
     EXPECT_EQ(choosePath(period, U"ｏ", Script::Japanese, {99})[0].candidates[0].code, 0x8142);
 }
 
+TEST(LineReader, KatakanaProseLeavesKatakanaAndKanjiOfTheSameStrokesToTheShapes) {
+    // A line read clearly box by box, but for one box (at the text's
+    // position `at`) whose shapes rank `shapes` in order, close together;
+    // the language model reads `text`.
+    struct Row {
+        const char* name;
+        const char32_t* text;
+        std::size_t at;
+        std::u32string shapes;
+        char32_t first;
+    };
+    const Row rows[] = {
+        {"katakana prose, the particle read as a number: the shapes' katakana", U"國ノ富ハ三業二由リテ成ル", 6, U"ニ二", U'ニ'},
+        {"katakana prose, the number read as a particle: the shapes' kanji", U"國ノ富ハ三業ニ由リテ成ル", 6, U"二ニ", U'二'},
+        {"katakana prose, ハ and 八 alike", U"凡ソ國ノ富八農工商ノ三業ニ由ル", 5, U"ハ八", U'ハ'},
+        {"modern prose (hiragana): the language model's answer", U"毎月第二日曜日には朝市が開かれる", 3, U"ニ二", U'二'},
+        {"no kana to tell: the language model's answer", U"明治二十年", 2, U"ニ二", U'二'},
+        {"one stray hiragana in katakana prose: still prose", U"此ノ書ハ明治ノ初年二刊行セラレタるモノ", 9, U"ニ二", U'ニ'},
+        {"katakana prose, a pair of one size: the language model's answer", U"國ノ富ハ三業ニ由リテ成ルト云フ", 12, U"卜ト", U'ト'},
+    };
+    auto code = [](char32_t c) { return *encodeCharacter(c, Script::Japanese); };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::u32string text = row.text;
+        SegmentGraph graph;
+        graph.nodeCount = static_cast<int>(text.size()) + 1;
+        for (std::size_t k = 0; k < text.size(); ++k) {
+            std::vector<Candidate> candidates{{code(text[k]), 700}};
+            if (k == row.at) candidates = {{code(row.shapes[0]), 800}, {code(row.shapes[1]), 830}};
+            graph.segments.push_back(segment(static_cast<int>(k), static_cast<int>(k) + 1, candidates, 1.0f));
+        }
+        const auto path = choosePath(graph, text, Script::Japanese);
+        ASSERT_EQ(path.size(), text.size());
+        EXPECT_EQ(path[row.at].candidates[0].code, code(row.first));
+        EXPECT_EQ(path[row.at].candidates[0].score, 800);  // the best shape score stays first
+        ASSERT_EQ(path[row.at].candidates.size(), 2u);     // the other stays a candidate
+        for (std::size_t k = 0; k < text.size(); ++k) {
+            if (k == row.at) continue;
+            EXPECT_EQ(path[k].candidates[0].code, code(text[k]));
+        }
+    }
+}
+
 TEST(LineReader, ShapesDecideOnlyWhereNoTextCouldChangeTheChoice) {
     // 日本 read clearly (日 0x93FA, 本 0x967B) as two boxes, the second
     // candidates far off; a merged box of both reads poorly.

@@ -104,7 +104,9 @@ protected:
         host.options.numbersFromText = numbers ? 1 : 0;
         PageSelection list = allPages();
         const std::string path = out(name);
-        EXPECT_EQ(saves.SaveByFormat(path, kind, list, false, 0), 1) << (host.messages.empty() ? "" : host.messages[0]);
+        // The picture mode goes with the call, as the save commands pass their stored one.
+        EXPECT_EQ(saves.SaveByFormat(path, kind, list, false, host.options.imageOutput), 1)
+            << (host.messages.empty() ? "" : host.messages[0]);
         return path;
     }
 };
@@ -230,6 +232,28 @@ TEST_F(SheetSaveTest, FiguresBecomePicturesOfTheSheet) {
                                 status);
     ASSERT_EQ(status, 0) << log;
     EXPECT_EQ(lines(readBack(folderPath + "/converted/figure.xlsx"), "image ").size(), 1u) << log;
+}
+
+// The picture mode handed to the save decides, not the stored output
+// option: the transfers and the filing export pass their own.
+TEST_F(SheetSaveTest, PictureModeOfTheCallDecidesWhetherFiguresGoIn) {
+    addFixturePage("figure.tif");
+    host.settings.pictureDpi = 100;
+    host.options.ruledLines = 1;
+    struct Row {
+        int stored, handed;
+        std::size_t pictures;
+    };
+    for (const Row row : {Row{kFigurePictures, kNoPictures, 0}, Row{kNoPictures, kFigurePictures, 1}}) {
+        for (const auto& [kind, name] : {std::pair{kKindExcelXml, "mode.xlsx"}, std::pair{kKindExcel, "mode.xls"}}) {
+            SCOPED_TRACE(std::string(name) + " stored " + std::to_string(row.stored));
+            host.options.imageOutput = row.stored;
+            PageSelection list = allPages();
+            const std::string path = out(name);
+            ASSERT_EQ(saves.SaveByFormat(path, kind, list, false, row.handed), 1);
+            EXPECT_EQ(lines(readBack(path), "image ").size(), row.pictures);
+        }
+    }
 }
 
 // Two pages, the second with two figures: the picture store holds all three

@@ -1,4 +1,5 @@
-// The main toolbar's input button, the text zoom kept in the settings, and
+// The main toolbar's input button, the text zoom kept in the settings (and
+// the picture's zoom following it), and
 // the cloud transfer, each driven in the started program as a user does:
 // the input chosen from the button's drop-down by a click and a key, then
 // the button clicked (pages come in from the file dialog and from SANE's
@@ -29,6 +30,7 @@
 
 #include "app/main_bars.h"
 #include "base/folders.h"  // for MakeWorkFilePath
+#include "base/frame_services.h"  // for TextZoomDivisorToCommandId
 #include "commandactions.h"  // for updateMenuCommands
 #include "document/page_entry.h"
 #include "recognition/tests/started_program.h"
@@ -96,6 +98,18 @@ protected:
         return qobject_cast<QToolButton*>(bars->toolBar(kIdMainToolBar)->widgetForAction(bars->inputButton()));
     }
     unsigned inputCommand() const { return commandIdOf(frame->GetBars()->inputButton()); }
+    // The text window's view once the window shows.
+    text::COcrTxView* shownTextView() {
+        text::COcrTxView* view = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                auto* window = dynamic_cast<text::CChildFrameText*>(frame->GetVisibleChildFrame(ChildKind::Text));
+                view = window != nullptr ? window->view() : nullptr;
+                return view != nullptr;
+            },
+            kWindowWaitMs));
+        return view;
+    }
     // A click on the input button's arrow, and the key of the source in the
     // menu that drops down.
     void chooseInput(Qt::Key key) {
@@ -210,6 +224,92 @@ TEST_F(AppToolbar, TheTrainingShowsTheFileInputAndItsEndTheUsersInput) {
     EXPECT_EQ(frame->inputKind(), kInputScanner);
     EXPECT_TRUE(QTest::qWaitFor([&] { return inputButton() != nullptr && inputButton()->isVisible(); }, kWindowWaitMs));
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// 1/4 chosen by keys in the View menu's text zoom is kept when the program
+// ends (read by configparser); the next start opens the layout display at
+// 1/4, and the menu checks it.
+TEST_F(AppToolbar, TheTextZoomChosenIsKeptForTheNextStart) {
+    start({testing::sharedPage("phototest.tif")});
+    ASSERT_TRUE(recogniseSelectedByKey());
+    text::COcrTxView* view = shownTextView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->displayMode(), text::kLayoutDisplay);
+    EXPECT_EQ(view->zoomDivisor(), 1) << "the stored zoom of a new profile";
+    chooseByKeys(frame->mainWindow(), {Qt::Key_V, Qt::Key_T, Qt::Key_Q});
+    EXPECT_EQ(view->zoomDivisor(), 4);
+    // The file menu's exit, the unsaved result not kept.
+    showBoxes = true;
+    win::setMessageBoxesEnabled(true);
+    bool answered = false;
+    whenModalUp([&](QWidget& modal) {
+        auto* box = qobject_cast<QMessageBox*>(&modal);
+        ASSERT_NE(box, nullptr) << modalDescription();
+        QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+        answered = true;
+    });
+    triggerMenu(kCmdAppExit);
+    ASSERT_TRUE(answered);
+    ASSERT_EQ(frame->GetSafeHwnd(), nullptr) << "the program ended";
+    showBoxes = false;
+    win::setMessageBoxesEnabled(false);
+    app.ExitInstance();
+    EXPECT_EQ(storedNumber("TextDispScale"), std::to_string(kQuarterZoom));
+
+    start({testing::sharedPage("phototest.tif")});
+    ASSERT_TRUE(recogniseSelectedByKey());
+    view = shownTextView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->displayMode(), text::kLayoutDisplay);
+    EXPECT_EQ(view->zoomDivisor(), 4);
+    EXPECT_DOUBLE_EQ(view->layoutZoom(), 0.25);
+    // The View menu's text zoom checks 1/4, and only it.
+    QAction* quarter = menuAction(frame->mainWindow(), kQuarterZoom);
+    ASSERT_NE(quarter, nullptr);
+    auto* zoomMenu = qobject_cast<QMenu*>(quarter->parent());
+    ASSERT_NE(zoomMenu, nullptr);
+    updateMenuCommands(zoomMenu, frame->GetSafeHwnd());
+    for (QAction* item : zoomMenu->actions())
+        EXPECT_EQ(item->isChecked(), item == quarter) << item->text().toStdString();
+    if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) {
+        // The windows side by side (Shift+F2), the text at 1/4 beside the page.
+        activate();
+        QTest::keyClick(frame->widget(), Qt::Key_F2, Qt::ShiftModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->viewport()->width() > frame->widget()->width() / 4; }, kWindowWaitMs));
+        EXPECT_EQ(view->zoomDivisor(), 4);
+        frame->mainWindow()->grab().save(QString::fromUtf8(shot) + ".zoom.png");
+    }
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// A text zoom written into the profile before the start (by configparser)
+// is the layout display's zoom when the text window opens; with the zooms
+// coupled ("SyncScale", on by default) the picture window takes it too,
+// uncoupled it keeps its own.
+TEST_F(AppToolbar, TheStoredTextZoomIsShownWhenTheTextWindowOpens) {
+    const struct {
+        int divisor;
+        int syncScale;
+    } rows[] = {{5, 1}, {12, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.divisor);
+        setStoredNumber("TextDispScale", static_cast<int>(TextZoomDivisorToCommandId(row.divisor)));
+        setStoredNumber("SyncScale", row.syncScale);
+        start({testing::sharedPage("phototest.tif")});
+        picture::COcrDwView* picture = pictureView(*frame);
+        ASSERT_NE(picture, nullptr);
+        const int pictureBefore = picture->reduction();
+        ASSERT_NE(pictureBefore, row.divisor) << "the picture's own zoom differs from the text's";
+        ASSERT_TRUE(recogniseSelectedByKey());
+        text::COcrTxView* view = shownTextView();
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->displayMode(), text::kLayoutDisplay);
+        EXPECT_EQ(view->zoomDivisor(), row.divisor);
+        EXPECT_DOUBLE_EQ(view->layoutZoom(), 1.0 / row.divisor);
+        EXPECT_EQ(pictureView(*frame)->reduction(), row.syncScale != 0 ? row.divisor : pictureBefore);
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        app.ExitInstance();
+    }
 }
 
 class CloudTransfer : public AppToolbar {

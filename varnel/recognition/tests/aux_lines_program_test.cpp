@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +21,7 @@
 
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
+#include "ui/picture/aux_line_dialog.h"
 #include "ui/picture/aux_line_panel.h"
 
 namespace varnel {
@@ -101,15 +103,20 @@ protected:
                 if (action->text() == QString::fromUtf8(text)) return action;
         return nullptr;
     }
+    // The borderless table rendered and opened, a table area drawn over it
+    // and selected; ink out.
+    void openTable(TableInk& ink);
+    // The selected area recognised and saved as a workbook; its cells out.
+    void recogniseAndSave(std::map<std::pair<int, int>, std::string>& cells);
     void readWithLinesIn(const std::vector<int>& gutters, std::map<std::pair<int, int>, std::string>& cells);
     QTemporaryDir folder;
+    picture::COcrDwView* view = nullptr;
 };
 
 // The table's cells after lines in the given gutters (0 between the first
 // and second column), the area's sides and between every row; the rows are
 // the keys' first numbers.
-void AuxLinesProgram::readWithLinesIn(const std::vector<int>& gutters, std::map<std::pair<int, int>, std::string>& cells) {
-    TableInk ink;
+void AuxLinesProgram::openTable(TableInk& ink) {
     const std::string page = renderBorderlessTable(folder.path().toStdString(), ink);
     ASSERT_FALSE(page.empty()) << "the renderer did not run";
     ASSERT_EQ(ink.columns.size(), 4u);
@@ -119,7 +126,7 @@ void AuxLinesProgram::readWithLinesIn(const std::vector<int>& gutters, std::map<
     QWidget* window = frame->widget();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    picture::COcrDwView* view = pictureView(*frame);
+    view = pictureView(*frame);
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->viewport()->width() >= 1400 / 4; }, kWindowWaitMs));
     QTest::keyClick(window, Qt::Key_4, Qt::ControlModifier);
@@ -136,7 +143,13 @@ void AuxLinesProgram::readWithLinesIn(const std::vector<int>& gutters, std::map<
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->areas().HasFields(); }, kWindowWaitMs));
     if (!view->areas().HasSelection()) clickAt(*view, {left + kMargin / 2, top + kMargin / 2});
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->areas().HasSelection(); }, kWindowWaitMs));
+}
 
+void AuxLinesProgram::readWithLinesIn(const std::vector<int>& gutters, std::map<std::pair<int, int>, std::string>& cells) {
+    TableInk ink;
+    openTable(ink);
+    if (HasFatalFailure()) return;
+    QWidget* window = frame->widget();
     QAction* button = toolButton("補助線設定");
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, kWindowWaitMs));
@@ -144,8 +157,8 @@ void AuxLinesProgram::readWithLinesIn(const std::vector<int>& gutters, std::map<
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->auxiliaryLinePanel() != nullptr; }, kWindowWaitMs));
     picture::CHojyosenEx& panel = *view->auxiliaryLinePanel();
     const RECT area = panel.area();
-    EXPECT_LE(area.left, left + kMargin) << "the table's area is the one edited";
-    EXPECT_GE(area.right, right - kMargin);
+    EXPECT_LE(area.left, ink.columns.front().first) << "the table's area is the one edited";
+    EXPECT_GE(area.right, ink.columns.back().second);
     // Vertical lines: the area's two sides and the middle of each gutter.
     const int midY = (area.top + area.bottom) / 2;
     clickAt(*view, {static_cast<int>(area.left) + 4, midY});
@@ -171,7 +184,11 @@ void AuxLinesProgram::readWithLinesIn(const std::vector<int>& gutters, std::map<
     if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR")) window->grab().save(QString(dir) + "/aux_lines.png");
     QTest::keyClick(&panel, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->auxiliaryLinePanel() == nullptr; }, kWindowWaitMs));
+    recogniseAndSave(cells);
+}
 
+void AuxLinesProgram::recogniseAndSave(std::map<std::pair<int, int>, std::string>& cells) {
+    QWidget* window = frame->widget();
     ASSERT_TRUE(recogniseSelectedByKey());
     const std::string xlsx = folder.path().toStdString() + "/table.xlsx";
     bool seen = false;
@@ -216,6 +233,93 @@ TEST_F(AuxLinesProgram, OneColumnLineMakesTwoColumns) {
     std::map<std::pair<int, int>, std::string> cells;
     readWithLinesIn({0}, cells);
     EXPECT_EQ(describeCells(cells), "品名\t数量単価金額\nりんご\t121501,800\nみかん\t30401,200\nぶどう\t54802,400");
+}
+
+// The same table through the data-delimiting settings: "データ区切り設定"
+// opened by its button on the attribute toolbar, "補助線作成" pressed there, the scale
+// stepped to 1/4 by the keyboard and the lines clicked into the dialog's
+// own copy of the page; after its OK and "設定" the workbook holds the four
+// columns the lines part.
+TEST_F(AuxLinesProgram, LinesDrawnInTheDelimitingSettingsPartTheColumns) {
+    TableInk ink;
+    openTable(ink);
+    ASSERT_FALSE(HasFatalFailure());
+    QWidget* window = frame->widget();
+    bool delimitingSeen = false, linesSeen = false, auxiliaryEnabled = false;
+    std::size_t linesKept = 0;
+    whenModalUp([&](QWidget& delimiting) {
+        auto* settings = qobject_cast<QDialog*>(&delimiting);
+        if (settings == nullptr || settings->windowTitle() != QString::fromUtf8("データ区切り設定")) return;
+        delimitingSeen = true;
+        QAbstractButton* auxiliary = buttonNamed(*settings, "補助線作成(&K)...");
+        QAbstractButton* set = buttonNamed(*settings, "設定");
+        if (auxiliary == nullptr || set == nullptr) return settings->reject();
+        auxiliaryEnabled = auxiliary->isEnabled();
+        EXPECT_FALSE(set->isEnabled()) << "nothing to set before a change";
+        whenModalUp([&](QWidget& modal) {
+            auto* dialog = dynamic_cast<picture::CHojyosen*>(&modal);
+            if (dialog == nullptr) return static_cast<void>(qobject_cast<QDialog*>(&modal)->reject());
+            linesSeen = true;
+            // The scale by the arrow keys: 1/12, 1/8, 1/4, where the whole page
+            // fits the panel.
+            auto* scale = dialog->findChild<QAbstractSpinBox*>();
+            QTest::keyClick(scale, Qt::Key_Up);
+            QTest::keyClick(scale, Qt::Key_Up);
+            EXPECT_EQ(dialog->divisor(), 4);
+            EXPECT_EQ(scale->text(), QStringLiteral("1/4"));
+            const auto clickPage = [&](int x, int y) {
+                QTest::mouseClick(dialog->panel(), Qt::LeftButton, {},
+                                  QPoint(x / dialog->divisor(), y / dialog->divisor()) - dialog->offsets());
+            };
+            RECT area{};
+            view->areas().GetCurrentFieldRect(area);
+            // Vertical lines: the area's sides and every gutter.
+            const int midY = (area.top + area.bottom) / 2;
+            clickPage(area.left + 8, midY);
+            for (std::size_t c = 0; c + 1 < ink.columns.size(); ++c)
+                clickPage((ink.columns[c].second + ink.columns[c + 1].first) / 2, midY);
+            clickPage(area.right - 8, midY);
+            // Horizontal lines, "横線作成(&H)" clicked: top, bottom and between
+            // the rows.
+            QAbstractButton* horizontal = buttonNamed(*dialog, "横線作成(&H)");
+            QTest::mouseClick(horizontal, Qt::LeftButton, {}, QPoint(4, horizontal->height() / 2));
+            EXPECT_EQ(dialog->mode(), picture::AuxLineMode::kAddHorizontal);
+            const int midX = (area.left + area.right) / 2;
+            clickPage(midX, area.top + 8);
+            for (std::size_t r = 0; r + 1 < ink.rows.size(); ++r)
+                clickPage(midX, (ink.rows[r].second + ink.rows[r + 1].first) / 2);
+            clickPage(midX, area.bottom - 8);
+            linesKept = dialog->lines().kept().size();
+            if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR"))
+                dialog->grab().save(QString(dir) + "/aux_line_dialog_program.png");
+            QTest::keyClick(dialog, Qt::Key_Return);
+        }, settings);
+        // (Alt letters do not reliably reach the boxes of the running
+        // program under Xvfb without a window manager: buttons are clicked.)
+        QTest::mouseClick(auxiliary, Qt::LeftButton);
+        if (!linesSeen) return settings->reject();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return set->isEnabled(); }, kDialogWaitMs)) << "OK of the lines enables 設定";
+        QTest::mouseClick(set, Qt::LeftButton);
+    });
+    // The attribute toolbar's button opens the settings.
+    QWidget* button = nullptr;
+    for (QToolBar* bar : frame->mainWindow()->findChildren<QToolBar*>())
+        for (QAction* action : bar->actions())
+            if (commandIdOf(action) == kCmdDataDelimiting && bar->isVisible()) button = bar->widgetForAction(action);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, kWindowWaitMs));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+    ASSERT_TRUE(delimitingSeen);
+    EXPECT_TRUE(auxiliaryEnabled) << "a table area is selected while areas are laid out";
+    ASSERT_TRUE(linesSeen);
+    EXPECT_EQ(linesKept, ink.columns.size() + 1 + ink.rows.size() + 1);
+
+    std::map<std::pair<int, int>, std::string> cells;
+    recogniseAndSave(cells);
+    EXPECT_EQ(describeCells(cells), "品名\t数量\t単価\t金額\nりんご\t12\t150\t1,800\nみかん\t30\t40\t1,200\n"
+                                    "ぶどう\t5\t480\t2,400");
 }
 
 }  // namespace

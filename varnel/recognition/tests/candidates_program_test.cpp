@@ -141,6 +141,13 @@ protected:
         // The main window active again after a dialog, as the user's click makes it.
         frame->widget()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+        // The text window shown with the character in sight: a click is
+        // taken by whatever window lies under it, the view only where it
+        // shows.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return view.isVisible() && view.viewport()->rect().contains(pointOf(view, index)); }, kWaitMs))
+            << "character at " << pointOf(view, index).x() << "," << pointOf(view, index).y() << ", view "
+            << view.viewport()->width() << "x" << view.viewport()->height();
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, pointOf(view, index));
         ASSERT_TRUE(QTest::qWaitFor([&] { return view.hasFocus(); }, kWaitMs));
     }

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "app/filing_export.h"
 #include "recognition/tests/layout_page_checks.h"
@@ -178,6 +179,62 @@ TEST_F(ProgramFilingExport, ADocumentNotWrittenIsNotNamed) {
     EXPECT_NE(exchange.find("[ImportObj1] ItemCount=1\n"), std::string::npos) << exchange;
     EXPECT_NE(exchange.find("[ImportObj1] ItemTitle1=phototest\n"), std::string::npos) << exchange;
     EXPECT_EQ(exchange.find("xls"), std::string::npos) << exchange;
+}
+
+// The workbook handed to the product carries the page's figure as a
+// picture when the output settings put pictures into saved results, and
+// none when they do not: olefile and PIL read the workbook's picture store,
+// and LibreOffice's PDF of the workbook shows the picture.
+TEST_F(ProgramFilingExport, TheWorkbookCarriesTheFigureWhenPicturesAreSaved) {
+    startAndRecognise();
+    ASSERT_FALSE(HasFailure()) << "the page recognised";
+    installProduct();
+    const std::string workbook = importFolder_ + "/figures.xls";
+    const auto exportWorkbook = [&] {
+        for (const auto& entry : fs::directory_iterator(importFolder_)) fs::remove(entry.path());
+        fs::remove(importer_ + ".calls");
+        whenModalUp([](QWidget& dialog) {
+            for (const char* box : {"1599", "1600"}) {  // texts and images off: the workbook alone
+                auto* check = dialog.findChild<QCheckBox*>(QString::fromLatin1(box));
+                if (check->isChecked()) {
+                    check->setFocus();
+                    QTest::keyClick(check, Qt::Key_Space);
+                }
+            }
+            auto* excel = dialog.findChild<QCheckBox*>(QStringLiteral("1610"));
+            if (!excel->isChecked()) {
+                excel->setFocus();
+                QTest::keyClick(excel, Qt::Key_Space);
+            }
+            auto* title = dialog.findChild<QLineEdit*>(QStringLiteral("1609"));
+            title->setFocus();
+            title->selectAll();
+            QTest::keyClicks(title, QStringLiteral("figures"));
+            QTest::keyClick(title, Qt::Key_Return);
+        });
+        chooseByKeys(frame->widget(), {Qt::Key_F, Qt::Key_Y});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(importer_ + ".calls"); }, kExportWaitMs));
+        ASSERT_TRUE(fs::exists(workbook));
+    };
+    const std::string pictures = "/usr/bin/python3 " + environment("VARNEL_SOURCE_DIR") +
+                                 "/varnel/output/tests/read_pictures.py '" + workbook + "' 2>&1";
+
+    frame->settings().pictureOutputMode = 0;
+    exportWorkbook();
+    EXPECT_EQ(runCommand(pictures).find("picture"), std::string::npos) << "no pictures saved";
+
+    frame->settings().pictureOutputMode = 1;
+    exportWorkbook();
+    EXPECT_TRUE(std::regex_match(runCommand(pictures), std::regex("picture jpeg \\d+x\\d+\n")))
+        << runCommand(pictures);
+    EXPECT_NE(exchangeFile().find("[ImportObj1] ItemExt1=xls\n"), std::string::npos) << exchangeFile();
+    const std::string office = file("office");
+    runCommand("soffice -env:UserInstallation=file://" + office + "/profile --headless --convert-to pdf --outdir " +
+               office + " '" + workbook + "' 2>&1");
+    ASSERT_TRUE(fs::exists(office + "/figures.pdf"));
+    const std::string images = runCommand("pdfimages -list '" + office + "/figures.pdf' | tail -n +3 | wc -l");
+    EXPECT_EQ(std::atoi(images.c_str()), 1) << "the figure printed with the sheet";
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
 TEST(FilingItemPaths, TakenNamesGetANumber) {

@@ -229,7 +229,7 @@ protected:
     static QString limitKindsOfArea(QWidget& dialog, const Box& box, const std::function<void(QWidget&)>& choose) {
         QWidget* preview = nullptr;
         for (QWidget* w : dialog.findChildren<QWidget*>())
-            if (w->windowTitle() == QStringLiteral("LayGazouWnd")) preview = w;
+            if (w->objectName() == QStringLiteral("LayGazouWnd")) preview = w;
         // The kinds' "変更..." is the one right of the folder's.
         QPushButton* kinds = nullptr;
         for (QPushButton* b : dialog.findChildren<QPushButton*>())
@@ -600,7 +600,7 @@ TEST_F(TemplateProgram, ReadTemplateMovedIntoPlaceByKeysThenRecognised) {
     const auto checkPreview = [&](QWidget& dialog) {
         QWidget* preview = nullptr;
         for (QWidget* w : dialog.findChildren<QWidget*>())
-            if (w->windowTitle() == QStringLiteral("LayGazouWnd")) preview = w;
+            if (w->objectName() == QStringLiteral("LayGazouWnd")) preview = w;
         ASSERT_NE(preview, nullptr) << modalDescription();
         const std::vector<QRgb> areaColours = {qRgb(127, 191, 127), qRgb(191, 127, 127), qRgb(127, 127, 191),
                                                qRgb(127, 127, 127)};
@@ -609,6 +609,7 @@ TEST_F(TemplateProgram, ReadTemplateMovedIntoPlaceByKeysThenRecognised) {
         for (QComboBox* c : dialog.findChildren<QComboBox*>())
             if (c->currentText() == QStringLiteral("1/8")) scales = c;
         ASSERT_NE(scales, nullptr) << "the preview starts at 1/8";
+        if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR")) dialog.grab().save(QString(dir) + "/template_preview.png");
         QTest::keyClick(scales, Qt::Key_Down);
         ASSERT_EQ(scales->currentText(), QStringLiteral("1/16"));
         ASSERT_TRUE(QTest::qWaitFor([&] {

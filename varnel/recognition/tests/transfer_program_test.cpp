@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QApplication>
 #include <QClipboard>
@@ -31,6 +32,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <sstream>
 
 #include "base/folders.h"  // for MakeWorkFilePath
@@ -42,6 +44,7 @@
 #include "recognition/tests/sheet_controls.h"  // for visibleButton
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
+#include "ui/page_list.h"  // for CWListCtrl
 #include "ui/text/text_frame.h"
 
 namespace varnel {
@@ -147,6 +150,77 @@ TEST_F(ProgramTransfer, WordPdfAndMailGetThePage) {
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
+// The transfer menu's Excel item, chosen by keys: Alt+T, then E until the
+// item (the menu has two items on E) is the active one, then Return.
+void chooseExcelTransferByKeys(CMainFrame& frame) {
+    QWidget* window = frame.widget();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_T, Qt::AltModifier);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu != nullptr && menu->isVisible();
+    }, kMenuKeyWaitMs));
+    QAction* item = menuAction(frame.mainWindow(), kCmdTransferExcel);
+    ASSERT_NE(item, nullptr);
+    for (int press = 0; press < 3 && menu->activeAction() != item; ++press) QTest::keyClick(menu, Qt::Key_E);
+    ASSERT_EQ(menu->activeAction(), item);
+    QTest::keyClick(menu, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, kMenuKeyWaitMs));
+}
+
+// Excel: the page goes as a workbook keeping the layout, opened by
+// LibreOffice as a new document. With the option "DDEOptExWithPict" off
+// it holds no picture; on (its default), the page's figure stands on the
+// sheet where it stands on the page, at its size (read from the package's
+// drawing part), and LibreOffice's PDF of the workbook shows it.
+TEST_F(ProgramTransfer, ExcelGetsTheFigureAsAPictureWhenAsked) {
+    startAndRecognise();
+    ASSERT_FALSE(HasFailure()) << "the page recognised";
+    useStandIns({"soffice"});
+    const std::string places = "/usr/bin/python3 " + environment("VARNEL_SOURCE_DIR") +
+                               "/varnel/recognition/tests/sheet_picture_places.py ";
+
+    frame->settings().setIntValue("Settings", "DDEOptExWithPict", 0);
+    chooseExcelTransferByKeys(*frame);
+    std::vector<std::string> call = callOf("soffice");
+    ASSERT_EQ(call.size(), 2u);
+    EXPECT_EQ(call[0], "-n");
+    EXPECT_EQ(fs::path(call[1]).extension(), ".xlsx") << "the layout kept";
+    EXPECT_EQ(runCommand(places + "'" + handed(call[1]) + "' 2>&1"), "") << "no picture asked for";
+
+    frame->settings().setIntValue("Settings", "DDEOptExWithPict", 1);
+    chooseExcelTransferByKeys(*frame);
+    call = callOf("soffice");
+    ASSERT_EQ(call.size(), 2u);
+    const std::string workbook = handed(call[1]);
+    const std::string placed = runCommand(places + "'" + workbook + "' 2>&1");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(placed, m, std::regex(R"(picture xl/media/\S+\.jpe?g (\d+),(\d+) (\d+)x(\d+)\n)")))
+        << placed;
+    // The figure of the page, (140, 260)-(700, 700) at 300 dpi, in screen
+    // pixels; its area as laid out may leave out a blank margin.
+    constexpr double kScreenPerPage = 96.0 / 300.0;
+    constexpr double kToleranceScreenPixels = 8;  // 25 page pixels, 2 mm
+    EXPECT_NEAR(std::stoi(m[1]), 140 * kScreenPerPage, kToleranceScreenPixels) << placed;
+    EXPECT_NEAR(std::stoi(m[2]), 260 * kScreenPerPage, kToleranceScreenPixels) << placed;
+    EXPECT_NEAR(std::stoi(m[3]), 560 * kScreenPerPage, kToleranceScreenPixels) << placed;
+    EXPECT_NEAR(std::stoi(m[4]), 440 * kScreenPerPage, kToleranceScreenPixels) << placed;
+
+    qputenv("PATH", savedPath_);
+    const std::string office = file("office");
+    runCommand("soffice " + officeProfile() + " --headless --convert-to pdf --outdir " + office + " '" + workbook +
+               "' 2>&1");
+    const std::string pdf = office + "/" + fs::path(workbook).stem().string() + ".pdf";
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::string images = runCommand("pdfimages -list '" + pdf + "' | tail -n +3 | wc -l");
+    EXPECT_EQ(std::atoi(images.c_str()), 1) << "the figure printed with the sheet";
+    if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR"))
+        runCommand("pdftoppm -r 40 -png -singlefile '" + pdf + "' '" + std::string(dir) + "/excel_transfer'");
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
 // The transfer-mode question before a Word transfer, answered by its
 // buttons: "レイアウト転送(&L)" sends a .docx keeping the layout and asks
 // again next time; Cancel sends nothing; "テキスト転送(&T)" with the box
@@ -238,6 +312,73 @@ TEST_F(ProgramTransfer, ASelectionGoesByTheClipboard) {
     EXPECT_EQ(callOf("soffice"), std::vector<std::string>{"--writer"});
     EXPECT_EQ(missing(letters(QGuiApplication::clipboard()->text().toStdString()), recognised), 0);
     EXPECT_EQ(workFiles(), before) << "no transfer file written";
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// Excel's text transfer of two recognised pages: with the current page
+// alone chosen, its whole text goes by the clipboard and Calc is raised (or
+// opened) to paste it into, the selection made for it taken back and no
+// file written; with every page chosen, both pages' text opens in Calc as
+// delimited text.
+TEST_F(ProgramTransfer, ExcelTextTransferPastesOnePageOrOpensEveryPage) {
+    const std::string layout = layoutPage();
+    ASSERT_FALSE(layout.empty());
+    start({layout, testing::sharedPage("phototest.tif")}, false);
+    recogniseAllByKey();
+    ASSERT_TRUE(waitUntilDone(pageId(2)));
+    const std::u32string first = letters(workspace->PageTextUtf8(pageId(1)));
+    const std::u32string second = letters(workspace->PageTextUtf8(pageId(2)));
+    ASSERT_GT(first.size(), 100u);
+    ASSERT_GT(second.size(), 100u);
+    // The first page alone selected in the page list, by End and Home there
+    // (Home alone leaves the selection when the first page is current).
+    QAbstractItemView* pageList = nullptr;
+    for (QAbstractItemView* list : workspace->pageList().findChildren<QAbstractItemView*>())
+        if (list->isVisible()) pageList = list;
+    ASSERT_NE(pageList, nullptr);
+    pageList->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        pageList->setFocus();
+        return pageList->hasFocus();
+    }, kWindowWaitMs));
+    QTest::keyClick(pageList, Qt::Key_End);
+    QTest::keyClick(pageList, Qt::Key_Home);
+    const std::vector<std::int16_t> firstOnly{static_cast<std::int16_t>(pageId(1))};
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pageList().selectedItemPages() == firstOnly; },
+                                kWindowWaitMs));
+    auto* window = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+    ASSERT_NE(window, nullptr);
+    text::COcrTxView* view = window->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, kWindowWaitMs));
+    // The page the text window shows is the one that goes.
+    const std::u32string inView = letters(pageText(*view));
+    const bool firstShown = missing(inView, first) < missing(inView, second);
+    const std::u32string& shown = firstShown ? first : second;
+    const std::u32string& other = firstShown ? second : first;
+    useStandIns({"soffice"});
+    chooseByKeys(frame->widget(), {Qt::Key_T, Qt::Key_N});  // "Excelレイアウト転送しない(&N)"
+    frame->settings().setIntValue("Settings", "ShowTansPageSelection", 0);
+    frame->settings().setIntValue("Settings", "TansPageMode", 0);  // the current page
+    QGuiApplication::clipboard()->clear();
+    const std::vector<std::string> before = workFiles();
+
+    chooseExcelTransferByKeys(*frame);
+    EXPECT_EQ(callOf("soffice"), std::vector<std::string>{"--calc"});
+    const std::u32string pasted = letters(QGuiApplication::clipboard()->text().toStdString());
+    EXPECT_EQ(missing(pasted, shown), 0);
+    EXPECT_GT(missing(pasted, other), static_cast<int>(other.size()) / 2) << "the other page not on the clipboard";
+    EXPECT_FALSE(view->HasSelection()) << "the selection made for the transfer taken back";
+    EXPECT_EQ(workFiles(), before) << "no transfer file written";
+
+    frame->settings().setIntValue("Settings", "TansPageMode", 1);  // every page
+    chooseExcelTransferByKeys(*frame);
+    const std::vector<std::string> call = callOf("soffice");
+    ASSERT_EQ(call.size(), 3u);
+    EXPECT_EQ(call[0], "--calc");
+    EXPECT_EQ(fs::path(call[2]).extension(), ".csv");
+    const std::u32string delimited = letters(runCommand("/usr/bin/iconv -f CP932 -t UTF-8 '" + handed(call[2]) + "'"));
+    EXPECT_EQ(missing(delimited, first), 0);
+    EXPECT_EQ(missing(delimited, second), 0);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 

@@ -29,6 +29,7 @@ BEGIN_MESSAGE_MAP(CDataKugiriDlg, CDialog)
     ON_COMMAND_RANGE(kIdcRemoveTouching, kIdcRemoveUnderlines, OnControlClicked)
     ON_COMMAND_RANGE(kIdcMergeCells, kIdcMergeCells, OnControlClicked)
     ON_COMMAND_RANGE(kIdcAutomatic, kIdcAutomatic, OnControlClicked)
+    ON_BN_CLICKED(kIdcAuxiliaryLines, OnAuxiliaryLines)
 END_MESSAGE_MAP()
 
 CDataKugiriDlg::CDataKugiriDlg(CWnd* parent) : CDialog(kIddDataDelimiting, parent) {}
@@ -48,13 +49,14 @@ BOOL CDataKugiriDlg::OnInitDialog() {
                  {kIdcMergeCells, m_bMergeCells},
                  {kIdcRemoveUnderlines, m_bRemoveUnderlines}};
     for (const auto& b : boxes) CheckDlgButton(b.id, b.value != 0 ? BST_CHECKED : BST_UNCHECKED);
+    // The lines are drawn on the picture window's selected area; the rules
+    // below may still take the button away.
+    if (CWnd* auxiliary = GetDlgItem(kIdcAuxiliaryLines))
+        auxiliary->EnableWindow(m_editAuxiliaryLines ? TRUE : FALSE);
     applyRules();
     // The pair's ids are not in order: each is checked on its own.
     CheckDlgButton(kIdcAutomatic, m_nLineMode == 0 ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(kIdcManual, m_nLineMode == 0 ? BST_UNCHECKED : BST_CHECKED);
-    // The auxiliary ruled lines are drawn on a selected area of the picture
-    // window, which this program does not show.
-    if (CWnd* auxiliary = GetDlgItem(kIdcAuxiliaryLines)) auxiliary->EnableWindow(FALSE);
     // Nothing to set until something changes.
     if (CWnd* ok = GetDlgItem(IDOK)) ok->EnableWindow(FALSE);
     return TRUE;
@@ -104,6 +106,12 @@ void CDataKugiriDlg::applyRules() {
 void CDataKugiriDlg::OnControlClicked(UINT) {
     readBack();
     applyRules();
+    if (CWnd* ok = GetDlgItem(IDOK)) ok->EnableWindow(TRUE);
+}
+
+void CDataKugiriDlg::OnAuxiliaryLines() {
+    if (!m_editAuxiliaryLines || !m_editAuxiliaryLines(widget())) return;
+    // The page's lines changed: the settings are worth setting again.
     if (CWnd* ok = GetDlgItem(IDOK)) ok->EnableWindow(TRUE);
 }
 

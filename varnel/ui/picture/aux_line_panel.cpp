@@ -3,37 +3,27 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "ui/picture/area_engine.h"
 
 namespace varnel::picture {
 
-namespace {
-
-// The lines in blue, the area frame in dark blue and twice as wide.
-const QColor kLineColour(0, 0, 255);
-const QColor kFrameColour(0, 0, 127);
-constexpr int kFrameWidth = 2;
-
-}  // namespace
-
 CHojyosenEx::CHojyosenEx(QWidget* parent, AreaEngine& engine, std::function<void()> changed,
                          std::function<void(bool ok, bool changed)> ended)
-    : QDialog(parent), m_engine(engine), m_changed(std::move(changed)), m_ended(std::move(ended)) {
+    : QDialog(parent), m_session(engine), m_changed(std::move(changed)), m_ended(std::move(ended)) {
     setWindowTitle(QString::fromUtf8("補助線設定"));
     setModal(false);
     auto* layout = new QVBoxLayout(this);
     auto* manual = new QGroupBox(QString::fromUtf8("手動処理"), this);
     auto* manualLayout = new QVBoxLayout(manual);
-    m_addVertical = new QRadioButton(QString::fromUtf8("縦線作成(&B)"), manual);
-    m_deleteVertical = new QRadioButton(QString::fromUtf8("縦線削除(&D)"), manual);
-    m_addHorizontal = new QRadioButton(QString::fromUtf8("横線作成(&C)"), manual);
-    m_deleteHorizontal = new QRadioButton(QString::fromUtf8("横線削除(&E)"), manual);
-    for (QRadioButton* button : {m_addVertical, m_deleteVertical, m_addHorizontal, m_deleteHorizontal})
+    m_modes.addVertical = new QRadioButton(QString::fromUtf8("縦線作成(&B)"), manual);
+    m_modes.deleteVertical = new QRadioButton(QString::fromUtf8("縦線削除(&D)"), manual);
+    m_modes.addHorizontal = new QRadioButton(QString::fromUtf8("横線作成(&C)"), manual);
+    m_modes.deleteHorizontal = new QRadioButton(QString::fromUtf8("横線削除(&E)"), manual);
+    for (QRadioButton* button : {m_modes.addVertical, m_modes.deleteVertical, m_modes.addHorizontal,
+                                 m_modes.deleteHorizontal})
         manualLayout->addWidget(button);
     layout->addWidget(manual);
     auto* automatic = new QGroupBox(QString::fromUtf8("自動作成"), this);
@@ -58,64 +48,36 @@ CHojyosenEx::CHojyosenEx(QWidget* parent, AreaEngine& engine, std::function<void
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    m_addVertical->setChecked(true);
+    m_modes.reset();
 }
 
 void CHojyosenEx::SetTarget(const RECT& area, const FldAttr& attributes) {
-    m_area = area;
-    m_attributes = attributes;
-    m_opening = m_engine.ruledLines();
-    m_lines = AuxLineList(m_opening);
-    m_addVertical->setChecked(true);
-}
-
-AuxLineMode CHojyosenEx::mode() const {
-    if (m_deleteVertical->isChecked()) return AuxLineMode::kDeleteVertical;
-    if (m_addHorizontal->isChecked()) return AuxLineMode::kAddHorizontal;
-    if (m_deleteHorizontal->isChecked()) return AuxLineMode::kDeleteHorizontal;
-    return AuxLineMode::kAddVertical;
+    m_session.begin(area, attributes);
+    m_modes.reset();
 }
 
 void CHojyosenEx::click(int x, int y, int divisor) {
-    if (m_lines.click(mode(), m_area, x, y, divisor) && m_changed) m_changed();
+    if (m_session.click(mode(), x, y, divisor) && m_changed) m_changed();
 }
 
 bool CHojyosenEx::imageShown() const { return !m_hideImage->isChecked(); }
 
 void CHojyosenEx::paint(QPainter& painter, int divisor, QPoint scroll) const {
-    painter.save();
-    painter.setPen(QPen(kLineColour, 1));
-    for (const AuxLine& line : m_lines.lines()) {
-        if (line.deleted()) continue;
-        painter.drawLine(QPoint(line.x1 / divisor, line.y1 / divisor) - scroll,
-                         QPoint(line.x2 / divisor, line.y2 / divisor) - scroll);
-    }
-    painter.setPen(QPen(kFrameColour, kFrameWidth));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRect(QPoint(m_area.left / divisor, m_area.top / divisor) - scroll,
-                           QPoint(m_area.right / divisor, m_area.bottom / divisor) - scroll));
-    painter.restore();
+    m_session.paint(painter, divisor, scroll);
 }
 
 void CHojyosenEx::propose(bool vertical) {
-    // The proposals are judged against the page's lines, so the layout gets
-    // the edited list first.
-    m_engine.setRuledLines(m_lines.lines());
-    const std::vector<AuxLine> proposed = m_engine.proposeRuledLines(m_attributes, m_area, vertical);
-    if (proposed.empty()) return;
-    m_lines.append(proposed);
-    if (m_changed) m_changed();
+    if (m_session.propose(vertical) && m_changed) m_changed();
 }
 
 void CHojyosenEx::accept() {
-    m_engine.setRuledLines(m_lines.lines());
+    const bool changed = m_session.save();
     QDialog::accept();
-    if (m_ended) m_ended(true, m_lines.changed());
+    if (m_ended) m_ended(true, changed);
 }
 
 void CHojyosenEx::reject() {
-    // Proposals changed the page's lines already: they go back as they were.
-    m_engine.setRuledLines(m_opening);
+    m_session.restore();
     QDialog::reject();
     if (m_ended) m_ended(false, false);
 }

@@ -10,12 +10,9 @@
 
 #include <QDialog>
 
-#include "fld_attr.h"  // for FldAttr
-#include "ui/picture/aux_lines.h"
+#include "ui/picture/aux_line_session.h"
 
 class QCheckBox;
-class QPainter;
-class QRadioButton;
 
 namespace varnel::picture {
 
@@ -39,9 +36,9 @@ public:
     // scrolled by scroll (display pixels).
     void paint(QPainter& painter, int divisor, QPoint scroll) const;
 
-    AuxLineMode mode() const;
-    const RECT& area() const { return m_area; }
-    const AuxLineList& lines() const { return m_lines; }
+    AuxLineMode mode() const { return m_modes.mode(); }
+    const RECT& area() const { return m_session.area(); }
+    const AuxLineList& lines() const { return m_session.lines(); }
 
     void accept() override;
     void reject() override;
@@ -49,17 +46,10 @@ public:
 private:
     void propose(bool vertical);
 
-    AreaEngine& m_engine;
+    AuxLineSession m_session;
     std::function<void()> m_changed;
     std::function<void(bool, bool)> m_ended;
-    RECT m_area{};
-    FldAttr m_attributes{};
-    AuxLineList m_lines;
-    std::vector<AuxLine> m_opening;  // the page's lines at opening, for Cancel
-    QRadioButton* m_addVertical = nullptr;
-    QRadioButton* m_deleteVertical = nullptr;
-    QRadioButton* m_addHorizontal = nullptr;
-    QRadioButton* m_deleteHorizontal = nullptr;
+    AuxLineModeButtons m_modes;
     QCheckBox* m_hideImage = nullptr;
 };
 

@@ -247,6 +247,11 @@ public:
     bool BeginAuxiliaryLines();
     // The open panel, or null.
     CHojyosenEx* auxiliaryLinePanel() const;
+    // The modal auxiliary-line dialog over the selected area, for the
+    // data-delimiting settings, with its own reduced copy of the page;
+    // linesChanged runs after OK with changed lines. True after OK; false
+    // after Cancel and without a selected area.
+    bool EditAuxiliaryLinesInDialog(QWidget* parent, const std::function<void()>& linesChanged);
     // A character of the main window's virtual keyboard: it ends
     // auto-scroll, else it is typed into the text over the picture.
     void OnVirtualKeyboardChar(char16_t character);

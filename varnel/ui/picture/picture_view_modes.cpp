@@ -13,6 +13,7 @@
 #include "document/dib_pict.h"             // for the page conversions of the operations
 #include "fld.h"
 #include "recognition/attribute_commands.h"  // for kKindManualRuledLines
+#include "ui/picture/aux_line_dialog.h"
 #include "ui/picture/aux_line_panel.h"
 #include "ui/picture/dib_region.h"
 #include "ui/picture/picture_view_host.h"
@@ -430,6 +431,18 @@ bool COcrDwView::BeginAuxiliaryLines() {
     m_auxLinePanel->move(mapToGlobal(QPoint(width() - m_auxLinePanel->width(), 0)));
     viewport()->update();
     return true;
+}
+
+bool COcrDwView::EditAuxiliaryLinesInDialog(QWidget* parent, const std::function<void()>& linesChanged) {
+    const Fld* area = m_areas.GetCurrentField();
+    if (area == nullptr || !m_areas.HasSelection() || m_dib == nullptr) return false;
+    FldAttr attributes{};
+    m_areas.GetAreaAttributes(attributes);
+    CHojyosen dialog(parent, m_engine);
+    dialog.SetTarget({area->left, area->top, area->right, area->bottom}, m_imageWidth, m_imageHeight, *m_dib,
+                     attributes);
+    dialog.setLinesChanged(linesChanged);
+    return dialog.DoModal() == QDialog::Accepted;
 }
 
 CHojyosenEx* COcrDwView::auxiliaryLinePanel() const {

@@ -149,7 +149,7 @@ public:
     // Screen pixels per page pixel of the layout display.
     double layoutZoom() const { return m_zoom; }
     // The layout display shown at 1/divisor from now on, also on other
-    // pages; until then it is fitted to the window's width.
+    // pages; entering the layout display takes the host's reduction.
     void SetZoom(int divisor);
     int zoomDivisor() const;
     // The layout display scrolls to a scroll position of the page shown at
@@ -362,7 +362,6 @@ private:
     int m_nDisplayMode = kPlainDisplay;
     LayoutDisplay m_layout;
     double m_zoom = 1.0;
-    int m_fixedReduction = 0;  // the chosen divisor; 0 while fitted to the width
     // The last candidates read and the record they start at; the menu is open.
     std::vector<std::string> m_candidates;
     int m_nCandidateIndex = 0;

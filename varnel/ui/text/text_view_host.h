@@ -126,6 +126,12 @@ public:
     // The cell attribute dialog on a table cell's attributes; false when
     // it was cancelled or cannot be shown.
     virtual bool editCellAttributes(CellAttributes& cell) = 0;
+    // The reduction (1 to 16) the layout display shows the page at when it
+    // is entered: the text zoom the settings keep.
+    virtual int textReduction() const = 0;
+    // The layout display was entered at reduction divisor: the picture
+    // window takes it too when the settings couple the two zooms.
+    virtual void layoutZoomEntered(int divisor) = 0;
     // Page Up and Page Down of the layout display: the page list's previous
     // (direction -1) or next (1) page.
     virtual void stepPage(int direction) = 0;

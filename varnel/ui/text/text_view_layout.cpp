@@ -19,9 +19,7 @@ namespace varnel::text {
 
 namespace {
 
-// The layout display shows the page reduced by a whole factor: the one
-// chosen by a zoom command, else the smallest that fits the page's width
-// into the window; at most 1/16.
+// The layout display shows the page reduced by a whole factor, at most 1/16.
 constexpr int kMaxReduction = 16;
 // The caret is kept this many screen pixels inside the window.
 constexpr int kCaretMargin = 4;
@@ -40,6 +38,11 @@ void COcrTxView::SetDisplayMode(int mode) {
     StoreState();
     setHorizontalScrollBarPolicy(layoutShown() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     ResetDisplay();
+    if (!layoutShown()) return;
+    // The layout display comes at the zoom the settings keep, the caret in
+    // sight.
+    SetZoom(m_host.textReduction());
+    m_host.layoutZoomEntered(zoomDivisor());
 }
 
 void COcrTxView::loadLayoutPage() {
@@ -56,19 +59,11 @@ void COcrTxView::loadLayoutPage() {
 
 void COcrTxView::rebuildLayout() {
     m_layout.build(m_engine->records(), m_doc.charRects());
-    const int width = m_layout.pageSize().width();
-    int reduction = m_fixedReduction;
-    if (reduction == 0) {
-        reduction = 1;
-        while (reduction < kMaxReduction && width / reduction > viewport()->width()) ++reduction;
-    }
-    m_zoom = 1.0 / reduction;
     syncLayoutScrollBars();
 }
 
 void COcrTxView::SetZoom(int divisor) {
-    m_fixedReduction = std::clamp(divisor, 1, kMaxReduction);
-    m_zoom = 1.0 / m_fixedReduction;
+    m_zoom = 1.0 / std::clamp(divisor, 1, kMaxReduction);
     if (!layoutShown()) return;
     syncLayoutScrollBars();
     ensureLayoutCaretVisible();

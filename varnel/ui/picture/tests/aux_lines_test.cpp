@@ -2,14 +2,18 @@
 // panel over the picture view (clicks at a reduction with a scroll offset,
 // what reaches the layout on OK and on Cancel, the relayout after OK), and
 // the lines drawn over the page.
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "base/command_ids.h"
+#include "ui/picture/aux_line_dialog.h"
 #include "ui/picture/aux_line_panel.h"
 #include "ui/picture/aux_lines.h"
 #include "ui/picture/tests/picture_fixture.h"
@@ -239,6 +243,172 @@ TEST_F(AuxLinePanelTest, LinesAreDrawnInBlueOverThePageOrAlone) {
     EXPECT_NE(pixelAt(400, 400), QColor(Qt::black)) << "the page is hidden";
     EXPECT_EQ(pixelAt(700, 400), QColor(0, 0, 255));
     panel.reject();
+}
+
+// The scale spin walks the ladder 2, 4, 8, 12, 16 and stops at its ends.
+TEST(AuxLineDialogScale, SpinSteps) {
+    const struct {
+        int divisor, step, next;
+    } cases[] = {{2, -1, 2}, {4, -1, 2}, {8, -1, 4}, {12, -1, 8}, {16, -1, 12}, {2, 1, 4},   {4, 1, 8},
+                 {8, 1, 12}, {12, 1, 16}, {16, 1, 16}, {6, 1, 6},   {6, -1, 6},   {12, 0, 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.divisor) + " step " + std::to_string(c.step));
+        EXPECT_EQ(NextAuxLineDivisor(c.divisor, c.step), c.next);
+    }
+}
+
+TEST(AuxLineDialogScale, ScrollLimitsAndOffsetsAfterScale) {
+    const struct {
+        int page, divisor, panel, limit;
+    } limits[] = {{1600, 12, 360, 0}, {1600, 4, 360, 40}, {1600, 2, 360, 440}, {720, 2, 360, 0}};
+    for (const auto& c : limits)
+        EXPECT_EQ(AuxLineScrollLimit(c.page, c.divisor, c.panel), c.limit) << c.page << "/" << c.divisor;
+    const struct {
+        int offset, oldDivisor, newDivisor, page, panel, after;
+    } offsets[] = {
+        {100, 2, 4, 1600, 360, 50},  // the same part of the page stays in view
+        {30, 4, 2, 1600, 360, 60},
+        {7, 2, 4, 1600, 360, 3},     // integer division
+        {100, 4, 8, 1600, 360, 0},   // the page fits at 1/8: no offset
+    };
+    for (const auto& c : offsets)
+        EXPECT_EQ(AuxLineOffsetAfterScale(c.offset, c.oldDivisor, c.newDivisor, c.page, c.panel), c.after)
+            << c.offset << " " << c.oldDivisor << "->" << c.newDivisor;
+}
+
+// A key's effect on a loaded machine.
+constexpr int kKeyWaitMs = 5000;
+
+// The modal dialog of the data-delimiting settings over the selected area
+// of a 1600 x 1200 page; the test acts on it once it is up.
+class AuxLineDialogTest : public AuxLinePanelTest {
+protected:
+    // Opens the dialog and runs act on it: whether it ended with OK.
+    bool run(const std::function<void(CHojyosen&)>& act) {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<CHojyosen*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) {
+                ADD_FAILURE() << "no dialog";
+                return;
+            }
+            dialog->activateWindow();
+            EXPECT_TRUE(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }));
+            act(*dialog);
+            if (dialog->isVisible()) dialog->reject();
+        });
+        return view->EditAuxiliaryLinesInDialog(view.get(), [this] { ++linesChanged; });
+    }
+    // A click at a page point in the dialog's panel.
+    static void clickPage(CHojyosen& dialog, int x, int y) {
+        const QPoint at = QPoint(x / dialog.divisor(), y / dialog.divisor()) - dialog.offsets();
+        QTest::mouseClick(dialog.panel(), Qt::LeftButton, {}, at);
+    }
+    template <typename Widget>
+    static Widget* in(CHojyosen& dialog, const char* text) {
+        for (Widget* w : dialog.findChildren<Widget*>())
+            if (w->text() == QString::fromUtf8(text)) return w;
+        ADD_FAILURE() << text;
+        return nullptr;
+    }
+    int linesChanged = 0;
+};
+
+TEST_F(AuxLineDialogTest, ClicksAtOneTwelfthAddLinesThatReachTheLayoutOnOk) {
+    const bool ok = run([&](CHojyosen& dialog) {
+        EXPECT_EQ(dialog.divisor(), 12);
+        EXPECT_EQ(dialog.findChild<QAbstractSpinBox*>()->text(), QStringLiteral("1/12"));
+        EXPECT_EQ(dialog.mode(), AuxLineMode::kAddVertical);
+        clickPage(dialog, 400, 300);
+        QTest::keyClick(&dialog, Qt::Key_H, Qt::AltModifier);  // "横線作成(&H)"
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.mode() == AuxLineMode::kAddHorizontal; }, kKeyWaitMs));
+        clickPage(dialog, 500, 450);
+        clickPage(dialog, 1200, 120);  // outside the area
+        EXPECT_EQ(engine.linesSaved, 0) << "nothing reaches the layout before OK";
+        QTest::keyClick(&dialog, Qt::Key_Return);
+    });
+    EXPECT_TRUE(ok);
+    // The panel's pixels are twelve page pixels wide.
+    EXPECT_EQ(describe(engine.pageLines), describe({horizontalAt(50, 0, 1500), verticalAt(396, 200, 600),
+                                                    horizontalAt(444, 100, 900)}));
+    EXPECT_EQ(linesChanged, 1);
+    EXPECT_TRUE(engine.layouts.empty()) << "the data-delimiting settings lay the area out, not the dialog";
+}
+
+TEST_F(AuxLineDialogTest, CancelAfterAProposalRestoresTheOpeningLines) {
+    engine.proposedVertical = {verticalAt(700, 200, 600)};
+    const bool ok = run([&](CHojyosen& dialog) {
+        QTest::keyClick(&dialog, Qt::Key_A, Qt::AltModifier);  // "縦線自動作成(&A)"
+        EXPECT_TRUE(QTest::qWaitFor([&] { return engine.linesSaved == 1; }, kKeyWaitMs))
+            << "proposals are judged against the edited lines";
+        EXPECT_EQ(describe(dialog.lines().kept()), describe({horizontalAt(50, 0, 1500), verticalAt(700, 200, 600)}));
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(describe(engine.pageLines), describe({horizontalAt(50, 0, 1500)}));
+    EXPECT_EQ(linesChanged, 0);
+}
+
+TEST_F(AuxLineDialogTest, OkWithoutChangesKeepsThePageAsItWas) {
+    EXPECT_TRUE(run([](CHojyosen& dialog) { dialog.accept(); }));
+    EXPECT_EQ(describe(engine.pageLines), describe({horizontalAt(50, 0, 1500)}));
+    EXPECT_EQ(linesChanged, 0);
+}
+
+TEST_F(AuxLineDialogTest, DeletingAtOneHalfAfterScalingAndScrolling) {
+    engine.pageLines.push_back(verticalAt(1000, 100, 1100));
+    const bool ok = run([&](CHojyosen& dialog) {
+        auto* scale = dialog.findChild<QAbstractSpinBox*>();
+        auto* across = dialog.findChild<QScrollBar*>(QStringLiteral("1322"));
+        ASSERT_NE(across, nullptr);
+        EXPECT_EQ(across->maximum(), 0) << "the page fits at 1/12";
+        for (int i = 0; i < 4; ++i) QTest::keyClick(scale, Qt::Key_Up);
+        EXPECT_EQ(dialog.divisor(), 2) << "the scale stops at 1/2";
+        EXPECT_EQ(scale->text(), QStringLiteral("1/2"));
+        EXPECT_EQ(across->maximum(), 1600 / 2 - dialog.panel()->width());
+        across->setValue(300);
+        EXPECT_EQ(dialog.offsets().x(), 300);
+        // 4 panel pixels beside the line still reach it at 1/2; deleted
+        // horizontally, the vertical line stays.
+        QTest::keyClick(&dialog, Qt::Key_E, Qt::AltModifier);  // "横線削除(&E)"
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.mode() == AuxLineMode::kDeleteHorizontal; }, kKeyWaitMs));
+        clickPage(dialog, 1008, 500);
+        EXPECT_EQ(dialog.lines().kept().size(), 2u);
+        QTest::keyClick(&dialog, Qt::Key_D, Qt::AltModifier);  // "縦線削除(&D)"
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.mode() == AuxLineMode::kDeleteVertical; }, kKeyWaitMs));
+        clickPage(dialog, 1008, 500);
+        EXPECT_EQ(dialog.lines().kept().size(), 1u);
+        QTest::keyClick(scale, Qt::Key_Down);
+        EXPECT_EQ(dialog.divisor(), 4);
+        EXPECT_EQ(dialog.offsets().x(), 40) << "half the offset, limited by the bar's range";
+        QTest::keyClick(&dialog, Qt::Key_Return);
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(describe(engine.pageLines), describe({horizontalAt(50, 0, 1500)}));
+}
+
+TEST_F(AuxLineDialogTest, LinesAreDrawnInBlueOverThePageOrAlone) {
+    blackRect(dib, 380, 0, 420, 1199);
+    view->SetImage(&dib, 1600, 1200);
+    ASSERT_TRUE(view->areas().HasSelection());
+    run([&](CHojyosen& dialog) {
+        clickPage(dialog, 720, 300);
+        const auto pixelAt = [&](int x, int y) {
+            const QPoint at = QPoint(x / dialog.divisor(), y / dialog.divisor()) - dialog.offsets();
+            return dialog.panel()->grab().toImage().pixelColor(at);
+        };
+        EXPECT_EQ(pixelAt(720, 400), QColor(0, 0, 255));
+        EXPECT_LT(pixelAt(400, 400).lightness(), 128) << "the reduced page shows";
+        QTest::keyClick(&dialog, Qt::Key_C, Qt::AltModifier);  // "画像非表示(&C)"
+        EXPECT_TRUE(QTest::qWaitFor([&] { return in<QCheckBox>(dialog, "画像非表示(&C)")->isChecked(); }, kKeyWaitMs));
+        EXPECT_GT(pixelAt(400, 400).lightness(), 128) << "the page is hidden";
+        EXPECT_EQ(pixelAt(720, 400), QColor(0, 0, 255));
+        if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR")) dialog.grab().save(QString(dir) + "/aux_line_dialog.png");
+    });
+}
+
+TEST_F(AuxLineDialogTest, NeedsASelectedArea) {
+    view->areas().ClearSelection();
+    EXPECT_FALSE(view->EditAuxiliaryLinesInDialog(view.get(), {}));
 }
 
 }  // namespace

@@ -331,7 +331,12 @@ public:
     bool pageImageBehindText() const override { return behindText; }
     void stepPage(int direction) override { pageSteps.push_back(direction); }
     bool editCellAttributes(CellAttributes& cell) override { return cellDialog && cellDialog(cell); }
+    int textReduction() const override { return reduction; }
+    void layoutZoomEntered(int divisor) override { zoomsEntered.push_back(divisor); }
     std::function<bool(CellAttributes&)> cellDialog;
+    // The fixture's page shows whole in its 400-pixel-wide view at 1/2.
+    int reduction = 2;
+    std::vector<int> zoomsEntered;
     bool behindText = false;
     std::vector<int> pageSteps;
     std::vector<unsigned> warnings;
@@ -407,6 +412,33 @@ TEST_F(LayoutViewTest, SwitchingDisplaysKeepsTheCaretOnEveryRecord) {
         ++checked;
     }
     EXPECT_EQ(checked, 18);
+}
+
+// The layout display comes at the zoom the settings keep, whatever zoom it
+// had, with the caret's character in sight, and tells the host; the plain
+// display has no zoom to tell.
+TEST_F(LayoutViewTest, EnteringTheLayoutDisplayTakesTheStoredZoomWithTheCaretInSight) {
+    constexpr int kLastCharacter = 17;  // 猫 of the caption, low on the page
+    const struct {
+        int stored;
+        int shown;
+    } rows[] = {{1, 1}, {3, 3}, {16, 16}, {40, 16}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.stored);
+        view->SetDisplayMode(kPlainDisplay);
+        view->SetZoom(8);
+        host.reduction = row.stored;
+        host.zoomsEntered.clear();
+        view->SetDisplayMode(kPlainDisplay);
+        EXPECT_TRUE(host.zoomsEntered.empty());
+        view->engine().setCaret(kLastCharacter);
+        view->SetDisplayMode(kLayoutDisplay);
+        EXPECT_EQ(view->zoomDivisor(), row.shown);
+        EXPECT_DOUBLE_EQ(view->layoutZoom(), 1.0 / row.shown);
+        EXPECT_EQ(host.zoomsEntered, std::vector<int>{row.shown});
+        EXPECT_TRUE(view->viewport()->rect().contains(view->CharacterPoint(kLastCharacter)))
+            << view->CharacterPoint(kLastCharacter).x() << "," << view->CharacterPoint(kLastCharacter).y();
+    }
 }
 
 TEST_F(LayoutViewTest, PageUpAndPageDownStepThroughThePagesInTheLayoutDisplayOnly) {

@@ -95,6 +95,8 @@ public:
     std::vector<std::string> histories[2];
     int storedDisplayMode() const override { return displayMode; }
     void storeDisplayMode(int mode) override { displayMode = mode; }
+    int textReduction() const override { return 1; }
+    void layoutZoomEntered(int) override {}
     void setPageImageBehindText(bool on) override { behindText = on; }
     int displayMode = kPlainDisplay;
     void caretMoved() override { ++caretMoves; }
