@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QToolBar>
@@ -30,6 +31,7 @@
 #include "commandaction.h"          // for AfxCreateCommandAction, AfxUpdateCommandOnIdle
 #include "commandactions.h"         // for updateMenuCommands
 #include "res/program_resources.h"
+#include "ui/tool_icons.h"          // for labelIcon, themeIcon
 #include "resources.h"              // for AfxFindMenuResource
 #include "winapp.h"                 // for the profile
 
@@ -61,31 +63,6 @@ void useIconTheme() {
     }
 }
 
-// A drawn icon: a label on a rounded tile, for the commands the icon theme
-// has no picture for (recognition attributes are words, not objects).
-QIcon labelIcon(const QString& label, QColor tile) {
-    QIcon icon;
-    for (const int size : {kSmallIcons, kLargeIcons}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), size / 5.0, size / 5.0);
-        painter.fillPath(path, tile);
-        painter.setPen(tile.darker(160));
-        painter.drawPath(path);
-        QFont font = painter.font();
-        font.setPixelSize(label.size() > 1 ? size * 2 / 5 : size * 3 / 5);
-        font.setBold(true);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, label);
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
 // The "continue" mark of a button image: a green disc with a white arrow
 // over the image's lower right corner, large enough to see at 20 pixels
 // without hiding the image.
@@ -114,11 +91,6 @@ QIcon withGoOnMark(const QIcon& base) {
         icon.addPixmap(pixmap);
     }
     return icon;
-}
-
-QIcon themeIcon(const char* name, const QString& fallbackLabel) {
-    const QIcon icon = QIcon::fromTheme(QString::fromLatin1(name));
-    return icon.isNull() ? labelIcon(fallbackLabel, QColor(230, 236, 250)) : icon;
 }
 
 // A menu of command actions of owner with the items, kept up to date when

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/tool_icons.h"  // for kSmallIcons, kLargeIcons
 #include "windef.h"  // for UINT
 
 class QAction;
@@ -19,10 +20,6 @@ class QToolBar;
 namespace varnel {
 
 class CMainFrame;
-
-// Icon sizes of the toolbars, in pixels.
-inline constexpr int kSmallIcons = 20;
-inline constexpr int kLargeIcons = 32;
 
 // Images of the main toolbar's layout and recognition buttons: the plain
 // image, or its variant with a "continue" mark while continuous processing

@@ -192,6 +192,8 @@ void CMainFrame::createRecognition() {
         if (m_bars) m_bars->setAttributeButtonsForEngine(mode);
         if (auto* text = static_cast<text::CChildFrameText*>(GetChildFrame(ChildKind::Text)); text && text->panel())
             text->panel()->SetToolBarForEngine(mode);
+        if (auto* picture = dynamic_cast<picture::CChildFramePict*>(GetChildFrame(ChildKind::Picture)); picture && picture->panel())
+            picture->panel()->UpdateToolBarForRecognitionMode();
     };
     window.refreshAttributeBar = [this] {
         if (m_bars) m_bars->refreshAttributeImages();

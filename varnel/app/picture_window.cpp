@@ -256,6 +256,7 @@ public:
 
     int busyMode() const override { return frame_.GetBusyMode(); }
     void setBusyMode(int mode) override { frame_.SetBusyMode(mode); }
+    bool folderWatching() const override { return frame_.IsWatching(); }
     bool isLayoutMode() const override { return frame_.IsLayoutMode() != 0; }
     FldAttr defaultAttributes() const override {
         recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
@@ -534,9 +535,9 @@ picture::CChildFramePict* OpenPictureWindow(CMainFrame& frame) {
     }
     window->handHostToView();
     window->attachSource(*workspace);
-    // The toolbar's gradient runs between the bar colours of the colour
+    // The toolbars' gradient runs between the bar colours of the colour
     // scheme of the settings.
-    window->panel()->toolBar()->setColorSource([&frame](QColor& start, QColor& end) {
+    window->panel()->setBarColors([&frame](QColor& start, QColor& end) {
         COLORREF top = 0, bottom = 0;
         GetColorSchemeColors(frame.settings().colorScheme, top, bottom);
         start = QColorOfColorRef(top);

@@ -13,6 +13,7 @@
 #include "menu.h"                   // for CMenu
 #include "res/program_resources.h"
 #include "ui/picture/picture_frame.h"  // for CChildFramePict::panel
+#include "ui/picture/picture_toolbars.h"  // for CChevBar, the picture window's bars
 #include "ui/picture/picture_view.h"   // for COcrDwView::ChangeZoom
 #include "ui/text/text_frame.h"     // for CChildFrameText::CloseFrame
 #include "ui/text/text_view.h"      // for COcrTxView::SetZoom
@@ -37,14 +38,14 @@ UINT barOfCommand(UINT id) {
     }
 }
 
-// The bar of a shown child window that a show/hide command is about: the
+// The bars of a shown child window that a show/hide command is about: the
 // picture window's or the text window's; null while that window is hidden.
-QToolBar* childToolBar(const CMainFrame& frame, UINT id) {
+QWidget* childToolBar(const CMainFrame& frame, UINT id) {
     if (id == kCmdShowPictureToolBars) {
         auto* window = dynamic_cast<picture::CChildFramePict*>(frame.GetVisibleChildFrame(ChildKind::Picture));
         // Full-screen display has a bar of its own in place of this one.
         if (window == nullptr || window->panel() == nullptr || window->panel()->isFullScreen()) return nullptr;
-        return window->panel()->toolBar();
+        return window->panel()->toolBars();
     }
     auto* window = dynamic_cast<text::CChildFrameText*>(frame.GetVisibleChildFrame(ChildKind::Text));
     return window != nullptr && window->panel() != nullptr ? window->panel()->textBar() : nullptr;
@@ -91,11 +92,11 @@ void CMainFrame::OnUpdateToggleToolBar(CCmdUI* ui) {
 }
 
 void CMainFrame::OnToggleChildToolBar(UINT id) {
-    if (QToolBar* bar = childToolBar(*this, id)) bar->setVisible(bar->isHidden());
+    if (QWidget* bar = childToolBar(*this, id)) bar->setVisible(bar->isHidden());
 }
 
 void CMainFrame::OnUpdateToggleChildToolBar(CCmdUI* ui) {
-    const QToolBar* bar = childToolBar(*this, ui->m_nID);
+    const QWidget* bar = childToolBar(*this, ui->m_nID);
     ui->Enable(bar != nullptr);
     ui->SetCheck(bar != nullptr && !bar->isHidden());
 }

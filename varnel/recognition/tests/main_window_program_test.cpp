@@ -24,6 +24,7 @@
 #include "tests/test_environment.h"
 #include "ui/navigation_pane.h"
 #include "ui/picture/picture_frame.h"
+#include "ui/picture/picture_toolbars.h"
 #include "ui/splash_window.h"
 #include "ui/text/text_frame.h"
 #include "ui/text/text_view.h"
@@ -146,11 +147,11 @@ TEST_F(MainWindow, WithAPageTheTaskPageOffersItsLayoutAndTheViewMenuHidesIt) {
 TEST_F(MainWindow, TheToolbarMenuShowsAndHidesThePictureAndTextBars) {
     start({testing::sharedPage("phototest.tif")});
     ASSERT_TRUE(recogniseSelectedByKey());
-    const auto pictureBar = [this]() -> QToolBar* {
+    const auto pictureBar = [this]() -> QWidget* {
         auto* window = dynamic_cast<picture::CChildFramePict*>(frame->GetVisibleChildFrame(ChildKind::Picture));
-        return window != nullptr && window->panel() != nullptr ? window->panel()->toolBar() : nullptr;
+        return window != nullptr && window->panel() != nullptr ? window->panel()->toolBars() : nullptr;
     };
-    const auto textBar = [this]() -> QToolBar* {
+    const auto textBar = [this]() -> QWidget* {
         auto* window = dynamic_cast<text::CChildFrameText*>(frame->GetVisibleChildFrame(ChildKind::Text));
         return window != nullptr && window->panel() != nullptr ? window->panel()->textBar() : nullptr;
     };
@@ -186,8 +187,8 @@ TEST_F(MainWindow, TheToolbarMenuShowsAndHidesThePictureAndTextBars) {
     };
     const struct {
         Qt::Key letter;
-        std::function<QToolBar*()> bar;
-        std::function<QToolBar*()> other;
+        std::function<QWidget*()> bar;
+        std::function<QWidget*()> other;
     } rows[] = {{Qt::Key_D, pictureBar, textBar}, {Qt::Key_T, textBar, pictureBar}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.letter == Qt::Key_D ? "picture bar" : "text bar");

@@ -133,6 +133,8 @@ TEST_F(MergedPages, PagesOfDifferentResolutionsAreRefused) {
     start({page, finer});
     ASSERT_EQ(workspace->pages().entryCount(), 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return pictureView(*frame) != nullptr; }, kWindowWaitMs));
+    // The merge button is one of the image-correction mode's.
+    clickToolButton(picture::kCmdImageEditMode);
     selectAllPagesByKeys();
     clickToolButton(kCmdMergeImages);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, kWindowWaitMs)) << modalDescription();

@@ -52,6 +52,7 @@
 #include "textchar.h"
 #include "ui/page_list.h"
 #include "ui/picture/picture_frame.h"
+#include "ui/picture/picture_toolbars.h"
 #include "ui/picture/picture_view.h"
 #include "ui/picture/popup_page_list.h"
 #include "ui/picture/prop_bar.h"
@@ -688,8 +689,8 @@ TEST_F(StartedProgram, FullScreenShowsThePictureAloneAndLeavesTheWindowAsItWas) 
     auto* pictureWindow = dynamic_cast<picture::CChildFramePict*>(frame->GetChildFrame(ChildKind::Picture));
     ASSERT_NE(pictureWindow, nullptr);
     QMainWindow* window = frame->mainWindow();
-    const QList<QToolBar*> pictureBars = pictureWindow->panel()->findChildren<QToolBar*>();
-    ASSERT_EQ(pictureBars.size(), 2) << "the tool bar and the full-screen bar";
+    QWidget* pictureBars = pictureWindow->panel()->toolBars();
+    QToolBar* fullScreenBar = pictureWindow->panel()->fullScreenBar();
     for (const bool maximisedBefore : {false, true}) {
         SCOPED_TRACE(maximisedBefore ? "maximised before" : "normal before");
         if (maximisedBefore) {
@@ -716,8 +717,8 @@ TEST_F(StartedProgram, FullScreenShowsThePictureAloneAndLeavesTheWindowAsItWas) 
         EXPECT_TRUE(window->menuBar()->isHidden());
         EXPECT_EQ(shownBars(), 0);
         EXPECT_TRUE(pictureWindow->IsZoomed());
-        EXPECT_TRUE(pictureBars[0]->isHidden());
-        EXPECT_FALSE(pictureBars[1]->isHidden());
+        EXPECT_TRUE(pictureBars->isHidden());
+        EXPECT_FALSE(fullScreenBar->isHidden());
         EXPECT_EQ(app.m_bTextOverlay, 1) << "the recognised text goes over the picture";
         EXPECT_NE(pictureWindow->panel()->popupPageList(), nullptr) << "the page list waits beside the picture";
         if (const char* shot = std::getenv("VARNEL_FULLSCREEN_SCREENSHOT"); shot != nullptr && maximisedBefore) {
@@ -735,8 +736,8 @@ TEST_F(StartedProgram, FullScreenShowsThePictureAloneAndLeavesTheWindowAsItWas) 
         EXPECT_FALSE(window->menuBar()->isHidden());
         EXPECT_EQ(shownBars(), barsBefore);
         EXPECT_FALSE(pictureWindow->IsZoomed());
-        EXPECT_FALSE(pictureBars[0]->isHidden());
-        EXPECT_TRUE(pictureBars[1]->isHidden());
+        EXPECT_FALSE(pictureBars->isHidden());
+        EXPECT_TRUE(fullScreenBar->isHidden());
         EXPECT_EQ(app.m_bTextOverlay, 0) << "the text leaves with the display that put it there";
     }
     // Ctrl+M goes in, and with the display's own keys out again; text that
@@ -792,11 +793,9 @@ TEST_F(StartedProgram, FullScreenPageListAndStepsOfferOnlyRecognisedPages) {
     // The short bar's page buttons follow the pages there are to step to.
     auto* pictureWindow = dynamic_cast<picture::CChildFramePict*>(frame->GetChildFrame(ChildKind::Picture));
     ASSERT_NE(pictureWindow, nullptr);
-    const QList<QToolBar*> pictureBars = pictureWindow->panel()->findChildren<QToolBar*>();
-    ASSERT_EQ(pictureBars.size(), 2);
     QAction* previousButton = nullptr;
     QAction* nextButton = nullptr;
-    for (QAction* action : pictureBars[1]->actions()) {
+    for (QAction* action : pictureWindow->panel()->fullScreenBar()->actions()) {
         if (action->text() == QString::fromUtf8("前画像へ (PageUp)")) previousButton = action;
         if (action->text() == QString::fromUtf8("次画像へ (PageDown)")) nextButton = action;
     }

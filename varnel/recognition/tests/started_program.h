@@ -38,6 +38,7 @@
 #include "msgbox.h"
 #include "tests/test_environment.h"  // for markFirstUseDone
 #include "ui/picture/picture_frame.h"
+#include "ui/picture/picture_toolbars.h"  // for CPictToolBar::modeCombo
 #include "ui/picture/picture_view.h"
 #include "ui/text/text_view.h"
 
@@ -279,20 +280,35 @@ inline picture::COcrDwView* pictureView(CMainFrame& frame) {
     return window != nullptr && window->IsWindowVisible() ? window->view() : nullptr;
 }
 
+// Chooses the picture window's mode in its toolbar's combo box by keys, as
+// a user does: Down for image correction, Up for area setting.
+inline void choosePictureMode(picture::PictureFramePanel& panel, int mode, int waitMs) {
+    QComboBox* combo = panel.toolBar()->modeCombo();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return combo->isEnabled() && combo->isVisible(); }, waitMs));
+    combo->window()->activateWindow();
+    combo->setFocus();
+    QTest::keyClick(combo, mode == picture::kCmdImageEditMode ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.mode() == mode; }, waitMs)) << "the mode " << mode;
+}
+
 // Clicks the picture window's tool button of the command once it is
-// enabled, as a user does.
+// enabled, as a user does; the modes are chosen in the mode combo box.
 inline void clickPictureToolButton(CMainFrame& frame, int id, int waitMs) {
     auto* window = dynamic_cast<picture::CChildFramePict*>(frame.GetChildFrame(ChildKind::Picture));
     ASSERT_NE(window, nullptr);
-    QToolBar* bar = window->panel()->findChild<QToolBar*>();
-    ASSERT_NE(bar, nullptr);
-    for (QAction* action : bar->actions()) {
-        if (action->data().toInt() != id) continue;
-        QWidget* button = bar->widgetForAction(action);
-        ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return action->isEnabled(); }, waitMs)) << id;
-        QTest::mouseClick(button, Qt::LeftButton);
+    if (id == picture::kCmdAreaMode || id == picture::kCmdImageEditMode) {
+        choosePictureMode(*window->panel(), id, waitMs);
         return;
+    }
+    for (QToolBar* bar : {static_cast<QToolBar*>(window->panel()->toolBar()), static_cast<QToolBar*>(window->panel()->toolBar2())}) {
+        for (QAction* action : bar->actions()) {
+            if (action->data().toInt() != id || action->isSeparator()) continue;
+            QWidget* button = bar->widgetForAction(action);
+            ASSERT_NE(button, nullptr);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return action->isEnabled(); }, waitMs)) << id;
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
     }
     FAIL() << "no tool button " << id;
 }

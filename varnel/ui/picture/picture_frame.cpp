@@ -17,65 +17,37 @@
 #include "document/page_store.h"       // for CDrawListDlg
 #include "ui/picture/area_engine.h"
 #include "ui/picture/draw_edit.h"
+#include "ui/picture/picture_toolbars.h"
 #include "ui/picture/picture_view.h"
 #include "ui/picture/picture_view_host.h"
 #include "ui/picture/popup_page_list.h"
 #include "ui/picture/wait_cursor.h"
+#include "ui/tool_icons.h"                 // for kSmallIcons, kLargeIcons
 #include "winapp.h"                        // for AfxGetApp, the profile
 
 namespace varnel::picture {
 
 namespace {
 
-// The tool buttons of the window: command, tool-tip and icon theme name.
-struct ToolButton {
+// The full-screen bar: command, tool tip and button image; id 0 stands for
+// a separator between groups.
+struct FullScreenButton {
     int id;
     const char* text;
-    const char* icon;
+    int image;
 };
-const ToolButton kToolButtons[] = {
-    {kCmdAreaTool, "範囲設定", "draw-rectangle"},
-    {kCmdInvalidAreaTool, "無効領域", "edit-select"},
-    {kCmdSeparatorTool, "セパレータ挿入", "draw-line"},
-    {kCmdRenumberAreas, "領域の認識順変更", "view-sort-ascending"},
-    {kCmdZoomTool, "拡大縮小", "zoom-in"},
-    {kCmdMoveTool, "移動", "transform-move"},
-    {kCmdUndoLayout, "レイアウトを元に戻す(&U)", "edit-undo"},
-    {kCmdRedoLayout, "レイアウトをやり直す(&R)", "edit-redo"},
-    {kCmdAreaNumbers, "認識領域番号表示", "format-list-ordered"},
-    {kCmdTableCellNumbers, "セル番号表示", "table"},
-    {kCmdAuxiliaryLines, "補助線設定", "draw-line"},
-    {kCmdClearAreas, "レイアウト取消", "edit-clear"},
-    {kCmdFilePrint, "印刷(&P)...", "document-print"},
-};
-// The full-screen bar; id 0 stands for a separator between groups.
-const ToolButton kFullScreenButtons[] = {
-    {kCmdFullScreenPageList, "画像リストの表示 (Ctrl+L)", "view-list-details"},
-    {0, nullptr, nullptr},
-    {kCmdPreviousImage, "前画像へ (PageUp)", "go-previous"},
-    {kCmdNextImage, "次画像へ (PageDown)", "go-next"},
-    {0, nullptr, nullptr},
-    {kCmdMoveTool, "移動", "transform-move"},
-    {kCmdZoomTool, "拡大縮小", "zoom-in"},
-    {0, nullptr, nullptr},
-    {kCmdOverlayFont, "重ね合わせフォントの設定", "preferences-desktop-font"},
-    {0, nullptr, nullptr},
-    {kCmdExitFullScreen, "通常画面表示に戻る(&R)", "view-restore"},
-};
-// The rotation drop-down's items: command and text.
-struct RotationItem {
-    int id;
-    const char* text;
-};
-const RotationItem kRotationItems[] = {
-    {kCmdRotateLeft, "左90度(&L)"},
-    {kCmdRotateRight, "右90度(&R)"},
-    {kCmdRotate180, "180度(&C)"},
-    {kCmdRotateAuto, "自動補正(&A)"},
-    {kCmdManualRotation, "手動補正(&M)..."},
-    {kCmdStraightenSpread, "見開き自動補正(&J)"},
-    {kCmdStraightenSpreadAt, "見開き手動補正(&B)..."},
-    {kCmdStraightenSelection, "選択範囲の補正(&H)"},
+const FullScreenButton kFullScreenButtons[] = {
+    {kCmdFullScreenPageList, "画像リストの表示 (Ctrl+L)", 31},
+    {0, nullptr, 0},
+    {kCmdPreviousImage, "前画像へ (PageUp)", 37},
+    {kCmdNextImage, "次画像へ (PageDown)", 38},
+    {0, nullptr, 0},
+    {kCmdMoveTool, "移動", 12},
+    {kCmdZoomTool, "拡大縮小", 13},
+    {0, nullptr, 0},
+    {kCmdOverlayFont, "重ね合わせフォントの設定", 23},
+    {0, nullptr, 0},
+    {kCmdExitFullScreen, "通常画面表示に戻る(&R)", 30},
 };
 
 bool isRotationCommand(int id) { return id >= kCmdRotateLeft && id <= kCmdManualRotation; }
@@ -99,12 +71,11 @@ constexpr int kPageListWidth = 200;
 constexpr char kBarStateSection[] = "PictBarPos";
 constexpr char kToolBarVisibleValue[] = "ToolBarVisible";
 constexpr int kNoValue = -1;
-const char* const kZoomTexts[] = {"1/1(&F)\tCtrl+1", "1/2(&H)\tCtrl+2", "1/3(&3)\tCtrl+3", "1/4(&Q)\tCtrl+4",
-                                  "1/5(&5)\tCtrl+5", "1/6(&6)\tCtrl+6", "1/8(&O)\tCtrl+7", "1/12(&2)\tCtrl+8",
-                                  "1/16(&L)\tCtrl+9"};
 constexpr int kIdleUpdateMs = 250;  // tool button states follow the program this often
 // Busy mode of the main window while pages are worked through one by one.
 constexpr int kBusyLongOperation = 4;
+// Busy mode of the whole-text analysis, which holds the zoom too.
+constexpr int kBusyTextAnalysis = 17;
 // Free space a page's files need in the work folder.
 constexpr unsigned kFreeMegabytesPerPage = 10;
 constexpr char kTextNoUsablePage[] =
@@ -123,18 +94,19 @@ PictureFramePanel::PictureFramePanel(PictureViewHost& host, AreaEngine& engine, 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_toolBar = new CTxToolBar(this);
-    layout->addWidget(m_toolBar);
     m_view = new COcrDwView(host, engine, this);
     layout->addWidget(m_view, 1);
     m_view->setAreaToolEnded([this] { EndAreaTool(); });
-    buildToolBar();
+    buildToolBars();
     buildFullScreenBar();
     LoadBarState();
     // A child of the panel, so that closing the window stops it: the panel
     // itself is deleted later, after the host it asks is gone.
     m_idle.setParent(this);
-    connect(&m_idle, &QTimer::timeout, this, [this] { refreshToolBar(); });
+    connect(&m_idle, &QTimer::timeout, this, [this] {
+        applyBusyMode(m_host.busyMode());
+        refreshToolBar();
+    });
     m_idle.start(kIdleUpdateMs);
 }
 
@@ -147,6 +119,9 @@ const std::vector<int>& PictureFramePanel::commands() {
                                 kCmdUndoLayout, kCmdRedoLayout, kCmdTableCellNumbers, kCmdAreaNumbers,
                                 kCmdAuxiliaryLines, kCmdSelectAllAreas, kCmdEditDelete, kCmdFilePrint, kCmdFullScreenPageList, kCmdSaveEditSelection, kCmdCandidateMenuAtCaret,
                                 kCmdScrollLineLeft, kCmdScrollLineRight, kCmdScrollLineUp, kCmdScrollLineDown};
+        for (int id : {kCmdZoomButton, kCmdRotationButton, kCmdLineWidthButton, kCmdNoiseButton, kCmdSortButton,
+                       kCmdPictIconsSmall, kCmdPictIconsLarge, kCmdLockPictBars})
+            all.push_back(id);
         for (int id = kCmdSortAutomatic; id <= kCmdSortAsAdded; ++id) all.push_back(id);
         for (int id = kCmdZoomFirst; id <= kCmdZoomLast; ++id) all.push_back(id);
         for (int id = kCmdRotateLeft; id <= kCmdManualRotation; ++id) all.push_back(id);
@@ -156,39 +131,16 @@ const std::vector<int>& PictureFramePanel::commands() {
     return ids;
 }
 
-void PictureFramePanel::buildToolBar() {
-    for (const ToolButton& button : kToolButtons) {
-        QAction* action = m_toolBar->addAction(QIcon::fromTheme(button.icon), QString::fromUtf8(button.text));
-        action->setData(button.id);
-        action->setCheckable(true);
-        connect(action, &QAction::triggered, this, [this, id = button.id] { OnCommand(id); });
-    }
-    auto* zoom = new QMenu(this);
-    for (int i = 0; i < static_cast<int>(std::size(kZoomTexts)); ++i) {
-        QAction* action = zoom->addAction(QString::fromUtf8(kZoomTexts[i]));
-        action->setData(kCmdZoomFirst + i);
-        connect(action, &QAction::triggered, this, [this, id = kCmdZoomFirst + i] { OnCommand(id); });
-    }
-    auto* zoomButton = new QToolButton(m_toolBar);
-    zoomButton->setText(QString::fromUtf8("表示縮尺"));
-    zoomButton->setMenu(zoom);
-    zoomButton->setPopupMode(QToolButton::InstantPopup);
-    m_toolBar->addWidget(zoomButton);
-    addRotationButton();
-    addEditButtons();
-    refreshToolBar();
-}
-
 void PictureFramePanel::buildFullScreenBar() {
     m_fullScreenBar = new QToolBar(this);
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_fullScreenBar);
     m_fullScreenBar->hide();
-    for (const ToolButton& button : kFullScreenButtons) {
+    for (const FullScreenButton& button : kFullScreenButtons) {
         if (button.id == 0) {
             m_fullScreenBar->addSeparator();
             continue;
         }
-        QAction* action = m_fullScreenBar->addAction(QIcon::fromTheme(button.icon), QString::fromUtf8(button.text));
+        QAction* action = m_fullScreenBar->addAction(pictureButtonIcon(button.image), QString::fromUtf8(button.text));
         const bool own = button.id != kCmdPreviousImage && button.id != kCmdNextImage && button.id != kCmdExitFullScreen;
         if (!own) {
             // Page steps and leaving the full-screen display are the main window's.
@@ -204,7 +156,7 @@ void PictureFramePanel::buildFullScreenBar() {
 
 void PictureFramePanel::EnterFullScreen() {
     SaveBarState();
-    m_toolBar->hide();
+    m_reBar->hide();
     m_fullScreenBar->show();
     if (const document::CDrawListDlg* pages = m_host.pageStore(); pages != nullptr && m_pageList == nullptr) {
         m_pageList = new CPopupDrawListCtrl(*pages, [this](int pageId) { m_host.postSelectPage(pageId); });
@@ -228,13 +180,13 @@ CPopupDrawListCtrl* PictureFramePanel::popupPageList() const { return m_pageList
 CPopup* PictureFramePanel::pageListPopup() const { return m_pagePopup; }
 
 void PictureFramePanel::SaveBarState() const {
-    if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(kBarStateSection, kToolBarVisibleValue, m_toolBar->isHidden() ? 0 : 1);
+    if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(kBarStateSection, kToolBarVisibleValue, m_reBar->isHidden() ? 0 : 1);
 }
 
 void PictureFramePanel::LoadBarState() {
     const CWinApp* app = AfxGetApp();
     const int visible = app != nullptr ? app->GetProfileInt(kBarStateSection, kToolBarVisibleValue, kNoValue) : kNoValue;
-    if (visible != kNoValue) m_toolBar->setVisible(visible != 0);
+    if (visible != kNoValue) m_reBar->setVisible(visible != 0);
 }
 
 void PictureFramePanel::showPageList() {
@@ -244,21 +196,6 @@ void PictureFramePanel::showPageList() {
     if (!m_pageList->isVisible()) m_pageList->resize(kPageListWidth, m_view->height());
     const QRect anchor(m_view->mapToGlobal(QPoint(0, 0)), QSize(0, 0));
     m_pagePopup = CPopup::Show(m_pageList, m_view, anchor, m_pageList->events());
-}
-
-void PictureFramePanel::refreshToolBar() {
-    for (QToolBar* bar : {static_cast<QToolBar*>(m_toolBar), m_fullScreenBar}) {
-        if (bar == nullptr) continue;
-        for (QAction* action : bar->actions()) {
-            if (!action->data().isValid()) continue;
-            const CommandState state = commandState(action->data().toInt());
-            action->setEnabled(state.enabled);
-            action->setChecked(state.checked);
-        }
-    }
-    if (m_fullScreen) {
-        for (const auto& [action, id] : m_postedButtons) action->setEnabled(m_host.commandEnabled(id));
-    }
 }
 
 bool PictureFramePanel::busy() const { return m_host.busyMode() != 0; }
@@ -277,16 +214,20 @@ CommandState PictureFramePanel::commandState(int id) const {
     const int engineMode = m_host.engineMode();
     const bool hasAreas = m_view->areas().HasFields();
     const bool layoutMode = m_host.isLayoutMode();
-    if (id >= kCmdZoomFirst && id <= kCmdZoomLast) {
-        return {!dropsPictureInput(m_host.busyMode()) && m_host.busyMode() != 17,
-                COcrDwView::GetZoomCommandId(m_view->reduction()) == id};
-    }
+    const bool zoomable = !dropsPictureInput(m_host.busyMode()) && m_host.busyMode() != kBusyTextAnalysis;
+    if (id >= kCmdZoomFirst && id <= kCmdZoomLast) return {zoomable, COcrDwView::GetZoomCommandId(m_view->reduction()) == id};
     if (const std::optional<CommandState> state = editCommandState(id)) return *state;
     if (isRotationCommand(id)) return rotationState(id);
-    if (id >= kCmdSortAutomatic && id <= kCmdSortAsAdded) {
-        return {idle && layoutMode && !renumbering && engineMode == 0 && !overlay, m_host.frameSortOrder() == id - kCmdSortAutomatic};
-    }
+    const bool sortable = idle && layoutMode && !renumbering && engineMode == 0 && !overlay;
+    if (id >= kCmdSortAutomatic && id <= kCmdSortAsAdded) return {sortable, m_host.frameSortOrder() == id - kCmdSortAutomatic};
     switch (id) {
+    case kCmdZoomButton: return {zoomable, false};
+    case kCmdRotationButton: return {idle && !overlay, false};
+    case kCmdSortButton: return {sortable, false};
+    case kCmdNoiseButton: return {idle && m_view->editTool().pageBitCount() == 1, false};
+    case kCmdPictIconsSmall: return {true, m_toolBar->iconPixels() == kSmallIcons};
+    case kCmdPictIconsLarge: return {true, m_toolBar->iconPixels() != kSmallIcons};
+    case kCmdLockPictBars: return {true, m_reBar->IsLocked()};
     case kCmdZoomTool:
     case kCmdMoveTool: return {!dropsPictureInput(m_host.busyMode()) && shown, m_nPointerTool == id};
     case kCmdAreaTool: return {idle && !overlay, m_nPointerTool == 0 && m_nAreaTool == 0 && !renumbering};
@@ -386,24 +327,6 @@ void PictureFramePanel::removeNoiseOfSelectedPages(int size) {
     });
 }
 
-void PictureFramePanel::addRotationButton() {
-    auto* menu = new QMenu(this);
-    for (const RotationItem& item : kRotationItems) {
-        QAction* action = menu->addAction(QString::fromUtf8(item.text));
-        action->setData(item.id);
-        connect(action, &QAction::triggered, this, [this, id = item.id] { OnCommand(id); });
-    }
-    // The items follow the page and the selection when the menu opens.
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-        for (QAction* action : menu->actions()) action->setEnabled(commandState(action->data().toInt()).enabled);
-    });
-    auto* button = new QToolButton(m_toolBar);
-    button->setText(QString::fromUtf8("回転"));
-    button->setMenu(menu);
-    button->setPopupMode(QToolButton::InstantPopup);
-    m_toolBar->addWidget(button);
-}
-
 CommandState PictureFramePanel::rotationState(int id) const {
     if (!isVisible() || busy() || m_host.textOnPicture() || !m_view->hasImage()) return {false, false};
     if (id == kCmdStraightenSelection) {
@@ -494,6 +417,14 @@ bool PictureFramePanel::OnCommand(int id) {
     case kCmdStraightenSelection:
     case kCmdManualRotation: rotatePictures(id); break;
     case kCmdFullScreenPageList: showPageList(); break;
+    case kCmdZoomButton:
+    case kCmdRotationButton:
+    case kCmdLineWidthButton:
+    case kCmdNoiseButton:
+    case kCmdSortButton: showDropDown(id); break;
+    case kCmdPictIconsSmall:
+    case kCmdPictIconsLarge: setIconPixels(id == kCmdPictIconsLarge ? kLargeIcons : kSmallIcons); break;
+    case kCmdLockPictBars: m_reBar->SetLocked(!m_reBar->IsLocked()); break;
     case kCmdCandidateMenuAtCaret: m_view->ShowOverlayCandidates(); break;
     case kCmdUndoLayout: m_view->UndoLayoutStep(); break;
     case kCmdRedoLayout: m_view->RedoLayoutStep(); break;

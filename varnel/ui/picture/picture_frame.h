@@ -4,6 +4,8 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -16,12 +18,16 @@
 #include "mdiframe.h"          // for CMDIChildWnd, the base of CChildFramePict
 #include "ui/gradient_toolbar.h"  // for CTxToolBar
 
+class QMenu;
 class QToolBar;
 
 namespace varnel::picture {
 
 class AreaEngine;
+class CChevBar;
 class COcrDwView;
+class CPictToolBar;
+class CSizeToolBar;
 class CPopup;
 class CPopupDrawListCtrl;
 class PictureViewHost;
@@ -56,7 +62,21 @@ enum FrameCommand : int {
     kCmdTrimToSelection = 33034,
     kCmdNoiseFirst = 51698,  // automatic, strong, medium, weak
     kCmdNoiseLast = 51701,
+    // Drop-down buttons: each opens the menu of its choices.
+    kCmdZoomButton = 33531,
+    kCmdRotationButton = 33538,
+    kCmdLineWidthButton = 33539,
+    kCmdNoiseButton = 51723,
+    kCmdSortButton = 32961,
+    // The toolbars' context menu: icon sizes and locking the bands.
+    kCmdPictIconsSmall = 33044,
+    kCmdPictIconsLarge = 33045,
+    kCmdLockPictBars = 33063,
 };
+
+// Which buttons the main window's busy mode leaves usable: all, all but the
+// picture toolbar, the mode combo box and the rotation, or none.
+enum class ToolGate { kOpen, kPartly, kClosed };
 
 // Enabled and checked state of a command, as its update handler sets it.
 struct CommandState {
@@ -70,8 +90,32 @@ public:
     ~PictureFramePanel() override;
 
     COcrDwView& view() { return *m_view; }
-    // The window's toolbar, its background a gradient of the bar colours.
-    CTxToolBar* toolBar() const { return m_toolBar; }
+    // The picture toolbar, whose buttons follow the mode, and the second
+    // with zoom, move and rotation; both are bands of the rebar, which the
+    // view menu shows and hides. Their backgrounds run between the colours
+    // source gives.
+    CPictToolBar* toolBar() const { return m_toolBar; }
+    CSizeToolBar* toolBar2() const { return m_toolBar2; }
+    CChevBar* toolBars() const { return m_reBar; }
+    QToolBar* fullScreenBar() const { return m_fullScreenBar; }
+    void setBarColors(const CTxToolBar::ColorSource& source);
+    // Fills the picture toolbar for the mode (and, in area setting, for
+    // layout or template work); while the main window watches a folder it
+    // stays as it is unless force is set.
+    void RebuildPictToolBar(bool force);
+    // The recognition engine mode changed: the toolbar is filled again and
+    // its buttons follow the mode.
+    void UpdateToolBarForRecognitionMode();
+    // The buttons the busy mode leaves usable (see ToolGate).
+    void DisableAllToolButtons() { m_gate = ToolGate::kClosed; refreshToolBar(); }
+    void DisableToolButtonsPartly() { m_gate = ToolGate::kPartly; refreshToolBar(); }
+    void EnableAllToolButtons() { m_gate = ToolGate::kOpen; refreshToolBar(); }
+    ToolGate toolGate() const { return m_gate; }
+    // The second toolbar's labels, and the zoom button's image for the
+    // current zoom; nothing while the main window watches a folder.
+    void UpdateBar2Labels();
+    // The image index a button shows now (-1 for no such button).
+    int buttonImage(int id) const;
     // Carries out a command of this window or its view; false when it is
     // neither's.
     bool OnCommand(int id);
@@ -111,8 +155,22 @@ public:
     void OnSaveSelection();
 
 private:
-    void buildToolBar();
+    void buildToolBars();
     void buildFullScreenBar();
+    // A button of the picture toolbars, made once and placed on every fill.
+    QAction* makeButton(QWidget* owner, int id, const char* text, int image);
+    // A drop-down button's menu of the commands, kept up to date when it opens.
+    QMenu* choicesMenu(std::initializer_list<std::pair<int, const char*>> items, bool checkable);
+    void setDropDown(QToolBar* bar, QAction* button);
+    // Opens the menu of a drop-down button below it.
+    void showDropDown(int id);
+    // The busy mode of the main window decides the tool gate.
+    void applyBusyMode(int busyMode);
+    bool gatedOff(int id, bool secondBar) const;
+    void showBarMenu(const QPoint& global);
+    void setIconPixels(int pixels);
+    void onModeChosen(int index);
+    void showModeInCombo();
     // Ctrl+L: focuses the page list, or opens it in a popup beside the frame.
     void showPageList();
     void refreshToolBar();
@@ -131,7 +189,6 @@ private:
     void removeNoiseOfSelectedPages(int size);
     // The rotation commands: turns and straightenings of the selected pages
     // (those not yet recognised), or of the current page alone.
-    void addRotationButton();
     CommandState rotationState(int id) const;
     void rotatePictures(int id);
     bool busy() const;
@@ -141,12 +198,19 @@ private:
     bool OnEditCommand(int id);
     void OnAreaMode();
     void OnImageEditMode();
-    void addEditButtons();
 
     PictureViewHost& m_host;
     COcrDwView* m_view = nullptr;
-    CTxToolBar* m_toolBar = nullptr;
+    CChevBar* m_reBar = nullptr;
+    CPictToolBar* m_toolBar = nullptr;
+    CSizeToolBar* m_toolBar2 = nullptr;
     QToolBar* m_fullScreenBar = nullptr;  // shown only in full-screen display
+    // The picture toolbar's buttons by command, and the mode and work they
+    // were placed for (0: never filled).
+    std::map<int, QAction*> m_buttons;
+    int m_filledMode = 0;
+    bool m_filledLayout = false;
+    ToolGate m_gate = ToolGate::kOpen;
     // Buttons of the full-screen bar that post their command to the main window.
     std::vector<std::pair<QAction*, int>> m_postedButtons;
     bool m_fullScreen = false;

@@ -1,14 +1,9 @@
 // The picture window's two working modes (area setting and image
 // correction), the image-edit tool choice, line widths and edit commands,
 // and the font of the text over the picture.
-#include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QIcon>
-#include <QMenu>
 #include <QMimeData>
-#include <QToolBar>
-#include <QToolButton>
 
 #include "ui/picture/draw_edit.h"
 #include "ui/picture/picture_frame.h"
@@ -20,39 +15,8 @@ namespace varnel::picture {
 
 namespace {
 
-struct EditButton {
-    int id;
-    const char* text;
-    const char* icon;
-};
-const EditButton kModeButtons[] = {
-    {kCmdAreaMode, "範囲設定", "draw-rectangle"},
-    {kCmdImageEditMode, "画像修正", "document-edit"},
-};
-const EditButton kEditButtons[] = {
-    {kCmdRangeTool, "範囲選択", "edit-select"},
-    {kCmdLineTool, "直線描画", "draw-line"},
-    {kCmdEraserTool, "消しゴム", "draw-eraser"},
-    {kCmdPencilTool, "鉛筆", "draw-freehand"},
-    {kCmdInvertSelection, "反転表示", "edit-select-invert"},
-    {kCmdUndoImageEdit, "取消", "edit-undo"},
-    {kCmdEditCut, "切り取り(&T)", "edit-cut"},
-    {kCmdEditCopy, "コピー(&C)", "edit-copy"},
-    {kCmdEditPaste, "貼り付け(&P)", "edit-paste"},
-    {kCmdBlackAndWhite, "白黒に減色", "color-mode-black-white"},
-    {kCmdTrimToSelection, "トリミング", "transform-crop"},
-    {kCmdRectangleCorrection, "長方形補整", "transform-shear-right"},
-    {kCmdBarrelCorrection, "樽型歪補整", "zoom-fit-best"},
-    {kCmdAutoImageCorrection, "色合い・手ぶれ自動補整", "color-management"},
-    {kCmdManualColourCorrection, "色合い手動補整", "preferences-desktop-theme"},
-    {kCmdShakeCorrection, "手ぶれ・ピンぼけ手動補整", "camera-photo"},
-    {kCmdMergeImages, "画像結合", "object-merge"},
-    {kCmdOverlayFont, "重ね合わせフォントの設定", "preferences-desktop-font"},
-};
-const char* const kNoiseTexts[] = {"ノイズ除去（自動）", "ノイズ除去（強）", "ノイズ除去（中）", "ノイズ除去（弱）"};
 // Largest speck removed by each strength, image pixels; -1 lets the library choose.
 constexpr int kNoiseSizes[] = {-1, 50, 25, 12};
-const char* const kLineWidthTexts[] = {"1", "3", "5", "7", "15"};
 constexpr int kLineWidths[] = {1, 3, 5, 7, 15};
 
 int lineWidthOf(int id) { return kLineWidths[id - kCmdLineWidthFirst]; }
@@ -82,45 +46,6 @@ int PictureFramePanel::GetEditToolCode() const {
     case kCmdPencilTool: return kToolPencil;
     default: return kToolRange;
     }
-}
-
-void PictureFramePanel::addEditButtons() {
-    m_toolBar->addSeparator();
-    const auto add = [this](const EditButton& button, bool checkable) {
-        QAction* action = m_toolBar->addAction(QIcon::fromTheme(button.icon), QString::fromUtf8(button.text));
-        action->setData(button.id);
-        action->setCheckable(checkable);
-        connect(action, &QAction::triggered, this, [this, id = button.id] { OnCommand(id); });
-    };
-    for (const EditButton& button : kModeButtons) add(button, true);
-    for (const EditButton& button : kEditButtons) {
-        add(button, button.id >= kCmdRangeTool && button.id <= kCmdPencilTool);
-    }
-    auto* widths = new QMenu(this);
-    for (int id = kCmdLineWidthFirst; id <= kCmdLineWidthLast; ++id) {
-        QAction* action = widths->addAction(QString::fromUtf8(kLineWidthTexts[id - kCmdLineWidthFirst]));
-        action->setData(id);
-        action->setCheckable(true);
-        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-    }
-    connect(widths, &QMenu::aboutToShow, this, [this, widths] {
-        for (QAction* action : widths->actions()) action->setChecked(action->data().toInt() == m_nLineWidthId);
-    });
-    auto* widthButton = new QToolButton(m_toolBar);
-    widthButton->setText(QString::fromUtf8("線の太さ"));
-    widthButton->setMenu(widths);
-    widthButton->setPopupMode(QToolButton::InstantPopup);
-    m_toolBar->addWidget(widthButton);
-    auto* noise = new QMenu(this);
-    for (int id = kCmdNoiseFirst; id <= kCmdNoiseLast; ++id) {
-        QAction* action = noise->addAction(QString::fromUtf8(kNoiseTexts[id - kCmdNoiseFirst]));
-        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-    }
-    auto* noiseButton = new QToolButton(m_toolBar);
-    noiseButton->setText(QString::fromUtf8("ノイズ除去"));
-    noiseButton->setMenu(noise);
-    noiseButton->setPopupMode(QToolButton::InstantPopup);
-    m_toolBar->addWidget(noiseButton);
 }
 
 std::optional<CommandState> PictureFramePanel::editCommandState(int id) const {

@@ -48,6 +48,9 @@ public:
     // Main window state.
     virtual int busyMode() const = 0;
     virtual void setBusyMode(int) = 0;
+    // The main window watches a folder for pages (its toolbars keep their
+    // buttons meanwhile).
+    virtual bool folderWatching() const = 0;
     // 1 layout processing, 0 template creation.
     virtual bool isLayoutMode() const = 0;
     virtual FldAttr defaultAttributes() const = 0;

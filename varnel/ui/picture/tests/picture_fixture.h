@@ -23,6 +23,7 @@ class ScriptedHost : public PictureViewHost {
 public:
     int busyMode() const override { return busy; }
     void setBusyMode(int mode) override { busy = mode; }
+    bool folderWatching() const override { return watching; }
     bool isLayoutMode() const override { return layoutMode; }
     FldAttr defaultAttributes() const override { return plainDefaultAttributes(); }
     int frameSortOrder() const override { return sortOrder; }
@@ -94,6 +95,7 @@ public:
     int saveImageRegion(const std::string&, int, const RECT&, int) override { return 0; }
 
     int busy = 0;
+    bool watching = false;
     bool layoutMode = false;
     int sortOrder = 0;
     int engine = 0;

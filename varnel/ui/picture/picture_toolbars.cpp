@@ -1,0 +1,80 @@
+#include "ui/picture/picture_toolbars.h"
+
+#include <QComboBox>
+#include <QWidgetAction>
+
+#include "ui/tool_icons.h"  // for kSmallIcons, kLargeIcons
+#include "winapp.h"         // for AfxGetApp, the profile
+
+namespace varnel::picture {
+
+namespace {
+
+constexpr char kIconSizeValue[] = "IconSize";
+// Width the mode combo box takes on the toolbar, in pixels.
+constexpr int kModeComboWidth = 120;
+
+int pixelsOfProfile(const char* section) {
+    const CWinApp* app = AfxGetApp();
+    return app != nullptr && app->GetProfileInt(section, kIconSizeValue, 0) == 1 ? kLargeIcons : kSmallIcons;
+}
+
+}  // namespace
+
+CSizeToolBar::CSizeToolBar(const char* section, QWidget* parent)
+    : CTxToolBar(parent), m_section(section), m_iconPixels(pixelsOfProfile(section)) {
+    setIconSize(QSize(m_iconPixels, m_iconPixels));
+}
+
+CSizeToolBar::~CSizeToolBar() {
+    if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(m_section, kIconSizeValue, m_iconPixels != kSmallIcons ? 1 : 0);
+}
+
+void CSizeToolBar::RebuildButtonImages(int pixels) {
+    m_iconPixels = pixels == kLargeIcons ? kLargeIcons : kSmallIcons;
+    setIconSize(QSize(m_iconPixels, m_iconPixels));
+}
+
+void CPictToolBar::CreateModeCombo() {
+    m_combo = new QComboBox(this);
+    m_combo->setObjectName(QStringLiteral("modeCombo"));
+    m_combo->addItem(QString::fromUtf8("範囲設定"));
+    m_combo->addItem(QString::fromUtf8("画像修正"));
+    m_combo->setCurrentIndex(0);
+    m_combo->setFixedWidth(kModeComboWidth);
+    m_comboItem = new QWidgetAction(this);
+    m_comboItem->setDefaultWidget(m_combo);
+}
+
+CChevBar::CChevBar(QWidget* parent) : QMainWindow(parent) {
+    // A part of the picture window, not a window of its own (which a main
+    // window otherwise is); the bands stay in it.
+    setWindowFlags(Qt::Widget);
+    setDockOptions(QMainWindow::AnimatedDocks);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void CChevBar::AddToolBarBand(CTxToolBar* bar) {
+    if (!m_bands.empty()) addToolBarBreak(Qt::TopToolBarArea);
+    m_bands.push_back(bar);
+    bar->setAllowedAreas(Qt::TopToolBarArea);
+    bar->setFloatable(false);
+    bar->setMovable(!m_locked);
+    addToolBar(Qt::TopToolBarArea, bar);
+}
+
+void CChevBar::SetBandChildSize(CTxToolBar* bar, int minWidth) { bar->setMinimumWidth(minWidth); }
+
+void CChevBar::SetBandBackground(const CTxToolBar::ColorSource& source) {
+    for (CTxToolBar* bar : m_bands) {
+        bar->setColorSource(source);
+        bar->update();
+    }
+}
+
+void CChevBar::SetLocked(bool locked) {
+    m_locked = locked;
+    for (CTxToolBar* bar : m_bands) bar->setMovable(!locked);
+}
+
+}  // namespace varnel::picture

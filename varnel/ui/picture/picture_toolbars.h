@@ -1,0 +1,75 @@
+// The picture window's bars: toolbars that keep their icon size in the
+// profile, the picture toolbar with its mode combo box, and the rebar that
+// holds both picture toolbars as bands the user can rearrange and lock.
+#pragma once
+
+#include <QIcon>
+#include <QMainWindow>
+#include <vector>
+
+#include "ui/gradient_toolbar.h"  // for CTxToolBar
+
+class QComboBox;
+class QWidgetAction;
+
+namespace varnel::picture {
+
+// The picture toolbars' button image of the index (0 to 49; 3 to 11 show
+// the zooms 1/1 to 1/16); a null icon for an index no button uses.
+QIcon pictureButtonIcon(int index);
+
+// A toolbar with 20- or 32-pixel icons: "IconSize" 1 in its profile section
+// asks for large ones when it is made; it writes its size back when it goes.
+class CSizeToolBar : public CTxToolBar {
+public:
+    CSizeToolBar(const char* section, QWidget* parent);
+    ~CSizeToolBar() override;
+    CSizeToolBar(const CSizeToolBar&) = delete;
+    CSizeToolBar& operator=(const CSizeToolBar&) = delete;
+
+    int iconPixels() const { return m_iconPixels; }
+    // The buttons' images at pixels (20 or 32; any other value is 20).
+    void RebuildButtonImages(int pixels);
+
+private:
+    const char* m_section;
+    int m_iconPixels;
+};
+
+// The picture toolbar: its first item is the mode combo box.
+class CPictToolBar : public CSizeToolBar {
+public:
+    using CSizeToolBar::CSizeToolBar;
+
+    // Makes the combo box with "範囲設定" and "画像修正", item 0 selected.
+    void CreateModeCombo();
+    QComboBox* modeCombo() const { return m_combo; }
+    // The combo box as a toolbar item, to place again after a refill.
+    QWidgetAction* modeComboItem() const { return m_comboItem; }
+
+private:
+    QComboBox* m_combo = nullptr;
+    QWidgetAction* m_comboItem = nullptr;
+};
+
+// The rebar: its toolbars are bands, each on a row of its own, which the
+// user drags between rows while the rebar is not locked.
+class CChevBar : public QMainWindow {
+public:
+    explicit CChevBar(QWidget* parent);
+
+    // bar becomes a band on a new row.
+    void AddToolBarBand(CTxToolBar* bar);
+    // The band of bar is never narrower than minWidth pixels (0: its buttons).
+    static void SetBandChildSize(CTxToolBar* bar, int minWidth);
+    // The bands' backgrounds run between the colours source gives.
+    void SetBandBackground(const CTxToolBar::ColorSource& source);
+    void SetLocked(bool locked);
+    bool IsLocked() const { return m_locked; }
+
+private:
+    std::vector<CTxToolBar*> m_bands;
+    bool m_locked = false;
+};
+
+}  // namespace varnel::picture

@@ -1,0 +1,20 @@
+// Button images of the toolbars: a picture of the icon theme, or, for the
+// commands the theme has no picture for, a short label drawn on a tile.
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QString>
+
+namespace varnel {
+
+// Icon sizes of the toolbars, in pixels.
+inline constexpr int kSmallIcons = 20;
+inline constexpr int kLargeIcons = 32;
+
+// A label on a rounded tile, drawn at both toolbar icon sizes.
+QIcon labelIcon(const QString& label, QColor tile);
+// The theme's icon of the name; the drawn label when the theme has none.
+QIcon themeIcon(const char* name, const QString& fallbackLabel);
+
+}  // namespace varnel
