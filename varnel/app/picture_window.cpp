@@ -595,6 +595,15 @@ int SaveShownPageImage(CMainFrame& frame, const std::string& path, int code) {
     });
 }
 
+int SaveShownPageLayoutImage(CMainFrame& frame, const std::string& path, int code) {
+    const document::PackedDib* dib = shownPageDib(frame);
+    if (dib == nullptr) return -1;
+    recognition::RecognitionWorkspace& workspace = *frame.GetRecognition();
+    return RunPictureDocumentSave(frame, dib, path, [&](document::COcrDwDoc&, document::ImageProgress&) {
+        return document::SaveLayoutImage(workspace.library(), path, code);
+    });
+}
+
 int SavePageImagesAsPdf(CMainFrame& frame, const std::string& path, std::span<const std::int16_t> ids) {
     const document::PackedDib* dib = shownPageDib(frame);
     if (dib == nullptr) return -1;

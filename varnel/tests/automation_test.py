@@ -479,6 +479,38 @@ class AutomationTest(unittest.TestCase):
         self.assertEqual(program.wait(START_TIMEOUT_S), 0)
         self.assertEqual(self.bus.boxes(), "")
 
+    def test_ruled_line_and_character_kind_properties_reach_new_areas_and_the_selected_one(self):
+        program, client = self.started()
+        # Without a picture window: the attributes of new areas. Values
+        # other than 0 and 1 leave a flag.
+        rows = [
+            ("RcgKeisenAuto", 0, 0), ("RcgKeisenAuto", 2, 0), ("RcgKeisenAuto", 1, 1),
+            ("RcgHorzLine", 0, 0), ("RcgVertLine", 0, 0), ("RcgHorzDotline", 0, 0), ("RcgVertDotline", 0, 0),
+            ("RcgHorzDotsep", 0, 0), ("RcgVertDotsep", 0, 0), ("RemoveTangentialLine", 0, 0),
+            ("CellConnect", 0, 0), ("CellConnect", -1, 0), ("RemoveUnderline", 0, 0), ("RemoveUnderline", 1, 1),
+            ("CharAttr", 12, 12), ("CharAttr", -3, -3), ("CharAttr", 4, 4),
+        ]
+        for name, value, expected in rows:
+            client.set(name, value)
+            self.assertEqual(client.get(name), expected, "%s = %d" % (name, value))
+        client.set("RcgKeisenAuto", 0)
+        self.assertEqual(client.OcrFileRead(PHOTOTEST, 0, 0), 0)
+        client.set("CurTextPage", 1)
+        self.assertEqual(client.AddField(50, 40, 600, 200), 0)
+        client.set("RcgActiveId", 1)
+        # The area drawn took the attributes of new areas.
+        flags = {name: client.get(name) for name in ("RcgKeisenAuto", "CellConnect", "RemoveUnderline", "RcgHorzLine")}
+        self.assertEqual(flags, {"RcgKeisenAuto": 0, "CellConnect": 0, "RemoveUnderline": 1, "RcgHorzLine": 0})
+        # A value for the selected area changes that area.
+        client.set("CellConnect", 1)
+        client.set("RcgActiveId", 1)
+        self.assertEqual(client.get("CellConnect"), 1)
+        client.set("CharAttr", 9)
+        self.assertEqual(client.get("CharAttr"), 9)
+        client.OcrExitApp()
+        self.assertEqual(program.wait(START_TIMEOUT_S), 0)
+        self.assertEqual(self.bus.boxes(), "")
+
     def test_table_cells_of_a_ruled_table(self):
         source = os.path.join(self.folder, "table.source.txt")
         with open(source, "w", encoding="utf-8") as out:
