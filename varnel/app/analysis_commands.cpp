@@ -77,12 +77,18 @@ void checkSpellingByWord(text::COcrTxView& view, const recognition::TextAnalyser
 
 }  // namespace
 
-void CMainFrame::OnTextAnalysis(UINT id) { RunTextAnalysis(id); }
+void CMainFrame::OnTextAnalysis(UINT id) {
+    RunTextAnalysis(id, dynamic_cast<text::CChildFrameText*>(GetVisibleChildFrame(ChildKind::Text)));
+}
 
-bool CMainFrame::AnalyseWholeText() { return RunTextAnalysis(kCmdWholeTextAnalysis); }
+bool CMainFrame::AnalyseWholeText() {
+    // A client's hidden main window still shows its text window inside.
+    auto* text = dynamic_cast<text::CChildFrameText*>(GetChildFrame(ChildKind::Text));
+    if (text == nullptr || text->widget() == nullptr || text->widget()->isHidden()) return false;
+    return RunTextAnalysis(kCmdWholeTextAnalysis, text);
+}
 
-bool CMainFrame::RunTextAnalysis(UINT id) {
-    auto* text = dynamic_cast<text::CChildFrameText*>(GetVisibleChildFrame(ChildKind::Text));
+bool CMainFrame::RunTextAnalysis(UINT id, text::CChildFrameText* text) {
     if (text == nullptr || text->view() == nullptr) return false;
     const bool japanese = m_settings.analysisDictCommand != kCmdDictEnglish;
     // The sentence at the caret is a Japanese analysis only.

@@ -51,6 +51,10 @@ namespace varnel::ui {
 class NavigationBrowser;
 }
 
+namespace varnel::text {
+class CChildFrameText;
+}
+
 namespace varnel::recognition {
 class ProfileAccess;
 class UserWordDictionary;
@@ -476,8 +480,8 @@ protected:
     // analysis_commands.cpp: the text window's analysis, Japanese or English
     // by the analysis dictionary.
     afx_msg void OnTextAnalysis(UINT id);
-    // The analysis of command id; false when it did not run.
-    bool RunTextAnalysis(UINT id);
+    // The analysis of command id in the text window text; false when it did not run.
+    bool RunTextAnalysis(UINT id, text::CChildFrameText* text);
     afx_msg void OnUpdateTextAnalysis(CCmdUI* ui);
     // read_aloud_commands.cpp
     afx_msg void OnReadTextAloud();

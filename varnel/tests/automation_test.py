@@ -511,6 +511,80 @@ class AutomationTest(unittest.TestCase):
         self.assertEqual(program.wait(START_TIMEOUT_S), 0)
         self.assertEqual(self.bus.boxes(), "")
 
+    def test_results_copied_replaced_analysed_and_the_layout_image_saved(self):
+        # A real display: the clipboard is read by another program.
+        display = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                   stdout=subprocess.PIPE, text=True)
+        self.addCleanup(display.stdout.close)
+        self.addCleanup(display.wait)
+        self.addCleanup(display.terminate)
+        self.bus.env.update({"DISPLAY": ":" + display.stdout.readline().strip(), "QT_QPA_PLATFORM": "xcb"})
+        # As for the program tests on a display: the sanitiser does not
+        # check the strings Qt's X11 event reader duplicates.
+        if "ASAN_OPTIONS" in self.bus.env:
+            self.bus.env["ASAN_OPTIONS"] += ":intercept_strndup=0"
+        program, client = self.started()
+        layout_image = os.path.join(self.folder, "layout.png")
+        # Without a text window or a page the members fail.
+        for member, args in (("CopyResult", (1,)), ("CopyResult", (2,)), ("CopyResult", (6,)), ("ReplaceText", ()),
+                             ("OcrAnalize", ()), ("OcrSaveLayoutImage", (12, layout_image))):
+            self.assertEqual(getattr(client, member)(*args), -1, member)
+        replace_list = os.path.join(self.folder, "replace.txt")
+        with open(replace_list, "wb") as out:
+            out.write("lazy\tSLEEPY\r\n".encode("cp932"))
+        client.set_text("ReplaceListFile", replace_list)
+        client.set("Language", 1)
+        self.assertEqual(client.OcrFileRead(PHOTOTEST, 0, 0), 0)
+        client.set("CurTextPage", 1)
+        self.assertEqual(client.OcrRecognize(), 0)
+        self.assertEqual(client.CopyResult(7), -1)
+        self.assertEqual(client.get("TWndNum"), 1)
+        self.assertIn("lazy", client.OcrGetResult())
+        self.assertEqual(client.ReplaceText(), 0)
+        text = client.OcrGetResult()
+        self.assertIn("SLEEPY", text)
+        self.assertNotIn("lazy", text)
+        self.assertEqual(client.OcrAnalize(), 0)
+
+        def clipboard(kind):
+            return subprocess.run(["xclip", "-selection", "clipboard", "-t", kind, "-o"], env=self.bus.env,
+                                  capture_output=True, check=True, timeout=START_TIMEOUT_S).stdout
+
+        self.assertEqual(client.CopyResult(1), 0)
+        self.assertEqual(words(clipboard("UTF8_STRING").decode("utf-8")), words(text))
+        # The RTF keeps the layout; LibreOffice reads its text back.
+        self.assertEqual(client.CopyResult(2), 0)
+        rtf = clipboard("text/rtf")
+        self.assertTrue(rtf.startswith(b"{\\rtf"), rtf[:40])
+        self.assertIn("SLEEPY", self.office_text(rtf, "copied.rtf", "txt:Text"))
+        self.assertEqual(client.CopyResult(6), 0)
+        workbook = clipboard('application/x-openoffice-biff-8;windows_formatname="Biff8"')
+        self.assertIn("SLEEPY", self.office_text(workbook, "copied.xls", "csv"))
+        # The work file stays until the next copy.
+        self.assertTrue(os.path.exists(os.path.join(client.GetWorkFolder(), "$vnlexcel.tmp")))
+
+        self.assertEqual(client.OcrSaveLayoutImage(12, layout_image), 0)
+        with open(layout_image, "rb") as saved:
+            header = saved.read(26)
+        self.assertEqual(header[:8], b"\x89PNG\r\n\x1a\n")
+        self.assertEqual(struct.unpack(">II", header[16:24]), (client.get("DrawWidth"), client.get("DrawHeight")))
+        self.assertEqual(header[24], 1)  # the library's page is binary
+        client.OcrExitApp()
+        self.assertEqual(program.wait(START_TIMEOUT_S), 0)
+        self.assertEqual(self.bus.boxes(), "")
+
+    def office_text(self, content, name, target):
+        """The text LibreOffice reads from a file of that content."""
+        source = os.path.join(self.folder, name)
+        with open(source, "wb") as out:
+            out.write(content)
+        profile = "file://" + os.path.join(self.folder, "office-profile")
+        subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--convert-to", target,
+                        "--outdir", self.folder, source], check=True, capture_output=True, timeout=START_TIMEOUT_S)
+        extension = target.split(":")[0]
+        with open(os.path.splitext(source)[0] + "." + extension, encoding="utf-8", errors="replace") as converted:
+            return converted.read()
+
     def test_table_cells_of_a_ruled_table(self):
         source = os.path.join(self.folder, "table.source.txt")
         with open(source, "w", encoding="utf-8") as out:
