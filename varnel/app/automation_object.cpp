@@ -880,6 +880,7 @@ int AutomationObject::RotateImage(int angle) {
     picture::COcrDwView* view = pictureView();
     int operation = 0;
     switch (angle) {
+        case 0: return view != nullptr ? view->AutoRotatePage() : kMemberFailed;
         case kQuarterTurn: operation = picture::kOpTurnLeft; break;
         case kHalfTurn: operation = picture::kOpTurnHalf; break;
         case kThreeQuarterTurn: operation = picture::kOpTurnRight; break;

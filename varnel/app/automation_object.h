@@ -233,7 +233,9 @@ public:
 
     // The page image: turned by 90, 180 or 270 degrees, straightened,
     // cleaned of specks (size choice 1 automatic, 2-4 small to large),
-    // saved in an image format code; 0 done, -1 otherwise.
+    // saved in an image format code; 0 done, -1 otherwise. RotateImage(0)
+    // turns the page upright by its read orientation and answers the turn
+    // made (-1 undecided or without picture window).
     int RotateImage(int angle);
     int SkewImage();
     int RemoveNoise(int sizeChoice);

@@ -292,11 +292,7 @@ AutomationServer::Handlers buildHandlers(AutomationObject& o) {
     m["DeleteField"] = [&o](const QVariantList&) { return QVariantList{shortValue(o.DeleteField())}; };
     m["DeleteAllField"] = [&o](const QVariantList&) { return QVariantList{shortValue(o.DeleteAllField())}; };
     // The page image and the pages.
-    m["RotateImage"] = [&o](const QVariantList& a) {
-        // Turning upright by the detected orientation is not carried out yet.
-        if (number(a[0]) == 0) return QVariantList{};
-        return QVariantList{shortValue(o.RotateImage(number(a[0])))};
-    };
+    m["RotateImage"] = [&o](const QVariantList& a) { return QVariantList{shortValue(o.RotateImage(number(a[0])))}; };
     m["SkewImage"] = [&o](const QVariantList&) { return QVariantList{shortValue(o.SkewImage())}; };
     m["RemoveNoise"] = [&o](const QVariantList& a) { return QVariantList{shortValue(o.RemoveNoise(number(a[0])))}; };
     m["OcrSaveImage"] = [&o](const QVariantList& a) {

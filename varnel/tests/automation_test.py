@@ -400,6 +400,7 @@ class AutomationTest(unittest.TestCase):
             ("DeleteImage", (0,), -1),
             ("DeleteTextWnd", (), -1),
             ("RotateImage", (90,), 0),  # nothing turns, and the answer is still 0
+            ("RotateImage", (0,), -1),
         ]
         for member, args, expected in no_picture:
             self.assertEqual(getattr(client, member)(*args), expected, member)
@@ -449,19 +450,20 @@ class AutomationTest(unittest.TestCase):
         self.assertEqual((client.get("DrawWidth"), client.get("DrawHeight")), (width, height))
         self.assertEqual(client.RotateImage(90), 0)
         self.assertEqual((client.get("DrawWidth"), client.get("DrawHeight")), (height, width))
-        # Turning upright by the page's own orientation is not carried out yet.
-        with self.assertRaises(dbus.DBusException) as raised:
-            client.RotateImage(0)
-        self.assertEqual(raised.exception.get_dbus_name(), "Varnel.Application.Error.NotBuilt")
         self.assertEqual(client.OcrSaveImage(12, picture), 0)
         with open(picture, "rb") as saved:
             header = saved.read(24)
         self.assertEqual(header[:8], b"\x89PNG\r\n\x1a\n")
         self.assertEqual(struct.unpack(">II", header[16:24]), (height, width))
 
+        # Turned upright by the orientation read on the page: a quarter turn
+        # counter-clockwise undoes the one of RotateImage(90), and the text reads again.
+        self.assertEqual(client.RotateImage(0), 90)
+        self.assertEqual((client.get("DrawWidth"), client.get("DrawHeight")), (width, height))
+        self.assertEqual(client.RotateImage(0), 0)  # upright: it stays
         client.set("Language", 1)
         self.assertEqual(client.OcrRecognize(), 0)
-        self.assertTrue(client.OcrGetResult())
+        self.assertLessEqual(cer(PHOTOTEST_GOLD, client.OcrGetResult()), 0.01)
         self.assertEqual(client.DeleteTextWnd(), 0)
         self.assertEqual(client.OcrGetResult(), "")
         self.assertEqual(client.DeleteTextWnd(), -1)
