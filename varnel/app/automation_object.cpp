@@ -161,6 +161,13 @@ int AutomationObject::OcrFileReadEx(const std::string& path, int kind, int /*pro
     }
 }
 
+int AutomationObject::OcrScanEx(int /*pass*/) {
+    CMainFrame* main = frame();
+    if (main == nullptr) return kMemberFailed;
+    bringForward();
+    return main->ScanPages() ? kSucceeded : kMemberFailed;
+}
+
 int AutomationObject::ReadOCRFile(const std::string& path, int flag) {
     CMainFrame* main = frame();
     if (main == nullptr) return CMainFrame::kWorkFileFailed;

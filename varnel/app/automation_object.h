@@ -68,6 +68,10 @@ public:
     int OcrFileReadEx(const std::string& path, int kind, int progress, int pass);
     // An OCR work file: 0 read, 1 page store full or stopped, 2 failed, 4 nothing new.
     int ReadOCRFile(const std::string& path, int flag);
+    // Scans pages from the chosen scanner: 0 when pages were scanned, -1
+    // otherwise. The pass value chose whether the scanner driver showed its
+    // own dialog; the scanners reached here have none, so it changes nothing.
+    int OcrScanEx(int pass);
     // Posts the scanner choice (or the operation settings) command and answers 0.
     int PostStatusCommand(unsigned command);
 

@@ -226,6 +226,8 @@ AutomationServer::Handlers buildHandlers(AutomationObject& o) {
     m["ReadOCRFile"] = [&o](const QVariantList& a) {
         return QVariantList{shortValue(o.ReadOCRFile(text(a[0]), number(a[1])))};
     };
+    m["OcrScan"] = [&o](const QVariantList&) { return QVariantList{shortValue(o.OcrScanEx(0))}; };
+    m["OcrScanEx"] = [&o](const QVariantList& a) { return QVariantList{shortValue(o.OcrScanEx(number(a[0])))}; };
     m["OcrSelectScanner"] = [&o](const QVariantList&) {
         return QVariantList{shortValue(o.PostStatusCommand(kCmdSelectScanner))};
     };

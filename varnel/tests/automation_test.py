@@ -338,10 +338,7 @@ class AutomationTest(unittest.TestCase):
         for member, args, expected in unwritable_saves:
             self.assertEqual(getattr(client, member)(*args), expected, member)
         self.assertFalse(os.path.exists(os.path.join(self.folder, "b.txt")))
-        # Members not carried out yet say so, and read-only properties keep their value.
-        with self.assertRaises(dbus.DBusException) as raised:
-            client.OcrScan()
-        self.assertEqual(raised.exception.get_dbus_name(), "Varnel.Application.Error.NotBuilt")
+        # Read-only properties keep their value.
         # Switches take 0 or 1 and keep their value for anything else.
         for value, expected in ((1, 1), (5, 1), (0, 0), (-1, 0)):
             client.set("OutTableOnly", value)
@@ -586,6 +583,32 @@ class AutomationTest(unittest.TestCase):
         extension = target.split(":")[0]
         with open(os.path.splitext(source)[0] + "." + extension, encoding="utf-8", errors="replace") as converted:
             return converted.read()
+
+    def test_pages_scanned_from_the_scanner(self):
+        # SANE's test scanner with its feeder of colour pages.
+        sane = os.path.join(self.folder, "sane")
+        os.makedirs(sane)
+        with open(os.path.join(sane, "dll.conf"), "w") as out:
+            out.write("test\n")
+        with open(os.path.join(sane, "test.conf"), "w") as out:
+            out.write('number_of_devices 1\ntest-picture "Color pattern"\nbr_x 30.0\nbr_y 40.0\n')
+        self.bus.env["SANE_CONFIG_DIR"] = sane
+        # The advice before scanning is switched off, as a user who ticked it off has it.
+        profile = os.path.join(self.bus.env["XDG_CONFIG_HOME"], "varnel")
+        os.makedirs(profile)
+        with open(os.path.join(profile, "Varnel.ini"), "w") as out:
+            out.write("[Settings]\r\nShowScanMessage=0\r\n")
+        program, client = self.started()
+        self.assertEqual(client.OcrScan(), 0)
+        scanned = client.get("TextPageNum")
+        self.assertGreaterEqual(scanned, 1)
+        self.assertGreater(client.get("DrawWidth"), 0)
+        # Another run adds its pages; the pass value changes nothing here.
+        self.assertEqual(client.OcrScanEx(1), 0)
+        self.assertEqual(client.get("TextPageNum"), 2 * scanned)
+        client.OcrExitApp()
+        self.assertEqual(program.wait(START_TIMEOUT_S), 0)
+        self.assertEqual(self.bus.boxes(), "")
 
     def test_table_cells_of_a_ruled_table(self):
         source = os.path.join(self.folder, "table.source.txt")
