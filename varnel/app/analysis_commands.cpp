@@ -78,11 +78,21 @@ void checkSpellingByWord(text::COcrTxView& view, const recognition::TextAnalyser
 }  // namespace
 
 void CMainFrame::OnTextAnalysis(UINT id) {
-    auto* text = dynamic_cast<text::CChildFrameText*>(GetVisibleChildFrame(ChildKind::Text));
-    if (text == nullptr || text->view() == nullptr) return;
+    RunTextAnalysis(id, dynamic_cast<text::CChildFrameText*>(GetVisibleChildFrame(ChildKind::Text)));
+}
+
+bool CMainFrame::AnalyseWholeText() {
+    // A client's hidden main window still shows its text window inside.
+    auto* text = dynamic_cast<text::CChildFrameText*>(GetChildFrame(ChildKind::Text));
+    if (text == nullptr || text->widget() == nullptr || text->widget()->isHidden()) return false;
+    return RunTextAnalysis(kCmdWholeTextAnalysis, text);
+}
+
+bool CMainFrame::RunTextAnalysis(UINT id, text::CChildFrameText* text) {
+    if (text == nullptr || text->view() == nullptr) return false;
     const bool japanese = m_settings.analysisDictCommand != kCmdDictEnglish;
     // The sentence at the caret is a Japanese analysis only.
-    if (id == kCmdAnalyzeSentence && !japanese) return;
+    if (id == kCmdAnalyzeSentence && !japanese) return false;
     const int before = m_busyMode;
     SetBusyMode(kBusyTextAnalysis);
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -103,10 +113,11 @@ void CMainFrame::OnTextAnalysis(UINT id) {
     if (!analyser) {
         win::messageBoxUtf8(GetSafeHwnd(), kNoDictionary, LoadMessageString(kIdsAppTitle).c_str(),
                             MB_OK | MB_ICONEXCLAMATION);
-        return;
+        return false;
     }
     // The marks show over the picture too when the text is shown there.
     UpdatePictureTextOverlay(*this);
+    return true;
 }
 
 void CMainFrame::OnUpdateTextAnalysis(CCmdUI* ui) {

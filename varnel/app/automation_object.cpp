@@ -1,8 +1,13 @@
 #include "app/automation_object.h"
 
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QMimeData>
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <limits>
 
 #include "app/main_frame.h"
@@ -28,6 +33,9 @@
 #include "ui/picture/picture_frame.h"
 #include "ui/picture/picture_view.h"
 #include "ui/picture/recg_area.h"
+#include "ui/text/text_frame.h"
+#include "ui/text/text_view.h"
+#include "ui/text_drag.h"             // for kRtfMimeTypes
 
 namespace varnel {
 namespace {
@@ -68,6 +76,12 @@ constexpr std::array<int, 4> kNoiseSizes = {kNoiseSizeAutomatic, 12, 25, 50};
 constexpr int kQuarterTurn = 90;
 constexpr int kHalfTurn = 180;
 constexpr int kThreeQuarterTurn = 270;
+// Kinds of CopyResult.
+enum CopyKind : int { kCopyText = 1, kCopyRtf = document::kKindRtf, kCopyWorkbook = document::kKindExcel };
+// The work file CopyResult writes the RTF or workbook into; it stays until the next copy.
+constexpr char kCopyFileName[] = "$vnlexcel.tmp";
+// The clipboard type of an Excel (BIFF8) workbook that spreadsheet programs take.
+constexpr char kBiff8MimeType[] = "application/x-openoffice-biff-8;windows_formatname=\"Biff8\"";
 // Marks in the text records: line boundary and end of an area or cell.
 constexpr std::uint8_t kCellEndMark = kTextAreaEnd;
 
@@ -147,6 +161,13 @@ int AutomationObject::OcrFileReadEx(const std::string& path, int kind, int /*pro
     }
 }
 
+int AutomationObject::OcrScanEx(int /*pass*/) {
+    CMainFrame* main = frame();
+    if (main == nullptr) return kMemberFailed;
+    bringForward();
+    return main->ScanPages() ? kSucceeded : kMemberFailed;
+}
+
 int AutomationObject::ReadOCRFile(const std::string& path, int flag) {
     CMainFrame* main = frame();
     if (main == nullptr) return CMainFrame::kWorkFileFailed;
@@ -185,6 +206,13 @@ int AutomationObject::OcrRecognize(bool allPages) {
                    ? kSucceeded
                    : kMemberFailed;
     return allPages ? workspace.OnRecognizeAll() : workspace.OnRecognizeSelected();
+}
+
+int AutomationObject::OcrAnalize() {
+    CMainFrame* main = frame();
+    if (main == nullptr) return kMemberFailed;
+    bringForward();
+    return main->AnalyseWholeText() ? kSucceeded : kMemberFailed;
 }
 
 bool AutomationObject::currentPageText(std::vector<TextChar>& records, std::vector<TextRect>* rects) const {
@@ -380,6 +408,65 @@ int AutomationObject::OcrOutputFileAll(int kind, const std::string& path) {
                : kMemberFailed;
 }
 
+text::CChildFrameText* AutomationObject::activeTextWindow() const {
+    CMainFrame* main = frame();
+    if (main == nullptr || main->GetChildFrame(ChildKind::Text) == nullptr ||
+        main->MDIGetActive() != main->GetChildFrame(ChildKind::Text))
+        return nullptr;
+    return dynamic_cast<text::CChildFrameText*>(main->GetChildFrame(ChildKind::Text));
+}
+
+int AutomationObject::CopyResult(int kind) {
+    CMainFrame* main = frame();
+    if (main == nullptr || main->GetRecognition() == nullptr) return kMemberFailed;
+    bringForward();
+    auto* window = dynamic_cast<text::CChildFrameText*>(main->GetChildFrame(ChildKind::Text));
+    text::COcrTxView* view = window != nullptr ? window->view() : nullptr;
+    if (kind == kCopyText) {
+        if (view == nullptr) return kMemberFailed;
+        view->SelectAll();
+        return view->CopyToClipboard() != 0 ? kSucceeded : kMemberFailed;
+    }
+    if (kind != kCopyRtf && kind != kCopyWorkbook) return kMemberFailed;
+    const std::string path = (std::filesystem::path(main->GetWorkFolder()) / kCopyFileName).string();
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    if (view == nullptr) return kMemberFailed;
+    view->SavePageText();
+    recognition::RecognitionWorkspace& workspace = *main->GetRecognition();
+    document::PageSelection list;
+    workspace.pages().GetAllPageNameList(list);
+    const int current = workspace.pages().GetCurrentPageId();
+    for (document::PageSelectItem& item : list) item.selected = item.pageId == current ? 1 : 0;
+    document::TextSaveDispatcher& saves = workspace.textSaves();
+    saves.LoadTransferOptions();
+    document::OutputOptions options = saves.options();
+    // The RTF keeps the page layout.
+    if (kind == kCopyRtf) options.rtfMode = document::kRtfLayoutPriority;
+    if (saves.SaveForTransfer(path, kind, list, options) != 1) return kMemberFailed;
+    QFile file(QString::fromStdString(path));
+    const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (content.isEmpty()) return kMemberFailed;
+    auto* data = new QMimeData;
+    if (kind == kCopyRtf) {
+        for (const char* type : kRtfMimeTypes) data->setData(QString::fromLatin1(type), content);
+    } else {
+        data->setData(QString::fromLatin1(kBiff8MimeType), content);
+    }
+    QGuiApplication::clipboard()->setMimeData(data);
+    return kSucceeded;
+}
+
+int AutomationObject::ReplaceText() {
+    text::CChildFrameText* window = activeTextWindow();
+    if (window == nullptr || window->panel() == nullptr || window->view() == nullptr) return kMemberFailed;
+    window->view()->DeselectAndRepaint();
+    // The list as the client last named it.
+    window->panel()->LoadReplaceList();
+    window->panel()->ReplaceAllByList();
+    return kSucceeded;
+}
+
 namespace {
 
 bool currentEntry(const CMainFrame* main, document::PageEntry& entry) {
@@ -436,13 +523,7 @@ void AutomationObject::SetDrawActiveId(int pageId) {
     if (CMainFrame* main = frame(); main != nullptr && pageId > 0) main->SelectPage(pageId);
 }
 
-int AutomationObject::TWndNum() const {
-    CMainFrame* main = frame();
-    return main != nullptr && main->GetChildFrame(ChildKind::Text) != nullptr &&
-                   main->MDIGetActive() == main->GetChildFrame(ChildKind::Text)
-               ? 1
-               : 0;
-}
+int AutomationObject::TWndNum() const { return activeTextWindow() != nullptr ? 1 : 0; }
 
 void AutomationObject::SetWindowVisible(int visible) {
     m_windowVisible = visible;
@@ -701,6 +782,41 @@ void AutomationObject::SetAreaAttribute(AreaAttributeGroup group, int value) {
     main->SendMessage(WM_COMMAND, g.commands[listed ? static_cast<std::size_t>(value) : 0], 0);
 }
 
+int AutomationObject::DelimitingFlag(int flag) const {
+    CMainFrame* main = frame();
+    if (main == nullptr || main->GetRecognition() == nullptr) return kMemberFailed;
+    return main->GetRecognition()->attributes().state().delimiting.at(static_cast<std::size_t>(flag)) != 0 ? 1 : 0;
+}
+
+void AutomationObject::SetDelimitingFlag(int flag, int value) {
+    CMainFrame* main = frame();
+    if (main == nullptr || main->GetRecognition() == nullptr || (value != 0 && value != 1)) return;
+    main->GetRecognition()->attributes().SetDelimitingFlag(static_cast<recognition::DelimitingFlag>(flag), value == 1);
+}
+
+int AutomationObject::CharAttr() const {
+    CMainFrame* main = frame();
+    if (main == nullptr || main->GetRecognition() == nullptr) return kMemberFailed;
+    if (picture::COcrDwView* view = pictureView()) {
+        FldAttr attributes{};
+        view->areas().GetAreaAttributes(attributes);
+        return attributes.charKinds[0];
+    }
+    return main->GetRecognition()->attributes().defaults().charKinds[0];
+}
+
+void AutomationObject::SetCharAttr(int value) {
+    CMainFrame* main = frame();
+    if (main == nullptr || main->GetRecognition() == nullptr) return;
+    if (picture::COcrDwView* view = pictureView()) {
+        // The selected area's mask only; its catalogue table stays.
+        view->areas().SetCurrentCharAttr(value, -1);
+        return;
+    }
+    recognition::RecgAttributeCommands& attributes = main->GetRecognition()->attributes();
+    attributes.SetDefaultCharKinds(value, attributes.defaults().charKinds[1]);
+}
+
 int AutomationObject::RcgNum() const {
     picture::COcrDwView* view = pictureView();
     return view != nullptr ? view->areas().GetFieldCount() : kMemberFailed;
@@ -771,6 +887,7 @@ int AutomationObject::RotateImage(int angle) {
     picture::COcrDwView* view = pictureView();
     int operation = 0;
     switch (angle) {
+        case 0: return view != nullptr ? view->AutoRotatePage() : kMemberFailed;
         case kQuarterTurn: operation = picture::kOpTurnLeft; break;
         case kHalfTurn: operation = picture::kOpTurnHalf; break;
         case kThreeQuarterTurn: operation = picture::kOpTurnRight; break;
@@ -799,6 +916,12 @@ int AutomationObject::OcrSaveImage(int formatCode, const std::string& path) {
     CMainFrame* main = frame();
     if (main == nullptr || path.empty()) return kMemberFailed;
     return SaveShownPageImage(*main, path, formatCode) == 1 ? kSucceeded : kMemberFailed;
+}
+
+int AutomationObject::OcrSaveLayoutImage(int formatCode, const std::string& path) {
+    CMainFrame* main = frame();
+    if (main == nullptr || path.empty()) return kMemberFailed;
+    return SaveShownPageLayoutImage(*main, path, formatCode) == 1 ? kSucceeded : kMemberFailed;
 }
 
 int AutomationObject::DeleteImage(bool confirm) {

@@ -28,6 +28,9 @@ class CTableFld;
 namespace picture {
 class COcrDwView;
 }
+namespace text {
+class CChildFrameText;
+}
 
 // Results of the set-up of the line table.
 enum LineSetupResult : int {
@@ -65,12 +68,18 @@ public:
     int OcrFileReadEx(const std::string& path, int kind, int progress, int pass);
     // An OCR work file: 0 read, 1 page store full or stopped, 2 failed, 4 nothing new.
     int ReadOCRFile(const std::string& path, int flag);
+    // Scans pages from the chosen scanner: 0 when pages were scanned, -1
+    // otherwise. The pass value chose whether the scanner driver showed its
+    // own dialog; the scanners reached here have none, so it changes nothing.
+    int OcrScanEx(int pass);
     // Posts the scanner choice (or the operation settings) command and answers 0.
     int PostStatusCommand(unsigned command);
 
     // Layout and recognition of the selected (or all) pages.
     int OcrLayout();
     int OcrRecognize(bool allPages);
+    // The whole-text analysis of the shown text: 0, or -1 when it did not run.
+    int OcrAnalize();
 
     // The recognised text of the current page, lines ended by CR LF (UTF-8).
     std::string OcrGetResult();
@@ -107,6 +116,13 @@ public:
     // 0 saved, -1 not (the result is declared Boolean: False after success).
     int OcrOutputFile(int kind, const std::string& path);
     int OcrOutputFileAll(int kind, const std::string& path);
+    // The current page's result on the clipboard: kind 1 the shown text,
+    // 2 layout-keeping RTF, 6 an Excel (BIFF8) workbook; 0, or -1 without
+    // text window, for a failed write or another kind.
+    int CopyResult(int kind);
+    // The replace list over the whole shown text: 0, or -1 when the active
+    // window does not show the text.
+    int ReplaceText();
 
     // The page shown and the page store.
     int DrawWidth() const;
@@ -194,6 +210,15 @@ public:
     // other value keeps the ruby as it is.
     int AreaAttribute(AreaAttributeGroup group) const;
     void SetAreaAttribute(AreaAttributeGroup group, int value);
+    // A data-delimiting flag (recognition::DelimitingFlag) of the selected
+    // areas or of new areas: 0 or 1 (-1 without main window); other values
+    // leave it.
+    int DelimitingFlag(int flag) const;
+    void SetDelimitingFlag(int flag, int value);
+    // The character-kind mask of the selected area (of new areas without
+    // picture window); any value is taken.
+    int CharAttr() const;
+    void SetCharAttr(int value);
 
     // Areas of the current page in the picture window (-1 without it).
     int RcgNum() const;
@@ -212,11 +237,15 @@ public:
 
     // The page image: turned by 90, 180 or 270 degrees, straightened,
     // cleaned of specks (size choice 1 automatic, 2-4 small to large),
-    // saved in an image format code; 0 done, -1 otherwise.
+    // saved in an image format code; 0 done, -1 otherwise. RotateImage(0)
+    // turns the page upright by its read orientation and answers the turn
+    // made (-1 undecided or without picture window).
     int RotateImage(int angle);
     int SkewImage();
     int RemoveNoise(int sizeChoice);
     int OcrSaveImage(int formatCode, const std::string& path);
+    // The layout library's image of the shown page, the same way.
+    int OcrSaveLayoutImage(int formatCode, const std::string& path);
     // The current page (asked first when confirm), or every page, goes.
     int DeleteImage(bool confirm);
     int DeleteAllImage();
@@ -237,6 +266,8 @@ private:
     // The picture window's view of the current page; null without it.
     picture::COcrDwView* pictureView() const;
     bool hasPages() const;
+    // The text window when it is the active window; null otherwise.
+    text::CChildFrameText* activeTextWindow() const;
     int cellSpan(bool columns) const;
     // The current page's text records (and rectangles); false when it has none.
     bool currentPageText(std::vector<TextChar>& records, std::vector<TextRect>* rects) const;

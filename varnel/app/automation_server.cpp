@@ -16,6 +16,7 @@
 #include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"
 #include "document/table_file.h"  // for BorderSide
+#include "recognition/attribute_commands.h"  // for DelimitingFlag
 
 namespace varnel {
 
@@ -225,6 +226,8 @@ AutomationServer::Handlers buildHandlers(AutomationObject& o) {
     m["ReadOCRFile"] = [&o](const QVariantList& a) {
         return QVariantList{shortValue(o.ReadOCRFile(text(a[0]), number(a[1])))};
     };
+    m["OcrScan"] = [&o](const QVariantList&) { return QVariantList{shortValue(o.OcrScanEx(0))}; };
+    m["OcrScanEx"] = [&o](const QVariantList& a) { return QVariantList{shortValue(o.OcrScanEx(number(a[0])))}; };
     m["OcrSelectScanner"] = [&o](const QVariantList&) {
         return QVariantList{shortValue(o.PostStatusCommand(kCmdSelectScanner))};
     };
@@ -235,6 +238,7 @@ AutomationServer::Handlers buildHandlers(AutomationObject& o) {
     m["OcrLayout"] = [&o](const QVariantList&) { return QVariantList{shortValue(o.OcrLayout())}; };
     m["OcrRecognize"] = [&o](const QVariantList&) { return QVariantList{shortValue(o.OcrRecognize(false))}; };
     m["OcrRecognizeAll"] = [&o](const QVariantList&) { return QVariantList{shortValue(o.OcrRecognize(true))}; };
+    m["OcrAnalize"] = [&o](const QVariantList&) { return QVariantList{shortValue(o.OcrAnalize())}; };
     // Results.
     m["OcrGetResult"] = [&o](const QVariantList&) { return QVariantList{stringValue(o.OcrGetResult())}; };
     m["SetupTextLineInfo"] = [&o](const QVariantList&) { return QVariantList{shortValue(o.SetupTextLineInfo())}; };
@@ -256,6 +260,8 @@ AutomationServer::Handlers buildHandlers(AutomationObject& o) {
     m["OcrOutputFileAll"] = [&o](const QVariantList& a) {
         return QVariantList{QVariant(o.OcrOutputFileAll(number(a[0]), text(a[1])) != 0)};
     };
+    m["CopyResult"] = [&o](const QVariantList& a) { return QVariantList{shortValue(o.CopyResult(number(a[0])))}; };
+    m["ReplaceText"] = [&o](const QVariantList&) { return QVariantList{shortValue(o.ReplaceText())}; };
     // Templates.
     m["SetLayoutTemplate"] = [&o](const QVariantList& a) {
         return QVariantList{shortValue(o.SetLayoutTemplate(number(a[0]), text(a[1])))};
@@ -288,15 +294,14 @@ AutomationServer::Handlers buildHandlers(AutomationObject& o) {
     m["DeleteField"] = [&o](const QVariantList&) { return QVariantList{shortValue(o.DeleteField())}; };
     m["DeleteAllField"] = [&o](const QVariantList&) { return QVariantList{shortValue(o.DeleteAllField())}; };
     // The page image and the pages.
-    m["RotateImage"] = [&o](const QVariantList& a) {
-        // Turning upright by the detected orientation is not carried out yet.
-        if (number(a[0]) == 0) return QVariantList{};
-        return QVariantList{shortValue(o.RotateImage(number(a[0])))};
-    };
+    m["RotateImage"] = [&o](const QVariantList& a) { return QVariantList{shortValue(o.RotateImage(number(a[0])))}; };
     m["SkewImage"] = [&o](const QVariantList&) { return QVariantList{shortValue(o.SkewImage())}; };
     m["RemoveNoise"] = [&o](const QVariantList& a) { return QVariantList{shortValue(o.RemoveNoise(number(a[0])))}; };
     m["OcrSaveImage"] = [&o](const QVariantList& a) {
         return QVariantList{shortValue(o.OcrSaveImage(number(a[0]), text(a[1])))};
+    };
+    m["OcrSaveLayoutImage"] = [&o](const QVariantList& a) {
+        return QVariantList{shortValue(o.OcrSaveLayoutImage(number(a[0]), text(a[1])))};
     };
     m["DeleteImage"] = [&o](const QVariantList& a) {
         return QVariantList{shortValue(o.DeleteImage(number(a[0]) != 0))};
@@ -342,6 +347,27 @@ AutomationServer::Handlers buildHandlers(AutomationObject& o) {
     for (const auto& [name, group] : attributes) {
         get[name] = [&o, group] { return shortValue(o.AreaAttribute(group)); };
         set[name] = [&o, group](const QVariant& v) { o.SetAreaAttribute(group, number(v)); };
+    }
+    get["CharAttr"] = [&o] { return shortValue(o.CharAttr()); };
+    set["CharAttr"] = [&o](const QVariant& v) { o.SetCharAttr(number(v)); };
+    // Ruled and dotted lines of the selected areas or of new areas, as the
+    // data-delimiting dialog sets them.
+    using recognition::DelimitingFlag;
+    const std::pair<const char*, DelimitingFlag> delimiting[] = {
+        {"RcgKeisenAuto", recognition::kAutoRuledLines},
+        {"RcgHorzLine", recognition::kHorizontalRulesSeparateRows},
+        {"RcgVertLine", recognition::kVerticalRulesSeparateColumns},
+        {"RcgHorzDotline", recognition::kRemoveHorizontalDots},
+        {"RcgVertDotline", recognition::kRemoveVerticalDots},
+        {"RcgHorzDotsep", recognition::kHorizontalDotsSplitCells},
+        {"RcgVertDotsep", recognition::kVerticalDotsSplitCells},
+        {"RemoveTangentialLine", recognition::kRemoveTouchingRules},
+        {"CellConnect", recognition::kMergeCells},
+        {"RemoveUnderline", recognition::kRemoveUnderlines},
+    };
+    for (const auto& [name, flag] : delimiting) {
+        get[name] = [&o, flag] { return shortValue(o.DelimitingFlag(flag)); };
+        set[name] = [&o, flag](const QVariant& v) { o.SetDelimitingFlag(flag, number(v)); };
     }
     get["RcgNum"] = [&o] { return shortValue(o.RcgNum()); };
     get["RcgActiveId"] = [&o] { return shortValue(o.RcgActiveId()); };

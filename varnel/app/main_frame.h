@@ -51,6 +51,10 @@ namespace varnel::ui {
 class NavigationBrowser;
 }
 
+namespace varnel::text {
+class CChildFrameText;
+}
+
 namespace varnel::recognition {
 class ProfileAccess;
 class UserWordDictionary;
@@ -140,6 +144,9 @@ public:
     CMDIChildWnd* GetChildFrame(ChildKind kind) const;
     // The child of that kind when it exists and is shown.
     CMDIChildWnd* GetVisibleChildFrame(ChildKind kind) const;
+    // The whole-text analysis of the shown text: false when no text window
+    // shows text or the analysis dictionary cannot be opened (said).
+    bool AnalyseWholeText();
 
     // Tiles the picture and text windows by the synchronised display of the
     // application object: side by side or one above the other, the picture
@@ -476,6 +483,8 @@ protected:
     // analysis_commands.cpp: the text window's analysis, Japanese or English
     // by the analysis dictionary.
     afx_msg void OnTextAnalysis(UINT id);
+    // The analysis of command id in the text window text; false when it did not run.
+    bool RunTextAnalysis(UINT id, text::CChildFrameText* text);
     afx_msg void OnUpdateTextAnalysis(CCmdUI* ui);
     // read_aloud_commands.cpp
     afx_msg void OnReadTextAloud();

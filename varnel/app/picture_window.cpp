@@ -163,6 +163,13 @@ public:
         return library_.rotateImage(kind, picture, &attributes, rect, splitX, angle);
     }
 
+    // The orientation the library reads on the page (see PictureViewHost::pageOrientation).
+    int orientation() {
+        if (dib_.empty() || !isStoreCurrent()) return -1;
+        if (!imageInLibrary_) handImageToLibrary();
+        return imageInLibrary_ ? library_.pageOrientation() : -1;
+    }
+
     std::string sourceName() const {
         std::string name;
         if (isStoreCurrent()) pages_.GetPageSourceName(pageId_, name);
@@ -390,6 +397,13 @@ public:
     int rotatePageImage(int kind, CPICT_INFO* picture, const RECT* rect, int splitX, int* angle) override {
         return source_ != nullptr ? source_->rotate(kind, picture, defaultAttributes(), rect, splitX, angle) : -1;
     }
+    int pageOrientation() override {
+        recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
+        if (source_ == nullptr || workspace == nullptr) return -1;
+        // Judged with the engine of the page's script, as after reading a file.
+        workspace->SelectGbkLanguage();
+        return source_->orientation();
+    }
     void pageImageTransformed() override {
         recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
         if (source_ == nullptr || workspace == nullptr) return;
@@ -593,6 +607,15 @@ int SaveShownPageImage(CMainFrame& frame, const std::string& path, int code) {
     if (dib == nullptr) return -1;
     return RunPictureDocumentSave(frame, dib, path, [&](document::COcrDwDoc& picture, document::ImageProgress&) {
         return picture.SaveCurrentImage(path, code);
+    });
+}
+
+int SaveShownPageLayoutImage(CMainFrame& frame, const std::string& path, int code) {
+    const document::PackedDib* dib = shownPageDib(frame);
+    if (dib == nullptr) return -1;
+    recognition::RecognitionWorkspace& workspace = *frame.GetRecognition();
+    return RunPictureDocumentSave(frame, dib, path, [&](document::COcrDwDoc&, document::ImageProgress&) {
+        return document::SaveLayoutImage(workspace.library(), path, code);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "recognition/attribute_commands.h"
 
+#include <iterator>
+
 #include "base/frame_services.h"  // for CommandIdToLanguageCode, LanguageCodeToCommandId
 
 namespace varnel::recognition {
@@ -327,29 +329,52 @@ void RecgAttributeCommands::OnRecognitionLanguage(int id) {
     if (state_.lineBreak == kCmdLineFeedNatural) OnLineBreakCommand(kCmdLineFeedEveryLine);
 }
 
+namespace {
+
+// The area attribute kind of each data-delimiting flag; inverted kinds take
+// 1 when the flag is off (their attribute says "not").
+struct DelimitingKind {
+    DelimitingFlag flag;
+    AreaAttributeKind kind;
+    bool inverted;
+};
+constexpr DelimitingKind kDelimitingKinds[] = {
+    {kAutoRuledLines, kKindManualRuledLines, true},
+    {kVerticalRulesSeparateColumns, kKindColumnsNotByRules, true},
+    {kHorizontalRulesSeparateRows, kKindRowsNotByRules, true},
+    {kRemoveVerticalDots, kKindRemoveVerticalDots, false},
+    {kRemoveHorizontalDots, kKindRemoveHorizontalDots, false},
+    {kVerticalDotsSplitCells, kKindVerticalDotsSplit, false},
+    {kHorizontalDotsSplitCells, kKindHorizontalDotsSplit, false},
+    {kRemoveTouchingRules, kKindRemoveTouching, false},
+    {kRemoveUnderlines, kKindRemoveUnderlines, false},
+    {kMergeCells, kKindNoCellMerge, true},  // last: it lays the areas out again
+};
+static_assert(std::size(kDelimitingKinds) == kDelimitingFlagCount);
+
+int areaValueOf(const DelimitingKind& d, int flag) { return d.inverted ? flag == 0 : flag != 0; }
+
+}  // namespace
+
 void RecgAttributeCommands::applyDelimiting() {
     if (!host_.hasPictureView()) {
         BuildDefaultAreaAttributes();
         return;
     }
-    const auto& f = state_.delimiting;
     // Every value but the last is only recorded; the last lays the selected
     // areas out again and repaints once.
-    const struct {
-        int kind, value;
-    } deferred[] = {
-        {kKindManualRuledLines, f[kAutoRuledLines] == 0},
-        {kKindColumnsNotByRules, f[kVerticalRulesSeparateColumns] == 0},
-        {kKindRowsNotByRules, f[kHorizontalRulesSeparateRows] == 0},
-        {kKindRemoveVerticalDots, f[kRemoveVerticalDots]},
-        {kKindRemoveHorizontalDots, f[kRemoveHorizontalDots]},
-        {kKindVerticalDotsSplit, f[kVerticalDotsSplitCells]},
-        {kKindHorizontalDotsSplit, f[kHorizontalDotsSplitCells]},
-        {kKindRemoveTouching, f[kRemoveTouchingRules]},
-        {kKindRemoveUnderlines, f[kRemoveUnderlines]},
-    };
-    for (const auto& d : deferred) host_.setAreaAttribute(d.kind, d.value, true);
-    host_.setAreaAttribute(kKindNoCellMerge, f[kMergeCells] == 0, false);
+    for (const DelimitingKind& d : kDelimitingKinds)
+        host_.setAreaAttribute(d.kind, areaValueOf(d, state_.delimiting[d.flag]), d.flag != kMergeCells);
+}
+
+void RecgAttributeCommands::SetDelimitingFlag(DelimitingFlag flag, bool on) {
+    state_.delimiting[flag] = on ? 1 : 0;
+    if (!host_.hasPictureView()) {
+        BuildDefaultAreaAttributes();
+        return;
+    }
+    for (const DelimitingKind& d : kDelimitingKinds)
+        if (d.flag == flag) host_.setAreaAttribute(d.kind, areaValueOf(d, state_.delimiting[flag]), false);
 }
 
 void RecgAttributeCommands::OnDataDelimiting() {

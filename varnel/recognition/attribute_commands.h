@@ -144,6 +144,9 @@ public:
     void OnRecognitionLanguage(int id);
     void OnDataDelimiting();
     void ResetRecognitionAttributes();
+    // One data-delimiting flag set as the dialog sets it, without the dialog:
+    // the picture view's selected areas (laid out again) or the default record.
+    void SetDelimitingFlag(DelimitingFlag flag, bool on);
 
 private:
     void applyColumns(int id);

@@ -338,10 +338,7 @@ class AutomationTest(unittest.TestCase):
         for member, args, expected in unwritable_saves:
             self.assertEqual(getattr(client, member)(*args), expected, member)
         self.assertFalse(os.path.exists(os.path.join(self.folder, "b.txt")))
-        # Members not carried out yet say so, and read-only properties keep their value.
-        with self.assertRaises(dbus.DBusException) as raised:
-            client.OcrScan()
-        self.assertEqual(raised.exception.get_dbus_name(), "Varnel.Application.Error.NotBuilt")
+        # Read-only properties keep their value.
         # Switches take 0 or 1 and keep their value for anything else.
         for value, expected in ((1, 1), (5, 1), (0, 0), (-1, 0)):
             client.set("OutTableOnly", value)
@@ -400,6 +397,7 @@ class AutomationTest(unittest.TestCase):
             ("DeleteImage", (0,), -1),
             ("DeleteTextWnd", (), -1),
             ("RotateImage", (90,), 0),  # nothing turns, and the answer is still 0
+            ("RotateImage", (0,), -1),
         ]
         for member, args, expected in no_picture:
             self.assertEqual(getattr(client, member)(*args), expected, member)
@@ -449,19 +447,20 @@ class AutomationTest(unittest.TestCase):
         self.assertEqual((client.get("DrawWidth"), client.get("DrawHeight")), (width, height))
         self.assertEqual(client.RotateImage(90), 0)
         self.assertEqual((client.get("DrawWidth"), client.get("DrawHeight")), (height, width))
-        # Turning upright by the page's own orientation is not carried out yet.
-        with self.assertRaises(dbus.DBusException) as raised:
-            client.RotateImage(0)
-        self.assertEqual(raised.exception.get_dbus_name(), "Varnel.Application.Error.NotBuilt")
         self.assertEqual(client.OcrSaveImage(12, picture), 0)
         with open(picture, "rb") as saved:
             header = saved.read(24)
         self.assertEqual(header[:8], b"\x89PNG\r\n\x1a\n")
         self.assertEqual(struct.unpack(">II", header[16:24]), (height, width))
 
+        # Turned upright by the orientation read on the page: a quarter turn
+        # counter-clockwise undoes the one of RotateImage(90), and the text reads again.
+        self.assertEqual(client.RotateImage(0), 90)
+        self.assertEqual((client.get("DrawWidth"), client.get("DrawHeight")), (width, height))
+        self.assertEqual(client.RotateImage(0), 0)  # upright: it stays
         client.set("Language", 1)
         self.assertEqual(client.OcrRecognize(), 0)
-        self.assertTrue(client.OcrGetResult())
+        self.assertLessEqual(cer(PHOTOTEST_GOLD, client.OcrGetResult()), 0.01)
         self.assertEqual(client.DeleteTextWnd(), 0)
         self.assertEqual(client.OcrGetResult(), "")
         self.assertEqual(client.DeleteTextWnd(), -1)
@@ -475,6 +474,138 @@ class AutomationTest(unittest.TestCase):
         self.assertEqual(client.get("TextPageNum"), 2)
         self.assertEqual(client.DeleteAllImage(), 0)
         self.assertEqual(client.get("TextPageNum"), 0)
+        client.OcrExitApp()
+        self.assertEqual(program.wait(START_TIMEOUT_S), 0)
+        self.assertEqual(self.bus.boxes(), "")
+
+    def test_ruled_line_and_character_kind_properties_reach_new_areas_and_the_selected_one(self):
+        program, client = self.started()
+        # Without a picture window: the attributes of new areas. Values
+        # other than 0 and 1 leave a flag.
+        rows = [
+            ("RcgKeisenAuto", 0, 0), ("RcgKeisenAuto", 2, 0), ("RcgKeisenAuto", 1, 1),
+            ("RcgHorzLine", 0, 0), ("RcgVertLine", 0, 0), ("RcgHorzDotline", 0, 0), ("RcgVertDotline", 0, 0),
+            ("RcgHorzDotsep", 0, 0), ("RcgVertDotsep", 0, 0), ("RemoveTangentialLine", 0, 0),
+            ("CellConnect", 0, 0), ("CellConnect", -1, 0), ("RemoveUnderline", 0, 0), ("RemoveUnderline", 1, 1),
+            ("CharAttr", 12, 12), ("CharAttr", -3, -3), ("CharAttr", 4, 4),
+        ]
+        for name, value, expected in rows:
+            client.set(name, value)
+            self.assertEqual(client.get(name), expected, "%s = %d" % (name, value))
+        client.set("RcgKeisenAuto", 0)
+        self.assertEqual(client.OcrFileRead(PHOTOTEST, 0, 0), 0)
+        client.set("CurTextPage", 1)
+        self.assertEqual(client.AddField(50, 40, 600, 200), 0)
+        client.set("RcgActiveId", 1)
+        # The area drawn took the attributes of new areas.
+        flags = {name: client.get(name) for name in ("RcgKeisenAuto", "CellConnect", "RemoveUnderline", "RcgHorzLine")}
+        self.assertEqual(flags, {"RcgKeisenAuto": 0, "CellConnect": 0, "RemoveUnderline": 1, "RcgHorzLine": 0})
+        # A value for the selected area changes that area.
+        client.set("CellConnect", 1)
+        client.set("RcgActiveId", 1)
+        self.assertEqual(client.get("CellConnect"), 1)
+        client.set("CharAttr", 9)
+        self.assertEqual(client.get("CharAttr"), 9)
+        client.OcrExitApp()
+        self.assertEqual(program.wait(START_TIMEOUT_S), 0)
+        self.assertEqual(self.bus.boxes(), "")
+
+    def test_results_copied_replaced_analysed_and_the_layout_image_saved(self):
+        # A real display: the clipboard is read by another program.
+        display = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                   stdout=subprocess.PIPE, text=True)
+        self.addCleanup(display.stdout.close)
+        self.addCleanup(display.wait)
+        self.addCleanup(display.terminate)
+        self.bus.env.update({"DISPLAY": ":" + display.stdout.readline().strip(), "QT_QPA_PLATFORM": "xcb"})
+        # As for the program tests on a display: the sanitiser does not
+        # check the strings Qt's X11 event reader duplicates.
+        if "ASAN_OPTIONS" in self.bus.env:
+            self.bus.env["ASAN_OPTIONS"] += ":intercept_strndup=0"
+        program, client = self.started()
+        layout_image = os.path.join(self.folder, "layout.png")
+        # Without a text window or a page the members fail.
+        for member, args in (("CopyResult", (1,)), ("CopyResult", (2,)), ("CopyResult", (6,)), ("ReplaceText", ()),
+                             ("OcrAnalize", ()), ("OcrSaveLayoutImage", (12, layout_image))):
+            self.assertEqual(getattr(client, member)(*args), -1, member)
+        replace_list = os.path.join(self.folder, "replace.txt")
+        with open(replace_list, "wb") as out:
+            out.write("lazy\tSLEEPY\r\n".encode("cp932"))
+        client.set_text("ReplaceListFile", replace_list)
+        client.set("Language", 1)
+        self.assertEqual(client.OcrFileRead(PHOTOTEST, 0, 0), 0)
+        client.set("CurTextPage", 1)
+        self.assertEqual(client.OcrRecognize(), 0)
+        self.assertEqual(client.CopyResult(7), -1)
+        self.assertEqual(client.get("TWndNum"), 1)
+        self.assertIn("lazy", client.OcrGetResult())
+        self.assertEqual(client.ReplaceText(), 0)
+        text = client.OcrGetResult()
+        self.assertIn("SLEEPY", text)
+        self.assertNotIn("lazy", text)
+        self.assertEqual(client.OcrAnalize(), 0)
+
+        def clipboard(kind):
+            return subprocess.run(["xclip", "-selection", "clipboard", "-t", kind, "-o"], env=self.bus.env,
+                                  capture_output=True, check=True, timeout=START_TIMEOUT_S).stdout
+
+        self.assertEqual(client.CopyResult(1), 0)
+        self.assertEqual(words(clipboard("UTF8_STRING").decode("utf-8")), words(text))
+        # The RTF keeps the layout; LibreOffice reads its text back.
+        self.assertEqual(client.CopyResult(2), 0)
+        rtf = clipboard("text/rtf")
+        self.assertTrue(rtf.startswith(b"{\\rtf"), rtf[:40])
+        self.assertIn("SLEEPY", self.office_text(rtf, "copied.rtf", "txt:Text"))
+        self.assertEqual(client.CopyResult(6), 0)
+        workbook = clipboard('application/x-openoffice-biff-8;windows_formatname="Biff8"')
+        self.assertIn("SLEEPY", self.office_text(workbook, "copied.xls", "csv"))
+        # The work file stays until the next copy.
+        self.assertTrue(os.path.exists(os.path.join(client.GetWorkFolder(), "$vnlexcel.tmp")))
+
+        self.assertEqual(client.OcrSaveLayoutImage(12, layout_image), 0)
+        with open(layout_image, "rb") as saved:
+            header = saved.read(26)
+        self.assertEqual(header[:8], b"\x89PNG\r\n\x1a\n")
+        self.assertEqual(struct.unpack(">II", header[16:24]), (client.get("DrawWidth"), client.get("DrawHeight")))
+        self.assertEqual(header[24], 1)  # the library's page is binary
+        client.OcrExitApp()
+        self.assertEqual(program.wait(START_TIMEOUT_S), 0)
+        self.assertEqual(self.bus.boxes(), "")
+
+    def office_text(self, content, name, target):
+        """The text LibreOffice reads from a file of that content."""
+        source = os.path.join(self.folder, name)
+        with open(source, "wb") as out:
+            out.write(content)
+        profile = "file://" + os.path.join(self.folder, "office-profile")
+        subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--convert-to", target,
+                        "--outdir", self.folder, source], check=True, capture_output=True, timeout=START_TIMEOUT_S)
+        extension = target.split(":")[0]
+        with open(os.path.splitext(source)[0] + "." + extension, encoding="utf-8", errors="replace") as converted:
+            return converted.read()
+
+    def test_pages_scanned_from_the_scanner(self):
+        # SANE's test scanner with its feeder of colour pages.
+        sane = os.path.join(self.folder, "sane")
+        os.makedirs(sane)
+        with open(os.path.join(sane, "dll.conf"), "w") as out:
+            out.write("test\n")
+        with open(os.path.join(sane, "test.conf"), "w") as out:
+            out.write('number_of_devices 1\ntest-picture "Color pattern"\nbr_x 30.0\nbr_y 40.0\n')
+        self.bus.env["SANE_CONFIG_DIR"] = sane
+        # The advice before scanning is switched off, as a user who ticked it off has it.
+        profile = os.path.join(self.bus.env["XDG_CONFIG_HOME"], "varnel")
+        os.makedirs(profile)
+        with open(os.path.join(profile, "Varnel.ini"), "w") as out:
+            out.write("[Settings]\r\nShowScanMessage=0\r\n")
+        program, client = self.started()
+        self.assertEqual(client.OcrScan(), 0)
+        scanned = client.get("TextPageNum")
+        self.assertGreaterEqual(scanned, 1)
+        self.assertGreater(client.get("DrawWidth"), 0)
+        # Another run adds its pages; the pass value changes nothing here.
+        self.assertEqual(client.OcrScanEx(1), 0)
+        self.assertEqual(client.get("TextPageNum"), 2 * scanned)
         client.OcrExitApp()
         self.assertEqual(program.wait(START_TIMEOUT_S), 0)
         self.assertEqual(self.bus.boxes(), "")

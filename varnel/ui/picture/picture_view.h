@@ -226,6 +226,10 @@ public:
     // straightening keeps the old image for undo, a turn is undone by the
     // opposite turn. 1 when the page changed.
     int ApplyImageOperation(int op, int value = 0);
+    // Turns the page upright by the orientation the layout library reads on
+    // it: the counter-clockwise turn it made (0, 90, 180, 270), or -1 when
+    // the orientation is undecided or the page could not be turned.
+    int AutoRotatePage();
     // The library's part of it on picture: the angle turned (270, 90, 180),
     // 0 after a straightening, -1 when nothing was done (said to the user).
     int TransformPageImage(int op, CPICT_INFO* picture, int value);

@@ -137,6 +137,9 @@ public:
     // clockwise) for kind 8. 0 or more when done, -111 out of memory, -1
     // not done (nothing measured, or the page is missing).
     virtual int rotatePageImage(int kind, CPICT_INFO* picture, const RECT* rect, int splitX, int* angle) = 0;
+    // The counter-clockwise turn (0, 90, 180, 270) that makes the page the
+    // layout library holds upright; -1 when undecided or without page.
+    virtual int pageOrientation() = 0;
     // A turned or straightened page goes to the page store and the page
     // list; the layout library already holds it.
     virtual void pageImageTransformed() = 0;

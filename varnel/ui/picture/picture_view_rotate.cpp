@@ -104,6 +104,22 @@ int COcrDwView::ApplyImageOperation(int op, int value) {
     return 1;
 }
 
+int COcrDwView::AutoRotatePage() {
+    if (m_dib == nullptr || m_dib->empty()) return -1;
+    const int turn = m_host.pageOrientation();
+    // The library's turn by 90 counter-clockwise is the right turn's
+    // operation (its rotation by 90), by 270 the left turn's.
+    int operation = 0;
+    switch (turn) {
+        case 0: return 0;
+        case 90: operation = kOpTurnRight; break;
+        case 180: operation = kOpTurnHalf; break;
+        case 270: operation = kOpTurnLeft; break;
+        default: return -1;
+    }
+    return ApplyImageOperation(operation) == 1 ? turn : -1;
+}
+
 // ---- Manual rotation --------------------------------------------------------------------
 
 void COcrDwView::BeginManualRotation() {

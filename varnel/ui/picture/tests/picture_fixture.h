@@ -70,6 +70,7 @@ public:
     int removeNoise(int, const RECT*) override { return 0; }
     // No page to turn: the library found nothing to do.
     int rotatePageImage(int, CPICT_INFO*, const RECT*, int, int*) override { return -1; }
+    int pageOrientation() override { return -1; }
     void pageImageTransformed() override {}
     void saveRecoveryCheckpoint() override {}
     std::string pageSourceName() const override { return {}; }
