@@ -10,6 +10,7 @@ The bounds leave a margin over what the pages read today; a page that falls
 below one has lost something a user would see.
 """
 
+import itertools
 import os
 import subprocess
 import sys
@@ -171,19 +172,22 @@ class MagazineRenderTest(unittest.TestCase):
         return (int(xs.min()), int(ys.min()), int(xs.max()), int(ys.max())), ink.shape[1]
 
     def test_magazine_reads_column_by_column_and_nothing_from_its_photograph(self):
-        # Seeds give other photographs: the English one's has dark parts.
-        for kind, language, mode, seed in (('magazine', 'en', 'latin', 1), ('magazine-ja', 'ja', 'cjk', 3)):
-            with self.subTest(kind=kind), tempfile.TemporaryDirectory() as folder:
+        # Seeds give other photographs: the English one's has dark parts. The
+        # program finds the ruled lines first (--ruled): the pull quote's rules
+        # in the middle column once cut the page across and read it band by band.
+        for (kind, language, mode, seed), ruled in itertools.product(
+                (('magazine', 'en', 'latin', 1), ('magazine-ja', 'ja', 'cjk', 3)), ((), ('--ruled',))):
+            with self.subTest(kind=kind, ruled=ruled), tempfile.TemporaryDirectory() as folder:
                 page = render_page(folder, kind, kind=kind, page='a4', dpi=300, size_pt=9.5, margin='12mm',
                                    seed=seed)
                 photo, width = self.photograph(page)
                 # No text line in the photograph (a few pixels of its edge aside).
-                listing = probe('--lines', '--lang', language, page.png).stdout
+                listing = probe('--lines', *ruled, '--lang', language, page.png).stdout
                 boxes = [tuple(int(v) for v in row.split()[:4]) for row in listing.splitlines()]
                 inside = [b for b in boxes if b[0] > photo[0] + 10 and b[2] < photo[2] - 10 and
                           b[1] > photo[1] + 10 and b[3] < photo[3] - 10]
                 self.assertEqual(inside, [], f'lines in the photograph {photo}')
-                text = probe('--lang', language, page.png).stdout
+                text = probe(*ruled, '--lang', language, page.png).stdout
                 self.assertLessEqual(character_error(mode, page.text, text), 0.02)
                 # The columns one after the other: the first line of each comes out in order.
                 with open(page.boxes, encoding='utf-8') as table:

@@ -90,7 +90,9 @@ void classifyVertSeparators(const Fld* blocks, Outline* separators);
 // block stands beside, 0 on the others. Returns 1 or -111.
 int markOrderBarriers(LayoutContext& context, Fld* blocks);
 // Horizontal (h) and vertical (v) separation in percent across the gap
-// rectangle, from the separators of the context; below 10 counts as 0.
+// rectangle, from the separators of the context; below 10 counts as 0. The
+// gap's left and right edges are the two blocks' facing edges: a horizontal
+// separator counts only when it spans the gap from one to the other.
 void separatorStrength(const LayoutRect& gap, const LayoutContext& context, int* h, int* v);
 // Whether the later block goes before the earlier one.
 bool compareBlocksForOrder(const Fld& earlier, const Fld& later, const LayoutContext& context);

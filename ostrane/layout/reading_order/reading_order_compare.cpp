@@ -47,6 +47,12 @@ void whiteSpaceStrength(const Outline* list, const LayoutRect& g, bool horizonta
     }
 }
 
+// A horizontal rule divides two blocks only when both stand within its width,
+// one above it and one below: it spans the whole gap between their facing
+// edges. A rule set in one column (a pull quote's, a caption's) divides that
+// column alone, not the blocks of the columns beside it.
+bool spansGap(const Outline& s, const LayoutRect& g) { return s.left <= g.left && g.right <= s.right; }
+
 bool anySeparators(const LayoutContext& context) {
     return context.outlineLists[hSeparators] != nullptr || context.outlineLists[vSeparators] != nullptr ||
            context.outlineLists[kHorzWhiteSpace] != nullptr || context.outlineLists[kVertWhiteSpace] != nullptr;
@@ -100,6 +106,7 @@ void separatorStrength(const LayoutRect& g, const LayoutContext& context, int* h
         for (const Outline* s = list->next; s != list; s = s->next) {
             const int contact = segmentMeetsRectH(s->left, s->top, s->right, s->bottom, g);
             if (contact == kRectAboveSegment) break;
+            if (!spansGap(*s, g)) continue;
             if (contact == 1) *h = std::max(*h, overlap(s->left, s->right, g.left, g.right) * 100 / gw);
         }
     }

@@ -105,6 +105,36 @@ TEST_F(ReadingOrderTest, upperRightBlockGoesFirstWhenARuledLineSeparatesMoreThan
     freeFldList(&list);
 }
 
+TEST_F(ReadingOrderTest, ruledLineSeparatesDiagonalBlocksOnlyWhenItSpansTheGapBetweenThem) {
+    // Columns at x 0-100, 200-300 and 400-500; the lower-left block ends at
+    // x 100 (or 120 when it is a short last line of the middle column).
+    struct Case {
+        const char* name;
+        Box lowerLeft;
+        Box rule;
+        bool upperRightFirst;
+    };
+    const Case cases[] = {
+        {"rule across all three columns", {0, 200, 100, 300}, {0, 150, 500, 150}, true},
+        {"rule from the left column to the right one", {0, 200, 100, 300}, {50, 150, 450, 150}, true},
+        {"rule of the middle column alone (a pull quote's)", {0, 200, 100, 300}, {190, 150, 310, 150}, false},
+        {"rule over the block's column stopping short of the right one", {200, 200, 220, 300},
+         {190, 150, 310, 150}, false},
+        {"rule under the right column stopping short of the left block", {0, 200, 100, 300},
+         {250, 150, 500, 150}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fld* list = nullptr;
+        const Fld& lowerLeft = *addText(&list, c.lowerLeft, 1);
+        const Fld& upperRight = *addText(&list, {400, 0, 500, 100}, 2);
+        appendOutlineList(&context.outlineLists[hSeparators], c.rule);
+        EXPECT_EQ(compareBlocksForOrder(lowerLeft, upperRight, context), c.upperRightFirst);
+        releaseOutlines(&context.outlineLists[hSeparators]);
+        freeFldList(&list);
+    }
+}
+
 TEST_F(ReadingOrderTest, whiteBandCrossedInItsMiddleGetsNoVirtualSeparator) {
     struct Case {
         const char* name;

@@ -37,15 +37,15 @@ std::string textWindowText(CMainFrame& frame) {
 }
 
 // Character error rate of text against a page's ground truth file, by the
-// shared scorer (Latin mode: widths folded, white space runs as one space);
-// -1 when the scorer cannot run.
-double latinCer(const std::string& text, const std::string& truth, const std::string& folder) {
+// shared scorer in its mode ("latin": widths folded, white space runs as one
+// space; "cjk": white space ignored); -1 when the scorer cannot run.
+double scoredCer(const char* mode, const std::string& text, const std::string& truth, const std::string& folder) {
     const std::string hypothesis = folder + "/hypothesis.txt";
     std::ofstream(hypothesis, std::ios::binary) << text;
     QProcess scorer;
     scorer.start("/usr/bin/python3", {QString::fromStdString(std::getenv("VARNEL_SHARED_DIR") +
                                                              std::string("/tools/cer.py")),
-                                      "latin", QString::fromStdString(truth),
+                                      QString::fromLatin1(mode), QString::fromStdString(truth),
                                       QString::fromStdString(hypothesis)});
     if (!scorer.waitForFinished(60000) || scorer.exitCode() != 0) return -1;
     std::istringstream fields(scorer.readAllStandardOutput().toStdString());
@@ -53,6 +53,10 @@ double latinCer(const std::string& text, const std::string& truth, const std::st
     double cer = -1;
     fields >> truthLength >> textLength >> edits >> cer;
     return cer;
+}
+
+double latinCer(const std::string& text, const std::string& truth, const std::string& folder) {
+    return scoredCer("latin", text, truth, folder);
 }
 
 // Full-width Latin letters, digits and ASCII symbols (U+FF01..U+FF5E) in text.
@@ -114,12 +118,15 @@ TEST_F(EnglishPage, MixedModeReadsLatinTextHalfWidthWithItsSpaces) {
 }
 
 // A magazine page of three columns with a halftone photograph, its caption
-// and a pull quote, rendered with its text beside it; empty when it cannot be made.
-std::string magazinePage(const std::string& folder) {
+// and a pull quote set between two rules, rendered (kind "magazine" or
+// "magazine-ja") with its text beside it as folder/KIND.txt; empty when it
+// cannot be made.
+std::string magazinePage(const std::string& folder, const std::string& kind = "magazine") {
     const std::string command = std::string("/usr/bin/python3 ") + std::getenv("VARNEL_SOURCE_DIR") +
-                                "/tools/render_pages/render_pages.py --kind magazine --size 9.5 --margin 12mm "
-                                "--seed 1 --out " + folder + " --name magazine >/dev/null";
-    return std::system(command.c_str()) == 0 ? folder + "/magazine.png" : std::string();
+                                "/tools/render_pages/render_pages.py --kind " + kind +
+                                " --size 9.5 --margin 12mm --seed 1 --out " + folder + " --name " + kind +
+                                " >/dev/null";
+    return std::system(command.c_str()) == 0 ? folder + "/" + kind + ".png" : std::string();
 }
 
 // F6 on a magazine page in the default language: the text window reads the
@@ -148,6 +155,31 @@ TEST_F(EnglishPage, MagazinePageReadsColumnByColumnWithoutItsPhotograph) {
         QTest::qWait(300);
         frame->mainWindow()->grab().save(QString::fromUtf8(shot));
     }
+}
+
+// F6 on a Japanese magazine page: the program finds the page's ruled lines
+// first, and the pull quote's two rules in the middle column divide that
+// column alone; the columns come out one after the other, not band by band.
+TEST_F(EnglishPage, JapaneseMagazinePageReadsColumnByColumnAcrossItsPullQuoteRules) {
+    const std::string folder = testing::freshFolder("magazine_ja");
+    const std::string page = magazinePage(folder, "magazine-ja");
+    ASSERT_FALSE(page.empty());
+    start({page}, false);
+    ASSERT_TRUE(recogniseSelectedByKey());
+    const std::string text = textWindowText(*frame);
+    const double cer = scoredCer("cjk", text, folder + "/magazine-ja.txt", folder);
+    EXPECT_GE(cer, 0.0) << "the scorer did not run";
+    EXPECT_LE(cer, 0.03) << text;
+    // The left column's last paragraph, the middle column's paragraphs above
+    // and below the pull quote, and the right column's first under the photograph, in that order.
+    std::string flat;
+    for (const char c : text) if (c != ' ' && c != '\n' && c != '\t') flat += c;
+    std::vector<std::size_t> places;
+    for (const char* opening : {"夏の間だけ、海辺の畑は静かに", "駅から歩いて五分の所で、港の朝市は静かに",
+                                "毎週土曜日には、島の郵便局は地元", "祭りの行列は昔の姿を今に残す。毎週土曜日には、夜の"})
+        places.push_back(flat.find(opening));
+    for (std::size_t i = 0; i < places.size(); ++i) EXPECT_NE(places[i], std::string::npos) << i << text;
+    EXPECT_TRUE(std::is_sorted(places.begin(), places.end())) << text;
 }
 
 }  // namespace
