@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -304,6 +305,8 @@ TEST_F(AppToolbar, TheStoredTextZoomIsShownWhenTheTextWindowOpens) {
         start({testing::sharedPage("phototest.tif")});
         picture::COcrDwView* picture = pictureView(*frame);
         ASSERT_NE(picture, nullptr);
+        // The opened file's own zoom reaches the picture from the event loop.
+        QCoreApplication::sendPostedEvents();
         const int pictureBefore = picture->reduction();
         ASSERT_NE(pictureBefore, row.divisor) << "the picture's own zoom differs from the text's";
         ASSERT_TRUE(recogniseSelectedByKey());
