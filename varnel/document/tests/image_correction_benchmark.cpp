@@ -1,7 +1,8 @@
 // Each image correction on a photographed A4 page at 300 dpi (2480 x 3508
 // pixels, 24 bits): the page found and straightened with its lens, the
-// perspective crop, the barrel correction, brightness and contrast, and the
-// automatic tone correction.
+// perspective crop, the barrel correction, brightness and contrast, the
+// colour adjustments, the automatic tone correction, and the shake analysis
+// and restoration.
 //
 //   image_correction_benchmark   (a Release build, one thread)
 #include <benchmark/benchmark.h>
@@ -134,3 +135,21 @@ void AutomaticTone(benchmark::State& state) {
 BENCHMARK(AutomaticTone)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+void ShakeAnalysis(benchmark::State& state) {
+    const varnel::document::ShakeProgress goOn = [](int) { return false; };
+    for (auto _ : state) {
+        varnel::document::ShakeValues values;
+        benchmark::DoNotOptimize(varnel::document::AnalyseShake(page(), values, goOn));
+    }
+}
+BENCHMARK(ShakeAnalysis)->Unit(benchmark::kMillisecond);
+
+// A 5-pixel diagonal shake with a little defocus, at the dialog's middle
+// strength.
+void ShakeRestoration(benchmark::State& state) {
+    const varnel::document::ShakeProgress goOn = [](int) { return false; };
+    const varnel::document::ShakeValues shaken{.shake = 5, .direction = 45, .defocus = 1};
+    inPlace(state, [&](CPICT_INFO& p) { benchmark::DoNotOptimize(varnel::document::RestoreShake(p, shaken, 5, goOn)); });
+}
+BENCHMARK(ShakeRestoration)->Unit(benchmark::kMillisecond);
