@@ -34,6 +34,14 @@ std::list<RegisteredClass>::iterator find(ClassTable& t, LPCSTR name) {
                         [&](const RegisteredClass& c) { return strcasecmp(c.name.c_str(), name) == 0; });
 }
 
+// The class of the name; the table's end, with ERROR_CLASS_DOES_NOT_EXIST
+// set, when no class has it.
+std::list<RegisteredClass>::iterator findRegistered(ClassTable& t, LPCSTR name) {
+    const auto found = name != nullptr ? find(t, name) : t.classes.end();
+    if (found == t.classes.end()) SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+    return found;
+}
+
 }  // namespace
 
 HCURSOR LoadCursorA(HINSTANCE, LPCSTR name) { return reinterpret_cast<HCURSOR>(const_cast<char*>(name)); }
@@ -59,11 +67,8 @@ ATOM RegisterClassA(const WNDCLASSA* windowClass) {
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
     ClassTable& t = table();
     const std::lock_guard guard(t.lock);
-    const auto found = className != nullptr ? find(t, className) : t.classes.end();
-    if (found == t.classes.end()) {
-        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
-        return FALSE;
-    }
+    const auto found = findRegistered(t, className);
+    if (found == t.classes.end()) return FALSE;
     t.classes.erase(found);
     return TRUE;
 }
@@ -71,11 +76,8 @@ BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
 BOOL GetClassInfoA(HINSTANCE, LPCSTR className, WNDCLASSA* windowClass) {
     ClassTable& t = table();
     const std::lock_guard guard(t.lock);
-    const auto found = className != nullptr ? find(t, className) : t.classes.end();
-    if (found == t.classes.end()) {
-        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
-        return FALSE;
-    }
+    const auto found = findRegistered(t, className);
+    if (found == t.classes.end()) return FALSE;
     if (windowClass != nullptr) *windowClass = found->info;
     return TRUE;
 }

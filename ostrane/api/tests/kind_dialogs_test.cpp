@@ -10,13 +10,13 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "api/screen.h"
+#include "modal_dialog.h"  // for whenModalUp
 
 namespace {
 
@@ -28,19 +28,7 @@ constexpr std::int16_t kDigits = 0x08;
 constexpr std::int16_t kKanji = 0x04;
 constexpr std::int16_t kTableKind = 0x80;
 
-// Runs act on the modal dialog once it is up.
-void whenModalUp(std::function<void(QWidget&)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        act(*modal);
-    });
-    timer->start();
-}
+using ostrane_tests::whenModalUp;
 
 template <class Widget>
 Widget* named(QWidget& dialog, const char* text) {

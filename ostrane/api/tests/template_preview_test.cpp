@@ -8,13 +8,13 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "api/screen.h"
+#include "modal_dialog.h"  // for whenModalUp
 #include "fld.h"
 #include "ostrane/ostrane.h"
 
@@ -26,19 +26,7 @@ constexpr int kVirtualPage = 11000;  // image pixels the preview scrolls over
 constexpr int kLine = 20;            // window pixels of a line step
 constexpr int kPage = 200;           // window pixels of a page step
 
-// Runs act on the modal dialog once it is up.
-void whenModalUp(std::function<void(QWidget&)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        act(*modal);
-    });
-    timer->start();
-}
+using ostrane_tests::whenModalUp;
 
 struct Rect {
     int left, top, right, bottom;
