@@ -20,7 +20,8 @@ double frequency(int i, int n) { return (i <= n / 2 ? i : i - n) / static_cast<d
 }  // namespace
 
 std::vector<float> wienerFilter(const Blur& blur, int size, double k) {
-    std::vector<float> filter(static_cast<std::size_t>(size) * size);
+    const int columns = size / 2 + 1;
+    std::vector<float> filter(static_cast<std::size_t>(size) * columns);
     const double theta = blur.shakeAngle * kPi / 180.0;
     // The screen's y grows downwards: a motion counter-clockwise from the x
     // axis moves up.
@@ -35,7 +36,7 @@ std::vector<float> wienerFilter(const Blur& blur, int size, double k) {
         disk[static_cast<std::size_t>(i)] = jinc(2 * kPi * blur.defocusRadius * maxRho * i / tableSize);
     for (int v = 0; v < size; ++v) {
         const double fy = frequency(v, size);
-        for (int u = 0; u < size; ++u) {
+        for (int u = 0; u < columns; ++u) {
             const double fx = frequency(u, size);
             double h = 1.0;
             if (blur.shakeLength > 0) h *= sinc(blur.shakeLength * (fx * cx + fy * cy));
@@ -45,7 +46,7 @@ std::vector<float> wienerFilter(const Blur& blur, int size, double k) {
                 const double t = position - i;
                 h *= disk[static_cast<std::size_t>(i)] * (1 - t) + disk[static_cast<std::size_t>(i) + 1] * t;
             }
-            filter[static_cast<std::size_t>(v) * size + u] = static_cast<float>(h / (h * h + k));
+            filter[static_cast<std::size_t>(v) * columns + u] = static_cast<float>(h / (h * h + k));
         }
     }
     return filter;

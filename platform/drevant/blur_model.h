@@ -13,9 +13,10 @@ struct Blur {
     bool none() const { return shakeLength <= 0 && defocusRadius <= 0; }
 };
 
-// The Wiener filter H / (H^2 + k) of the blur on a size x size frequency grid
-// (row-major, zero frequency at [0]); H is real, the kernels being centred
-// and symmetric.
+// The Wiener filter H / (H^2 + k) of the blur on the half spectrum of a
+// size x size tile (size rows of size / 2 + 1 non-negative horizontal
+// frequencies, zero frequency at [0]); H is real and even, the kernels being
+// centred and symmetric, so the other half mirrors this one.
 std::vector<float> wienerFilter(const Blur& blur, int size, double k);
 
 }  // namespace drevant

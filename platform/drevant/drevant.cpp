@@ -71,29 +71,52 @@ int mirror(int i, int n) {
     return i;
 }
 
-std::vector<float> grayOf(const std::uint8_t* rows, int width, int height) {
-    std::vector<float> gray(static_cast<std::size_t>(width) * height);
-    for (std::size_t i = 0; i < gray.size(); ++i) {
-        const std::uint8_t* p = rows + 3 * i;
-        gray[i] = 0.114f * p[0] + 0.587f * p[1] + 0.299f * p[2];
+// One plane of the image read straight from its rows (a whole page in
+// floats would take four times the image's memory): a colour channel, or the
+// gray of the three.
+class Plane {
+public:
+    static constexpr int kGray = -1;
+    Plane(const std::uint8_t* rows, int width, int height, int channel)
+        : rows_(rows), width_(width), height_(height), channel_(channel) {}
+    int width() const { return width_; }
+    int height() const { return height_; }
+    float at(int x, int y) const {
+        const std::uint8_t* p = rows_ + 3 * (static_cast<std::size_t>(y) * width_ + x);
+        if (channel_ != kGray) return p[channel_];
+        return 0.114f * p[0] + 0.587f * p[1] + 0.299f * p[2];
     }
-    return gray;
-}
+
+private:
+    const std::uint8_t* rows_;
+    int width_;
+    int height_;
+    int channel_;
+};
 
 // Fills a tile from the plane at (left - margin, top - margin), mirrored at
 // the plane's edges.
-void fillTile(std::vector<Complex>& tile, const std::vector<float>& plane, int width, int height, int left, int top) {
+void fillTile(float* tile, const Plane& plane, int left, int top) {
+    std::array<int, kTileSize> columns{};
+    for (int x = 0; x < kTileSize; ++x) columns[static_cast<std::size_t>(x)] = mirror(left - kTileMargin + x, plane.width());
     for (int y = 0; y < kTileSize; ++y) {
-        const int sy = mirror(top - kTileMargin + y, height);
-        for (int x = 0; x < kTileSize; ++x) {
-            const int sx = mirror(left - kTileMargin + x, width);
-            tile[static_cast<std::size_t>(y) * kTileSize + x] = Complex(plane[static_cast<std::size_t>(sy) * width + sx], 0);
-        }
+        const int sy = mirror(top - kTileMargin + y, plane.height());
+        float* row = tile + static_cast<std::size_t>(y) * kTileSize;
+        for (int x = 0; x < kTileSize; ++x) row[x] = plane.at(columns[static_cast<std::size_t>(x)], sy);
     }
 }
 
+// Multiplies the transform's spectrum by the filter and transforms back.
+void applyFilter(TileTransform& transform, const std::vector<float>& filter) {
+    Complex* spectrum = transform.spectrum();
+    for (std::size_t i = 0; i < filter.size(); ++i) spectrum[i] *= filter[i];
+    transform.inverse();
+}
+
 // The patch with the most contrast: its top-left corner.
-std::pair<int, int> busiestPatch(const std::vector<float>& gray, int width, int height) {
+std::pair<int, int> busiestPatch(const Plane& gray) {
+    const int width = gray.width();
+    const int height = gray.height();
     double best = -1;
     std::pair<int, int> corner{0, 0};
     const int size = std::min({kPatchCore, width, height});
@@ -103,7 +126,7 @@ std::pair<int, int> busiestPatch(const std::vector<float>& gray, int width, int 
             double squares = 0;
             for (int y = top; y < top + size; ++y) {
                 for (int x = left; x < left + size; ++x) {
-                    const double v = gray[static_cast<std::size_t>(y) * width + x];
+                    const double v = gray.at(x, y);
                     sum += v;
                     squares += v * v;
                 }
@@ -123,27 +146,30 @@ std::pair<int, int> busiestPatch(const std::vector<float>& gray, int width, int 
 // black ink and the paper level.
 class BlurJudge {
 public:
-    BlurJudge(const std::vector<float>& gray, int width, int height) : spectrum_(kTileSize * kTileSize) {
-        const auto [left, top] = busiestPatch(gray, width, height);
-        fillTile(spectrum_, gray, width, height, left, top);
+    explicit BlurJudge(const Plane& gray) : transform_(kTileSize) {
+        const auto [left, top] = busiestPatch(gray);
+        float* tile = transform_.tile();
+        fillTile(tile, gray, left, top);
         std::vector<float> values;
         for (int y = kTileMargin; y < kTileMargin + kPatchCore; ++y)
             for (int x = kTileMargin; x < kTileMargin + kPatchCore; ++x)
-                values.push_back(spectrum_[static_cast<std::size_t>(y) * kTileSize + x].real());
+                values.push_back(tile[static_cast<std::size_t>(y) * kTileSize + x]);
         std::sort(values.begin(), values.end());
         paper_ = values[static_cast<std::size_t>(kPaperPercentile * (values.size() - 1))];
-        fft2d(spectrum_, kTileSize, false);
+        transform_.forward();
+        spectrum_.assign(transform_.spectrum(),
+                         transform_.spectrum() + static_cast<std::size_t>(kTileSize) * transform_.spectrumWidth());
     }
 
-    double distance(const Blur& blur) const {
-        const std::vector<float> filter = wienerFilter(blur, kTileSize, kSearchRatio);
-        std::vector<Complex> restored(spectrum_);
-        for (std::size_t i = 0; i < restored.size(); ++i) restored[i] *= filter[i];
-        fft2d(restored, kTileSize, true);
+    // Restores in the transform's buffers: one judge judges one blur at a time.
+    double distance(const Blur& blur) {
+        std::copy(spectrum_.begin(), spectrum_.end(), transform_.spectrum());
+        applyFilter(transform_, wienerFilter(blur, kTileSize, kSearchRatio));
+        const float* restored = transform_.tile();
         double sum = 0;
         for (int y = kTileMargin; y < kTileMargin + kPatchCore; ++y) {
             for (int x = kTileMargin; x < kTileMargin + kPatchCore; ++x) {
-                const double u = restored[static_cast<std::size_t>(y) * kTileSize + x].real();
+                const double u = restored[static_cast<std::size_t>(y) * kTileSize + x];
                 sum += std::min(u * u, (u - paper_) * (u - paper_));
             }
         }
@@ -151,7 +177,8 @@ public:
     }
 
 private:
-    std::vector<Complex> spectrum_;
+    TileTransform transform_;
+    std::vector<Complex> spectrum_;  // of the patch, kept for every blur
     double paper_ = 255;
 };
 
@@ -168,12 +195,12 @@ struct Levels {
     }
 };
 
-Levels levelsOf(const std::vector<Complex>& tile) {
+Levels levelsOf(const float* tile) {
     std::vector<float> values;
     values.reserve(static_cast<std::size_t>(kTileCore) * kTileCore);
     for (int y = kTileMargin; y < kTileMargin + kTileCore; ++y)
         for (int x = kTileMargin; x < kTileMargin + kTileCore; ++x)
-            values.push_back(tile[static_cast<std::size_t>(y) * kTileSize + x].real());
+            values.push_back(tile[static_cast<std::size_t>(y) * kTileSize + x]);
     const auto at = [&values](double share) {
         const auto k = static_cast<std::ptrdiff_t>(share * static_cast<double>(values.size() - 1));
         std::nth_element(values.begin(), values.begin() + k, values.end());
@@ -190,7 +217,7 @@ struct Candidate {
     double distance;
 };
 
-Candidate searchBlur(const BlurJudge& judge, const Progress& progress) {
+Candidate searchBlur(BlurJudge& judge, const Progress& progress) {
     Candidate best{{}, judge.distance({})};
     auto consider = [&](Candidate& winner, const Blur& blur) {
         if (blur.shakeLength < 0 || blur.defocusRadius < 0) return;
@@ -244,7 +271,7 @@ extern "C" int DrevantGetPSF(const std::uint8_t* rows, int width, int height, do
     try {
         const Progress progress{callback, context};
         progress.report(0);
-        const BlurJudge judge(grayOf(rows, width, height), width, height);
+        BlurJudge judge(Plane(rows, width, height, Plane::kGray));
         Candidate found = searchBlur(judge, progress);
         if (found.blur.shakeLength < kMinShake) found.blur.shakeLength = 0;
         if (found.blur.defocusRadius < kMinDefocus) found.blur.defocusRadius = 0;
@@ -287,23 +314,22 @@ extern "C" int DrevantGetImage(const std::uint8_t* rows, std::uint8_t* out, int 
         const int tilesDown = (height + kTileCore - 1) / kTileCore;
         const int totalTiles = channels * tilesAcross * tilesDown;
         int done = 0;
-        std::vector<float> plane(static_cast<std::size_t>(width) * height);
-        std::vector<Complex> tile(static_cast<std::size_t>(kTileSize) * kTileSize);
+        TileTransform transform(kTileSize);
+        float* tile = transform.tile();
         for (int c = 0; c < channels; ++c) {
-            for (std::size_t i = 0; i < plane.size(); ++i) plane[i] = rows[3 * i + static_cast<std::size_t>(c)];
+            const Plane plane(rows, width, height, c);
             for (int ty = 0; ty < tilesDown; ++ty) {
                 for (int tx = 0; tx < tilesAcross; ++tx) {
                     const int left = tx * kTileCore;
                     const int top = ty * kTileCore;
-                    fillTile(tile, plane, width, height, left, top);
+                    fillTile(tile, plane, left, top);
                     const Levels levels = levelsOf(tile);
-                    fft2d(tile, kTileSize, false);
-                    for (std::size_t i = 0; i < tile.size(); ++i) tile[i] *= filter[i];
-                    fft2d(tile, kTileSize, true);
+                    transform.forward();
+                    applyFilter(transform, filter);
                     for (int y = top; y < std::min(top + kTileCore, height); ++y) {
                         for (int x = left; x < std::min(left + kTileCore, width); ++x) {
                             const float v = tile[static_cast<std::size_t>(y - top + kTileMargin) * kTileSize +
-                                                 (x - left + kTileMargin)].real();
+                                                 (x - left + kTileMargin)];
                             const auto level = static_cast<std::uint8_t>(std::clamp(std::lround(levels.settle(v)), 0L, 255L));
                             const std::size_t at = 3 * (static_cast<std::size_t>(y) * width + x);
                             if (gray) {

@@ -21,13 +21,15 @@ constexpr int kNeutralSlider = 10;
 constexpr double kPixelsPerSliderStep = 3200.0;
 constexpr int kHalfTurn = 180;
 
-// The library takes rows without padding.
-std::vector<std::uint8_t> packedRows(const CPICT_INFO& p) {
+// The library takes rows without padding: the picture's own rows when they
+// have none, else a packed copy made in `copy`.
+const std::uint8_t* packedRows(const CPICT_INFO& p, std::vector<std::uint8_t>& copy) {
     const std::size_t rowBytes = static_cast<std::size_t>(p.width) * 3;
-    std::vector<std::uint8_t> rows(rowBytes * p.height);
+    if (static_cast<std::size_t>(p.bytesPerRow) == rowBytes) return p.bits;
+    copy.resize(rowBytes * p.height);
     for (int y = 0; y < p.height; ++y)
-        std::memcpy(rows.data() + y * rowBytes, p.bits + static_cast<std::size_t>(y) * p.bytesPerRow, rowBytes);
-    return rows;
+        std::memcpy(copy.data() + y * rowBytes, p.bits + static_cast<std::size_t>(y) * p.bytesPerRow, rowBytes);
+    return copy.data();
 }
 
 int askProgress(void* context, int percent) {
@@ -69,8 +71,8 @@ bool ApplyColourAdjustments(CPICT_INFO& picture, const ColourAdjustments& v) {
 ShakeResult AnalyseShake(const CPICT_INFO& picture, ShakeValues& values, const ShakeProgress& progress) {
     values = {};
     if (const ShakeResult refused = checkPicture(picture); refused != ShakeResult::kDone) return refused;
-    const std::vector<std::uint8_t> rows = packedRows(picture);
-    const int code = DrevantGetPSF(rows.data(), picture.width, picture.height, &values.shake, &values.direction,
+    std::vector<std::uint8_t> copy;
+    const int code = DrevantGetPSF(packedRows(picture, copy), picture.width, picture.height, &values.shake, &values.direction,
                                    &values.defocus, askProgress, const_cast<ShakeProgress*>(&progress));
     // A sharp picture has nothing to restore: done, with no blur.
     if (code == kDrevantNoBlur) {
@@ -84,13 +86,14 @@ ShakeResult AnalyseShake(const CPICT_INFO& picture, ShakeValues& values, const S
 ShakeResult RestoreShake(CPICT_INFO& picture, const ShakeValues& values, double strength,
                          const ShakeProgress& progress) {
     if (const ShakeResult refused = checkPicture(picture); refused != ShakeResult::kDone) return refused;
-    const std::vector<std::uint8_t> rows = packedRows(picture);
-    std::vector<std::uint8_t> restored(rows.size());
-    const int code = DrevantGetImage(rows.data(), restored.data(), picture.width, picture.height, values.shake,
+    std::vector<std::uint8_t> copy;
+    const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 3;
+    // Restored aside: the picture changes only when the restoration is complete.
+    std::vector<std::uint8_t> restored(rowBytes * picture.height);
+    const int code = DrevantGetImage(packedRows(picture, copy), restored.data(), picture.width, picture.height, values.shake,
                                      values.direction, values.defocus, strength, strength / kStrengthScale,
                                      askProgress, const_cast<ShakeProgress*>(&progress));
     if (code != kDrevantOk) return resultOf(code);
-    const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 3;
     for (int y = 0; y < picture.height; ++y)
         std::memcpy(picture.bits + static_cast<std::size_t>(y) * picture.bytesPerRow, restored.data() + y * rowBytes,
                     rowBytes);

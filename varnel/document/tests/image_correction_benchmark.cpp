@@ -53,6 +53,7 @@ CPICT_INFO photograph() {
     return p;
 }
 
+// Made on first use: every benchmark asks for it before its timed loop.
 const CPICT_INFO& page() {
     static const CPICT_INFO made = photograph();
     return made;
@@ -74,14 +75,16 @@ BENCHMARK(AutoDistortion)->Unit(benchmark::kMillisecond);
 
 void CornerSearch(benchmark::State& state) {
     int x[4], y[4];
-    for (auto _ : state) benchmark::DoNotOptimize(searchTransformCoordinatesSmart(&page(), x, y, 0.0, 0));
+    const CPICT_INFO& photo = page();
+    for (auto _ : state) benchmark::DoNotOptimize(searchTransformCoordinatesSmart(&photo, x, y, 0.0, 0));
 }
 BENCHMARK(CornerSearch)->Unit(benchmark::kMillisecond);
 
 void PerspectiveCrop(benchmark::State& state) {
+    const CPICT_INFO& photo = page();
     for (auto _ : state) {
         CPICT_INFO target{};
-        benchmark::DoNotOptimize(perspectiveDistortionCorrectionAndCrop(&page(), &target, kCornerX, kCornerY, 5, 0));
+        benchmark::DoNotOptimize(perspectiveDistortionCorrectionAndCrop(&photo, &target, kCornerX, kCornerY, 5, 0));
         ClearCPictInfo(&target);
     }
 }
@@ -89,9 +92,10 @@ BENCHMARK(PerspectiveCrop)->Unit(benchmark::kMillisecond);
 
 void Barrel(benchmark::State& state) {
     const int region[4] = {0, 0, kWidth, kHeight};
+    const CPICT_INFO& photo = page();
     for (auto _ : state) {
         CPICT_INFO target{};
-        benchmark::DoNotOptimize(BarrelDistortionCorrection(&page(), &target, 4.0, region));
+        benchmark::DoNotOptimize(BarrelDistortionCorrection(&photo, &target, 4.0, region));
         ClearCPictInfo(&target);
     }
 }
@@ -138,9 +142,10 @@ BENCHMARK(AutomaticTone)->Unit(benchmark::kMillisecond);
 
 void ShakeAnalysis(benchmark::State& state) {
     const varnel::document::ShakeProgress goOn = [](int) { return false; };
+    const CPICT_INFO& photo = page();
     for (auto _ : state) {
         varnel::document::ShakeValues values;
-        benchmark::DoNotOptimize(varnel::document::AnalyseShake(page(), values, goOn));
+        benchmark::DoNotOptimize(varnel::document::AnalyseShake(photo, values, goOn));
     }
 }
 BENCHMARK(ShakeAnalysis)->Unit(benchmark::kMillisecond);

@@ -3,9 +3,11 @@
 // restoration's refusals, its stop and its effect on a blurred stroke.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "document/manual_corrections.h"
 #include "idrava_image.h"
@@ -148,6 +150,51 @@ TEST(ShakeRestoration, SharpensAShakenPictureUnlessStopped) {
     ASSERT_EQ(RestoreShake(picture.info, {5, 0, 0}, 5, [&](int) { return ++reports, false; }), ShakeResult::kDone);
     EXPECT_GT(reports, 0);
     EXPECT_GT(picture.edgeEnergy(), blurred * 1.5) << "the bars' edges are steeper";
+}
+
+// The library takes rows without padding: a picture whose rows are padded
+// (130 pixels are 390 bytes, stored in 392) is analysed and restored as the
+// same pixels in packed rows, and its padding bytes stay as they were.
+TEST(ShakeRestoration, PaddedRowsGiveWhatPackedRowsGive) {
+    constexpr int kSide = 130;
+    constexpr std::uint8_t kPadding = 0x5A;
+    const auto bars = [](int x, int, int* rgb) {
+        int sum = 0;
+        for (int d = -2; d <= 2; ++d) sum += ((x + d + 128) % 16) < 4 ? 30 : 230;
+        rgb[0] = sum / 5;
+        rgb[1] = sum / 5 - 10;
+        rgb[2] = sum / 5 + 10;
+    };
+    Picture padded(kSide, kSide, 24, bars);
+    ASSERT_GT(padded.info.bytesPerRow, kSide * 3);
+    for (int y = 0; y < kSide; ++y)
+        std::fill(padded.info.bits + static_cast<std::size_t>(y) * padded.info.bytesPerRow + kSide * 3,
+                  padded.info.bits + static_cast<std::size_t>(y + 1) * padded.info.bytesPerRow, kPadding);
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(kSide) * kSide * 3);
+    for (int y = 0; y < kSide; ++y)
+        std::copy_n(padded.info.bits + static_cast<std::size_t>(y) * padded.info.bytesPerRow, kSide * 3,
+                    rows.begin() + static_cast<std::ptrdiff_t>(y) * kSide * 3);
+    CPICT_INFO packed = padded.info;
+    packed.bits = rows.data();
+    packed.bytesPerRow = kSide * 3;
+
+    const ShakeProgress noProgress;
+    ShakeValues fromPadded, fromPacked;
+    ASSERT_EQ(AnalyseShake(padded.info, fromPadded, noProgress), ShakeResult::kDone);
+    ASSERT_EQ(AnalyseShake(packed, fromPacked, noProgress), ShakeResult::kDone);
+    EXPECT_GT(fromPadded.shake, 0) << "the sideways blur is found";
+    EXPECT_EQ(fromPadded.shake, fromPacked.shake);
+    EXPECT_EQ(fromPadded.direction, fromPacked.direction);
+    EXPECT_EQ(fromPadded.defocus, fromPacked.defocus);
+
+    ASSERT_EQ(RestoreShake(padded.info, {5, 0, 0}, 5, noProgress), ShakeResult::kDone);
+    ASSERT_EQ(RestoreShake(packed, {5, 0, 0}, 5, noProgress), ShakeResult::kDone);
+    for (int y = 0; y < kSide; ++y) {
+        const std::uint8_t* row = padded.info.bits + static_cast<std::size_t>(y) * padded.info.bytesPerRow;
+        ASSERT_TRUE(std::equal(row, row + kSide * 3, rows.begin() + static_cast<std::ptrdiff_t>(y) * kSide * 3)) << y;
+        ASSERT_TRUE(std::all_of(row + kSide * 3, row + padded.info.bytesPerRow, [](std::uint8_t b) { return b == kPadding; }))
+            << y;
+    }
 }
 
 }  // namespace
