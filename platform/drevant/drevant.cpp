@@ -195,16 +195,20 @@ struct Levels {
     }
 };
 
+// The levels of a tile of one channel's bytes, from the histogram of its
+// core: the value with the given share of the core's pixels below it.
 Levels levelsOf(const float* tile) {
-    std::vector<float> values;
-    values.reserve(static_cast<std::size_t>(kTileCore) * kTileCore);
+    std::array<int, 256> histogram{};
     for (int y = kTileMargin; y < kTileMargin + kTileCore; ++y)
         for (int x = kTileMargin; x < kTileMargin + kTileCore; ++x)
-            values.push_back(tile[static_cast<std::size_t>(y) * kTileSize + x]);
-    const auto at = [&values](double share) {
-        const auto k = static_cast<std::ptrdiff_t>(share * static_cast<double>(values.size() - 1));
-        std::nth_element(values.begin(), values.begin() + k, values.end());
-        return values[static_cast<std::size_t>(k)];
+            ++histogram[static_cast<std::size_t>(tile[static_cast<std::size_t>(y) * kTileSize + x])];
+    constexpr int kCorePixels = kTileCore * kTileCore;
+    const auto at = [&histogram](double share) {
+        const auto k = static_cast<int>(share * (kCorePixels - 1));
+        int below = 0;
+        std::size_t level = 0;
+        while (below + histogram[level] <= k) below += histogram[level++];
+        return static_cast<float>(level);
     };
     Levels levels;
     levels.paper = at(kTilePaperShare);

@@ -17,11 +17,10 @@ constexpr std::uint8_t kWhiteLevel = 0xFF;
 // A 1-bit image spread to 8-bit gray pixel for pixel.
 constexpr double kSameSize = 1.0;
 
-// picture as an image of depth bitsPerPixel in converted (emptied first).
+// picture, of another depth or with a palette, as an image of depth
+// bitsPerPixel in converted (emptied first).
 int convertToDepth(const CPICT_INFO& picture, int bitsPerPixel, CPICT_INFO& converted) {
     ClearCPictInfo(&converted);
-    if (picture.bitsPerPixel == bitsPerPixel && picture.paletteCount == 0)
-        return MICopyCPictToCPict(&picture, &converted);
     if (bitsPerPixel == 24) return Convert8BitImageTo24BitImage(&picture, &converted);
     if (bitsPerPixel != 8) return kIdravaBadDepth;
     switch (picture.bitsPerPixel) {
@@ -33,10 +32,14 @@ int convertToDepth(const CPICT_INFO& picture, int bitsPerPixel, CPICT_INFO& conv
 }
 
 int placeOnCanvas(CPICT_INFO& canvas, const CPICT_INFO& picture, int x, int y) {
+    const POINT at{x, y};
+    // A picture already in the canvas's form is pasted as it is: a copy of a
+    // photograph costs as much as the paste.
+    if (picture.bitsPerPixel == canvas.bitsPerPixel && picture.paletteCount == 0)
+        return CreateBlendImage(&canvas, &at, &picture, 0, 0);
     ScopedPict converted;
     const int made = convertToDepth(picture, canvas.bitsPerPixel, converted);
     if (made != kIdravaOk) return made;
-    const POINT at{x, y};
     return CreateBlendImage(&canvas, &at, &converted, 0, 0);
 }
 
