@@ -6,6 +6,9 @@
 // overlapping photographs of the page.
 //
 //   image_correction_benchmark   (a Release build, one thread)
+//
+// The heap is set up as the program's main sets it up: large freed blocks
+// kept for reuse, its first stretch on large pages.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -20,6 +23,7 @@
 #include "document/dib_pict.h"
 #include "document/image_merge.h"
 #include "document/manual_corrections.h"
+#include "globalmem.h"  // for win::keepFreedHeapForReuse
 #include "idrava_file.h"
 #include "idrava_image.h"
 #include "idrava_result.h"
@@ -255,3 +259,12 @@ void MergeFiles(benchmark::State& state) {
     }
 }
 BENCHMARK(MergeFiles)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    win::keepFreedHeapForReuse();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
