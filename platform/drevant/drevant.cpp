@@ -98,7 +98,8 @@ private:
 // the plane's edges.
 void fillTile(float* tile, const Plane& plane, int left, int top) {
     std::array<int, kTileSize> columns{};
-    for (int x = 0; x < kTileSize; ++x) columns[static_cast<std::size_t>(x)] = mirror(left - kTileMargin + x, plane.width());
+    for (int x = 0; x < kTileSize; ++x)
+        columns[static_cast<std::size_t>(x)] = mirror(left - kTileMargin + x, plane.width());
     for (int y = 0; y < kTileSize; ++y) {
         const int sy = mirror(top - kTileMargin + y, plane.height());
         float* row = tile + static_cast<std::size_t>(y) * kTileSize;

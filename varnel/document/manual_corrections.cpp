@@ -72,8 +72,9 @@ ShakeResult AnalyseShake(const CPICT_INFO& picture, ShakeValues& values, const S
     values = {};
     if (const ShakeResult refused = checkPicture(picture); refused != ShakeResult::kDone) return refused;
     std::vector<std::uint8_t> copy;
-    const int code = DrevantGetPSF(packedRows(picture, copy), picture.width, picture.height, &values.shake, &values.direction,
-                                   &values.defocus, askProgress, const_cast<ShakeProgress*>(&progress));
+    const int code = DrevantGetPSF(packedRows(picture, copy), picture.width, picture.height, &values.shake,
+                                   &values.direction, &values.defocus, askProgress,
+                                   const_cast<ShakeProgress*>(&progress));
     // A sharp picture has nothing to restore: done, with no blur.
     if (code == kDrevantNoBlur) {
         values = {};
@@ -90,9 +91,9 @@ ShakeResult RestoreShake(CPICT_INFO& picture, const ShakeValues& values, double 
     const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 3;
     // Restored aside: the picture changes only when the restoration is complete.
     std::vector<std::uint8_t> restored(rowBytes * picture.height);
-    const int code = DrevantGetImage(packedRows(picture, copy), restored.data(), picture.width, picture.height, values.shake,
-                                     values.direction, values.defocus, strength, strength / kStrengthScale,
-                                     askProgress, const_cast<ShakeProgress*>(&progress));
+    const int code = DrevantGetImage(packedRows(picture, copy), restored.data(), picture.width, picture.height,
+                                     values.shake, values.direction, values.defocus, strength,
+                                     strength / kStrengthScale, askProgress, const_cast<ShakeProgress*>(&progress));
     if (code != kDrevantOk) return resultOf(code);
     for (int y = 0; y < picture.height; ++y)
         std::memcpy(picture.bits + static_cast<std::size_t>(y) * picture.bytesPerRow, restored.data() + y * rowBytes,

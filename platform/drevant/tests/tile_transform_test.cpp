@@ -42,7 +42,9 @@ std::vector<std::complex<double>> directTransform(const std::vector<float>& tile
                                                 : static_cast<std::size_t>(j) * kSize + line;
                     sum += a[at] * std::polar(1.0, -2 * std::numbers::pi * j * k / kSize);
                 }
-                out[rows ? static_cast<std::size_t>(line) * kSize + k : static_cast<std::size_t>(k) * kSize + line] = sum;
+                const std::size_t at = rows ? static_cast<std::size_t>(line) * kSize + k
+                                            : static_cast<std::size_t>(k) * kSize + line;
+                out[at] = sum;
             }
         a = out;
     };
@@ -65,7 +67,8 @@ TEST(TileTransformTest, HalfSpectrumMatchesTheDirectTransform) {
     for (int v = 0; v < kSize; ++v)
         for (int u = 0; u < transform.spectrumWidth(); ++u) {
             const Complex got = transform.spectrum()[static_cast<std::size_t>(v) * transform.spectrumWidth() + u];
-            worst = std::max(worst, std::abs(std::complex<double>(got) - direct[static_cast<std::size_t>(v) * kSize + u]));
+            const std::complex<double> want = direct[static_cast<std::size_t>(v) * kSize + u];
+            worst = std::max(worst, std::abs(std::complex<double>(got) - want));
         }
     EXPECT_LT(worst, tolerance);
     // The tile is kept for the caller.
@@ -104,7 +107,8 @@ TEST(TileTransformTest, EvenFilterBlursAsTheKernelInSpace) {
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx)
                     blurred += weights[dx + 1] * weights[dy + 1] *
-                               tile[static_cast<std::size_t>((y + dy + kSize) % kSize) * kSize + (x + dx + kSize) % kSize];
+                               tile[static_cast<std::size_t>((y + dy + kSize) % kSize) * kSize +
+                                    static_cast<std::size_t>((x + dx + kSize) % kSize)];
             ASSERT_NEAR(transform.tile()[static_cast<std::size_t>(y) * kSize + x], blurred, 1e-3) << x << "," << y;
         }
 }

@@ -173,7 +173,8 @@ void AllColourAdjustments(benchmark::State& state) {
     const varnel::document::ColourAdjustments all{.contrast = 200, .brightness = 100, .saturation = 300,
                                                    .sharpness = 500, .hue = 30, .red = 40, .green = -40,
                                                    .blue = 20, .noise = 6};
-    inPlace(state, page(), [&](CPICT_INFO& p) { benchmark::DoNotOptimize(varnel::document::ApplyColourAdjustments(p, all)); });
+    inPlace(state, page(),
+            [&](CPICT_INFO& p) { benchmark::DoNotOptimize(varnel::document::ApplyColourAdjustments(p, all)); });
 }
 BENCHMARK(AllColourAdjustments)->Unit(benchmark::kMillisecond);
 
@@ -199,7 +200,8 @@ BENCHMARK(ShakeAnalysis)->Unit(benchmark::kMillisecond);
 void restoreShake(benchmark::State& state, const CPICT_INFO& picture) {
     const varnel::document::ShakeProgress goOn = [](int) { return false; };
     const varnel::document::ShakeValues shaken{.shake = 5, .direction = 45, .defocus = 1};
-    inPlace(state, picture, [&](CPICT_INFO& p) { benchmark::DoNotOptimize(varnel::document::RestoreShake(p, shaken, 5, goOn)); });
+    inPlace(state, picture,
+            [&](CPICT_INFO& p) { benchmark::DoNotOptimize(varnel::document::RestoreShake(p, shaken, 5, goOn)); });
 }
 
 void ShakeRestoration(benchmark::State& state) { restoreShake(state, page()); }

@@ -192,8 +192,8 @@ TEST(ShakeRestoration, PaddedRowsGiveWhatPackedRowsGive) {
     for (int y = 0; y < kSide; ++y) {
         const std::uint8_t* row = padded.info.bits + static_cast<std::size_t>(y) * padded.info.bytesPerRow;
         ASSERT_TRUE(std::equal(row, row + kSide * 3, rows.begin() + static_cast<std::ptrdiff_t>(y) * kSide * 3)) << y;
-        ASSERT_TRUE(std::all_of(row + kSide * 3, row + padded.info.bytesPerRow, [](std::uint8_t b) { return b == kPadding; }))
-            << y;
+        const auto isPadding = [](std::uint8_t b) { return b == kPadding; };
+        ASSERT_TRUE(std::all_of(row + kSide * 3, row + padded.info.bytesPerRow, isPadding)) << y;
     }
 }
 
