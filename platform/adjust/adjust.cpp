@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace adjust {
@@ -32,7 +33,16 @@ int planeValue(int plane, int red, int green, int blue) {
     }
 }
 
-std::uint8_t clampLevel(double v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
+// The nearest level, halves away from zero, within 0..255: the value is
+// limited first (rounding keeps the order) and then rounded by its integer
+// part, exactly as std::lround would but without a library call per pixel.
+// NaN gives 0.
+std::uint8_t clampLevel(double v) {
+    double limited = v > 0.0 ? v : 0.0;
+    limited = limited < 255.0 ? limited : 255.0;
+    const int whole = static_cast<int>(limited);
+    return static_cast<std::uint8_t>(limited - whole >= 0.5 ? whole + 1 : whole);
+}
 
 RemapTable tableOf(double (*f)(int, double), double amount) {
     RemapTable table{};
@@ -41,6 +51,54 @@ RemapTable tableOf(double (*f)(int, double), double amount) {
 }
 
 bool hasPalette(const CPICT_INFO& p) { return p.bitsPerPixel == 8 && p.palette != nullptr && p.paletteCount > 0; }
+
+const RemapTable& identityTable() {
+    static const RemapTable identity = [] {
+        RemapTable table{};
+        for (int i = 0; i < 256; ++i) table[i] = static_cast<std::uint8_t>(i);
+        return table;
+    }();
+    return identity;
+}
+
+// Remaps the components of every pixel (or palette entry) in one pass: red,
+// green and blue each by its own table, the levels of a gray picture by
+// `gray`. A null table leaves its component as it is.
+bool remapComponents(CPICT_INFO& p, const RemapTable* red, const RemapTable* green, const RemapTable* blue,
+                     const RemapTable* gray) {
+    if (hasPalette(p)) {
+        const RemapTable* tables[3] = {red, green, blue};
+        for (int i = 0; i < p.paletteCount; ++i) {
+            std::uint16_t* entry = p.palette + 3 * i;
+            for (int c = 0; c < 3; ++c)
+                if (tables[c] != nullptr) entry[c] = static_cast<std::uint16_t>((*tables[c])[entry[c] >> 8] * 257);
+        }
+        return true;
+    }
+    const int width = p.width;  // in a local: stores through bytes could change the descriptor
+    if (p.bitsPerPixel == 8) {
+        if (gray == nullptr) return true;
+        for (int y = 0; y < p.height; ++y) {
+            std::uint8_t* row = p.bits + static_cast<std::size_t>(y) * p.bytesPerRow;
+            for (int x = 0; x < width; ++x) row[x] = (*gray)[row[x]];
+        }
+        return true;
+    }
+    if (red == nullptr && green == nullptr && blue == nullptr) return true;
+    // Unchanged components go through the identity: one loop without tests.
+    const RemapTable& r = red != nullptr ? *red : identityTable();
+    const RemapTable& g = green != nullptr ? *green : identityTable();
+    const RemapTable& b = blue != nullptr ? *blue : identityTable();
+    for (int y = 0; y < p.height; ++y) {
+        std::uint8_t* row = p.bits + static_cast<std::size_t>(y) * p.bytesPerRow;
+        for (int x = 0; x < width; ++x) {
+            row[3 * x] = b[row[3 * x]];
+            row[3 * x + 1] = g[row[3 * x + 1]];
+            row[3 * x + 2] = r[row[3 * x + 2]];
+        }
+    }
+    return true;
+}
 
 struct Colour {
     double red, green, blue;
@@ -62,9 +120,11 @@ bool changeColours(CPICT_INFO& p, Change change) {
         return true;
     }
     if (p.bitsPerPixel != 24) return true;
+    // In a local: stores through bytes could change the descriptor's width.
+    const int width = p.width;
     for (int y = 0; y < p.height; ++y) {
         std::uint8_t* row = p.bits + static_cast<std::size_t>(y) * p.bytesPerRow;
-        for (int x = 0; x < p.width; ++x) {
+        for (int x = 0; x < width; ++x) {
             std::uint8_t* pixel = row + 3 * x;
             const Colour c = change(Colour{double(pixel[2]), double(pixel[1]), double(pixel[0])});
             pixel[0] = clampLevel(c.blue);
@@ -75,38 +135,39 @@ bool changeColours(CPICT_INFO& p, Change change) {
     return true;
 }
 
-// One component of every pixel, row after row without padding.
-struct PlaneImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> values;
-    std::uint8_t at(int x, int y) const {  // clamped to the edges
-        x = std::clamp(x, 0, width - 1);
-        y = std::clamp(y, 0, height - 1);
-        return values[static_cast<std::size_t>(y) * width + x];
-    }
-    std::array<std::uint8_t, 9> neighbourhood(int x, int y) const {
-        std::array<std::uint8_t, 9> around{};
-        int k = 0;
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) around[k++] = at(x + dx, y + dy);
-        return around;
-    }
+// Three neighbouring rows of one component of the pixels, as a 3 x 3 filter
+// reads them: `own` is the row being filtered, `above` and `below` its
+// neighbours (the row itself at the picture's top and bottom). Each row
+// holds `count` values, a component's horizontal neighbours `step` apart
+// (the components of a pixel are interleaved), and `step` values more on
+// either side that repeat the edge pixels, so that [i - step] and
+// [i + step] are valid for every i in 0..count - 1.
+struct RowWindow {
+    const std::uint8_t* above;
+    const std::uint8_t* own;
+    const std::uint8_t* below;
+    int count;
+    int step;
 };
 
-// Runs a filter (a PlaneImage in, each pixel's new value out) over each
+// Runs a 3 x 3 filter (a RowWindow in, `count` values out) over each
 // component of a 24-bit or gray picture, or over the lightness of a palette
-// picture, whose pixels then take the entry of the nearest lightness.
+// picture, whose pixels then take the entry of the nearest lightness. The
+// picture is filtered in place row by row: three padded rows of its former
+// values are kept, no copy of the whole picture.
 template <typename Filter>
 bool filterPlanes(CPICT_INFO& p, Filter filter) {
     if (!usable(p, kAllPlanes)) return false;
-    const int components = p.bitsPerPixel == 24 ? 3 : 1;
+    const int step = p.bitsPerPixel == 24 ? 3 : 1;
     const bool palette = hasPalette(p);
-    std::array<int, 256> lightnessOf{};
+    std::array<std::uint8_t, 256> lightnessOf{};
     std::array<std::uint8_t, 256> entryOfLightness{};
     if (palette) {
         for (int i = 0; i < p.paletteCount && i < 256; ++i)
-            lightnessOf[i] = luminance(p.palette[3 * i] >> 8, p.palette[3 * i + 1] >> 8, p.palette[3 * i + 2] >> 8);
+            lightnessOf[i] = static_cast<std::uint8_t>(
+                luminance(p.palette[3 * i] >> 8, p.palette[3 * i + 1] >> 8, p.palette[3 * i + 2] >> 8));
+        // Indices beyond the palette stand for its last entry.
+        for (int i = p.paletteCount; i < 256; ++i) lightnessOf[i] = lightnessOf[std::min<int>(p.paletteCount, 256) - 1];
         for (int level = 0; level < 256; ++level) {
             int best = 0;
             for (int i = 1; i < p.paletteCount && i < 256; ++i)
@@ -114,33 +175,76 @@ bool filterPlanes(CPICT_INFO& p, Filter filter) {
             entryOfLightness[level] = static_cast<std::uint8_t>(best);
         }
     }
-    PlaneImage plane{p.width, p.height, std::vector<std::uint8_t>(static_cast<std::size_t>(p.width) * p.height)};
-    std::vector<std::uint8_t> result(plane.values.size());
-    for (int c = 0; c < components; ++c) {
-        for (int y = 0; y < p.height; ++y) {
-            const std::uint8_t* row = p.bits + static_cast<std::size_t>(y) * p.bytesPerRow;
-            std::uint8_t* out = plane.values.data() + static_cast<std::size_t>(y) * p.width;
-            for (int x = 0; x < p.width; ++x) {
-                const std::uint8_t v = row[components * x + c];
-                out[x] = palette ? static_cast<std::uint8_t>(lightnessOf[std::min<int>(v, p.paletteCount - 1)]) : v;
-            }
+    const int count = p.width * step;
+    const std::size_t padded = static_cast<std::size_t>(count) + 2 * step;
+    std::vector<std::uint8_t> rows[3] = {std::vector<std::uint8_t>(padded), std::vector<std::uint8_t>(padded),
+                                         std::vector<std::uint8_t>(padded)};
+    std::vector<std::uint8_t> levels(palette ? count : 0);
+    const auto pictureRow = [&p](int y) { return p.bits + static_cast<std::size_t>(y) * p.bytesPerRow; };
+    // Row y of the picture into its ring buffer, with its edge pixels repeated.
+    const auto load = [&](int y) {
+        std::uint8_t* values = rows[y % 3].data();
+        const std::uint8_t* source = pictureRow(y);
+        if (palette) {
+            for (int i = 0; i < count; ++i) values[step + i] = lightnessOf[source[i]];
+        } else {
+            std::memcpy(values + step, source, count);
         }
-        for (int y = 0; y < p.height; ++y)
-            for (int x = 0; x < p.width; ++x)
-                result[static_cast<std::size_t>(y) * p.width + x] = filter(plane, x, y);
-        for (int y = 0; y < p.height; ++y) {
-            std::uint8_t* row = p.bits + static_cast<std::size_t>(y) * p.bytesPerRow;
-            const std::uint8_t* in = result.data() + static_cast<std::size_t>(y) * p.width;
-            for (int x = 0; x < p.width; ++x) row[components * x + c] = palette ? entryOfLightness[in[x]] : in[x];
+        std::memcpy(values, values + step, step);
+        std::memcpy(values + step + count, values + count, step);
+    };
+    load(0);
+    for (int y = 0; y < p.height; ++y) {
+        // The row below is read before this row is overwritten.
+        if (y + 1 < p.height) load(y + 1);
+        const RowWindow window{rows[std::max(y - 1, 0) % 3].data() + step, rows[y % 3].data() + step,
+                               rows[std::min(y + 1, p.height - 1) % 3].data() + step, count, step};
+        std::uint8_t* out = pictureRow(y);
+        if (!palette) {
+            filter(window, out);
+            continue;
         }
+        filter(window, levels.data());
+        for (int i = 0; i < count; ++i) out[i] = entryOfLightness[levels[i]];
     }
     return true;
+}
+
+// The middle of three values.
+std::uint8_t middleOf(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
+    return std::max(std::min(a, b), std::min(std::max(a, b), c));
+}
+
+// The noise filter of a row: a value further than `threshold` from the
+// median of its 3 x 3 neighbourhood takes the median. The median of nine
+// values comes from the sorted columns of three (their lowest, middle and
+// highest, at -step, 0 and +step): it is the middle of the highest low, the
+// middle middle and the lowest high. The filtered row is none of the rows
+// read (as the compiler is told, so that it vectorises).
+void filterByMedian(const std::uint8_t* __restrict low, const std::uint8_t* __restrict middle,
+                    const std::uint8_t* __restrict high, const std::uint8_t* __restrict own,
+                    std::uint8_t* __restrict filtered, int count, int step, int threshold) {
+    for (int i = 0; i < count; ++i) {
+        const std::uint8_t median = middleOf(std::max(std::max(low[i - step], low[i]), low[i + step]),
+                                             middleOf(middle[i - step], middle[i], middle[i + step]),
+                                             std::min(std::min(high[i - step], high[i]), high[i + step]));
+        filtered[i] = std::abs(own[i] - median) > threshold ? median : own[i];
+    }
 }
 
 // Noise levels: 1 removes nothing, 11 the faintest specks.
 constexpr int kNoNoiseRemoval = 1;
 constexpr int kStrongestNoiseRemoval = 11;
 constexpr double kDegreesPerHueSector = 60.0;
+constexpr double kWholeTurn = 360.0;
+
+// An angle of 0 up to three whole turns, degrees, taken modulo a turn: the
+// value std::fmod gives, without its library call per pixel. Both
+// subtractions are exact, as the angle is within twice what is subtracted.
+double withinOneTurn(double degrees) {
+    if (degrees >= 2 * kWholeTurn) return degrees - 2 * kWholeTurn;
+    return degrees >= kWholeTurn ? degrees - kWholeTurn : degrees;
+}
 
 }  // namespace
 
@@ -167,47 +271,37 @@ bool computeHistogram(const CPICT_INFO& p, int plane, Histogram& counts) {
 
 bool applyRemap(CPICT_INFO& p, int plane, const RemapTable& table) {
     if (!usable(p, plane)) return false;
-    // Byte offsets of the plane's components in a pixel (blue, green, red).
-    const bool red = plane == kAllPlanes || plane == kRed;
-    const bool green = plane == kAllPlanes || plane == kGreen;
-    const bool blue = plane == kAllPlanes || plane == kBlue;
-    if (hasPalette(p)) {
-        for (int i = 0; i < p.paletteCount; ++i) {
-            std::uint16_t* entry = p.palette + 3 * i;
-            const bool on[3] = {red, green, blue};
-            for (int c = 0; c < 3; ++c)
-                if (on[c]) entry[c] = static_cast<std::uint16_t>(table[entry[c] >> 8] * 257);
-        }
-        return true;
-    }
-    for (int y = 0; y < p.height; ++y) {
-        std::uint8_t* row = p.bits + static_cast<std::size_t>(y) * p.bytesPerRow;
-        if (p.bitsPerPixel == 8) {
-            // A gray picture has one component for all planes: only plane 0
-            // changes it.
-            if (plane != kAllPlanes) return true;
-            for (int x = 0; x < p.width; ++x) row[x] = table[row[x]];
-            continue;
-        }
-        for (int x = 0; x < p.width; ++x) {
-            if (blue) row[3 * x] = table[row[3 * x]];
-            if (green) row[3 * x + 1] = table[row[3 * x + 1]];
-            if (red) row[3 * x + 2] = table[row[3 * x + 2]];
-        }
-    }
-    return true;
+    const auto on = [plane, &table](int channel) { return plane == kAllPlanes || plane == channel ? &table : nullptr; };
+    // A gray picture has one component for all planes: only plane 0
+    // changes it.
+    return remapComponents(p, on(kRed), on(kGreen), on(kBlue), plane == kAllPlanes ? &table : nullptr);
 }
 
-bool applyBrightness(CPICT_INFO& p, int value) {
+bool applyChannelRemaps(CPICT_INFO& p, const RemapTable& red, const RemapTable& green, const RemapTable& blue) {
+    if (!usable(p, kAllPlanes)) return false;
+    const auto changing = [](const RemapTable& table) { return table == identityTable() ? nullptr : &table; };
+    return remapComponents(p, changing(red), changing(green), changing(blue), nullptr);
+}
+
+RemapTable brightnessTable(int value) {
     const double amount = std::clamp(value, -1000, 1000) / kValueRange * 255.0;
-    return applyRemap(p, kAllPlanes, tableOf([](int i, double a) { return i + a; }, amount));
+    return tableOf([](int i, double a) { return i + a; }, amount);
 }
 
-bool applyContrast(CPICT_INFO& p, int value) {
+RemapTable contrastTable(int value) {
     const double factor = 1.0 + std::clamp(value, -1000, 1000) / kValueRange;
-    return applyRemap(p, kAllPlanes,
-                      tableOf([](int i, double f) { return kMiddleLevel + (i - kMiddleLevel) * f; }, factor));
+    return tableOf([](int i, double f) { return kMiddleLevel + (i - kMiddleLevel) * f; }, factor);
 }
+
+RemapTable composeTables(const RemapTable& first, const RemapTable& then) {
+    RemapTable table{};
+    for (int i = 0; i < 256; ++i) table[i] = then[first[i]];
+    return table;
+}
+
+bool applyBrightness(CPICT_INFO& p, int value) { return applyRemap(p, kAllPlanes, brightnessTable(value)); }
+
+bool applyContrast(CPICT_INFO& p, int value) { return applyRemap(p, kAllPlanes, contrastTable(value)); }
 
 bool applySaturation(CPICT_INFO& p, int value) {
     const double factor = 1.0 + std::clamp(value, -1000, 1000) / kValueRange;
@@ -218,7 +312,7 @@ bool applySaturation(CPICT_INFO& p, int value) {
 }
 
 bool applyHue(CPICT_INFO& p, int degrees) {
-    const double turn = std::fmod(std::fmod(degrees, 360.0) + 360.0, 360.0);
+    const double turn = std::fmod(std::fmod(degrees, kWholeTurn) + kWholeTurn, kWholeTurn);
     return changeColours(p, [turn](Colour c) {
         // Hue, saturation and value, as on the usual hexagonal colour wheel.
         const double high = std::max({c.red, c.green, c.blue});
@@ -228,7 +322,7 @@ bool applyHue(CPICT_INFO& p, int degrees) {
         double hue = c.red == high     ? (c.green - c.blue) / span
                      : c.green == high ? 2.0 + (c.blue - c.red) / span
                                        : 4.0 + (c.red - c.green) / span;
-        hue = std::fmod(hue * kDegreesPerHueSector + turn + 360.0, 360.0) / kDegreesPerHueSector;
+        hue = withinOneTurn(hue * kDegreesPerHueSector + turn + kWholeTurn) / kDegreesPerHueSector;
         const int sector = static_cast<int>(hue) % 6;
         const double rising = low + span * (hue - sector);
         const double falling = high - span * (hue - sector);
@@ -247,11 +341,20 @@ bool applySharpness(CPICT_INFO& p, int value) {
     const double amount = std::clamp(value, -1000, 1000) / kValueRange;
     if (!usable(p, kAllPlanes)) return false;
     if (amount == 0) return true;
-    return filterPlanes(p, [amount](const PlaneImage& plane, int x, int y) {
-        int sum = 0;
-        for (std::uint8_t v : plane.neighbourhood(x, y)) sum += v;
-        const double own = plane.at(x, y);
-        return clampLevel(own + amount * (own - sum / 9.0));
+    // Sums of the three values above one another, for the padded row.
+    std::vector<int> columnSums;
+    return filterPlanes(p, [amount, &columnSums](const RowWindow& w, std::uint8_t* out) {
+        columnSums.resize(static_cast<std::size_t>(w.count) + 2 * w.step);
+        int* sums = columnSums.data() + w.step;
+        // Bounds in locals: stores through bytes could alias the window.
+        const int count = w.count, step = w.step;
+        const std::uint8_t *above = w.above, *own = w.own, *below = w.below;
+        for (int i = -step; i < count + step; ++i) sums[i] = above[i] + own[i] + below[i];
+        for (int i = 0; i < count; ++i) {
+            const int sum = sums[i - step] + sums[i] + sums[i + step];
+            const double level = own[i];
+            out[i] = clampLevel(level + amount * (level - sum / 9.0));
+        }
     });
 }
 
@@ -260,12 +363,23 @@ bool applyNoiseRemoval(CPICT_INFO& p, int level) {
     if (!usable(p, kAllPlanes)) return false;
     if (level == kNoNoiseRemoval) return true;
     const int threshold = 256 * (kStrongestNoiseRemoval + 1 - level) / kStrongestNoiseRemoval;
-    return filterPlanes(p, [threshold](const PlaneImage& plane, int x, int y) {
-        std::array<std::uint8_t, 9> around = plane.neighbourhood(x, y);
-        std::nth_element(around.begin(), around.begin() + 4, around.end());
-        const std::uint8_t median = around[4];
-        const std::uint8_t own = plane.at(x, y);
-        return std::abs(own - median) > threshold ? median : own;
+    // Each column of three values sorted: its lowest, middle and highest,
+    // for the padded row.
+    std::vector<std::uint8_t> sortedColumns;
+    return filterPlanes(p, [threshold, &sortedColumns](const RowWindow& w, std::uint8_t* out) {
+        const int padded = w.count + 2 * w.step;
+        sortedColumns.resize(3 * static_cast<std::size_t>(padded));
+        std::uint8_t* low = sortedColumns.data() + w.step;
+        std::uint8_t* middle = low + padded;
+        std::uint8_t* high = middle + padded;
+        // Bounds in locals: stores through bytes could alias the window.
+        const int count = w.count, step = w.step;
+        const std::uint8_t *above = w.above, *own = w.own, *below = w.below;
+        // One loop per output: each vectorises with few overlap checks.
+        for (int i = -step; i < count + step; ++i) low[i] = std::min(std::min(above[i], own[i]), below[i]);
+        for (int i = -step; i < count + step; ++i) middle[i] = middleOf(above[i], own[i], below[i]);
+        for (int i = -step; i < count + step; ++i) high[i] = std::max(std::max(above[i], own[i]), below[i]);
+        filterByMedian(low, middle, high, own, out, count, step, threshold);
     });
 }
 

@@ -35,6 +35,18 @@ bool applyRemap(CPICT_INFO& picture, int plane, const RemapTable& table);
 // from the middle level 128 by 1 + value / 1000.
 bool applyBrightness(CPICT_INFO& picture, int value);
 bool applyContrast(CPICT_INFO& picture, int value);
+// The tables with which applyBrightness and applyContrast remap every
+// component, to compose with other remaps into one pass.
+RemapTable brightnessTable(int value);
+RemapTable contrastTable(int value);
+// The remap of `first` followed by the remap of `then`.
+RemapTable composeTables(const RemapTable& first, const RemapTable& then);
+
+// Remaps red, green and blue each by its own table in one pass over the
+// pixels: the result of applyRemap of planes 1, 2 and 3 one after another.
+// A channel whose table changes no level is left as it is; a gray picture
+// has no channel to change. False as for applyRemap.
+bool applyChannelRemaps(CPICT_INFO& picture, const RemapTable& red, const RemapTable& green, const RemapTable& blue);
 
 // Saturation, -1000..1000 (0 no change; clamped): every colour's distance
 // from its own gray (its luminance) is scaled by 1 + value / 1000, so -1000

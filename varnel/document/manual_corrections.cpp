@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "adjust.h"   // for applySaturation, applyContrast, ... applyNoiseRemoval, channelTable
+#include "adjust.h"   // for applySaturation, contrastTable, ... applyNoiseRemoval, channelTable
 #include "drevant.h"  // for DrevantGetPSF, DrevantGetImage
 
 namespace varnel::document {
@@ -57,13 +57,17 @@ bool ApplyColourAdjustments(CPICT_INFO& picture, const ColourAdjustments& v) {
     if (picture.bits == nullptr || picture.bitsPerPixel < 8) return false;
     bool ok = true;
     if (v.saturation != 0) ok &= adjust::applySaturation(picture, v.saturation);
-    if (v.contrast != 0) ok &= adjust::applyContrast(picture, v.contrast);
-    if (v.brightness != 0) ok &= adjust::applyBrightness(picture, v.brightness);
+    // Contrast and then brightness are maps of each level: one table, one pass.
+    if (v.contrast != 0 || v.brightness != 0)
+        ok &= adjust::applyRemap(picture, adjust::kAllPlanes,
+                                 adjust::composeTables(adjust::contrastTable(v.contrast),
+                                                       adjust::brightnessTable(v.brightness)));
     if (v.sharpness != 0) ok &= adjust::applySharpness(picture, v.sharpness);
     if (v.hue != 0) ok &= adjust::applyHue(picture, v.hue);
-    const std::pair<int, int> channels[] = {{adjust::kRed, v.red}, {adjust::kGreen, v.green}, {adjust::kBlue, v.blue}};
-    for (const auto& [plane, value] : channels)
-        if (value != 0) ok &= adjust::applyRemap(picture, plane, adjust::channelTable(value));
+    // The three channels' tables in one pass; a value of 0 is the identity.
+    if (v.red != 0 || v.green != 0 || v.blue != 0)
+        ok &= adjust::applyChannelRemaps(picture, adjust::channelTable(v.red), adjust::channelTable(v.green),
+                                         adjust::channelTable(v.blue));
     ok &= adjust::applyNoiseRemoval(picture, v.noise);
     return ok;
 }

@@ -2,7 +2,12 @@
 // known pixels: gray, palette and colour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
+#include <functional>
+#include <random>
 #include <vector>
 
 #include "adjust.h"
@@ -254,6 +259,217 @@ TEST(Adjust, SharpnessAndNoiseRemovalAroundOneSpeck) {
             EXPECT_EQ(square.sum(), c.graySum * depth / 8);
         }
     }
+}
+
+// The adjustments as their definitions state them, pixel by pixel and
+// plainly (each level rounded with std::lround, the hue angle with
+// std::fmod, the 3 x 3 neighbourhood read with clamped coordinates, the
+// median by sorting), against which the row-wise and vectorised ones must
+// give the very same levels.
+namespace plain {
+
+int level(double v) { return static_cast<int>(std::clamp(std::lround(v), 0L, 255L)); }
+
+struct Levels {
+    int width, height, components;
+    std::vector<int> values;  // row after row, components interleaved
+    int at(int x, int y, int c) const {
+        x = std::clamp(x, 0, width - 1);
+        y = std::clamp(y, 0, height - 1);
+        return values[(static_cast<std::size_t>(y) * width + x) * components + c];
+    }
+};
+
+Levels sharpened(const Levels& in, int value) {
+    const double amount = std::clamp(value, -1000, 1000) / 1000.0;
+    Levels out = in;
+    for (int y = 0; y < in.height; ++y)
+        for (int x = 0; x < in.width; ++x)
+            for (int c = 0; c < in.components; ++c) {
+                int sum = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) sum += in.at(x + dx, y + dy, c);
+                const double own = in.at(x, y, c);
+                out.values[(static_cast<std::size_t>(y) * in.width + x) * in.components + c] =
+                    level(own + amount * (own - sum / 9.0));
+            }
+    return out;
+}
+
+Levels despeckled(const Levels& in, int noiseLevel) {
+    const int threshold = 256 * (12 - noiseLevel) / 11;
+    Levels out = in;
+    for (int y = 0; y < in.height; ++y)
+        for (int x = 0; x < in.width; ++x)
+            for (int c = 0; c < in.components; ++c) {
+                std::vector<int> around;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) around.push_back(in.at(x + dx, y + dy, c));
+                std::sort(around.begin(), around.end());
+                const int own = in.at(x, y, c);
+                out.values[(static_cast<std::size_t>(y) * in.width + x) * in.components + c] =
+                    std::abs(own - around[4]) > threshold ? around[4] : own;
+            }
+    return out;
+}
+
+// Saturation and hue of one colour, red, green and blue.
+std::array<int, 3> saturated(std::array<int, 3> rgb, int value) {
+    const double factor = 1.0 + std::clamp(value, -1000, 1000) / 1000.0;
+    const double gray = 0.299 * rgb[0] + 0.587 * rgb[1] + 0.114 * rgb[2];
+    for (int& c : rgb) c = level(gray + (c - gray) * factor);
+    return rgb;
+}
+
+std::array<int, 3> turned(std::array<int, 3> rgb, int degrees) {
+    const double r = rgb[0], g = rgb[1], b = rgb[2];
+    const double high = std::max({r, g, b}), low = std::min({r, g, b}), span = high - low;
+    if (span <= 0) return rgb;
+    double hue = r == high ? (g - b) / span : g == high ? 2.0 + (b - r) / span : 4.0 + (r - g) / span;
+    const double turn = std::fmod(std::fmod(degrees, 360.0) + 360.0, 360.0);
+    hue = std::fmod(hue * 60.0 + turn + 360.0, 360.0) / 60.0;
+    const int sector = static_cast<int>(hue) % 6;
+    const double rising = low + span * (hue - sector), falling = high - span * (hue - sector);
+    const double wheel[6][3] = {{high, rising, low}, {falling, high, low}, {low, high, rising},
+                                {low, falling, high}, {rising, low, high}, {high, low, falling}};
+    return {level(wheel[sector][0]), level(wheel[sector][1]), level(wheel[sector][2])};
+}
+
+}  // namespace plain
+
+// A picture of random levels with padded rows, and its levels as
+// plain::Levels (red, green, blue per pixel; gray: one).
+struct RandomPicture {
+    CPICT_INFO info{};
+    RandomPicture(int width, int height, int depth, unsigned seed) {
+        InitCPictInfo(&info);
+        info.width = width;
+        info.height = height;
+        info.bitsPerPixel = static_cast<std::int16_t>(depth);
+        EXPECT_EQ(CreateNewImageToCPictInfo(&info), 1);
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<int> levels(0, 255);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < info.bytesPerRow; ++x) info.bits[y * info.bytesPerRow + x] = static_cast<std::uint8_t>(levels(random));
+    }
+    ~RandomPicture() { ClearCPictInfo(&info); }
+    RandomPicture(const RandomPicture&) = delete;
+    RandomPicture& operator=(const RandomPicture&) = delete;
+    plain::Levels levels() const {
+        const int components = info.bitsPerPixel / 8;
+        plain::Levels l{info.width, info.height, components, {}};
+        for (int y = 0; y < info.height; ++y)
+            for (int x = 0; x < info.width; ++x)
+                for (int c = components - 1; c >= 0; --c) l.values.push_back(info.bits[y * info.bytesPerRow + x * components + c]);
+        return l;
+    }
+    // The padding bytes after each row's pixels, which no adjustment may change.
+    std::vector<std::uint8_t> padding() const {
+        std::vector<std::uint8_t> bytes;
+        for (int y = 0; y < info.height; ++y)
+            for (int x = info.width * info.bitsPerPixel / 8; x < info.bytesPerRow; ++x)
+                bytes.push_back(info.bits[y * info.bytesPerRow + x]);
+        return bytes;
+    }
+};
+
+plain::Levels eachColour(plain::Levels l, const std::function<std::array<int, 3>(std::array<int, 3>)>& change) {
+    if (l.components != 3) return l;
+    for (std::size_t i = 0; i < l.values.size(); i += 3) {
+        const std::array<int, 3> changed = change({l.values[i], l.values[i + 1], l.values[i + 2]});
+        std::copy(changed.begin(), changed.end(), l.values.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    return l;
+}
+
+TEST(Adjust, RowWiseFiltersAndColourChangesGiveThePlainResults) {
+    struct Case {
+        const char* name;
+        std::function<bool(CPICT_INFO&)> apply;
+        std::function<plain::Levels(const plain::Levels&)> expected;
+    };
+    const auto sharpness = [](int v) {
+        return Case{"sharpness", [v](CPICT_INFO& p) { return adjust::applySharpness(p, v); },
+                    [v](const plain::Levels& l) { return plain::sharpened(l, v); }};
+    };
+    const auto noise = [](int n) {
+        return Case{"noise", [n](CPICT_INFO& p) { return adjust::applyNoiseRemoval(p, n); },
+                    [n](const plain::Levels& l) { return plain::despeckled(l, n); }};
+    };
+    const auto saturation = [](int v) {
+        return Case{"saturation", [v](CPICT_INFO& p) { return adjust::applySaturation(p, v); },
+                    [v](const plain::Levels& l) {
+                        return eachColour(l, [v](std::array<int, 3> c) { return plain::saturated(c, v); });
+                    }};
+    };
+    const auto hue = [](int v) {
+        return Case{"hue", [v](CPICT_INFO& p) { return adjust::applyHue(p, v); },
+                    [v](const plain::Levels& l) {
+                        return eachColour(l, [v](std::array<int, 3> c) { return plain::turned(c, v); });
+                    }};
+    };
+    const Case cases[] = {sharpness(-1000), sharpness(-333), sharpness(500), sharpness(1000), noise(2), noise(6),
+                          noise(11), saturation(-1000), saturation(-500), saturation(300), saturation(1000),
+                          hue(-170), hue(30), hue(180), hue(359), hue(725)};
+    struct Size {
+        int width, height;
+    };
+    // Single pixels, rows and columns: every value is an edge value.
+    const Size sizes[] = {{1, 1}, {1, 6}, {7, 1}, {2, 2}, {13, 9}, {41, 5}};
+    unsigned seed = 1;
+    for (int depth : {8, 24})
+        for (const Size& size : sizes)
+            for (const Case& c : cases) {
+                SCOPED_TRACE(testing::Message() << c.name << ", " << depth << " bits, " << size.width << " x "
+                                                << size.height << ", seed " << seed);
+                RandomPicture picture(size.width, size.height, depth, seed++);
+                const plain::Levels expected = c.expected(picture.levels());
+                const std::vector<std::uint8_t> padding = picture.padding();
+                ASSERT_TRUE(c.apply(picture.info));
+                EXPECT_EQ(picture.levels().values, expected.values);
+                EXPECT_EQ(picture.padding(), padding);
+            }
+}
+
+TEST(Adjust, ComposedAndChannelRemapsAreTheRemapsOneAfterAnother) {
+    struct Case {
+        const char* name;
+        int contrast, brightness, red, green, blue;
+    };
+    const Case cases[] = {
+        {"contrast then brightness", 300, -200, 0, 0, 0},
+        {"strong contrast clamps before the brightness", 1000, 500, 0, 0, 0},
+        {"three channels", 0, 0, 40, -40, 20},
+        {"one channel", 0, 0, 0, 0, -255},
+    };
+    for (int depth : {8, 24}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << depth << " bits");
+            RandomPicture together(9, 4, depth, 7), apart(9, 4, depth, 7);
+            ASSERT_TRUE(adjust::applyRemap(together.info, adjust::kAllPlanes,
+                                           adjust::composeTables(adjust::contrastTable(c.contrast),
+                                                                 adjust::brightnessTable(c.brightness))));
+            ASSERT_TRUE(adjust::applyChannelRemaps(together.info, adjust::channelTable(c.red),
+                                                   adjust::channelTable(c.green), adjust::channelTable(c.blue)));
+            ASSERT_TRUE(adjust::applyContrast(apart.info, c.contrast));
+            ASSERT_TRUE(adjust::applyBrightness(apart.info, c.brightness));
+            ASSERT_TRUE(adjust::applyRemap(apart.info, adjust::kRed, adjust::channelTable(c.red)));
+            ASSERT_TRUE(adjust::applyRemap(apart.info, adjust::kGreen, adjust::channelTable(c.green)));
+            ASSERT_TRUE(adjust::applyRemap(apart.info, adjust::kBlue, adjust::channelTable(c.blue)));
+            EXPECT_EQ(together.levels().values, apart.levels().values);
+        }
+    }
+    // A palette entry that is no whole level times 257 keeps its channels
+    // that no table changes.
+    Picture indexed({{0, 0, 0}}, 8, {{10, 20, 30}});
+    indexed.info.palette[1] = 0x1234;
+    ASSERT_TRUE(adjust::applyChannelRemaps(indexed.info, adjust::channelTable(255), adjust::channelTable(0),
+                                           adjust::channelTable(0)));
+    EXPECT_EQ(indexed.info.palette[0], 255 * 257);
+    EXPECT_EQ(indexed.info.palette[1], 0x1234);
+    Picture binary({{0, 0, 0}}, 1);
+    EXPECT_FALSE(adjust::applyChannelRemaps(binary.info, adjust::channelTable(1), adjust::channelTable(0),
+                                            adjust::channelTable(0)));
 }
 
 TEST(Adjust, RefusesWhatItCannotAdjust) {

@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
+#include "adjust.h"
 #include "document/manual_corrections.h"
 #include "idrava_image.h"
 
@@ -90,6 +92,48 @@ TEST(ColourAdjustments, ValuesApplyInTheirOrder) {
     }
     Picture binary(8, 1, 1, [](int, int, int*) {});
     EXPECT_FALSE(ApplyColourAdjustments(binary.info, {.brightness = 100}));
+}
+
+// The per-level maps are composed into fewer passes: the result is the
+// levels the nine single adjustments give one after another in their order.
+TEST(ColourAdjustments, FewerPassesGiveTheSingleAdjustmentsResult) {
+    struct Case {
+        const char* name;
+        ColourAdjustments values;
+    };
+    const Case cases[] = {
+        {"all nine", {.contrast = 200, .brightness = 100, .saturation = 300, .sharpness = 500, .hue = 30, .red = 40,
+                      .green = -40, .blue = 20, .noise = 6}},
+        {"brightness alone", {.brightness = -150}},
+        {"contrast alone", {.contrast = 700}},
+        {"channels around a blur", {.sharpness = -400, .red = -60, .blue = 255}},
+        {"one channel after the hue", {.hue = -90, .green = 90, .noise = 11}},
+    };
+    const auto levels = [](int x, int y, int* rgb) {
+        rgb[0] = (x * 37 + y * 11) % 256;
+        rgb[1] = (x * 5 + y * 53) % 256;
+        rgb[2] = (x * y * 7 + 40) % 256;
+    };
+    for (int depth : {8, 24}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << depth << " bits");
+            Picture together(23, 9, depth, levels), apart(23, 9, depth, levels);
+            ASSERT_TRUE(ApplyColourAdjustments(together.info, c.values));
+            const ColourAdjustments& v = c.values;
+            if (v.saturation != 0) ASSERT_TRUE(adjust::applySaturation(apart.info, v.saturation));
+            if (v.contrast != 0) ASSERT_TRUE(adjust::applyContrast(apart.info, v.contrast));
+            if (v.brightness != 0) ASSERT_TRUE(adjust::applyBrightness(apart.info, v.brightness));
+            if (v.sharpness != 0) ASSERT_TRUE(adjust::applySharpness(apart.info, v.sharpness));
+            if (v.hue != 0) ASSERT_TRUE(adjust::applyHue(apart.info, v.hue));
+            const std::pair<int, int> channels[] = {
+                {adjust::kRed, v.red}, {adjust::kGreen, v.green}, {adjust::kBlue, v.blue}};
+            for (const auto& [plane, value] : channels)
+                if (value != 0) ASSERT_TRUE(adjust::applyRemap(apart.info, plane, adjust::channelTable(value)));
+            ASSERT_TRUE(adjust::applyNoiseRemoval(apart.info, v.noise));
+            const std::size_t bytes = static_cast<std::size_t>(together.info.bytesPerRow) * together.info.height;
+            EXPECT_TRUE(std::equal(together.info.bits, together.info.bits + bytes, apart.info.bits));
+        }
+    }
 }
 
 TEST(ShakeSliders, LibraryValuesAroundTheAnalysis) {
