@@ -169,14 +169,20 @@ void BrightnessAndContrast(benchmark::State& state) {
 BENCHMARK(BrightnessAndContrast)->Unit(benchmark::kMillisecond);
 
 // The colour dialog at its busiest: every one of the nine values set.
-void AllColourAdjustments(benchmark::State& state) {
+void allColourAdjustments(benchmark::State& state, const CPICT_INFO& picture) {
     const varnel::document::ColourAdjustments all{.contrast = 200, .brightness = 100, .saturation = 300,
                                                    .sharpness = 500, .hue = 30, .red = 40, .green = -40,
                                                    .blue = 20, .noise = 6};
-    inPlace(state, page(),
+    inPlace(state, picture,
             [&](CPICT_INFO& p) { benchmark::DoNotOptimize(varnel::document::ApplyColourAdjustments(p, all)); });
 }
+
+void AllColourAdjustments(benchmark::State& state) { allColourAdjustments(state, page()); }
 BENCHMARK(AllColourAdjustments)->Unit(benchmark::kMillisecond);
+
+// Under the warm lamp no pixel is gray: the hue turns every one.
+void AllColourAdjustmentsLampLight(benchmark::State& state) { allColourAdjustments(state, colourPage()); }
+BENCHMARK(AllColourAdjustmentsLampLight)->Unit(benchmark::kMillisecond);
 
 void AutomaticTone(benchmark::State& state) {
     inPlace(state, page(), [](CPICT_INFO& p) { benchmark::DoNotOptimize(varnel::document::AutoTone(p)); });
