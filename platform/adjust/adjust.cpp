@@ -19,8 +19,17 @@ bool usable(const CPICT_INFO& p, int plane) {
            plane >= kAllPlanes && plane <= kBlue;
 }
 
+// The luminance's weights of red, green and blue, in thousandths and as
+// fractions (the doubles nearest to 0.299, 0.587 and 0.114).
+constexpr int kRedPerMille = 299;
+constexpr int kGreenPerMille = 587;
+constexpr int kBluePerMille = 114;
+constexpr double kRedWeight = kRedPerMille / 1000.0;
+constexpr double kGreenWeight = kGreenPerMille / 1000.0;
+constexpr double kBlueWeight = kBluePerMille / 1000.0;
+
 int luminance(int red, int green, int blue) {
-    return static_cast<int>(std::lround(0.299 * red + 0.587 * green + 0.114 * blue));
+    return static_cast<int>(std::lround(kRedWeight * red + kGreenWeight * green + kBlueWeight * blue));
 }
 
 // The value of a pixel in the plane, from its red, green and blue.
@@ -246,6 +255,21 @@ double withinOneTurn(double degrees) {
     return degrees >= kWholeTurn ? degrees - kWholeTurn : degrees;
 }
 
+// Red, green and blue of a colour in a sector (0..5) of the hexagonal colour
+// wheel, from its highest and lowest component and the two that lie between
+// in the sector, rising from the lowest or falling from the highest.
+template <typename Level>
+std::array<Level, 3> onWheel(int sector, Level high, Level low, Level rising, Level falling) {
+    switch (sector) {
+    case 0: return {high, rising, low};
+    case 1: return {falling, high, low};
+    case 2: return {low, high, rising};
+    case 3: return {low, falling, high};
+    case 4: return {rising, low, high};
+    default: return {high, low, falling};
+    }
+}
+
 }  // namespace
 
 bool computeHistogram(const CPICT_INFO& p, int plane, Histogram& counts) {
@@ -304,16 +328,54 @@ bool applyBrightness(CPICT_INFO& p, int value) { return applyRemap(p, kAllPlanes
 bool applyContrast(CPICT_INFO& p, int value) { return applyRemap(p, kAllPlanes, contrastTable(value)); }
 
 bool applySaturation(CPICT_INFO& p, int value) {
-    const double factor = 1.0 + std::clamp(value, -1000, 1000) / kValueRange;
-    return changeColours(p, [factor](Colour c) {
-        const double gray = 0.299 * c.red + 0.587 * c.green + 0.114 * c.blue;
+    value = std::clamp(value, -1000, 1000);
+    const double factor = 1.0 + value / kValueRange;
+    const auto saturate = [factor](Colour c) {
+        const double gray = kRedWeight * c.red + kGreenWeight * c.green + kBlueWeight * c.blue;
         return Colour{gray + (c.red - gray) * factor, gray + (c.green - gray) * factor, gray + (c.blue - gray) * factor};
-    });
+    };
+    if (!usable(p, kAllPlanes) || p.bitsPerPixel != 24) return changeColours(p, saturate);
+    // 24-bit pixels in integers: 1000 x the gray is a whole number, and a
+    // component's new level times a million is
+    //   1000 gray + (1000 component - 1000 gray) x (1000 + value).
+    // Rounded it is the level the floating-point formula gives, whose error
+    // (under 1e-12) is far below the exact value's distance to a half
+    // (a millionth at least); only a level exactly at a half is left to that
+    // formula, which may fall on either side of it.
+    constexpr int kScale = 1000 * 1000;
+    const int scaledFactor = 1000 + value;
+    const auto level = [scaledFactor](int gray, int component, bool& half) {
+        const int scaled = 1000 * gray + (1000 * component - gray) * scaledFactor;
+        half |= scaled % kScale == kScale / 2;
+        return scaled <= 0 ? 0 : std::min(255, (scaled + kScale / 2) / kScale);
+    };
+    const int width = p.width;  // in a local: stores through bytes could change the descriptor
+    for (int y = 0; y < p.height; ++y) {
+        std::uint8_t* row = p.bits + static_cast<std::size_t>(y) * p.bytesPerRow;
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* pixel = row + 3 * x;
+            const int gray = kRedPerMille * pixel[2] + kGreenPerMille * pixel[1] + kBluePerMille * pixel[0];
+            bool half = false;
+            const int blue = level(gray, pixel[0], half), green = level(gray, pixel[1], half),
+                      red = level(gray, pixel[2], half);
+            if (half) {
+                const Colour c = saturate(Colour{double(pixel[2]), double(pixel[1]), double(pixel[0])});
+                pixel[0] = clampLevel(c.blue);
+                pixel[1] = clampLevel(c.green);
+                pixel[2] = clampLevel(c.red);
+                continue;
+            }
+            pixel[0] = static_cast<std::uint8_t>(blue);
+            pixel[1] = static_cast<std::uint8_t>(green);
+            pixel[2] = static_cast<std::uint8_t>(red);
+        }
+    }
+    return true;
 }
 
 bool applyHue(CPICT_INFO& p, int degrees) {
     const double turn = std::fmod(std::fmod(degrees, kWholeTurn) + kWholeTurn, kWholeTurn);
-    return changeColours(p, [turn](Colour c) {
+    const auto turnColour = [turn](Colour c) {
         // Hue, saturation and value, as on the usual hexagonal colour wheel.
         const double high = std::max({c.red, c.green, c.blue});
         const double low = std::min({c.red, c.green, c.blue});
@@ -324,17 +386,49 @@ bool applyHue(CPICT_INFO& p, int degrees) {
                                        : 4.0 + (c.red - c.green) / span;
         hue = withinOneTurn(hue * kDegreesPerHueSector + turn + kWholeTurn) / kDegreesPerHueSector;
         const int sector = static_cast<int>(hue) % 6;
-        const double rising = low + span * (hue - sector);
-        const double falling = high - span * (hue - sector);
-        switch (sector) {
-        case 0: return Colour{high, rising, low};
-        case 1: return Colour{falling, high, low};
-        case 2: return Colour{low, high, rising};
-        case 3: return Colour{low, falling, high};
-        case 4: return Colour{rising, low, high};
-        default: return Colour{high, low, falling};
+        const std::array<double, 3> rgb =
+            onWheel(sector, high, low, low + span * (hue - sector), high - span * (hue - sector));
+        return Colour{rgb[0], rgb[1], rgb[2]};
+    };
+    if (!usable(p, kAllPlanes) || p.bitsPerPixel != 24) return changeColours(p, turnColour);
+    // 24-bit pixels in integers: span x the turned angle in degrees is a
+    // whole number, and so is 60 x the distance `shift` of the rising and
+    // falling components from the lowest and highest. Rounded, the shift is
+    // what the floating-point formula gives, its error (under 1e-12) being
+    // far below the exact value's distance to a half (a sixtieth at least);
+    // only a shift exactly at a half is left to that formula.
+    const int sectorDegrees = static_cast<int>(kDegreesPerHueSector);
+    const int turnedBy = static_cast<int>(turn + kWholeTurn);  // a whole number of degrees, kept positive
+    const int width = p.width;  // in a local: stores through bytes could change the descriptor
+    for (int y = 0; y < p.height; ++y) {
+        std::uint8_t* row = p.bits + static_cast<std::size_t>(y) * p.bytesPerRow;
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* pixel = row + 3 * x;
+            const int red = pixel[2], green = pixel[1], blue = pixel[0];
+            const int high = std::max({red, green, blue}), low = std::min({red, green, blue});
+            const int span = high - low;
+            if (span == 0) continue;
+            int angle = red == high     ? span * turnedBy + sectorDegrees * (green - blue)
+                        : green == high ? span * (2 * sectorDegrees + turnedBy) + sectorDegrees * (blue - red)
+                                        : span * (4 * sectorDegrees + turnedBy) + sectorDegrees * (red - green);
+            const int wholeTurn = static_cast<int>(kWholeTurn) * span;
+            while (angle >= wholeTurn) angle -= wholeTurn;
+            const int sector = angle / (sectorDegrees * span);
+            const int rest = angle - sector * sectorDegrees * span;
+            std::array<int, 3> rgb{};
+            if (rest % sectorDegrees == sectorDegrees / 2) {
+                const Colour c = turnColour(Colour{double(red), double(green), double(blue)});
+                rgb = {clampLevel(c.red), clampLevel(c.green), clampLevel(c.blue)};
+            } else {
+                const int shift = (rest + sectorDegrees / 2) / sectorDegrees;
+                rgb = onWheel(sector, high, low, low + shift, high - shift);
+            }
+            pixel[0] = static_cast<std::uint8_t>(rgb[2]);
+            pixel[1] = static_cast<std::uint8_t>(rgb[1]);
+            pixel[2] = static_cast<std::uint8_t>(rgb[0]);
         }
-    });
+    }
+    return true;
 }
 
 bool applySharpness(CPICT_INFO& p, int value) {

@@ -182,11 +182,19 @@ TEST(Adjust, SaturationAndHueOfOneColour) {
         {"no saturation is the pixel's gray", false, -1000, {200, 100, 50}, {124, 124, 124}},
         {"double saturation, clamped", false, 1000, {200, 100, 50}, {255, 76, 0}},
         {"gray has no saturation to change", false, 1000, {90, 90, 90}, {90, 90, 90}},
+        // levels exactly at a half (52.5, 129.5; 6.5) go where the
+        // floating-point formula puts them, on either side
+        {"halves kept as they were, half the saturation", false, -500, {2, 156, 95}, {52, 130, 99}},
+        {"a half kept as it was, saturation and a half", false, 500, {28, 234, 55}, {0, 255, 6}},
         {"red turned a third is green", true, 120, {255, 0, 0}, {0, 255, 0}},
         {"red turned back a third is blue", true, -120, {255, 0, 0}, {0, 0, 255}},
         {"a half turn gives the complement", true, 180, {200, 100, 50}, {50, 150, 200}},
         {"a whole turn gives the colour back", true, 360, {200, 100, 50}, {200, 100, 50}},
         {"gray has no hue", true, 90, {90, 90, 90}, {90, 90, 90}},
+        // components exactly at a half (4.5; 3.5) go where the
+        // floating-point formula puts them
+        {"a half kept as it was, turned by 30", true, 30, {0, 5, 3}, {0, 5, 5}},
+        {"a half kept as it was, turned by 7", true, 7, {0, 0, 30}, {3, 0, 30}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
