@@ -332,7 +332,8 @@ bool applySaturation(CPICT_INFO& p, int value) {
     const double factor = 1.0 + value / kValueRange;
     const auto saturate = [factor](Colour c) {
         const double gray = kRedWeight * c.red + kGreenWeight * c.green + kBlueWeight * c.blue;
-        return Colour{gray + (c.red - gray) * factor, gray + (c.green - gray) * factor, gray + (c.blue - gray) * factor};
+        return Colour{gray + (c.red - gray) * factor, gray + (c.green - gray) * factor,
+                      gray + (c.blue - gray) * factor};
     };
     if (!usable(p, kAllPlanes) || p.bitsPerPixel != 24) return changeColours(p, saturate);
     // 24-bit pixels in integers: 1000 x the gray is a whole number, and a

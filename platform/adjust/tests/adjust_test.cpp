@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <vector>
@@ -358,7 +359,8 @@ struct RandomPicture {
         std::mt19937 random(seed);
         std::uniform_int_distribution<int> levels(0, 255);
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < info.bytesPerRow; ++x) info.bits[y * info.bytesPerRow + x] = static_cast<std::uint8_t>(levels(random));
+            for (int x = 0; x < info.bytesPerRow; ++x)
+                info.bits[y * info.bytesPerRow + x] = static_cast<std::uint8_t>(levels(random));
     }
     ~RandomPicture() { ClearCPictInfo(&info); }
     RandomPicture(const RandomPicture&) = delete;
@@ -368,7 +370,8 @@ struct RandomPicture {
         plain::Levels l{info.width, info.height, components, {}};
         for (int y = 0; y < info.height; ++y)
             for (int x = 0; x < info.width; ++x)
-                for (int c = components - 1; c >= 0; --c) l.values.push_back(info.bits[y * info.bytesPerRow + x * components + c]);
+                for (int c = components - 1; c >= 0; --c)
+                    l.values.push_back(info.bits[y * info.bytesPerRow + x * components + c]);
         return l;
     }
     // The padding bytes after each row's pixels, which no adjustment may change.
@@ -437,6 +440,53 @@ TEST(Adjust, RowWiseFiltersAndColourChangesGiveThePlainResults) {
                 EXPECT_EQ(picture.levels().values, expected.values);
                 EXPECT_EQ(picture.padding(), padding);
             }
+}
+
+// A palette picture is filtered in the lightness of its entries, and each
+// pixel takes the entry nearest the filtered lightness (the first of two as
+// near); an index beyond the palette stands for its last entry.
+TEST(Adjust, PalettePicturesFilteredInTheirLightness) {
+    constexpr int kEntries = 16;
+    constexpr int kStep = 17;  // entry i is the gray 17 i
+    std::vector<Rgb> palette;
+    for (int i = 0; i < kEntries; ++i) palette.push_back({kStep * i, kStep * i, kStep * i});
+    const auto nearestEntry = [](int lightness) {
+        int best = 0;
+        for (int i = 1; i < kEntries; ++i)
+            if (std::abs(kStep * i - lightness) < std::abs(kStep * best - lightness)) best = i;
+        return best;
+    };
+    struct Case {
+        const char* name;
+        std::function<bool(CPICT_INFO&)> apply;
+        std::function<plain::Levels(const plain::Levels&)> expected;
+    };
+    const Case cases[] = {
+        {"sharpened", [](CPICT_INFO& p) { return adjust::applySharpness(p, 700); },
+         [](const plain::Levels& l) { return plain::sharpened(l, 700); }},
+        {"blurred", [](CPICT_INFO& p) { return adjust::applySharpness(p, -1000); },
+         [](const plain::Levels& l) { return plain::sharpened(l, -1000); }},
+        {"despeckled", [](CPICT_INFO& p) { return adjust::applyNoiseRemoval(p, 9); },
+         [](const plain::Levels& l) { return plain::despeckled(l, 9); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RandomPicture picture(11, 6, 8, 3);
+        picture.info.palette = static_cast<std::uint16_t*>(std::malloc(sizeof(std::uint16_t) * 3 * kEntries));
+        picture.info.paletteCount = kEntries;
+        for (int i = 0; i < kEntries; ++i)
+            for (int k = 0; k < 3; ++k)
+                picture.info.palette[3 * i + k] = static_cast<std::uint16_t>(palette[i].red * 257);
+        // Indices up to a few beyond the palette.
+        for (int i = 0; i < picture.info.bytesPerRow * picture.info.height; ++i)
+            picture.info.bits[i] = static_cast<std::uint8_t>(picture.info.bits[i] % (kEntries + 4));
+        plain::Levels lightness = picture.levels();
+        for (int& index : lightness.values) index = kStep * std::min(index, kEntries - 1);
+        std::vector<int> expected;
+        for (int level : c.expected(lightness).values) expected.push_back(nearestEntry(level));
+        ASSERT_TRUE(c.apply(picture.info));
+        EXPECT_EQ(picture.levels().values, expected);
+    }
 }
 
 TEST(Adjust, ComposedAndChannelRemapsAreTheRemapsOneAfterAnother) {
