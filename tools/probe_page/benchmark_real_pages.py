@@ -51,10 +51,11 @@ def shared_pages(shared: str) -> list:
                ('eurotext', 'eurotext.tif', 'eurotext.txt'),
                ('8071_093.3B', '8071_093.3B.tif', '8071_093.3B.txt'),
                ('doclaynet_page_01', 'doclaynet_page_01.jpg', 'doclaynet_page_01.md')]
-    # The UNLV scan and the second spread were never tuned on (the Meiji
-    # spread 02 was, since rules in the gap between framed text and its
-    # running head were made on it).
-    untuned = ('8071_093.3B', '1029114_6')
+    # The UNLV scan was never tuned on (the Meiji spread 02 was, since rules
+    # in the gap between framed text and its running head were made on it,
+    # and the spread 1029114_6, since the rule on lone marks off the text's
+    # corner was made on its blot of dust).
+    untuned = ('8071_093.3B',)
     part = lambda name: 'untuned' if name in untuned else 'tuning'
     result = [Page(name, at(image), at(truth), 'latin', 'en', 'eng', None, part(name))
               for name, image, truth in english]
