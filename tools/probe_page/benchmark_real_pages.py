@@ -51,10 +51,11 @@ def shared_pages(shared: str) -> list:
                ('eurotext', 'eurotext.tif', 'eurotext.txt'),
                ('8071_093.3B', '8071_093.3B.tif', '8071_093.3B.txt'),
                ('doclaynet_page_01', 'doclaynet_page_01.jpg', 'doclaynet_page_01.md')]
-    # The UNLV scan and the second spread were never tuned on (the Meiji
-    # spread 02 was, since rules in the gap between framed text and its
-    # running head were made on it).
-    untuned = ('8071_093.3B', '1029114_6')
+    # The UNLV scan was never tuned on (the Meiji spread 02 was, since rules
+    # in the gap between framed text and its running head were made on it,
+    # and the spread 1029114_6, since the rule on lone marks off the text's
+    # corner was made on its blot of dust).
+    untuned = ('8071_093.3B',)
     part = lambda name: 'untuned' if name in untuned else 'tuning'
     result = [Page(name, at(image), at(truth), 'latin', 'en', 'eng', None, part(name))
               for name, image, truth in english]
@@ -175,6 +176,12 @@ def true_lines(path: str) -> list:
     return boxes
 
 
+def text_line_boxes(listing: str) -> list:
+    """The boxes of probe_page --lines output; ruby (a fifth word) is no text line."""
+    rows = [row.split() for row in listing.splitlines()]
+    return [tuple(int(v) for v in row[:4]) for row in rows if len(row) == 4]
+
+
 def iou(a: tuple, b: tuple) -> float:
     width = min(a[2], b[2]) - max(a[0], b[0]) + 1
     height = min(a[3], b[3]) - max(a[1], b[1]) + 1
@@ -232,9 +239,7 @@ def main(argv: list) -> int:
         if page.lines:
             listing = subprocess.run([probe, '--lines', '--lang', page.probe_lang, page.image], env=env,
                                      capture_output=True, text=True).stdout
-            # Ruby (readings over a line) is no text line of the ground truth.
-            rows = [row.split() for row in listing.splitlines()]
-            found = [tuple(int(v) for v in row[:4]) for row in rows if len(row) == 4]
+            found = text_line_boxes(listing)
             precision, recall = line_scores(found, true_lines(page.lines))
             f1 = 2 * precision * recall / max(precision + recall, 1e-9)
             lines = f'{precision:.2f} / {recall:.2f} / {f1:.2f} ({len(found)} found)'

@@ -12,7 +12,7 @@ import os
 import subprocess
 import sys
 
-from benchmark_real_pages import MATCH_IOU, iou, line_scores, true_lines
+from benchmark_real_pages import MATCH_IOU, iou, line_scores, text_line_boxes, true_lines
 
 
 def found_lines(probe: str, image: str, lang: str) -> list:
@@ -20,8 +20,7 @@ def found_lines(probe: str, image: str, lang: str) -> list:
     env = dict(os.environ, OMP_THREAD_LIMIT='1', QT_QPA_PLATFORM='offscreen')
     listing = subprocess.run([probe, '--lines', '--lang', lang, image], env=env, check=True,
                              capture_output=True, text=True).stdout
-    rows = [row.split() for row in listing.splitlines()]
-    return [tuple(int(v) for v in row[:4]) for row in rows if len(row) == 4]
+    return text_line_boxes(listing)
 
 
 def unmatched(boxes: list, others: list) -> list:

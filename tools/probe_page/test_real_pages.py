@@ -23,7 +23,7 @@ from PIL import Image
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, '..', 'render_pages'))
-from benchmark_real_pages import iou, line_scores, true_lines  # noqa: E402
+from benchmark_real_pages import iou, line_scores, text_line_boxes, true_lines  # noqa: E402
 from render_pages import render_page  # noqa: E402
 
 PROBE = None
@@ -76,8 +76,7 @@ class RealPagesTest(unittest.TestCase):
         # Layout steps not built yet are reported on stderr with exit code 1.
         run = probe('--lines', os.path.join(PAGES, '1029114_5.jpg'))
         self.assertNotIn('LEAK', run.stderr)
-        rows = [row.split() for row in run.stdout.splitlines()]
-        found = [tuple(int(v) for v in row[:4]) for row in rows if len(row) == 4]
+        found = text_line_boxes(run.stdout)
         # In the file's 1600 x 1200 pixels, not the library's enlarged page.
         self.assertLessEqual(max(box[2] for box in found), 1599)
         precision, recall = line_scores(found, true_lines(os.path.join(PAGES, '1029114_5.xml')))
@@ -85,6 +84,31 @@ class RealPagesTest(unittest.TestCase):
         self.assertGreaterEqual(recall, 0.9)
         # Nothing on the dark left page edge (x < 200) or on the fold (x 780..830).
         self.assertFalse([box for box in found if box[2] < 200 or (box[0] > 780 and box[2] < 830)])
+
+    def test_dust_off_the_text_corner_makes_no_line(self):
+        # Below and right of the right page's last line lies a blot of dust
+        # as large as a character: it was found as a line of its own, and
+        # the spread's line F1 stayed under 0.95 (0.948). Page numbers stay.
+        run = probe('--lines', os.path.join(PAGES, '1029114_6.jpg'))
+        self.assertEqual(run.returncode, 0, run.stderr)
+        found = text_line_boxes(run.stdout)
+        blot = (1460, 1068, 1495, 1092)
+        self.assertFalse([box for box in found if iou(box, blot) > 0])
+        self.assertTrue([box for box in found if box[1] < 160 and box[0] > 1400], 'the page number "7" stays')
+        precision, recall = line_scores(found, true_lines(os.path.join(PAGES, '1029114_6.xml')))
+        self.assertGreaterEqual(2 * precision * recall / (precision + recall), 0.95)
+
+    def test_no_shared_page_reaches_an_unbuilt_step(self):
+        # Every layout step a shared page takes is built, with and without
+        # the page's ruled lines found first (as the program finds them).
+        images = sorted(name for name in os.listdir(PAGES) if name.endswith(('.jpg', '.tif')))
+        self.assertGreaterEqual(len(images), 8)
+        for image, arguments in itertools.product(images, ((), ('--ruled',))):
+            with self.subTest(image=image, arguments=arguments):
+                run = probe('--lines', *arguments, os.path.join(PAGES, image))
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertNotIn('not built', run.stdout + run.stderr)
+                self.assertTrue(run.stdout.strip(), 'the page has lines')
 
 
 class VerticalPagesTest(unittest.TestCase):
@@ -235,8 +259,7 @@ class RenderedSpreadTest(unittest.TestCase):
                 page = render_page(folder, 'spread', kind=kind, spread=True, page='a5', **settings)
                 run = probe('--lines', '--lang', language, page.png)
                 self.assertNotIn('LEAK', run.stderr)
-                rows = [row.split() for row in run.stdout.splitlines()]
-                found = [tuple(int(v) for v in row[:4]) for row in rows if len(row) == 4]
+                found = text_line_boxes(run.stdout)
                 truth = true_lines(os.path.join(folder, 'spread.textlines.tsv'))
                 self.assertFalse([box for box in found if box[2] < box[0] or box[3] < box[1]], 'inverted boxes')
                 self.assertFalse([box for box in found if max(iou(box, line) for line in truth) == 0])

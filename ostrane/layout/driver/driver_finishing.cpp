@@ -65,6 +65,15 @@ constexpr int kEvenMarksPercent = 50;
 // that reach.
 constexpr int kMarginClearChars = 1;
 
+// A mark no larger than this many characters and a half, both ways, that
+// stands alone as a field in a corner of the margin is dust: a blot of ink or
+// dirt set diagonally off the text. Half characters, so 3 is one and a half.
+constexpr int kStrayMarkHalfChars = 3;
+// The corner lies beyond the text's box on both axes by at least half a
+// character: a page number or a running head is set level with the text's
+// edge, above or below it, or beside it within its height.
+constexpr int kCornerClearHalfChars = 1;
+
 // Sets the block's box to the union of its lines' (at least one).
 void refitToLines(Fld* block) {
     const FldLine* first = block->lines->next;
@@ -135,6 +144,32 @@ bool isBrokenStroke(const FldLine& line, const CPICT_INFO& image) {
            std::int64_t{shortest} * 100 < std::int64_t{longest} * kEvenMarksPercent;
 }
 
+// Whether the block is one line no larger than a character and a half.
+bool isLoneMark(const Fld& block, const LayoutContext& context) {
+    if (list::isEmpty(block.lines) || block.lines->next->next != block.lines) return false;
+    const FldLine& line = *block.lines->next;
+    return std::int64_t{widthOf(line)} * 2 <= std::int64_t{context.charWidth} * kStrayMarkHalfChars &&
+           std::int64_t{heightOf(line)} * 2 <= std::int64_t{context.charHeight} * kStrayMarkHalfChars;
+}
+
+// The union of the lines that pass keep(block, line); false when none does.
+template <class Keep>
+bool textBoxOf(const Fld* blocks, LayoutRect& text, Keep keep) {
+    bool anyText = false;
+    for (const Fld* block = blocks->next; block != blocks; block = block->next) {
+        if (list::isEmpty(block->lines)) continue;
+        for (const FldLine* line = block->lines->next; line != block->lines; line = line->next) {
+            if (!keep(*block, *line)) continue;
+            const LayoutRect box{line->left, line->top, line->right, line->bottom};
+            text = anyText ? LayoutRect{std::min(text.left, box.left), std::min(text.top, box.top),
+                                        std::max(text.right, box.right), std::max(text.bottom, box.bottom)}
+                           : box;
+            anyText = true;
+        }
+    }
+    return anyText;
+}
+
 }  // namespace
 
 int removeRubyLines(Fld* blocks) {
@@ -165,20 +200,9 @@ int dropMarginStrokeLines(Fld* blocks, const LayoutContext& context) {
         context.charHeight <= 0)
         return kSuccess;
     // The box of the text: every line that is no stroke.
-    bool anyText = false;
     LayoutRect text{};
-    for (const Fld* block = blocks->next; block != blocks; block = block->next) {
-        if (list::isEmpty(block->lines)) continue;
-        for (const FldLine* line = block->lines->next; line != block->lines; line = line->next) {
-            if (isThinStroke(*line, context)) continue;
-            const LayoutRect box{line->left, line->top, line->right, line->bottom};
-            text = anyText ? LayoutRect{std::min(text.left, box.left), std::min(text.top, box.top),
-                                        std::max(text.right, box.right), std::max(text.bottom, box.bottom)}
-                           : box;
-            anyText = true;
-        }
-    }
-    if (!anyText) return kSuccess;
+    if (!textBoxOf(blocks, text, [&](const Fld&, const FldLine& line) { return !isThinStroke(line, context); }))
+        return kSuccess;
     const std::int32_t clearX = context.charWidth * kMarginClearChars;
     const std::int32_t clearY = context.charHeight * kMarginClearChars;
     const auto inMargin = [&](const FldLine& line) {
@@ -188,6 +212,27 @@ int dropMarginStrokeLines(Fld* blocks, const LayoutContext& context) {
     dropLinesOf(blocks, [&](const FldLine& line) {
         return isThinStroke(line, context) && inMargin(line) && isBrokenStroke(line, *context.image);
     });
+    return kSuccess;
+}
+
+int dropStrayCornerMarks(Fld* blocks, const LayoutContext& context) {
+    if (blocks == nullptr || context.charWidth <= 0 || context.charHeight <= 0) return kSuccess;
+    // The box of the text: every line of the fields that are more than a lone
+    // mark, strokes left out.
+    LayoutRect text{};
+    const bool anyText = textBoxOf(blocks, text, [&](const Fld& block, const FldLine& line) {
+        return !isLoneMark(block, context) && !isThinStroke(line, context);
+    });
+    if (!anyText) return kSuccess;
+    const std::int32_t clearX = context.charWidth * kCornerClearHalfChars / 2;
+    const std::int32_t clearY = context.charHeight * kCornerClearHalfChars / 2;
+    for (Fld* block = blocks->next; block != blocks; block = block->next) {
+        if (!isLoneMark(*block, context)) continue;
+        const FldLine& mark = *block->lines->next;
+        const bool beside = mark.left > text.right + clearX || mark.right < text.left - clearX;
+        const bool beyondEnds = mark.top > text.bottom + clearY || mark.bottom < text.top - clearY;
+        if (beside && beyondEnds) block = removeFld(block);
+    }
     return kSuccess;
 }
 

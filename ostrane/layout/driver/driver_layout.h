@@ -94,6 +94,13 @@ int dropSpeckLines(Fld* blocks, const LayoutContext& context);
 // without a 1-bit image changes nothing. Returns 1.
 int dropMarginStrokeLines(Fld* blocks, const LayoutContext& context);
 
+// Removes the fields that are one line no larger than a character and a half
+// standing in a corner of the margin: at least half a character beyond the
+// box of the other text both across and along (a blot of ink or dirt off the
+// text's corner). Page numbers and running heads, level with the text's edge
+// or beside it, stay. Returns 1.
+int dropStrayCornerMarks(Fld* blocks, const LayoutContext& context);
+
 // Copies every text line of the result from image into lineFreeImage, then
 // puts back the line-free pixels inside the erasedLines rectangles.
 // Returns 1, -111, or the image library's result of a failed cut or blend.

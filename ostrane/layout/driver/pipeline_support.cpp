@@ -43,6 +43,7 @@ void finishTextFields(LayoutContext& context, LayoutSteps& steps, LayoutResult& 
     if (!area.table) {
         steps.run("dropSpeckLines", dropSpeckLines, subResult.blockFlds, context);
         steps.run("dropMarginStrokeLines", dropMarginStrokeLines, subResult.blockFlds, context);
+        steps.run("dropStrayCornerMarks", dropStrayCornerMarks, subResult.blockFlds, context);
         steps.run("classifyLines", [&] { return classifyLines(subResult.blockFlds), kSuccess; });
         if (area.deleteRuby) steps.run("removeRubyLines", removeRubyLines, subResult.blockFlds);
         steps.run("splitAtIndentation", splitAtIndentation, subResult.blockFlds);

@@ -289,5 +289,63 @@ TEST(DropMarginStrokeLinesTest, TheFieldIsRefittedAndNoImageKeepsAll) {
     }
 }
 
+// Characters 30 x 30 px, the text's lines at 100..400 x 100..179: a field of
+// one line no larger than a character and a half that stands at least half a
+// character beyond the text both across and along (a blot off the text's
+// corner) goes; page numbers level with the text's edge, marks beside the
+// text or close to its corner, and larger or fuller fields stay.
+TEST(DropStrayCornerMarksTest, LoneMarksOffTheTextsCornerGo) {
+    struct Case {
+        const char* name;
+        std::vector<Box> lines;  // the lines of the field tried
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"a blot below and right of the text", {{430, 215, 450, 230}}, true},
+        {"a blot above and left of the text", {{50, 50, 70, 65}}, true},
+        {"a page number above the text, level with its edge", {{390, 50, 400, 65}}, false},
+        {"a page number centred below the text", {{245, 215, 255, 230}}, false},
+        {"a mark beside the text, within its height", {{430, 150, 450, 165}}, false},
+        {"a mark off the corner by less than half a character", {{410, 185, 430, 200}}, false},
+        {"a word off the corner, wider than a character and a half", {{430, 215, 480, 230}}, false},
+        {"two marks in one field", {{430, 215, 440, 230}, {445, 215, 450, 230}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutResult marks{};
+        Fld* text = addFld(&marks.blockFlds, {100, 100, 400, 179}, 1);
+        addLine(&text->lines, {100, 100, 400, 129}, 1);
+        addLine(&text->lines, {100, 150, 400, 179}, 2);
+        Box box = c.lines.front();
+        for (const Box& b : c.lines) {
+            box = {std::min(box.left, b.left), std::min(box.top, b.top), std::max(box.right, b.right),
+                   std::max(box.bottom, b.bottom)};
+        }
+        Fld* mark = addFld(&marks.blockFlds, box, 2);
+        int id = 3;
+        for (const Box& b : c.lines) addLine(&mark->lines, b, id++);
+        LayoutContext context{};
+        context.charWidth = context.charHeight = 30;
+        ASSERT_EQ(dropStrayCornerMarks(marks.blockFlds, context), 1);
+        EXPECT_EQ(fldIds(marks.blockFlds), (c.dropped ? std::vector<int>{1} : std::vector<int>{1, 2}));
+        EXPECT_EQ(lineIds(text->lines), (std::vector<int>{1, 2}));
+        freeLayoutResult(marks);
+    }
+}
+
+// A page of lone marks only has no text to stand off from: all stay.
+TEST(DropStrayCornerMarksTest, MarksWithoutTextStay) {
+    LayoutResult marks{};
+    Fld* first = addFld(&marks.blockFlds, {100, 100, 120, 120}, 1);
+    addLine(&first->lines, {100, 100, 120, 120}, 1);
+    Fld* second = addFld(&marks.blockFlds, {500, 500, 520, 520}, 2);
+    addLine(&second->lines, {500, 500, 520, 520}, 2);
+    LayoutContext context{};
+    context.charWidth = context.charHeight = 30;
+    ASSERT_EQ(dropStrayCornerMarks(marks.blockFlds, context), 1);
+    EXPECT_EQ(fldIds(marks.blockFlds), (std::vector<int>{1, 2}));
+    freeLayoutResult(marks);
+}
+
 }  // namespace
 }  // namespace ostrane
