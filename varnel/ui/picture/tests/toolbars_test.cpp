@@ -9,6 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "ui/picture/aux_line_panel.h"
 #include "ui/picture/picture_frame.h"
 #include "ui/picture/picture_toolbars.h"
 #include "ui/picture/tests/picture_fixture.h"
@@ -172,6 +173,60 @@ TEST_F(ToolBarsTest, TheBusyModeGreysTheButtonsItNames) {
         EXPECT_TRUE(QTest::qWaitFor(followed));
         for (const auto& [action, enabled] : expected) EXPECT_EQ(action->isEnabled(), enabled) << action->data().toInt();
         EXPECT_EQ(panel->toolBar()->modeCombo()->isEnabled(), open);
+    }
+}
+
+// The auxiliary-line panel's busy mode leaves the buttons to the panel: it
+// closes all but zoom and move as it opens, and gives them back as it
+// closes, by OK or by Cancel.
+TEST_F(ToolBarsTest, TheAuxiliaryLinePanelKeepsOnlyZoomAndMoveWhileItIsUp) {
+    COcrDwView& view = panel->view();
+    const int area = view.AddAreaRect({100, 100, 500, 400});
+    ASSERT_GT(area, 0);
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        view.SelectAreaByNumber(area);
+        ASSERT_EQ(panel->toolGate(), ToolGate::kOpen);
+        ASSERT_TRUE(view.OnCommand(kCmdAuxiliaryLines));
+        ASSERT_NE(view.auxiliaryLinePanel(), nullptr);
+        EXPECT_EQ(host.busy, 64);
+        EXPECT_EQ(panel->toolGate(), ToolGate::kPartly) << "at once, not on the next idle update";
+        EXPECT_FALSE(panel->toolBar()->modeCombo()->isEnabled());
+        EXPECT_FALSE(button(panel->toolBar(), kCmdAuxiliaryLines)->isEnabled());
+        EXPECT_FALSE(button(panel->toolBar2(), kCmdRotationButton)->isEnabled());
+        EXPECT_TRUE(button(panel->toolBar2(), kCmdZoomTool)->isEnabled());
+        EXPECT_TRUE(button(panel->toolBar2(), kCmdMoveTool)->isEnabled());
+        // The window's idle update of the busy mode keeps the gate the panel chose.
+        panel->ApplyBusyMode(host.busy);
+        EXPECT_EQ(panel->toolGate(), ToolGate::kPartly);
+        if (ok) {
+            view.auxiliaryLinePanel()->accept();
+        } else {
+            view.auxiliaryLinePanel()->reject();
+        }
+        EXPECT_EQ(host.busy, 0);
+        EXPECT_EQ(panel->toolGate(), ToolGate::kOpen);
+        EXPECT_TRUE(panel->toolBar()->modeCombo()->isEnabled());
+        EXPECT_TRUE(button(panel->toolBar2(), kCmdRotationButton)->isEnabled());
+    }
+}
+
+// A greyed button is told from a usable one: its drawn label is grey, not
+// black, at both icon sizes.
+TEST(PictureButtonImages, ADisabledLabelIsGrey) {
+    const auto darkest = [](const QIcon& icon, int size, QIcon::Mode mode) {
+        const QImage image = icon.pixmap(QSize(size, size), 1.0, mode).toImage();
+        int lowest = 255;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) == 255) lowest = std::min(lowest, qGray(image.pixel(x, y)));
+        return lowest;
+    };
+    const QIcon areaTool = pictureButtonIcon(0);  // a label without a theme picture
+    for (const int size : {20, 32}) {
+        SCOPED_TRACE(size);
+        EXPECT_LT(darkest(areaTool, size, QIcon::Normal), 40);
+        EXPECT_GT(darkest(areaTool, size, QIcon::Disabled), 110);
     }
 }
 
