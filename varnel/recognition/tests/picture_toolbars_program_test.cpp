@@ -23,6 +23,7 @@
 #include "ui/gradient_toolbar.h"
 #include "ui/picture/aux_line_panel.h"
 #include "ui/picture/picture_frame.h"
+#include "ui/picture/popup_page_list.h"
 #include "ui/picture/picture_toolbars.h"
 
 namespace varnel {
@@ -139,8 +140,9 @@ TEST_F(PictureToolBars, TheModeComboTheZoomMenuAndTheIconSizeWorkByKeys) {
 }
 
 // The full-screen display's bar, used by the mouse: it runs across the top
-// of the picture with the bars' gradient and its small buttons, its tools
-// work on the picture, and its last button leads back to the normal window.
+// of the picture with the bars' gradient and its small buttons; its tools
+// work on the picture, its list and font buttons open the page list and
+// the font dialog, and its last button leads back to the normal window.
 TEST_F(PictureToolBars, TheFullScreenBarWorksByTheMouseAndLeadsBack) {
     start({testing::sharedPage("phototest.tif")});
     frame->settings().setIntValue("Settings", "ShowPopCmdDlg", 0);
@@ -202,6 +204,25 @@ TEST_F(PictureToolBars, TheFullScreenBarWorksByTheMouseAndLeadsBack) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return panel().pointerTool() == picture::kCmdZoomTool; }, kWindowWaitMs));
     QTest::mouseClick(buttons.at(picture::kCmdZoomTool), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return panel().pointerTool() == 0; }, kWindowWaitMs)) << "a second click lets go";
+
+    // The list button opens the page list beside the picture; Escape closes it.
+    QTest::mouseClick(buttons.at(kCmdFullScreenPageList), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        picture::CPopup* popup = panel().pageListPopup();
+        return popup != nullptr && panel().popupPageList()->isVisible() && !popup->isOpening();
+    }, kWindowWaitMs));
+    EXPECT_EQ(panel().popupPageList()->topLevelItemCount(), 1);
+    QTest::keyClick(panel().popupPageList(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel().pageListPopup() == nullptr; }, kWindowWaitMs));
+    // The font button opens the font dialog of the text over the picture.
+    bool fontDialog = false;
+    whenModalUp([&](QWidget& dialog) {
+        fontDialog = true;
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return buttons.at(kCmdOverlayFont)->isEnabled(); }, kWindowWaitMs));
+    QTest::mouseClick(buttons.at(kCmdOverlayFont), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fontDialog && QApplication::activeModalWidget() == nullptr; }, kWindowWaitMs));
 
     // Meanwhile the picture window has kept the whole area: the text window
     // opened by the recognition, arranged beside it when the program got to
