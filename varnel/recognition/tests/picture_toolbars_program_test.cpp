@@ -242,8 +242,8 @@ TEST_F(PictureToolBars, TheFullScreenBarWorksByTheMouseAndLeadsBack) {
 }
 
 // While the auxiliary-line panel is up the picture window keeps only its
-// zoom and move tools, which still work; closing the panel gives every
-// button back.
+// zoom and move tools, which still work, and Delete leaves the area the
+// panel works on; closing the panel gives every button back.
 TEST_F(PictureToolBars, TheAuxiliaryLinePanelLeavesOnlyZoomAndMove) {
     start({testing::sharedPage("phototest.tif")});
     frame->settings().setIntValue("Settings", "ShowPopCmdDlg", 0);
@@ -285,6 +285,15 @@ TEST_F(PictureToolBars, TheAuxiliaryLinePanelLeavesOnlyZoomAndMove) {
         QApplication::processEvents();
         frame->mainWindow()->grab().save(QString(dir) + "/aux_lines_tool_buttons.png");
     }
+
+    // Delete on the picture keeps the area the panel works on.
+    frame->widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_TRUE(view->areas().HasFields());
+    EXPECT_TRUE(view->areas().HasSelection());
 
     // Escape on the panel cancels it: every button comes back.
     picture::CHojyosenEx* lines = view->auxiliaryLinePanel();
