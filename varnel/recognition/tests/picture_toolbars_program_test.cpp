@@ -131,6 +131,14 @@ TEST_F(PictureToolBars, TheModeComboTheZoomMenuAndTheIconSizeWorkByKeys) {
         QApplication::processEvents();
         frame->mainWindow()->grab().save(QString(dir) + "/picture_toolbars.png");
     }
+    // The same menu locks the bands: they can no longer be dragged.
+    ASSERT_FALSE(panel().toolBars()->IsLocked());
+    whenPopupUp([](QMenu& menu) { QTest::keyClick(&menu, Qt::Key_B); });
+    zoom->setFocus();
+    QApplication::sendEvent(zoom, &menuKey);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel().toolBars()->IsLocked(); }, kMenuKeyWaitMs));
+    EXPECT_FALSE(bar->isMovable());
+    EXPECT_FALSE(bar2->isMovable());
 
     // Back to area setting by keys.
     choosePictureMode(panel(), picture::kCmdAreaMode, kWindowWaitMs);

@@ -207,7 +207,7 @@ void PictureFramePanel::setDropDown(QToolBar* bar, QAction* button) {
 }
 
 void PictureFramePanel::buildToolBars() {
-    m_reBar = new CChevBar(this);
+    m_reBar = new CChevBar(kPictToolBarSection, this);
     m_reBar->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_reBar, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { showBarMenu(m_reBar->mapToGlobal(at)); });
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_reBar);

@@ -282,5 +282,28 @@ TEST_F(ToolBarsTest, IconSizeComesFromTheProfileAndGoesBackAndTheLockHoldsTheBan
     EXPECT_EQ(written.value(QStringLiteral("PictToolBar/IconSize")).toString().toStdString(), "0");
 }
 
+// The rebar's lock is kept in "PictToolBar": a locked rebar comes back
+// locked, and the state it ends in is written when it goes.
+TEST_F(ToolBarsTest, TheLockComesFromTheProfileAndGoesBack) {
+    panel.reset();
+    QTemporaryDir folder;
+    const QString ini = folder.filePath(QStringLiteral("profile.ini"));
+    CWinApp app("Varnel");
+    app.SetProfileFile(ini.toStdString());
+    for (const bool locked : {true, false}) {
+        SCOPED_TRACE(locked ? "locked" : "not locked");
+        ASSERT_TRUE(app.WriteProfileInt("PictToolBar", "Locked", locked ? 1 : 0));
+        make();
+        EXPECT_EQ(panel->toolBars()->IsLocked(), locked);
+        EXPECT_EQ(panel->commandState(kCmdLockPictBars).checked, locked);
+        EXPECT_EQ(panel->toolBar()->isMovable(), !locked);
+        EXPECT_EQ(panel->toolBar2()->isMovable(), !locked);
+        panel->OnCommand(kCmdLockPictBars);
+        panel.reset();
+        const QSettings written(ini, QSettings::IniFormat);
+        EXPECT_EQ(written.value(QStringLiteral("PictToolBar/Locked")).toInt(), locked ? 0 : 1);
+    }
+}
+
 }  // namespace
 }  // namespace varnel::picture::testing
