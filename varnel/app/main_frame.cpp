@@ -451,7 +451,9 @@ void CMainFrame::PlaceNewChildWindow() {
     const HWND frame = GetSafeHwnd();
     QTimer::singleShot(0, window, [frame] {
         auto* self = dynamic_cast<CMainFrame*>(CWnd::FromHandle(frame));
-        if (self == nullptr) return;
+        // The full-screen display, entered before the timer fired, keeps the
+        // picture window over the whole area; leaving it puts the windows back.
+        if (self == nullptr || self->IsFullScreen()) return;
         self->MDITile(MDITILE_VERTICAL);
         self->RetileWindows();
     });

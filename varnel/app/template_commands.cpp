@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <QPointer>
+
 #include "app/main_frame.h"
 #include "app/recognition_workspace.h"
 #include "app/vnl_ocr_app.h"
@@ -157,8 +159,8 @@ void CMainFrame::OnCharacterClassSettings() {
     // A figure has no characters to limit.
     if (area != nullptr && area->attr.areaType == kAreaFigure) return;
     recognition::RecgAttributeCommands& attributes = m_recognition->attributes();
-    CWnd* owner = shownPictureWindow(*this);
-    CAtrSetDlg dialog(owner != nullptr ? owner : this);
+    picture::CChildFramePict* picture = shownPictureWindow(*this);
+    CAtrSetDlg dialog(picture != nullptr ? static_cast<CWnd*>(picture) : this);
     dialog.m_specFile = m_settings.charspecFile;
     dialog.m_title = m_settings.charspecItem;
     const FldAttr& record = area != nullptr ? area->attr : attributes.defaults();
@@ -166,8 +168,13 @@ void CMainFrame::OnCharacterClassSettings() {
     dialog.m_specNumber = record.charKinds[1];
     dialog.m_tableArea = area != nullptr && area->attr.areaType == kAreaTable;
     SetBusyMode(kBusyCharKind);
+    // While the dialog is up the picture keeps its zoom and move tools
+    // and nothing else; closing gives every tool button back.
+    const QPointer<picture::PictureFramePanel> tools = picture != nullptr ? picture->panel() : nullptr;
+    if (tools) tools->DisableToolButtonsPartly();
     dialog.DoModal();
     SetBusyMode(kBusyIdle);
+    if (tools) tools->EnableAllToolButtons();
     // Every class is the same as no limit, which also keeps characters of
     // no class (spaces, single-byte marks) readable.
     const int mask = dialog.m_mask == kAllCharClasses ? 0 : dialog.m_mask;

@@ -7,25 +7,40 @@
 
 namespace varnel {
 
+namespace {
+
+// The grey of a disabled button's label and the share of white its tile
+// takes, so that a greyed button is told from a usable one at a glance.
+const QColor kDisabledLabel(150, 150, 150);
+constexpr int kDisabledTileLighter = 115;  // percent
+
+QPixmap labelPixmap(const QString& label, QColor tile, QColor text, int size) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), size / 5.0, size / 5.0);
+    painter.fillPath(path, tile);
+    painter.setPen(tile.darker(160));
+    painter.drawPath(path);
+    QFont font = painter.font();
+    font.setPixelSize(label.size() > 1 ? size * 2 / 5 : size * 3 / 5);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(text);
+    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, label);
+    return pixmap;
+}
+
+}  // namespace
+
 QIcon labelIcon(const QString& label, QColor tile) {
     QIcon icon;
+    const QColor greyTile = QColor::fromHsv(tile.hue(), tile.saturation() / 3, tile.value()).lighter(kDisabledTileLighter);
     for (const int size : {kSmallIcons, kLargeIcons}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), size / 5.0, size / 5.0);
-        painter.fillPath(path, tile);
-        painter.setPen(tile.darker(160));
-        painter.drawPath(path);
-        QFont font = painter.font();
-        font.setPixelSize(label.size() > 1 ? size * 2 / 5 : size * 3 / 5);
-        font.setBold(true);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, label);
-        icon.addPixmap(pixmap);
+        icon.addPixmap(labelPixmap(label, tile, Qt::black, size));
+        icon.addPixmap(labelPixmap(label, greyTile, kDisabledLabel, size), QIcon::Disabled);
     }
     return icon;
 }

@@ -12,7 +12,8 @@ namespace varnel {
 inline constexpr int kSmallIcons = 20;
 inline constexpr int kLargeIcons = 32;
 
-// A label on a rounded tile, drawn at both toolbar icon sizes.
+// A label on a rounded tile, drawn at both toolbar icon sizes, with a
+// paler tile and a grey label for a disabled button.
 QIcon labelIcon(const QString& label, QColor tile);
 // The theme's icon of the name; the drawn label when the theme has none.
 QIcon themeIcon(const char* name, const QString& fallbackLabel);

@@ -1,7 +1,9 @@
-// The picture window's two toolbars in the started program, driven by keys:
-// the mode combo box changes the picture toolbar's buttons, the zoom
-// button's menu zooms the picture and the button shows the new zoom, and
-// the bars' context menu makes their icons large.
+// The picture window's toolbars in the started program, driven by keys and
+// the mouse: the mode combo box changes the picture toolbar's buttons, the
+// zoom button's menu zooms the picture and the button shows the new zoom,
+// the bars' context menu makes their icons large; the full-screen bar's
+// tools and its way back; the buttons the auxiliary-line panel and the
+// character-class dialog leave while they are up.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,10 +15,15 @@
 #include <QToolButton>
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <vector>
 
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
+#include "ui/gradient_toolbar.h"
+#include "ui/picture/aux_line_panel.h"
 #include "ui/picture/picture_frame.h"
+#include "ui/picture/popup_page_list.h"
 #include "ui/picture/picture_toolbars.h"
 
 namespace varnel {
@@ -34,6 +41,15 @@ void whenPopupUp(std::function<void(QMenu&)> act) {
         act(*menu);
     });
     poll->start(kModalPollMs);
+}
+
+// The full-screen bar's buttons that the main window answers carry their
+// command in their text only.
+int commandOfFullScreenText(const QString& text) {
+    if (text == QString::fromUtf8("前画像へ (PageUp)")) return kCmdPreviousImage;
+    if (text == QString::fromUtf8("次画像へ (PageDown)")) return kCmdNextImage;
+    if (text == QString::fromUtf8("通常画面表示に戻る(&R)")) return kCmdExitFullScreen;
+    return -1;
 }
 
 QAction* buttonOf(QToolBar* bar, int id) {
@@ -115,11 +131,219 @@ TEST_F(PictureToolBars, TheModeComboTheZoomMenuAndTheIconSizeWorkByKeys) {
         QApplication::processEvents();
         frame->mainWindow()->grab().save(QString(dir) + "/picture_toolbars.png");
     }
+    // The same menu locks the bands: they can no longer be dragged.
+    ASSERT_FALSE(panel().toolBars()->IsLocked());
+    whenPopupUp([](QMenu& menu) { QTest::keyClick(&menu, Qt::Key_B); });
+    zoom->setFocus();
+    QApplication::sendEvent(zoom, &menuKey);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel().toolBars()->IsLocked(); }, kMenuKeyWaitMs));
+    EXPECT_FALSE(bar->isMovable());
+    EXPECT_FALSE(bar2->isMovable());
 
     // Back to area setting by keys.
     choosePictureMode(panel(), picture::kCmdAreaMode, kWindowWaitMs);
     EXPECT_TRUE(waitForButton(bar, picture::kCmdAreaTool, true));
     EXPECT_EQ(buttonOf(bar, kCmdRectangleCorrection), nullptr);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// The full-screen display's bar, used by the mouse: it runs across the top
+// of the picture with the bars' gradient and its small buttons; its tools
+// work on the picture, its list and font buttons open the page list and
+// the font dialog, and its last button leads back to the normal window.
+TEST_F(PictureToolBars, TheFullScreenBarWorksByTheMouseAndLeadsBack) {
+    start({testing::sharedPage("phototest.tif")});
+    frame->settings().setIntValue("Settings", "ShowPopCmdDlg", 0);
+    // The gradient runs from white to the blue of the first colour scheme.
+    frame->settings().colorScheme = 1;
+    // The display is for the recognised text: the page is read first.
+    ASSERT_TRUE(recogniseAllUntilDone(1));
+    QWidget* window = frame->widget();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_M, Qt::ControlModifier);
+    ASSERT_TRUE(frame->IsFullScreen());
+    CTxToolBar* bar = panel().fullScreenBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible() && bar->width() > 0; }, kWindowWaitMs));
+    EXPECT_TRUE(panel().toolBars()->isHidden()) << "the picture toolbars give way";
+
+    // Its buttons in their groups, each 27 x 26 pixels with a 20-pixel image.
+    const std::vector<int> items = {kCmdFullScreenPageList, 0, kCmdPreviousImage, kCmdNextImage, 0,
+                                    picture::kCmdMoveTool, picture::kCmdZoomTool, 0, kCmdOverlayFont, 0,
+                                    kCmdExitFullScreen};
+    std::vector<int> shown;
+    std::map<int, QWidget*> buttons;
+    for (QAction* action : bar->actions()) {
+        if (action->isSeparator()) {
+            shown.push_back(0);
+            continue;
+        }
+        const int id = action->data().isValid() ? action->data().toInt() : commandOfFullScreenText(action->text());
+        shown.push_back(id);
+        buttons[id] = bar->widgetForAction(action);
+        ASSERT_NE(buttons[id], nullptr) << id;
+        EXPECT_EQ(buttons[id]->size(), QSize(27, 26)) << id;
+    }
+    EXPECT_EQ(shown, items);
+    EXPECT_EQ(bar->iconSize(), QSize(20, 20));
+    // Across the top of the picture window, above the picture.
+    QWidget* view = pictureView(*frame);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(bar->mapTo(bar->window(), QPoint(0, 0)).y(), view->mapTo(view->window(), QPoint(0, 0)).y() - bar->height());
+    EXPECT_GE(bar->width(), view->width());
+    // Its background: the gradient from the scheme's white at the left to
+    // its blue at the right, beyond the last button.
+    const QImage look = bar->grab().toImage();
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8 && std::abs(a.blue() - b.blue()) <= 8;
+    };
+    EXPECT_TRUE(near(look.pixelColor(0, look.height() / 2), QColor(255, 255, 255))) << look.pixelColor(0, 1).name().toStdString();
+    const QColor right = look.pixelColor(look.width() - 1, look.height() / 2);
+    EXPECT_TRUE(near(right, QColor(195, 210, 249))) << right.name().toStdString();
+    if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR")) {
+        QApplication::processEvents();
+        frame->mainWindow()->grab().save(QString(dir) + "/full_screen_bar.png");
+    }
+
+    // The move and zoom tools, clicked, become the picture's pointer.
+    QTest::mouseClick(buttons.at(picture::kCmdMoveTool), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel().pointerTool() == picture::kCmdMoveTool; }, kWindowWaitMs));
+    QTest::mouseClick(buttons.at(picture::kCmdZoomTool), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel().pointerTool() == picture::kCmdZoomTool; }, kWindowWaitMs));
+    QTest::mouseClick(buttons.at(picture::kCmdZoomTool), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel().pointerTool() == 0; }, kWindowWaitMs)) << "a second click lets go";
+
+    // The list button opens the page list beside the picture; Escape closes it.
+    QTest::mouseClick(buttons.at(kCmdFullScreenPageList), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        picture::CPopup* popup = panel().pageListPopup();
+        return popup != nullptr && panel().popupPageList()->isVisible() && !popup->isOpening();
+    }, kWindowWaitMs));
+    EXPECT_EQ(panel().popupPageList()->topLevelItemCount(), 1);
+    QTest::keyClick(panel().popupPageList(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel().pageListPopup() == nullptr; }, kWindowWaitMs));
+    // The font button opens the font dialog of the text over the picture.
+    bool fontDialog = false;
+    whenModalUp([&](QWidget& dialog) {
+        fontDialog = true;
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return buttons.at(kCmdOverlayFont)->isEnabled(); }, kWindowWaitMs));
+    QTest::mouseClick(buttons.at(kCmdOverlayFont), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fontDialog && QApplication::activeModalWidget() == nullptr; }, kWindowWaitMs));
+
+    // Meanwhile the picture window has kept the whole area: the text window
+    // opened by the recognition, arranged beside it when the program got to
+    // it, stays hidden behind.
+    auto* pictureWindow = dynamic_cast<picture::CChildFramePict*>(frame->GetChildFrame(ChildKind::Picture));
+    EXPECT_TRUE(pictureWindow->IsZoomed());
+    EXPECT_EQ(bar->width(), frame->mainWindow()->width());
+
+    // The last button: back to the window as it was.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return buttons.at(kCmdExitFullScreen)->isEnabled(); }, kWindowWaitMs));
+    QTest::mouseClick(buttons.at(kCmdExitFullScreen), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame->IsFullScreen(); }, kWindowWaitMs));
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_FALSE(panel().toolBars()->isHidden());
+    EXPECT_FALSE(frame->mainWindow()->isFullScreen());
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// While the auxiliary-line panel is up the picture window keeps only its
+// zoom and move tools, which still work, and Delete leaves the area the
+// panel works on; closing the panel gives every button back.
+TEST_F(PictureToolBars, TheAuxiliaryLinePanelLeavesOnlyZoomAndMove) {
+    start({testing::sharedPage("phototest.tif")});
+    frame->settings().setIntValue("Settings", "ShowPopCmdDlg", 0);
+    picture::COcrDwView* view = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (view = pictureView(*frame)) != nullptr && view->hasImage(); }, kWindowWaitMs));
+    QToolBar* bar = panel().toolBar();
+    QToolBar* bar2 = panel().toolBar2();
+    // A table area drawn over most of the 640 x 480 page and chosen: the
+    // lines are for tables.
+    frame->widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+    // The picture window placed first: the drag lands on the page.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return view->viewport()->width() >= 600 / view->reduction() && view->viewport()->height() >= 420 / view->reduction();
+    }, kWindowWaitMs));
+    view->ScrollClamped(0, 0);
+    triggerMenu(kCmdAreaTable);
+    drawArea(*view, {60, 60}, {580, 400});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->areas().HasFields(); }, kWindowWaitMs));
+    if (!view->areas().HasSelection()) {
+        const QPoint inside(300 / view->reduction() - view->scrollX(), 200 / view->reduction() - view->scrollY());
+        sendMouse(view->viewport(), QEvent::MouseButtonPress, inside, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(view->viewport(), QEvent::MouseButtonRelease, inside, Qt::LeftButton, Qt::NoButton);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->areas().HasSelection(); }, kWindowWaitMs));
+    ASSERT_NO_FATAL_FAILURE(clickPictureToolButton(*frame, kCmdAuxiliaryLines, kWindowWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->auxiliaryLinePanel() != nullptr; }, kWindowWaitMs));
+
+    EXPECT_FALSE(panel().toolBar()->modeCombo()->isEnabled());
+    for (const int id : {int{picture::kCmdAreaTool}, int{kCmdAuxiliaryLines}, int{picture::kCmdRenumberAreas}})
+        EXPECT_TRUE(waitForButton(bar, id, false)) << id;
+    EXPECT_TRUE(waitForButton(bar2, picture::kCmdRotationButton, false));
+    EXPECT_TRUE(waitForButton(bar2, picture::kCmdZoomButton, true));
+    // The move tool, clicked, takes the picture while the panel is up.
+    ASSERT_NO_FATAL_FAILURE(clickPictureToolButton(*frame, picture::kCmdMoveTool, kWindowWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel().pointerTool() == picture::kCmdMoveTool; }, kWindowWaitMs));
+    ASSERT_NO_FATAL_FAILURE(clickPictureToolButton(*frame, picture::kCmdMoveTool, kWindowWaitMs));
+    if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR")) {
+        QApplication::processEvents();
+        frame->mainWindow()->grab().save(QString(dir) + "/aux_lines_tool_buttons.png");
+    }
+
+    // Delete on the picture keeps the area the panel works on.
+    frame->widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_TRUE(view->areas().HasFields());
+    EXPECT_TRUE(view->areas().HasSelection());
+
+    // Escape on the panel cancels it: every button comes back.
+    picture::CHojyosenEx* lines = view->auxiliaryLinePanel();
+    lines->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(lines));
+    QTest::keyClick(lines, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->auxiliaryLinePanel() == nullptr; }, kWindowWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel().toolBar()->modeCombo()->isEnabled(); }, kWindowWaitMs));
+    EXPECT_TRUE(waitForButton(bar, static_cast<int>(kCmdAuxiliaryLines), true));
+    EXPECT_TRUE(waitForButton(bar, picture::kCmdAreaTool, true));
+    EXPECT_TRUE(waitForButton(bar2, picture::kCmdRotationButton, true));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// The character-class dialog, opened from the recognition menu by keys,
+// leaves the picture window its zoom and move tools alone while it is up.
+TEST_F(PictureToolBars, TheCharacterClassDialogLeavesOnlyZoomAndMove) {
+    start({testing::sharedPage("phototest.tif")}, false);
+    frame->settings().setIntValue("Settings", "ShowPopCmdDlg", 0);
+    picture::COcrDwView* view = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (view = pictureView(*frame)) != nullptr && view->hasImage(); }, kWindowWaitMs));
+    QToolBar* bar = panel().toolBar();
+    QToolBar* bar2 = panel().toolBar2();
+    ASSERT_TRUE(waitForButton(bar, picture::kCmdAreaTool, true));
+    bool seen = false;
+    whenModalUp([&](QWidget& dialog) {
+        seen = dialog.windowTitle() == QString::fromUtf8("認識字種設定");
+        // As the dialog comes up, without waiting for the window's idle update.
+        EXPECT_EQ(panel().toolGate(), picture::ToolGate::kPartly);
+        EXPECT_FALSE(panel().toolBar()->modeCombo()->isEnabled());
+        EXPECT_FALSE(buttonOf(bar, picture::kCmdAreaTool)->isEnabled());
+        EXPECT_FALSE(buttonOf(bar2, picture::kCmdRotationButton)->isEnabled());
+        EXPECT_TRUE(buttonOf(bar2, picture::kCmdZoomTool)->isEnabled());
+        EXPECT_TRUE(buttonOf(bar2, picture::kCmdMoveTool)->isEnabled());
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_M, Qt::Key_N});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen && QApplication::activeModalWidget() == nullptr; }, kWindowWaitMs));
+    EXPECT_EQ(panel().toolGate(), picture::ToolGate::kOpen);
+    EXPECT_TRUE(panel().toolBar()->modeCombo()->isEnabled());
+    EXPECT_TRUE(waitForButton(bar, picture::kCmdAreaTool, true));
+    EXPECT_TRUE(waitForButton(bar2, picture::kCmdRotationButton, true));
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 

@@ -65,6 +65,10 @@ int operationOf(int id) {
     }
 }
 
+// The full-screen bar's border and its buttons' size, in pixels: room for
+// a 20-pixel image with the button's frame.
+constexpr int kFullScreenBarBorder = 2;
+constexpr QSize kFullScreenButtonSize(27, 26);
 // Width of the full-screen page list, in pixels.
 constexpr int kPageListWidth = 200;
 // Where the profile keeps the tool bar's visibility.
@@ -97,6 +101,7 @@ PictureFramePanel::PictureFramePanel(PictureViewHost& host, AreaEngine& engine, 
     m_view = new COcrDwView(host, engine, this);
     layout->addWidget(m_view, 1);
     m_view->setAreaToolEnded([this] { EndAreaTool(); });
+    m_view->setToolButtonsGate([this](bool partly) { partly ? DisableToolButtonsPartly() : EnableAllToolButtons(); });
     buildToolBars();
     buildFullScreenBar();
     LoadBarState();
@@ -104,7 +109,7 @@ PictureFramePanel::PictureFramePanel(PictureViewHost& host, AreaEngine& engine, 
     // itself is deleted later, after the host it asks is gone.
     m_idle.setParent(this);
     connect(&m_idle, &QTimer::timeout, this, [this] {
-        applyBusyMode(m_host.busyMode());
+        ApplyBusyMode(m_host.busyMode());
         refreshToolBar();
     });
     m_idle.start(kIdleUpdateMs);
@@ -132,7 +137,15 @@ const std::vector<int>& PictureFramePanel::commands() {
 }
 
 void PictureFramePanel::buildFullScreenBar() {
-    m_fullScreenBar = new QToolBar(this);
+    // Across the top of the window, above the picture, with the picture
+    // toolbars' gradient and their small images; it stays where it is.
+    m_fullScreenBar = new CTxToolBar(this);
+    m_fullScreenBar->setObjectName(QStringLiteral("fullScreenBar"));
+    m_fullScreenBar->setMovable(false);
+    m_fullScreenBar->setFloatable(false);
+    m_fullScreenBar->setIconSize(QSize(kSmallIcons, kSmallIcons));
+    m_fullScreenBar->setContentsMargins(kFullScreenBarBorder, kFullScreenBarBorder, kFullScreenBarBorder,
+                                        kFullScreenBarBorder);
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_fullScreenBar);
     m_fullScreenBar->hide();
     for (const FullScreenButton& button : kFullScreenButtons) {
@@ -141,6 +154,7 @@ void PictureFramePanel::buildFullScreenBar() {
             continue;
         }
         QAction* action = m_fullScreenBar->addAction(pictureButtonIcon(button.image), QString::fromUtf8(button.text));
+        if (QWidget* widget = m_fullScreenBar->widgetForAction(action)) widget->setFixedSize(kFullScreenButtonSize);
         const bool own = button.id != kCmdPreviousImage && button.id != kCmdNextImage && button.id != kCmdExitFullScreen;
         if (!own) {
             // Page steps and leaving the full-screen display are the main window's.
@@ -458,6 +472,11 @@ LRESULT CChildFramePict::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     // The popup property bar stays over its area only while the window stands still.
     if ((message == WM_SIZE || message == WM_MOVE) && view() != nullptr) view()->closePropBar();
     return CMDIChildWnd::WindowProc(message, wParam, lParam);
+}
+
+void CChildFramePict::RecalcLayout(BOOL notify) {
+    CMDIChildWnd::RecalcLayout(notify);
+    if (m_panel != nullptr) m_panel->ApplyBusyMode(m_host.busyMode());
 }
 
 BOOL CChildFramePict::Create(LPCTSTR title, CMDIFrameWnd* frame) {

@@ -92,12 +92,13 @@ public:
     COcrDwView& view() { return *m_view; }
     // The picture toolbar, whose buttons follow the mode, and the second
     // with zoom, move and rotation; both are bands of the rebar, which the
-    // view menu shows and hides. Their backgrounds run between the colours
-    // source gives.
+    // view menu shows and hides. The full-screen bar takes their place in
+    // the full-screen display. The backgrounds of all three run between the
+    // colours source gives.
     CPictToolBar* toolBar() const { return m_toolBar; }
     CSizeToolBar* toolBar2() const { return m_toolBar2; }
     CChevBar* toolBars() const { return m_reBar; }
-    QToolBar* fullScreenBar() const { return m_fullScreenBar; }
+    CTxToolBar* fullScreenBar() const { return m_fullScreenBar; }
     void setBarColors(const CTxToolBar::ColorSource& source);
     // Fills the picture toolbar for the mode (and, in area setting, for
     // layout or template work); while the main window watches a folder it
@@ -111,6 +112,9 @@ public:
     void DisableToolButtonsPartly() { m_gate = ToolGate::kPartly; refreshToolBar(); }
     void EnableAllToolButtons() { m_gate = ToolGate::kOpen; refreshToolBar(); }
     ToolGate toolGate() const { return m_gate; }
+    // The tool gate the main window's busy mode asks for; modes of a
+    // dialog that closes the buttons itself leave them as they are.
+    void ApplyBusyMode(int busyMode);
     // The second toolbar's labels, and the zoom button's image for the
     // current zoom; nothing while the main window watches a folder.
     void UpdateBar2Labels();
@@ -164,8 +168,6 @@ private:
     void setDropDown(QToolBar* bar, QAction* button);
     // Opens the menu of a drop-down button below it.
     void showDropDown(int id);
-    // The busy mode of the main window decides the tool gate.
-    void applyBusyMode(int busyMode);
     bool gatedOff(int id, bool secondBar) const;
     void showBarMenu(const QPoint& global);
     void setIconPixels(int pixels);
@@ -204,7 +206,7 @@ private:
     CChevBar* m_reBar = nullptr;
     CPictToolBar* m_toolBar = nullptr;
     CSizeToolBar* m_toolBar2 = nullptr;
-    QToolBar* m_fullScreenBar = nullptr;  // shown only in full-screen display
+    CTxToolBar* m_fullScreenBar = nullptr;  // shown only in full-screen display
     // The picture toolbar's buttons by command, and the mode and work they
     // were placed for (0: never filled).
     std::map<int, QAction*> m_buttons;
@@ -233,6 +235,8 @@ public:
     // Makes the window in frame's area with the panel and the view.
     BOOL Create(LPCTSTR title, CMDIFrameWnd* frame) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    // The tool buttons follow the main window's busy mode at once.
+    void RecalcLayout(BOOL notify = TRUE) override;
 
     PictureFramePanel* panel() const { return m_panel; }
     // The picture window's part of the main window's full-screen display.

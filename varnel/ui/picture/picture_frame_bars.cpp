@@ -207,7 +207,7 @@ void PictureFramePanel::setDropDown(QToolBar* bar, QAction* button) {
 }
 
 void PictureFramePanel::buildToolBars() {
-    m_reBar = new CChevBar(this);
+    m_reBar = new CChevBar(kPictToolBarSection, this);
     m_reBar->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_reBar, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { showBarMenu(m_reBar->mapToGlobal(at)); });
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_reBar);
@@ -280,7 +280,11 @@ void PictureFramePanel::buildToolBars() {
     setIconPixels(m_toolBar->iconPixels());
 }
 
-void PictureFramePanel::setBarColors(const CTxToolBar::ColorSource& source) { m_reBar->SetBandBackground(source); }
+void PictureFramePanel::setBarColors(const CTxToolBar::ColorSource& source) {
+    m_reBar->SetBandBackground(source);
+    m_fullScreenBar->setColorSource(source);
+    m_fullScreenBar->update();
+}
 
 void PictureFramePanel::RebuildPictToolBar(bool force) {
     if (!force && m_host.folderWatching()) return;
@@ -397,7 +401,7 @@ void PictureFramePanel::showDropDown(int id) {
     }
 }
 
-void PictureFramePanel::applyBusyMode(int busyMode) {
+void PictureFramePanel::ApplyBusyMode(int busyMode) {
     switch (busyMode) {
     case kBusyIdle: EnableAllToolButtons(); break;
     case kBusyAutomatic:

@@ -14,9 +14,16 @@ constexpr char kIconSizeValue[] = "IconSize";
 // Width the mode combo box takes on the toolbar, in pixels.
 constexpr int kModeComboWidth = 120;
 
-int pixelsOfProfile(const char* section) {
+constexpr char kLockedValue[] = "Locked";
+
+// An int of the profile section; 0 without a profile or a value.
+int profileInt(const char* section, const char* name) {
     const CWinApp* app = AfxGetApp();
-    return app != nullptr && app->GetProfileInt(section, kIconSizeValue, 0) == 1 ? kLargeIcons : kSmallIcons;
+    return app != nullptr ? static_cast<int>(app->GetProfileInt(section, name, 0)) : 0;
+}
+
+int pixelsOfProfile(const char* section) {
+    return profileInt(section, kIconSizeValue) == 1 ? kLargeIcons : kSmallIcons;
 }
 
 }  // namespace
@@ -46,12 +53,17 @@ void CPictToolBar::CreateModeCombo() {
     m_comboItem->setDefaultWidget(m_combo);
 }
 
-CChevBar::CChevBar(QWidget* parent) : QMainWindow(parent) {
+CChevBar::CChevBar(const char* section, QWidget* parent)
+    : QMainWindow(parent), m_section(section), m_locked(profileInt(section, kLockedValue) == 1) {
     // A part of the picture window, not a window of its own (which a main
     // window otherwise is); the bands stay in it.
     setWindowFlags(Qt::Widget);
     setDockOptions(QMainWindow::AnimatedDocks);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+CChevBar::~CChevBar() {
+    if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(m_section, kLockedValue, m_locked ? 1 : 0);
 }
 
 void CChevBar::AddToolBarBand(CTxToolBar* bar) {

@@ -53,10 +53,15 @@ private:
 };
 
 // The rebar: its toolbars are bands, each on a row of its own, which the
-// user drags between rows while the rebar is not locked.
+// user drags between rows while the rebar is not locked. The lock is kept
+// as "Locked" in its profile section: read when it is made, written when
+// it goes.
 class CChevBar : public QMainWindow {
 public:
-    explicit CChevBar(QWidget* parent);
+    CChevBar(const char* section, QWidget* parent);
+    ~CChevBar() override;
+    CChevBar(const CChevBar&) = delete;
+    CChevBar& operator=(const CChevBar&) = delete;
 
     // bar becomes a band on a new row.
     void AddToolBarBand(CTxToolBar* bar);
@@ -68,8 +73,9 @@ public:
     bool IsLocked() const { return m_locked; }
 
 private:
+    const char* m_section;
     std::vector<CTxToolBar*> m_bands;
-    bool m_locked = false;
+    bool m_locked;
 };
 
 }  // namespace varnel::picture

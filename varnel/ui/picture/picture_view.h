@@ -157,6 +157,10 @@ public:
     // The picture window's area tool goes back to drawing areas whenever the
     // areas change or their selection is cleared.
     void setAreaToolEnded(std::function<void()> ended) { m_areaToolEnded = std::move(ended); }
+    // The picture window's tool buttons while a dialog of the view is up:
+    // partly true closes all but zoom and move when it opens, false gives
+    // them all back when it closes.
+    void setToolButtonsGate(std::function<void(bool partly)> gate) { m_toolButtonsGate = std::move(gate); }
 
     // The popup property bar over the area the pointer rests on (null when
     // none is open) and the area it shows; an attribute command that ran
@@ -378,6 +382,7 @@ private:
     RECT m_savedFrameRect{0, 0, 0, 0};  // the frame before the first arrangement
     std::unique_ptr<QPrinter> m_printer;
     std::function<void()> m_areaToolEnded;
+    std::function<void(bool)> m_toolButtonsGate;
     // The popup property bar and the pointer's rest before it opens.
     QPointer<CPopupPropBar> m_propBar;
     int m_propBarArea = 0;

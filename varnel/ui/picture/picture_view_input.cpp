@@ -261,6 +261,12 @@ void COcrDwView::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_PageUp: m_host.postCommand(kCmdPreviousImage); return;
     case Qt::Key_PageDown: m_host.postCommand(kCmdNextImage); return;
+    default: break;
+    }
+    // The auxiliary-line panel edits the selected area: while it is up the
+    // areas take no key, so Delete cannot take the area from under it.
+    if (auxiliaryLinePanel() != nullptr) return;
+    switch (event->key()) {
     case Qt::Key_Delete:
         closePropBar();
         m_areas.OnKeyDown(kVirtualKeyDelete);

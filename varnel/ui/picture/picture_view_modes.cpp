@@ -426,6 +426,9 @@ bool COcrDwView::BeginAuxiliaryLines() {
     m_auxLinePanel->SetTarget({area->left, area->top, area->right, area->bottom}, attributes);
     closePropBar();
     m_host.setBusyMode(kBusyAuxiliaryLines);
+    // The busy mode of the lines leaves the tool buttons as they are: the
+    // panel closes them itself, keeping zoom and move to find the places.
+    if (m_toolButtonsGate) m_toolButtonsGate(true);
     m_auxLinePanel->show();
     // Beside the picture, in the top right corner of the view.
     m_auxLinePanel->move(mapToGlobal(QPoint(width() - m_auxLinePanel->width(), 0)));
@@ -451,6 +454,7 @@ CHojyosenEx* COcrDwView::auxiliaryLinePanel() const {
 
 void COcrDwView::endAuxiliaryLines(bool ok, bool changed) {
     if (m_host.busyMode() == kBusyAuxiliaryLines) m_host.setBusyMode(0);
+    if (m_toolButtonsGate) m_toolButtonsGate(false);
     viewport()->update();
     if (!ok || !changed) return;
     // The area is laid out again over the lines it now has.

@@ -228,6 +228,18 @@ TEST_F(AuxLinePanelTest, NeedsASelectedArea) {
     EXPECT_EQ(host.busy, 0);
 }
 
+// The panel edits the selected area: Delete on the picture keeps it while
+// the panel is up, and deletes it again once the panel is closed.
+TEST_F(AuxLinePanelTest, DeleteKeepsTheAreaWhileThePanelIsUp) {
+    CHojyosenEx& panel = open();
+    QTest::keyClick(view.get(), Qt::Key_Delete);
+    EXPECT_TRUE(view->areas().HasFields());
+    EXPECT_TRUE(view->areas().HasSelection());
+    panel.reject();
+    QTest::keyClick(view.get(), Qt::Key_Delete);
+    EXPECT_FALSE(view->areas().HasFields());
+}
+
 TEST_F(AuxLinePanelTest, LinesAreDrawnInBlueOverThePageOrAlone) {
     CHojyosenEx& panel = open();
     blackRect(dib, 380, 0, 420, 1199);

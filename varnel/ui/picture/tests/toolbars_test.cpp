@@ -9,6 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "ui/picture/aux_line_panel.h"
 #include "ui/picture/picture_frame.h"
 #include "ui/picture/picture_toolbars.h"
 #include "ui/picture/tests/picture_fixture.h"
@@ -175,6 +176,60 @@ TEST_F(ToolBarsTest, TheBusyModeGreysTheButtonsItNames) {
     }
 }
 
+// The auxiliary-line panel's busy mode leaves the buttons to the panel: it
+// closes all but zoom and move as it opens, and gives them back as it
+// closes, by OK or by Cancel.
+TEST_F(ToolBarsTest, TheAuxiliaryLinePanelKeepsOnlyZoomAndMoveWhileItIsUp) {
+    COcrDwView& view = panel->view();
+    const int area = view.AddAreaRect({100, 100, 500, 400});
+    ASSERT_GT(area, 0);
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        view.SelectAreaByNumber(area);
+        ASSERT_EQ(panel->toolGate(), ToolGate::kOpen);
+        ASSERT_TRUE(view.OnCommand(kCmdAuxiliaryLines));
+        ASSERT_NE(view.auxiliaryLinePanel(), nullptr);
+        EXPECT_EQ(host.busy, 64);
+        EXPECT_EQ(panel->toolGate(), ToolGate::kPartly) << "at once, not on the next idle update";
+        EXPECT_FALSE(panel->toolBar()->modeCombo()->isEnabled());
+        EXPECT_FALSE(button(panel->toolBar(), kCmdAuxiliaryLines)->isEnabled());
+        EXPECT_FALSE(button(panel->toolBar2(), kCmdRotationButton)->isEnabled());
+        EXPECT_TRUE(button(panel->toolBar2(), kCmdZoomTool)->isEnabled());
+        EXPECT_TRUE(button(panel->toolBar2(), kCmdMoveTool)->isEnabled());
+        // The window's idle update of the busy mode keeps the gate the panel chose.
+        panel->ApplyBusyMode(host.busy);
+        EXPECT_EQ(panel->toolGate(), ToolGate::kPartly);
+        if (ok) {
+            view.auxiliaryLinePanel()->accept();
+        } else {
+            view.auxiliaryLinePanel()->reject();
+        }
+        EXPECT_EQ(host.busy, 0);
+        EXPECT_EQ(panel->toolGate(), ToolGate::kOpen);
+        EXPECT_TRUE(panel->toolBar()->modeCombo()->isEnabled());
+        EXPECT_TRUE(button(panel->toolBar2(), kCmdRotationButton)->isEnabled());
+    }
+}
+
+// A greyed button is told from a usable one: its drawn label is grey, not
+// black, at both icon sizes.
+TEST(PictureButtonImages, ADisabledLabelIsGrey) {
+    const auto darkest = [](const QIcon& icon, int size, QIcon::Mode mode) {
+        const QImage image = icon.pixmap(QSize(size, size), 1.0, mode).toImage();
+        int lowest = 255;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) == 255) lowest = std::min(lowest, qGray(image.pixel(x, y)));
+        return lowest;
+    };
+    const QIcon areaTool = pictureButtonIcon(0);  // a label without a theme picture
+    for (const int size : {20, 32}) {
+        SCOPED_TRACE(size);
+        EXPECT_LT(darkest(areaTool, size, QIcon::Normal), 40);
+        EXPECT_GT(darkest(areaTool, size, QIcon::Disabled), 110);
+    }
+}
+
 // The invalid-area and separator buttons follow the recognition engine
 // mode: only the Japanese engines (mode 0) mark ranges and separators.
 TEST_F(ToolBarsTest, TheRangeAndSeparatorButtonsFollowTheEngineMode) {
@@ -225,6 +280,29 @@ TEST_F(ToolBarsTest, IconSizeComesFromTheProfileAndGoesBackAndTheLockHoldsTheBan
     panel.reset();
     const QSettings written(ini, QSettings::IniFormat);
     EXPECT_EQ(written.value(QStringLiteral("PictToolBar/IconSize")).toString().toStdString(), "0");
+}
+
+// The rebar's lock is kept in "PictToolBar": a locked rebar comes back
+// locked, and the state it ends in is written when it goes.
+TEST_F(ToolBarsTest, TheLockComesFromTheProfileAndGoesBack) {
+    panel.reset();
+    QTemporaryDir folder;
+    const QString ini = folder.filePath(QStringLiteral("profile.ini"));
+    CWinApp app("Varnel");
+    app.SetProfileFile(ini.toStdString());
+    for (const bool locked : {true, false}) {
+        SCOPED_TRACE(locked ? "locked" : "not locked");
+        ASSERT_TRUE(app.WriteProfileInt("PictToolBar", "Locked", locked ? 1 : 0));
+        make();
+        EXPECT_EQ(panel->toolBars()->IsLocked(), locked);
+        EXPECT_EQ(panel->commandState(kCmdLockPictBars).checked, locked);
+        EXPECT_EQ(panel->toolBar()->isMovable(), !locked);
+        EXPECT_EQ(panel->toolBar2()->isMovable(), !locked);
+        panel->OnCommand(kCmdLockPictBars);
+        panel.reset();
+        const QSettings written(ini, QSettings::IniFormat);
+        EXPECT_EQ(written.value(QStringLiteral("PictToolBar/Locked")).toInt(), locked ? 0 : 1);
+    }
 }
 
 }  // namespace
