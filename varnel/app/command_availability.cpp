@@ -120,8 +120,20 @@ void CMainFrame::OnUpdateBasicNavigation(CCmdUI* ui) {
     ui->Enable(m_busyMode == kBusyIdle && engineMode() == recognition::kEngineJapanese);
 }
 
-void CMainFrame::OnPasteResult() { m_inputResult = true; }
+namespace {
 
-void CMainFrame::OnUpdatePasteResult(CCmdUI* ui) { ui->Enable(GetChildFrame(ChildKind::Text) != nullptr); }
+// The operation status that tells the driving program the user handed the
+// result back; it polls the status.
+constexpr int kStatusResultTaken = 1;
+
+}  // namespace
+
+void CMainFrame::OnPasteResult() { m_nOperationStatus = kStatusResultTaken; }
+
+// There is a result to hand back once the text window holds one; nothing is
+// handed back while a long operation still changes it.
+void CMainFrame::OnUpdatePasteResult(CCmdUI* ui) {
+    ui->Enable(m_busyMode == kBusyIdle && GetChildFrame(ChildKind::Text) != nullptr);
+}
 
 }  // namespace varnel
