@@ -445,6 +445,9 @@ protected:
     afx_msg void OnUpdateToggleToolBar(CCmdUI* ui);
     afx_msg void OnToggleChildToolBar(UINT id);
     afx_msg void OnUpdateToggleChildToolBar(CCmdUI* ui);
+    afx_msg void OnToggleCandidateBar();
+    afx_msg void OnUpdateToggleCandidateBar(CCmdUI* ui);
+    afx_msg void OnCopyWholePage();
     afx_msg void OnTextZoom(UINT id);
     afx_msg void OnUpdateTextZoom(CCmdUI* ui);
     afx_msg void OnTextZoomStep(UINT id);
