@@ -72,6 +72,7 @@ constexpr GreyedItem kGreyed[] = {
     {kCmdAuxiliaryLines, kCmdAuxiliaryLines, kAll, "needs a selected area and the table area type"},
     {kCmdShowPictureToolBars, kCmdShowPictureToolBars, kNoPage, "no picture window whose bars to show"},
     {kCmdShowTextToolBar, kCmdShowTextToolBar, kBoth, "no text window whose bar to show"},
+    {kCmdShowCandidates, kCmdShowCandidates, kBoth, "no text window whose candidate bar to show"},
     {kCmdTextScaleFirst, kCmdTextZoomLast, kBoth, "zooms the text window's layout display: no text window shown"},
     {kCmdAsianSettings, kCmdAsianEnd, kAll, "only in the multilingual modes"},
     {kCmdLangChineseSimplified, kCmdLangHangul, kAll,
