@@ -130,10 +130,12 @@ constexpr int kStatusResultTaken = 1;
 
 void CMainFrame::OnPasteResult() { m_nOperationStatus = kStatusResultTaken; }
 
-// There is a result to hand back once the text window holds one; nothing is
-// handed back while a long operation still changes it.
+// The result handed back is the one the user looks at: the text window is
+// the active window. Nothing is handed back while a long operation still
+// changes it.
 void CMainFrame::OnUpdatePasteResult(CCmdUI* ui) {
-    ui->Enable(m_busyMode == kBusyIdle && GetChildFrame(ChildKind::Text) != nullptr);
+    CMDIChildWnd* text = GetVisibleChildFrame(ChildKind::Text);
+    ui->Enable(m_busyMode == kBusyIdle && text != nullptr && MDIGetActive() == text);
 }
 
 }  // namespace varnel

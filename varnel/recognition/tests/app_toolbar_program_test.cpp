@@ -633,6 +633,11 @@ TEST_F(AutomationToolbar, ItsThreeButtonsLayOutRecogniseAndHandTheResultBack) {
         frame->widget()->grab().save(QString(dir) + "/automation_toolbar.png");
     }
 
+    // The result handed back is the one in sight: 貼付け waits while the
+    // picture window is the active one (as after the user's click on it).
+    frame->MDIActivate(frame->GetChildFrame(ChildKind::Picture));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !enabledAfterIdle(kCmdPasteResult); }, kWindowWaitMs));
+    frame->MDIActivate(frame->GetChildFrame(ChildKind::Text));
     ASSERT_TRUE(client.setProperty("UserState", 0));
     click(kCmdPasteResult);
     EXPECT_TRUE(QTest::qWaitFor([&] { return client.property("UserState").toInt() == 1; }, kWindowWaitMs))
