@@ -204,15 +204,27 @@ protected:
         auto* window = dynamic_cast<picture::CChildFramePict*>(frame->GetChildFrame(ChildKind::Picture));
         return window != nullptr && window->panel() != nullptr && window->panel()->isVisible();
     }
+    static bool explained(unsigned id, State state) {
+        return IsCommandNotBuilt(id) || std::any_of(std::begin(kGreyed), std::end(kGreyed), [&](const GreyedItem& g) {
+                   return (g.states & state) != 0 && id >= g.first && id <= g.last;
+               });
+    }
     void expectEveryGreyedItemExplained(State state) {
         const std::vector<ShownItem> greyed = greyedMenuItems(frame->mainWindow());
         EXPECT_FALSE(greyed.empty()) << "the menus were walked";
-        for (const ShownItem& item : greyed) {
-            if (IsCommandNotBuilt(item.id)) continue;
-            const bool explained = std::any_of(std::begin(kGreyed), std::end(kGreyed), [&](const GreyedItem& g) {
-                return (g.states & state) != 0 && item.id >= g.first && item.id <= g.last;
-            });
-            EXPECT_TRUE(explained) << item.id << " " << item.path << " is greyed with no stated reason";
+        for (const ShownItem& item : greyed)
+            EXPECT_TRUE(explained(item.id, state)) << item.id << " " << item.path << " is greyed with no stated reason";
+        // The buttons of the main window's own bars, once the program's idle
+        // pass (which the test's event loop does not make) brought them up
+        // to date; a drop-down button's choices are menu commands.
+        app.OnIdle(0);
+        for (QToolBar* bar : frame->mainWindow()->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) {
+            for (QAction* action : bar->actions()) {
+                const unsigned id = commandIdOf(action);
+                if (id == 0 || !action->isVisible() || action->isEnabled() || action->menu() != nullptr) continue;
+                EXPECT_TRUE(explained(id, state)) << id << " " << bar->windowTitle().toStdString() << " > "
+                                                  << action->toolTip().toStdString() << " is greyed with no stated reason";
+            }
         }
     }
 };
@@ -312,10 +324,7 @@ protected:
                     }, kWindowWaitMs)) << path;
                 }
                 if (!action->isEnabled()) {
-                    const bool explained = IsCommandNotBuilt(id) || std::any_of(std::begin(kGreyed), std::end(kGreyed), [&](const GreyedItem& g) {
-                        return (g.states & state) != 0 && id >= g.first && id <= g.last;
-                    });
-                    EXPECT_TRUE(explained) << id << " " << path << " is greyed with no stated reason";
+                    EXPECT_TRUE(explained(id, state)) << id << " " << path << " is greyed with no stated reason";
                     continue;
                 }
                 if (leftOut(id) || !bar->isVisible()) continue;
