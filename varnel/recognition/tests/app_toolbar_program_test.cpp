@@ -591,6 +591,10 @@ TEST_F(AutomationToolbar, ItsThreeButtonsLayOutRecogniseAndHandTheResultBack) {
     ASSERT_TRUE(client.connected()) << "the test's session bus";
     // Button texts on, so that the screenshot shows the labels.
     setStoredNumber("MainBarText", 1);
+    // A user's run left the transfer bar shown in the bar layout.
+    setStoredValue("MainToolBar", "Version", QStringLiteral("1"));
+    setStoredValue("MainToolBar", "ReBarLayout0", QStringLiteral("E800,300,00000281"));
+    setStoredValue("MainToolBar", "ReBarLayout1", QStringLiteral("E809,300,00000280"));
     start({"-Automation"});
     ASSERT_EQ(client.call("OcrInit", {QString()}).toInt(), 0) << client.lastError().toStdString();
     ASSERT_TRUE(client.setProperty("Language", 1)) << "English, as the page is: " << client.lastError().toStdString();
