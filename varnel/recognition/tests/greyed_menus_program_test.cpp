@@ -363,8 +363,8 @@ TEST_F(EnabledCommands, TheAutomationWindowsItemsAndButtonsRunOrAreGreyedForARea
     start({"-Automation"});
     ASSERT_EQ(client.call("OcrInit", {QString()}).toInt(), 0) << client.lastError().toStdString();
     const QVariant none = QVariant::fromValue(qint16{0});
-    ASSERT_EQ(client.call("OcrFileReadEx", {QString::fromStdString(testing::sharedPage("phototest.tif")), none, none, none}).toInt(), 0)
-        << client.lastError().toStdString();
+    const QString page = QString::fromStdString(testing::sharedPage("phototest.tif"));
+    ASSERT_EQ(client.call("OcrFileReadEx", {page, none, none, none}).toInt(), 0) << client.lastError().toStdString();
     ASSERT_TRUE(client.setProperty("WindowVisible", 1));
     ASSERT_EQ(client.call("OcrRecognize").toInt(), 0) << client.lastError().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] {

@@ -235,7 +235,8 @@ TEST_F(MainWindow, TheViewMenuHidesAndShowsTheCandidateBar) {
     // A click on the page's second character: the bar offers its candidates.
     text::COcrTxView& view = panel->view();
     constexpr int kCharacter = 1;
-    const QPoint at = view.CharacterPoint(kCharacter) + (view.CharacterPoint(kCharacter + 1) - view.CharacterPoint(kCharacter)) / 4;
+    const QPoint first = view.CharacterPoint(kCharacter);
+    const QPoint at = first + (view.CharacterPoint(kCharacter + 1) - first) / 4;
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.isVisible() && view.viewport()->rect().contains(at); }, kWindowWaitMs));
     frame->widget()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
