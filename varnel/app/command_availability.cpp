@@ -120,8 +120,22 @@ void CMainFrame::OnUpdateBasicNavigation(CCmdUI* ui) {
     ui->Enable(m_busyMode == kBusyIdle && engineMode() == recognition::kEngineJapanese);
 }
 
-void CMainFrame::OnPasteResult() { m_inputResult = true; }
+namespace {
 
-void CMainFrame::OnUpdatePasteResult(CCmdUI* ui) { ui->Enable(GetChildFrame(ChildKind::Text) != nullptr); }
+// The operation status that tells the driving program the user handed the
+// result back; it polls the status.
+constexpr int kStatusResultTaken = 1;
+
+}  // namespace
+
+void CMainFrame::OnPasteResult() { m_nOperationStatus = kStatusResultTaken; }
+
+// The result handed back is the one the user looks at: the text window is
+// the active window. Nothing is handed back while a long operation still
+// changes it.
+void CMainFrame::OnUpdatePasteResult(CCmdUI* ui) {
+    CMDIChildWnd* text = GetVisibleChildFrame(ChildKind::Text);
+    ui->Enable(m_busyMode == kBusyIdle && text != nullptr && MDIGetActive() == text);
+}
 
 }  // namespace varnel

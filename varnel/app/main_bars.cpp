@@ -26,6 +26,7 @@
 #include "app/auto_process.h"  // for the stop places of the processing choice
 #include "app/main_frame.h"
 #include "app/send_to_targets.h"  // for CTransAppMgr
+#include "app/vnl_ocr_app.h"     // for GetVnlApp
 #include "base/command_ids.h"
 #include "base/file_helpers.h"      // for FindFileNamePart
 #include "commandaction.h"          // for AfxCreateCommandAction, AfxUpdateCommandOnIdle
@@ -156,18 +157,28 @@ struct Button {
     UINT dropDownMenu = kIdrMainMenu;  // the menu resource that holds that popup
 };
 
+// The layout and recognition buttons, on the main toolbar in both its forms.
+constexpr Button kLayoutButton{kCmdAnalyzeButton, "format-justify-fill", "レ", "レイアウト"};
+constexpr Button kRecognitionButton{kCmdRecognizeButton, "edit-find", "認", "認識"};
 // The main toolbar: the input button, then layout and recognition, then
 // saving, each group apart; the automatic-processing button, the wizard
 // and the operation settings follow.
 const Button kMainButtons[] = {
-    {kCmdAnalyzeButton, "format-justify-fill", "レ", "レイアウト"},
-    {kCmdRecognizeButton, "edit-find", "認", "認識"},
+    kLayoutButton,
+    kRecognitionButton,
     {kCmdSaveAsButton, "document-save-as", "保", "名前を付けて保存"},
     {kCmdRecognitionWizard, "go-next", "ウ", "認識ウィザード"},
     {kCmdSettingsButton, "preferences-system", "設", "操作設定"},
 };
 // The groups start before these buttons.
 constexpr UINT kMainGroupStarts[] = {kCmdAnalyzeButton, kCmdSaveAsButton};
+// The main toolbar of a window shown to an automation client: layout,
+// recognition, and handing the result back to the client.
+const Button kAutomationButtons[] = {
+    kLayoutButton,
+    kRecognitionButton,
+    {kCmdPasteResult, "edit-paste", "貼", "貼付け"},
+};
 
 // The input button by what it brings in: cloud watching (automatic kind 4),
 // else by the input kind. Its arrow drops the input sources down.
@@ -309,6 +320,9 @@ struct MainBars::Private {
 
     CMainFrame& frame;
     QMainWindow* window;
+    // The window is shown to an automation client: the main toolbar has its
+    // three buttons, and the transfer bar stays hidden.
+    const bool automation = GetVnlApp() != nullptr && GetVnlApp()->m_bAutomation != 0;
     std::array<QToolBar*, std::size(kBars)> bars{};
     std::array<int, std::size(kBars)> sizes{};
     // The bars in band order (indices into kBars), and whether a row starts
@@ -374,6 +388,13 @@ struct MainBars::Private {
         });
     }
 
+    // The transfer bar shows only when this machine has a target, and never
+    // to an automation client (a bar state kept from a user's run included).
+    void hideUnusedTransferBar() {
+        QToolBar* bar = bars[indexOf(kIdAppToolBar)];
+        if (automation || bar->actions().isEmpty()) bar->hide();
+    }
+
     QWidget* makePane(QLabel*& icon, QLabel*& text) {
         auto* pane = new QWidget(window);
         auto* layout = new QHBoxLayout(pane);
@@ -406,12 +427,18 @@ MainBars::MainBars(CMainFrame& frame) : d(std::make_unique<Private>(frame)) {
         bar->setIconSize(QSize(d->sizes[i], d->sizes[i]));
     }
     QToolBar* mainBar = toolBar(kIdMainToolBar);
-    for (const Button& button : kMainButtons) {
-        if (std::find(std::begin(kMainGroupStarts), std::end(kMainGroupStarts), button.id) != std::end(kMainGroupStarts))
-            mainBar->addSeparator();
-        QAction* action = d->addButton(mainBar, button);
-        if (button.id == kCmdAnalyzeButton) d->layoutAction = action;
-        if (button.id == kCmdRecognizeButton) d->recognitionAction = action;
+    if (d->automation) {
+        for (const Button& button : kAutomationButtons) d->addButton(mainBar, button);
+    } else {
+        for (const Button& button : kMainButtons) {
+            if (std::find(std::begin(kMainGroupStarts), std::end(kMainGroupStarts), button.id) != std::end(kMainGroupStarts))
+                mainBar->addSeparator();
+            d->addButton(mainBar, button);
+        }
+    }
+    for (QAction* action : mainBar->actions()) {
+        if (commandIdOf(action) == kCmdAnalyzeButton) d->layoutAction = action;
+        if (commandIdOf(action) == kCmdRecognizeButton) d->recognitionAction = action;
     }
     const QIcon layoutIcon = d->layoutAction->icon();
     const QIcon recognitionIcon = d->recognitionAction->icon();
@@ -463,9 +490,8 @@ MainBars::MainBars(CMainFrame& frame) : d(std::make_unique<Private>(frame)) {
     d->areaCombo->addItem(QStringLiteral("新規"));
     settingsBar->addWidget(d->areaCombo);
     d->addContextMenu(settingsBar, kCmdSettingsIconsSmall, kCmdSettingsIconsLarge, false);
-    // The transfer bar shows when this machine has a target; the settings
-    // bar starts hidden.
-    toolBar(kIdAppToolBar)->setVisible(!toolBar(kIdAppToolBar)->actions().isEmpty());
+    // The settings bar starts hidden.
+    d->hideUnusedTransferBar();
     settingsBar->hide();
     setMainBarText(frame.settings().intValue("Settings", "MainBarText") != 0);
     setAttributeButtonsForEngine(0);
@@ -551,6 +577,7 @@ void MainBars::setMainBarText(bool shown) {
 }
 
 void MainBars::refreshAutoKindButton() {
+    if (d->automation) return;
     QToolBar* bar = toolBar(kIdMainToolBar);
     QAction* before = nullptr;
     if (d->autoKindAction) {
@@ -568,6 +595,7 @@ void MainBars::refreshAutoKindButton() {
 }
 
 void MainBars::refreshInputButton() {
+    if (d->automation) return;
     QToolBar* bar = toolBar(kIdMainToolBar);
     QAction* before = nullptr;
     if (d->inputAction) {
@@ -746,6 +774,7 @@ void MainBars::restoreState() {
     if (!state.empty()) d->window->restoreState(QByteArray::fromBase64(QByteArray::fromStdString(state)));
     setLocked(app->GetProfileInt(kBarStateSection, "Locked", 0) != 0);
     loadBandLayout();
+    d->hideUnusedTransferBar();
 }
 
 void MainBars::setPageNumber(int current, int count) {

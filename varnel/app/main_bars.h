@@ -41,7 +41,9 @@ ProcessButtonImages processButtonImages(const std::array<int, 31>& processOption
 class MainBars {
 public:
     // Builds every bar into the frame's window; icon sizes come from the
-    // profile.
+    // profile. A window shown to an automation client gets a main toolbar
+    // of three buttons (layout, recognition, handing the result back) and
+    // no transfer bar.
     explicit MainBars(CMainFrame& frame);
     ~MainBars();
     MainBars(const MainBars&) = delete;
@@ -56,10 +58,12 @@ public:
     void setLocked(bool locked);
     bool isLocked() const { return m_locked; }
     void setMainBarText(bool shown);
-    // The automatic-processing button shows the settings' kind again.
+    // The automatic-processing button shows the settings' kind again (the
+    // automation toolbar has none).
     void refreshAutoKindButton();
     // The input button (the main toolbar's first) runs the input of the
-    // input kind again, or cloud watching for that automatic kind.
+    // input kind again, or cloud watching for that automatic kind (the
+    // automation toolbar has none; inputButton() is then nullptr).
     void refreshInputButton();
     // The layout and recognition buttons show the images of the settings'
     // processing choice.

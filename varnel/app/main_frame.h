@@ -221,7 +221,8 @@ public:
     bool ScanPages();
     // The outcome of the last open command: 3 pages added, 99 cancelled or
     // stopped by the user, -9 nothing added or the last file failed; of the
-    // scanner commands: 3 pages scanned, 4 a scanner chosen, -9 no page.
+    // scanner commands: 3 pages scanned, 4 a scanner chosen, -9 no page;
+    // 1 once the user handed the result back to the driving program (貼付け).
     int GetOperationStatus() const { return m_nOperationStatus; }
     // Another program that drives this one sets it before a command it polls.
     void SetOperationStatus(int status) { m_nOperationStatus = status; }
@@ -444,6 +445,9 @@ protected:
     afx_msg void OnUpdateToggleToolBar(CCmdUI* ui);
     afx_msg void OnToggleChildToolBar(UINT id);
     afx_msg void OnUpdateToggleChildToolBar(CCmdUI* ui);
+    afx_msg void OnToggleCandidateBar();
+    afx_msg void OnUpdateToggleCandidateBar(CCmdUI* ui);
+    afx_msg void OnCopyWholePage();
     afx_msg void OnTextZoom(UINT id);
     afx_msg void OnUpdateTextZoom(CCmdUI* ui);
     afx_msg void OnTextZoomStep(UINT id);
@@ -668,8 +672,6 @@ private:
         UINT textDisplayMode = 0;
         int backgroundImage = 0;
     } m_training;
-    // Set by the paste-result command.
-    bool m_inputResult = false;
     std::unique_ptr<FolderWatch> m_watch;  // while a folder is watched
     int m_nAutoState = kAutoNeverRun;
     qint64 m_autoStopMs = -1;   // monotonic time of the last stop request; -1 none

@@ -22,9 +22,8 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdUpdateCheckDialog, kCmdUpdateCheckDialog},        // update check dialog
     {kCmdStorePageRecord, kCmdStorePageRecord},            // page record store
     {kCmdMergeDictionaries, kCmdMergeDictionaries},        // dictionary merge
-    {kCmdCopyWholePage, kCmdCopyWholePage},                // copy the whole text page
     {kCmdCancelInput, kCmdCancelInput},                    // cancel a hand-over to another program
-    {kCmdShowCandidates, kCmdFolderWatchStart},            // candidate toolbar, folder watching
+    {kCmdFolderWatchStart, kCmdFolderWatchStart},          // folder watching by its own command
     {kCmdTranslateButton, kCmdTranslateProgramLast},       // translation
     {kCmdTransferTaro + 1, kCmdTransferPdf - 1},           // transfer to InfoPath
     {kCmdTransferText, kCmdTransferText},                  // transfer to the form product

@@ -1,5 +1,6 @@
 // The main window's window and tool bar commands: showing the tool bars and
-// panes, their icon sizes and lock, the main bar's labels, and arranging,
+// panes (the text window's candidate bar among them), their icon sizes and lock,
+// the text window's whole page copied, the main bar's labels, and arranging,
 // restoring and closing the child windows.
 #include <QDockWidget>
 #include <QToolBar>
@@ -11,6 +12,7 @@
 #include "base/command_ids.h"
 #include "base/frame_services.h"  // for TextZoomCommandToDivisor, StepTextZoomDivisor
 #include "menu.h"                   // for CMenu
+#include "recognition/page_recognition.h"  // for kEngineJapanese
 #include "res/program_resources.h"
 #include "ui/picture/picture_frame.h"  // for CChildFramePict::panel
 #include "ui/picture/picture_toolbars.h"  // for CChevBar, the picture window's bars
@@ -49,6 +51,14 @@ QWidget* childToolBar(const CMainFrame& frame, UINT id) {
     }
     auto* window = dynamic_cast<text::CChildFrameText*>(frame.GetVisibleChildFrame(ChildKind::Text));
     return window != nullptr && window->panel() != nullptr ? window->panel()->textBar() : nullptr;
+}
+
+// The shown text window whose candidate bar the candidate command shows or
+// hides; the candidates are the Japanese engines' (none in the multilingual
+// modes).
+text::TextFramePanel* candidatePanel(const CMainFrame& frame, int engineMode) {
+    auto* window = dynamic_cast<text::CChildFrameText*>(frame.GetVisibleChildFrame(ChildKind::Text));
+    return window != nullptr && engineMode == recognition::kEngineJapanese ? window->panel() : nullptr;
 }
 
 // The text view whose zoom the zoom commands change: shown, in its layout
@@ -99,6 +109,30 @@ void CMainFrame::OnUpdateToggleChildToolBar(CCmdUI* ui) {
     const QWidget* bar = childToolBar(*this, ui->m_nID);
     ui->Enable(bar != nullptr);
     ui->SetCheck(bar != nullptr && !bar->isHidden());
+}
+
+void CMainFrame::OnToggleCandidateBar() {
+    text::TextFramePanel* panel = candidatePanel(*this, engineMode());
+    if (panel == nullptr) return;
+    QToolBar* bar = panel->candidateBar();
+    bar->setVisible(bar->isHidden());
+    // A bar shown again offers the candidates of the caret's character now.
+    if (!bar->isHidden()) panel->UpdateCandidateBar();
+}
+
+void CMainFrame::OnUpdateToggleCandidateBar(CCmdUI* ui) {
+    const text::TextFramePanel* panel = candidatePanel(*this, engineMode());
+    ui->Enable(panel != nullptr);
+    ui->SetCheck(panel != nullptr && !panel->candidateBar()->isHidden());
+}
+
+void CMainFrame::OnCopyWholePage() {
+    CMDIChildWnd* active = MDIGetActive();
+    if (active == nullptr || active != GetChildFrame(ChildKind::Text)) return;
+    text::COcrTxView* view = static_cast<text::CChildFrameText*>(active)->view();
+    if (view == nullptr) return;
+    view->SelectAll();
+    view->CopyToClipboard();
 }
 
 void CMainFrame::OnTextZoom(UINT id) {

@@ -411,6 +411,7 @@ TEST(NotBuiltCommands, ListIsSortedAndRangesHoldTheirEnds) {
         {kCmdCharKindSettings, false}, {kCmdFaqPageFirst, false}, {kCmdFaqKeywordSearch, false},
         {kCmdStartApplication, false}, {kCmdOtherAppFirst, false}, {kCmdOtherAppLast, false},
         {kCmdTransferWebKeywords, false}, {kCmdTransferWebKeywords + 1, true},
+        {kCmdCopyWholePage, false}, {kCmdShowCandidates, false}, {kCmdFolderWatchStart, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);

@@ -8,7 +8,8 @@
 // (or the page images alone) sent by the transfer menu's keys to the Dropbox
 // folder of the home, under its own or an asked name, read back by pdftotext
 // and pdfimages; the layout and recognition buttons' images following the
-// processing choice of the profile and of the operation settings.
+// processing choice of the profile and of the operation settings; the
+// three buttons of the window an automation client shows, clicked.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -38,6 +39,7 @@
 #include "base/frame_services.h"  // for TextZoomDivisorToCommandId
 #include "commandactions.h"  // for updateMenuCommands
 #include "document/page_entry.h"
+#include "recognition/tests/automation_client.h"
 #include "recognition/tests/started_program.h"
 #include "recognition/tests/ini_reader.h"
 #include "recognition/tests/sheet_controls.h"
@@ -555,6 +557,96 @@ TEST_F(CloudTransfer, TheNameAskedForIsTheSentFilesName) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return cancelled && QApplication::activeModalWidget() == nullptr; }, kWindowWaitMs));
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(home) / "Dropbox"), fs::directory_iterator()), 1);
+}
+
+// The window an automation client shows: its main toolbar holds layout,
+// recognition and 貼付け only, and no transfer bar is shown. The user lays
+// out and recognises the client's page with the buttons and hands the
+// result back with 貼付け, which the client reads as the user state 1.
+class AutomationToolbar : public StartedProgram {
+protected:
+    QToolBar* mainBar() const { return frame->GetBars()->toolBar(kIdMainToolBar); }
+    QAction* button(unsigned id) const {
+        for (QAction* action : mainBar()->actions())
+            if (commandIdOf(action) == id) return action;
+        return nullptr;
+    }
+    // Whether the button shows itself enabled once the program's idle pass
+    // (made by the program's own event loop, which the test's loop stands
+    // in for) has brought it up to date.
+    bool enabledAfterIdle(unsigned id) {
+        app.OnIdle(0);
+        QAction* action = button(id);
+        return action != nullptr && action->isEnabled();
+    }
+    // A click on the button once it is enabled, as a user does.
+    void click(unsigned id) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return enabledAfterIdle(id); }, kWindowWaitMs)) << id;
+        QTest::mouseClick(mainBar()->widgetForAction(button(id)), Qt::LeftButton);
+    }
+    AutomationClient client;
+};
+
+TEST_F(AutomationToolbar, ItsThreeButtonsLayOutRecogniseAndHandTheResultBack) {
+    ASSERT_TRUE(client.connected()) << "the test's session bus";
+    // Button texts on, so that the screenshot shows the labels.
+    setStoredNumber("MainBarText", 1);
+    // A user's run left the transfer bar shown in the bar layout.
+    setStoredValue("MainToolBar", "Version", QStringLiteral("1"));
+    setStoredValue("MainToolBar", "ReBarLayout0", QStringLiteral("E800,300,00000281"));
+    setStoredValue("MainToolBar", "ReBarLayout1", QStringLiteral("E809,300,00000280"));
+    start({"-Automation"});
+    ASSERT_EQ(client.call("OcrInit", {QString()}).toInt(), 0) << client.lastError().toStdString();
+    ASSERT_TRUE(client.setProperty("Language", 1)) << "English, as the page is: " << client.lastError().toStdString();
+    const QString page = QString::fromStdString(testing::sharedPage("phototest.tif"));
+    const QVariant none = QVariant::fromValue(qint16{0});
+    ASSERT_EQ(client.call("OcrFileReadEx", {page, none, none, none}).toInt(), 0) << client.lastError().toStdString();
+    ASSERT_TRUE(client.setProperty("WindowVisible", 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pictureView(*frame) != nullptr && frame->GetBusyMode() == kBusyIdle; },
+                                kWindowWaitMs));
+
+    std::vector<unsigned> shown;
+    for (QAction* action : mainBar()->actions())
+        if (!action->isSeparator() && action->isVisible()) shown.push_back(commandIdOf(action));
+    EXPECT_EQ(shown, (std::vector<unsigned>{kCmdAnalyzeButton, kCmdRecognizeButton, kCmdPasteResult}));
+    EXPECT_EQ(frame->GetBars()->inputButton(), nullptr);
+    EXPECT_TRUE(frame->GetBars()->toolBar(kIdAppToolBar)->isHidden()) << "no transfer bar for a client";
+    // Nothing to hand back before the page is recognised.
+    QAction* paste = button(kCmdPasteResult);
+    ASSERT_NE(paste, nullptr);
+    EXPECT_EQ(paste->iconText(), QStringLiteral("貼付け"));
+    EXPECT_FALSE(enabledAfterIdle(kCmdPasteResult));
+
+    ASSERT_EQ(client.property("RcgNum").toInt(), 0);
+    click(kCmdAnalyzeButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->GetBusyMode() == kBusyIdle && client.property("RcgNum").toInt() > 0; },
+                                kRecognitionWaitMs))
+        << "the layout gave the page its areas";
+    EXPECT_NE(workspace->pages().GetPageStatus(pageId(1)), document::kPageDone);
+
+    click(kCmdRecognizeButton);
+    ASSERT_TRUE(waitUntilDone(pageId(1)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return client.property("TWndNum").toInt() == 1; }, kWindowWaitMs));
+    const std::string text = client.call("OcrGetResult").toString().toStdString();
+    const double cer = testing::characterErrorRate(
+        "latin", testing::sharedPage("phototest.gold.txt"), text);
+    EXPECT_GE(cer, 0.0);
+    EXPECT_LE(cer, 0.01) << text;
+    if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR")) {
+        QCoreApplication::processEvents();
+        frame->widget()->grab().save(QString(dir) + "/automation_toolbar.png");
+    }
+
+    // The result handed back is the one in sight: 貼付け waits while the
+    // picture window is the active one (as after the user's click on it).
+    frame->MDIActivate(frame->GetChildFrame(ChildKind::Picture));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !enabledAfterIdle(kCmdPasteResult); }, kWindowWaitMs));
+    frame->MDIActivate(frame->GetChildFrame(ChildKind::Text));
+    ASSERT_TRUE(client.setProperty("UserState", 0));
+    click(kCmdPasteResult);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return client.property("UserState").toInt() == 1; }, kWindowWaitMs))
+        << "the client learns that the result was handed back";
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "base/messages.h"            // for LoadMessageString
 #include "commandactions.h"           // for updateMenuCommands
 #include "res/program_resources.h"    // for kIdsCommandNotBuilt
+#include "recognition/tests/automation_client.h"
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 #include "ui/picture/picture_frame.h"
@@ -40,6 +41,7 @@ enum State : unsigned {
     kTextShown = 4,  // the page recognised, its text window beside the picture
     kBoth = kNoPage | kPageShown,
     kAll = kBoth | kTextShown,
+    kAutomation = 8,  // the window an automation client shows
 };
 
 // A command, or a range of commands, greyed in the states of the mask and
@@ -70,6 +72,7 @@ constexpr GreyedItem kGreyed[] = {
     {kCmdAuxiliaryLines, kCmdAuxiliaryLines, kAll, "needs a selected area and the table area type"},
     {kCmdShowPictureToolBars, kCmdShowPictureToolBars, kNoPage, "no picture window whose bars to show"},
     {kCmdShowTextToolBar, kCmdShowTextToolBar, kBoth, "no text window whose bar to show"},
+    {kCmdShowCandidates, kCmdShowCandidates, kBoth, "no text window whose candidate bar to show"},
     {kCmdTextScaleFirst, kCmdTextZoomLast, kBoth, "zooms the text window's layout display: no text window shown"},
     {kCmdAsianSettings, kCmdAsianEnd, kAll, "only in the multilingual modes"},
     {kCmdLangChineseSimplified, kCmdLangHangul, kAll,
@@ -129,6 +132,8 @@ constexpr GreyedItem kGreyed[] = {
     {kCmdListReplaceNext, kCmdListFindNext, kAll, "the replace list is empty"},
     {kCmdListReplaceAllPages, kCmdListReplaceAllPages, kAll, "the replace list is empty"},
     {kCmdAddToReplaceList, kCmdAddToReplaceList, kAll, "no text selected in the text window"},
+    {kCmdPasteResult, kCmdPasteResult, kBoth, "no recognised text to hand back to the automation client"},
+    {kCmdTrainingStart, kCmdTrainingStart, kAutomation, "the training is not offered to an automation client"},
 };
 
 // Enabled commands the walk that runs them leaves out, and why.
@@ -199,15 +204,27 @@ protected:
         auto* window = dynamic_cast<picture::CChildFramePict*>(frame->GetChildFrame(ChildKind::Picture));
         return window != nullptr && window->panel() != nullptr && window->panel()->isVisible();
     }
+    static bool explained(unsigned id, State state) {
+        return IsCommandNotBuilt(id) || std::any_of(std::begin(kGreyed), std::end(kGreyed), [&](const GreyedItem& g) {
+                   return (g.states & state) != 0 && id >= g.first && id <= g.last;
+               });
+    }
     void expectEveryGreyedItemExplained(State state) {
         const std::vector<ShownItem> greyed = greyedMenuItems(frame->mainWindow());
         EXPECT_FALSE(greyed.empty()) << "the menus were walked";
-        for (const ShownItem& item : greyed) {
-            if (IsCommandNotBuilt(item.id)) continue;
-            const bool explained = std::any_of(std::begin(kGreyed), std::end(kGreyed), [&](const GreyedItem& g) {
-                return (g.states & state) != 0 && item.id >= g.first && item.id <= g.last;
-            });
-            EXPECT_TRUE(explained) << item.id << " " << item.path << " is greyed with no stated reason";
+        for (const ShownItem& item : greyed)
+            EXPECT_TRUE(explained(item.id, state)) << item.id << " " << item.path << " is greyed with no stated reason";
+        // The buttons of the main window's own bars, once the program's idle
+        // pass (which the test's event loop does not make) brought them up
+        // to date; a drop-down button's choices are menu commands.
+        app.OnIdle(0);
+        for (QToolBar* bar : frame->mainWindow()->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) {
+            for (QAction* action : bar->actions()) {
+                const unsigned id = commandIdOf(action);
+                if (id == 0 || !action->isVisible() || action->isEnabled() || action->menu() != nullptr) continue;
+                EXPECT_TRUE(explained(id, state)) << id << " " << bar->windowTitle().toStdString() << " > "
+                                                  << action->toolTip().toStdString() << " is greyed with no stated reason";
+            }
         }
     }
 };
@@ -262,65 +279,103 @@ protected:
         ++run;
     }
     int run = 0;
+
+    // Runs every menu item shown enabled, each command once; the number of
+    // items the menus hold.
+    size_t runEveryEnabledMenuItem() {
+        QMainWindow* window = frame->mainWindow();
+        std::vector<std::pair<QAction*, std::string>> items;
+        for (QAction* top : window->menuBar()->actions()) {
+            if (top->menu() != nullptr && top->isVisible())
+                collectItems(top->menu(), top->text().toStdString(), items, frame->GetSafeHwnd());
+        }
+        std::vector<unsigned> done;
+        for (const auto& [action, path] : items) {
+            const unsigned id = commandIdOf(action);
+            if (leftOut(id) || std::find(done.begin(), done.end(), id) != done.end()) continue;
+            // The state the commands before left: the item as its menu shows it now.
+            if (auto* menu = qobject_cast<QMenu*>(action->parent())) updateMenuCommands(menu, frame->GetSafeHwnd());
+            if (!action->isEnabled() || !action->isVisible()) continue;
+            done.push_back(id);
+            expectRuns(id, path, [action = action] { action->trigger(); });
+        }
+        return items.size();
+    }
+    // Clicks every button of the main window's own toolbars shown enabled
+    // (not those of the picture and text windows inside it); a greyed one
+    // must have its reason in the state. The number of buttons shown.
+    int clickEveryEnabledButton(State state) {
+        int buttons = 0;
+        for (QToolBar* bar : frame->mainWindow()->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) {
+            for (QAction* action : bar->actions()) {
+                const unsigned id = commandIdOf(action);
+                if (id == 0 || !action->isVisible()) continue;
+                ++buttons;
+                const std::string path = bar->windowTitle().toStdString() + " > " + action->toolTip().toStdString();
+                // The buttons follow their commands on the program's idle
+                // pass, which the test's event loop does not make (a drop-down
+                // button is a menu of its own: its choices are commands of
+                // their own).
+                const bool available = frame->IsCommandAvailable(id);
+                if (action->menu() == nullptr) {
+                    EXPECT_TRUE(QTest::qWaitFor([&] {
+                        app.OnIdle(0);
+                        return action->isEnabled() == available;
+                    }, kWindowWaitMs)) << path;
+                }
+                if (!action->isEnabled()) {
+                    EXPECT_TRUE(explained(id, state)) << id << " " << path << " is greyed with no stated reason";
+                    continue;
+                }
+                if (leftOut(id) || !bar->isVisible()) continue;
+                auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+                if (button == nullptr) {
+                    ADD_FAILURE() << path << " has no button";
+                    continue;
+                }
+                // A drop-down button offers its choices, menu commands of their own.
+                if (action->menu() != nullptr) EXPECT_FALSE(action->menu()->actions().isEmpty()) << path;
+                expectRuns(id, path, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+            }
+        }
+        return buttons;
+    }
 };
 
 TEST_F(EnabledCommands, EveryEnabledMenuItemRunsItsCommand) {
     start({});
     const Canceller cancel;
-    QMainWindow* window = frame->mainWindow();
-    std::vector<std::pair<QAction*, std::string>> items;
-    for (QAction* top : window->menuBar()->actions()) {
-        if (top->menu() != nullptr && top->isVisible()) collectItems(top->menu(), top->text().toStdString(), items, frame->GetSafeHwnd());
-    }
-    ASSERT_GT(items.size(), 100u) << "the menus were walked";
-    std::vector<unsigned> done;
-    for (const auto& [action, path] : items) {
-        const unsigned id = commandIdOf(action);
-        if (leftOut(id) || std::find(done.begin(), done.end(), id) != done.end()) continue;
-        // The state the commands before left: the item as its menu shows it now.
-        if (auto* menu = qobject_cast<QMenu*>(action->parent())) updateMenuCommands(menu, frame->GetSafeHwnd());
-        if (!action->isEnabled() || !action->isVisible()) continue;
-        done.push_back(id);
-        expectRuns(id, path, [action = action] { action->trigger(); });
-    }
+    EXPECT_GT(runEveryEnabledMenuItem(), 100u) << "the menus were walked";
     EXPECT_GT(run, 50) << "enabled items were run";
 }
 
 TEST_F(EnabledCommands, EveryToolbarButtonRunsItsCommandOrIsGreyedForAReason) {
     start({});
     const Canceller cancel;
-    int buttons = 0;
-    for (QToolBar* bar : frame->mainWindow()->findChildren<QToolBar*>()) {
-        for (QAction* action : bar->actions()) {
-            const unsigned id = commandIdOf(action);
-            if (id == 0 || !action->isVisible()) continue;
-            ++buttons;
-            const std::string path = bar->windowTitle().toStdString() + " > " + action->toolTip().toStdString();
-            // The buttons follow their commands on idle (a drop-down button
-            // is a menu of its own: its choices are commands of their own).
-            const bool available = frame->IsCommandAvailable(id);
-            if (action->menu() == nullptr)
-                EXPECT_TRUE(QTest::qWaitFor([&] { return action->isEnabled() == available; }, kWindowWaitMs)) << path;
-            if (!action->isEnabled()) {
-                const bool explained = IsCommandNotBuilt(id) || std::any_of(std::begin(kGreyed), std::end(kGreyed), [&](const GreyedItem& g) {
-                    return (g.states & kNoPage) != 0 && id >= g.first && id <= g.last;
-                });
-                EXPECT_TRUE(explained) << id << " " << path << " is greyed with no stated reason";
-                continue;
-            }
-            if (leftOut(id) || !bar->isVisible()) continue;
-            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
-            ASSERT_NE(button, nullptr) << path;
-            if (action->menu() != nullptr) {
-                // A drop-down button offers its choices, menu commands of their own.
-                EXPECT_FALSE(action->menu()->actions().isEmpty()) << path;
-                expectRuns(id, path, [button] { QTest::mouseClick(button, Qt::LeftButton); });
-                continue;
-            }
-            expectRuns(id, path, [button] { QTest::mouseClick(button, Qt::LeftButton); });
-        }
-    }
-    EXPECT_GT(buttons, 15) << "the toolbars were walked";
+    EXPECT_GT(clickEveryEnabledButton(kNoPage), 15) << "the toolbars were walked";
+}
+
+// The window an automation client shows, with the client's page
+// recognised: the same for its own menus and bars.
+TEST_F(EnabledCommands, TheAutomationWindowsItemsAndButtonsRunOrAreGreyedForAReason) {
+    AutomationClient client;
+    ASSERT_TRUE(client.connected()) << "the test's session bus";
+    start({"-Automation"});
+    ASSERT_EQ(client.call("OcrInit", {QString()}).toInt(), 0) << client.lastError().toStdString();
+    const QVariant none = QVariant::fromValue(qint16{0});
+    const QString page = QString::fromStdString(testing::sharedPage("phototest.tif"));
+    ASSERT_EQ(client.call("OcrFileReadEx", {page, none, none, none}).toInt(), 0) << client.lastError().toStdString();
+    ASSERT_TRUE(client.setProperty("WindowVisible", 1));
+    ASSERT_EQ(client.call("OcrRecognize").toInt(), 0) << client.lastError().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return frame->GetChildFrame(ChildKind::Text) != nullptr && picturePanelShown() && frame->GetBusyMode() == kBusyIdle;
+    }, kWindowWaitMs));
+    const Canceller cancel;
+    expectEveryGreyedItemExplained(State(kTextShown | kAutomation));
+    EXPECT_EQ(runEveryEnabledMenuItem(), 4u) << "貼付け, キャンセル and the two window arrangements";
+    EXPECT_GT(clickEveryEnabledButton(State(kTextShown | kAutomation)), 10) << "the toolbars were walked";
+    EXPECT_GE(run, 5) << "enabled items and buttons were run";
+    EXPECT_EQ(client.property("UserState").toInt(), 1) << "貼付け ran";
 }
 
 TEST_F(GreyedMenus, WithoutAPageEachGreyedItemWaitsForAStateOrIsNotBuilt) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDesktopServices>
+#include <QClipboard>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QMenu>
@@ -14,12 +15,14 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolBar>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 
 #include "app/main_bars.h"
+#include "commandactions.h"  // for updateMenuCommands
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 #include "ui/navigation_pane.h"
@@ -200,6 +203,86 @@ TEST_F(MainWindow, TheToolbarMenuShowsAndHidesThePictureAndTextBars) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !row.bar()->isHidden(); }, kWindowWaitMs));
     }
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// 表示 > 候補文字表示 hides the text window's candidate bar and shows it
+// again with the candidates of the character at the caret; the item is
+// checked while the bar shows, and greyed without a text window.
+TEST_F(MainWindow, TheViewMenuHidesAndShowsTheCandidateBar) {
+    // A Japanese page, read by the Japanese engines, which offer candidates.
+    start({std::string(std::getenv("VARNEL_SOURCE_DIR")) + "/varnel/recognition/tests/data/misread_page1.tif"}, false);
+    QAction* item = menuAction(frame->mainWindow(), kCmdShowCandidates);
+    ASSERT_NE(item, nullptr);
+    const auto updateItem = [&] { updateMenuCommands(qobject_cast<QMenu*>(item->parent()), frame->GetSafeHwnd()); };
+    updateItem();
+    EXPECT_FALSE(item->isEnabled()) << "no text window yet";
+    ASSERT_TRUE(recogniseSelectedByKey());
+    text::TextFramePanel* panel = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        auto* window = dynamic_cast<text::CChildFrameText*>(frame->GetVisibleChildFrame(ChildKind::Text));
+        panel = window != nullptr ? window->panel() : nullptr;
+        return panel != nullptr && panel->isVisible();
+    }, kWindowWaitMs));
+    QToolBar* bar = panel->candidateBar();
+    ASSERT_FALSE(bar->isHidden()) << "the Japanese engines' candidates show by default";
+    // The labels of the candidates the bar offers.
+    const auto offered = [bar] {
+        QStringList labels;
+        for (QAction* action : bar->actions())
+            if (!action->isSeparator() && action->isEnabled()) labels << action->text();
+        return labels;
+    };
+    // A click on the page's second character: the bar offers its candidates.
+    text::COcrTxView& view = panel->view();
+    constexpr int kCharacter = 1;
+    const QPoint first = view.CharacterPoint(kCharacter);
+    const QPoint at = first + (view.CharacterPoint(kCharacter + 1) - first) / 4;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.isVisible() && view.viewport()->rect().contains(at); }, kWindowWaitMs));
+    frame->widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !offered().isEmpty(); }, kWindowWaitMs)) << "candidates at the caret";
+    const QStringList candidates = offered();
+
+    updateItem();
+    EXPECT_TRUE(item->isEnabled());
+    EXPECT_TRUE(item->isChecked());
+    chooseByKeys(frame->mainWindow(), {Qt::Key_V, Qt::Key_K});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->isHidden(); }, kWindowWaitMs));
+    updateItem();
+    EXPECT_FALSE(item->isChecked());
+    chooseByKeys(frame->mainWindow(), {Qt::Key_V, Qt::Key_K});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->isHidden() && offered() == candidates; }, kWindowWaitMs))
+        << "the bar shows again with the caret's candidates: " << offered().join(' ').toStdString();
+    updateItem();
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// The whole-page copy, a command no menu holds (other programs send it):
+// with the text window active the clipboard takes the page's whole text;
+// with the picture window active it copies nothing.
+TEST_F(MainWindow, TheWholePageCopyPutsTheActiveTextPageOnTheClipboard) {
+    start({testing::sharedPage("phototest.tif")});
+    ASSERT_TRUE(recogniseSelectedByKey());
+    text::CChildFrameText* window = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        window = dynamic_cast<text::CChildFrameText*>(frame->GetVisibleChildFrame(ChildKind::Text));
+        return window != nullptr && window->view() != nullptr;
+    }, kWindowWaitMs));
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("before"));
+    frame->MDIActivate(frame->GetChildFrame(ChildKind::Picture));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->MDIGetActive() == frame->GetChildFrame(ChildKind::Picture); }, kWindowWaitMs));
+    frame->SendMessage(WM_COMMAND, kCmdCopyWholePage, 0);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("before"));
+    frame->MDIActivate(window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->MDIGetActive() == window; }, kWindowWaitMs));
+    frame->SendMessage(WM_COMMAND, kCmdCopyWholePage, 0);
+    const QString copied = clipboard->text().simplified();
+    EXPECT_TRUE(copied.startsWith(QStringLiteral("This is a lot of 12 point text"))) << copied.toStdString();
+    EXPECT_TRUE(copied.endsWith(QStringLiteral("over the lazy fox."))) << copied.toStdString();
+    EXPECT_TRUE(window->view()->HasSelection()) << "the whole page stays selected";
 }
 
 // The view menu's text zoom, chosen by keys, shows the layout display at the
