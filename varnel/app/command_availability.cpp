@@ -1,5 +1,5 @@
 // The main window's own rules for commands that other windows carry out
-// (input, help, training, pasting a result): whether they are offered while
+// (input, help, training): whether they are offered while
 // the frame is busy, and their labels.
 #include <QMetaObject>
 #include <QWidget>
@@ -119,9 +119,5 @@ void CMainFrame::OnUpdateInputSource(CCmdUI* ui) {
 void CMainFrame::OnUpdateBasicNavigation(CCmdUI* ui) {
     ui->Enable(m_busyMode == kBusyIdle && engineMode() == recognition::kEngineJapanese);
 }
-
-void CMainFrame::OnPasteResult() { m_inputResult = true; }
-
-void CMainFrame::OnUpdatePasteResult(CCmdUI* ui) { ui->Enable(GetChildFrame(ChildKind::Text) != nullptr); }
 
 }  // namespace varnel

@@ -23,7 +23,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdStorePageRecord, kCmdStorePageRecord},            // page record store
     {kCmdMergeDictionaries, kCmdMergeDictionaries},        // dictionary merge
     {kCmdCopyWholePage, kCmdCopyWholePage},                // copy the whole text page
-    {kCmdCancelInput, kCmdCancelInput},                    // cancel a hand-over to another program
     {kCmdShowCandidates, kCmdFolderWatchStart},            // candidate toolbar, folder watching
     {kCmdTranslateButton, kCmdTranslateProgramLast},       // translation
     {kCmdTransferTaro + 1, kCmdTransferPdf - 1},           // transfer to InfoPath
