@@ -305,7 +305,13 @@ void RecgAttributeCommands::OnRecognitionLanguage(int id, bool askBeforeEngineSw
         host_.setAsianLanguage(asian);
         if (mode != 2) host_.startAsianMode();
     } else {
-        if (mode == 2) host_.endAsianMode();
+        if (mode == 2) {
+            // The end of the mode shows the attributes of new areas, which
+            // still name the Asian language: the choice made here stands.
+            const int chosen = state_.language;
+            host_.endAsianMode();
+            state_.language = chosen;
+        }
         if (id == kCmdLangJapanese) mixedDictionary_ = 0;
         if (id == kCmdLangJapaneseMixed) mixedDictionary_ = 1;
         host_.refreshToolbarImages();
