@@ -16,8 +16,8 @@
 #include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"
 #include "base/file_helpers.h"        // for GetFileKindByExtension
-#include "base/frame_services.h"      // for LanguageCodeToCommandId
 #include "base/folders.h"             // for GetAppFolderPath
+#include "base/frame_services.h"      // for LanguageCodeToCommandId
 #include "codepage.h"                 // for win::sjisToUtf8
 #include "document/page_store.h"
 #include "document/table_file.h"      // for GetBorderSideStyle, BorderSide
@@ -28,9 +28,9 @@
 #include "ostrane/ostrane.h"          // for ShowMessage
 #include "output/text_saves.h"
 #include "recognition/attribute_commands.h"
-#include "tessoran/language_table.h"  // for supportOfCode
 #include "recognition/recognize.h"  // for CRecognize::templateResult
 #include "recognition/user_patterns.h"
+#include "tessoran/language_table.h"  // for supportOfCode
 #include "ui/page_commands.h"
 #include "ui/picture/picture_frame.h"
 #include "ui/picture/picture_view.h"
@@ -58,6 +58,7 @@ constexpr int kLanguageEuropeanFirst = 3;
 constexpr int kLanguageEuropeanLast = kLanguageEuropeanFirst + (kCmdLangEuropeanLast - kCmdLangEuropeanFirst);
 // The further European languages of the other-languages dialog, and the
 // Chinese and Korean languages of the Asian-language engine mode.
+constexpr int kLanguageOtherEuropeanFirst = kLanguageEuropeanLast + 1;
 constexpr int kLanguageOtherEuropeanLast = 57;
 constexpr int kLanguageAsianFirst = 201;
 constexpr int kLanguageAsianLast = 203;
@@ -599,7 +600,7 @@ int AutomationObject::Language() const {
     if (command >= kCmdLangEuropeanFirst && command <= kCmdLangEuropeanLast)
         return kLanguageEuropeanFirst + (command - kCmdLangEuropeanFirst);
     // The further European languages all answer the first of them.
-    if (command > kCmdLangEuropeanLast && command <= kCmdLangEuropeanDialogLast) return kLanguageEuropeanLast + 1;
+    if (command > kCmdLangEuropeanLast && command <= kCmdLangEuropeanDialogLast) return kLanguageOtherEuropeanFirst;
     if (command >= kCmdLangChineseSimplified && command <= kCmdLangHangul)
         return kLanguageAsianFirst + (command - kCmdLangChineseSimplified);
     return kMemberFailed;
