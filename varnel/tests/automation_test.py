@@ -835,7 +835,7 @@ class AutomationTest(unittest.TestCase):
         self.assertEqual(self.bus.boxes(), "")
 
     def keys(self, *keys):
-        subprocess.run(["xdotool", "key", "--delay", "100"] + list(keys), env=self.bus.env, check=True,
+        subprocess.run(["xdotool", "key"] + list(keys), env=self.bus.env, check=True,
                        timeout=START_TIMEOUT_S)
 
     def test_the_user_pastes_or_cancels_from_the_first_menu(self):
@@ -851,10 +851,18 @@ class AutomationTest(unittest.TestCase):
                                  "--name", "Varnel"], env=self.bus.env, capture_output=True, text=True, check=True,
                                 timeout=START_TIMEOUT_S).stdout.split()[0]
 
+        def shown_windows():
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(program.pid)],
+                                   env=self.bus.env, capture_output=True, text=True, timeout=START_TIMEOUT_S)
+            return set(found.stdout.split())
+
         def choose(letter):
             subprocess.run(["xdotool", "windowfocus", "--sync", window], env=self.bus.env, check=True,
                            timeout=START_TIMEOUT_S)
+            before = shown_windows()
             self.keys("alt+f")
+            # The item's letter once the menu is open.
+            wait_for(lambda: shown_windows() - before, START_TIMEOUT_S, "the first menu")
             self.keys(letter)
 
         # 貼付け(&B): the client takes the result, which stays.
