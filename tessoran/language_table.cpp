@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "kernel_languages.h"  // for tesseractName, languageInstalled
+
 namespace tessoran {
 
 namespace {
@@ -75,6 +77,15 @@ LanguageEntry languageOfCode(std::int16_t code) {
     for (const CodeRow& row : kCodes)
         if (row.code == code) return row.entry;
     return {kEngineEnglish, ""};
+}
+
+LanguageSupport supportOfCode(std::int16_t code) {
+    for (const CodeRow& row : kCodes) {
+        if (row.code != code) continue;
+        const char* model = kernelapi::tesseractName(row.entry.engineNumber);
+        return {row.entry.name, model, model != nullptr && kernelapi::languageInstalled(row.entry.engineNumber)};
+    }
+    return {"", nullptr, false};
 }
 
 int indexOfEngineNumber(int engineNumber) {

@@ -28,6 +28,15 @@ struct LanguageEntry {
 // The table row of a field language code; English with an empty name for a
 // code not in the table.
 LanguageEntry languageOfCode(std::int16_t code);
+// What reads a field language code here: the language's name, the model
+// that reads it (null when no model reads the language, as for every code
+// not in the table) and whether that model is installed.
+struct LanguageSupport {
+    const char* name;   // UTF-8; empty for a code not in the table
+    const char* model;  // Tesseract's model name, or null
+    bool installed;
+};
+LanguageSupport supportOfCode(std::int16_t code);
 // Index of an engine number for the dialog and the pictures; -1 for numbers
 // without one (they show as several European languages).
 int indexOfEngineNumber(int engineNumber);

@@ -1,7 +1,7 @@
 #include "lumbrik.h"
 
 #include "module.h"            // for VARNEL_ORDINAL_TABLE
-#include "tess_line_reader.h"  // for findTessdata
+#include "tessdata_folder.h"   // for findTessdata
 
 VARNEL_ORDINAL_TABLE({3, "Gbk_SetLanguage"}, {4, "Gbk_Open"}, {5, "Gbk_SetDirection"});
 

@@ -4,7 +4,9 @@
 
 #include <QImage>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -49,6 +51,50 @@ TEST(LanguageTable, CodesGiveEngineNumbersNamesAndPictures) {
     EXPECT_EQ(engineNumberOfIndex(11), 36);
     EXPECT_EQ(engineNumberOfIndex(kMultiEuropean), kMultiEuropean);
     EXPECT_EQ(engineNumberOfIndex(12), 0);
+}
+
+// What reads a language: the model of its engine number, installed when
+// the engines find its file (here one planted where they look first).
+TEST(LanguageTable, SupportNamesTheModelAndWhetherItIsInstalled) {
+    const std::filesystem::path models = std::filesystem::temp_directory_path() / ("tessoran-support-models-" + std::to_string(getpid()));
+    std::filesystem::create_directories(models);
+    std::ofstream(models / "isl.traineddata") << "planted";
+    const char* before = std::getenv("TESSDATA_PREFIX");
+    const std::string kept = before != nullptr ? before : "";
+    setenv("TESSDATA_PREFIX", models.c_str(), 1);
+    const auto inDebian = [](const char* model) {
+        return std::filesystem::exists(std::filesystem::path("/usr/share/tesseract-ocr/5/tessdata") /
+                                       (std::string(model) + ".traineddata"));
+    };
+    struct Row {
+        std::int16_t code;
+        const char* name;
+        const char* model;  // null: no model reads the language
+        bool installed;
+    };
+    const Row rows[] = {
+        {1013, "アイスランド語", "isl", true},
+        {1005, "イタリア語", "ita", inDebian("ita")},
+        {2001, "簡体字", "chi_sim", inDebian("chi_sim")},
+        {1053, "英語（ニュージーランド）", "eng", inDebian("eng")},
+        {1014, "アイマラ語", nullptr, false},
+        {99, "", nullptr, false},  // not in the table
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.code);
+        const LanguageSupport support = supportOfCode(row.code);
+        EXPECT_STREQ(support.name, row.name);
+        if (row.model == nullptr)
+            EXPECT_EQ(support.model, nullptr);
+        else
+            EXPECT_STREQ(support.model, row.model);
+        EXPECT_EQ(support.installed, row.installed);
+    }
+    if (before != nullptr)
+        setenv("TESSDATA_PREFIX", kept.c_str(), 1);
+    else
+        unsetenv("TESSDATA_PREFIX");
+    std::filesystem::remove_all(models);
 }
 
 TEST(EngineLanguages, NumbersOutsideTheEngineTableAreRefused) {

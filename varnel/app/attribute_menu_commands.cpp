@@ -36,9 +36,7 @@ constexpr F kStoredDelimitingOrder[] = {F::kHorizontalRulesSeparateRows, F::kVer
 
 void CMainFrame::OnAttributeCommand(UINT id) {
     if (applyRecognitionAttributeCommand(id)) {
-        // The toolbar's drop-down buttons show the new choice.
-        if (m_bars) m_bars->refreshAttributeImages();
-        tellWhenOnlyNewAreasChanged();
+        attributeCommandApplied();
         return;
     }
     if (id >= kCmdAreaAuto && id <= kCmdAreaSeparator) {
@@ -55,6 +53,23 @@ void CMainFrame::OnAttributeCommand(UINT id) {
         m_settings.rubyCommand = id;
     }
     if (m_bars) m_bars->refreshAttributeImages();
+}
+
+void CMainFrame::attributeCommandApplied() {
+    // The toolbar's drop-down buttons show the new choice.
+    if (m_bars) m_bars->refreshAttributeImages();
+    tellWhenOnlyNewAreasChanged();
+}
+
+bool CMainFrame::SetRecognitionLanguage(UINT id) {
+    if (!m_recognition) return false;
+    syncRecognitionAttributes();
+    m_recognition->attributes().OnRecognitionLanguage(static_cast<int>(id), false);
+    // A refused switch leaves the language as it was.
+    if (m_recognition->attributes().state().language != static_cast<int>(id)) return false;
+    storeRecognitionAttributes();
+    attributeCommandApplied();
+    return true;
 }
 
 // The page's areas keep their attributes when none of them is selected: a

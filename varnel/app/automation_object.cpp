@@ -17,6 +17,7 @@
 #include "base/command_ids.h"
 #include "base/file_helpers.h"        // for GetFileKindByExtension
 #include "base/folders.h"             // for GetAppFolderPath
+#include "base/frame_services.h"      // for LanguageCodeToCommandId
 #include "codepage.h"                 // for win::sjisToUtf8
 #include "document/page_store.h"
 #include "document/table_file.h"      // for GetBorderSideStyle, BorderSide
@@ -29,6 +30,7 @@
 #include "recognition/attribute_commands.h"
 #include "recognition/recognize.h"  // for CRecognize::templateResult
 #include "recognition/user_patterns.h"
+#include "tessoran/language_table.h"  // for supportOfCode
 #include "ui/page_commands.h"
 #include "ui/picture/picture_frame.h"
 #include "ui/picture/picture_view.h"
@@ -54,11 +56,17 @@ constexpr int kLanguageEnglish = 1;
 constexpr int kLanguageMixed = 2;
 constexpr int kLanguageEuropeanFirst = 3;
 constexpr int kLanguageEuropeanLast = kLanguageEuropeanFirst + (kCmdLangEuropeanLast - kCmdLangEuropeanFirst);
-// The further European languages of the other-languages dialog and the
-// Chinese and Korean languages, which the property does not switch to yet.
+// The further European languages of the other-languages dialog, and the
+// Chinese and Korean languages of the Asian-language engine mode.
+constexpr int kLanguageOtherEuropeanFirst = kLanguageEuropeanLast + 1;
 constexpr int kLanguageOtherEuropeanLast = 57;
 constexpr int kLanguageAsianFirst = 201;
 constexpr int kLanguageAsianLast = 203;
+// The European values 3-57 name the field language codes 1002-1056.
+constexpr int kEuropeanCodeOfFirstValue = 1002;
+// UserState values that add or remove the user edit mode's menu items.
+constexpr int kUserStateAddHandBackItems = -101;
+constexpr int kUserStateRemoveHandBackItems = -102;
 constexpr char kSettingsSection[] = "Settings";
 constexpr char kRecognitionSection[] = "認識条件";
 // Images without a resolution are taken at one of 200 to 600 dpi.
@@ -548,7 +556,31 @@ int AutomationObject::UserState() const {
 }
 
 void AutomationObject::SetUserState(int state) {
-    if (CMainFrame* main = frame()) main->SetOperationStatus(state);
+    CMainFrame* main = frame();
+    if (main == nullptr) return;
+    if (state == kUserStateAddHandBackItems)
+        main->AppendHandBackItems();
+    else if (state == kUserStateRemoveHandBackItems)
+        main->RemoveHandBackItems(true);
+    else
+        main->SetOperationStatus(state);
+}
+
+int AutomationObject::BeginUserEditMode() {
+    CMainFrame* main = frame();
+    if (!m_app.m_bAutomation || main == nullptr) return kMemberFailed;
+    main->SetOperationStatus(0);
+    main->AppendHandBackItems();
+    return kSucceeded;
+}
+
+bool AutomationObject::UserEditDone() const {
+    const int status = UserState();
+    return status == CMainFrame::kStatusPasted || status == CMainFrame::kStatusCancelled;
+}
+
+void AutomationObject::EndUserEditMode() {
+    if (CMainFrame* main = frame()) main->RemoveHandBackItems(false);
 }
 
 int AutomationObject::ShowMessage() const { return m_app.m_bShowMessage != 0 ? 1 : 0; }
@@ -567,25 +599,41 @@ int AutomationObject::Language() const {
     if (command == kCmdLangJapaneseMixed) return kLanguageMixed;
     if (command >= kCmdLangEuropeanFirst && command <= kCmdLangEuropeanLast)
         return kLanguageEuropeanFirst + (command - kCmdLangEuropeanFirst);
+    // The further European languages all answer the first of them.
+    if (command > kCmdLangEuropeanLast && command <= kCmdLangEuropeanDialogLast) return kLanguageOtherEuropeanFirst;
+    if (command >= kCmdLangChineseSimplified && command <= kCmdLangHangul)
+        return kLanguageAsianFirst + (command - kCmdLangChineseSimplified);
     return kMemberFailed;
 }
 
-bool AutomationObject::SetLanguage(int value) {
+AutomationObject::LanguageChange AutomationObject::SetLanguage(int value) {
     CMainFrame* main = frame();
-    if (main == nullptr) return true;
+    if (main == nullptr) return {LanguageChange::kIgnored, {}, {}};
     unsigned command = 0;
-    if (value == kLanguageJapanese) command = kCmdLangJapanese;
-    else if (value == kLanguageEnglish) command = kCmdLangEnglish;
-    else if (value == kLanguageMixed) command = kCmdLangJapaneseMixed;
-    else if (value >= kLanguageEuropeanFirst && value <= kLanguageEuropeanLast)
-        command = kCmdLangEuropeanFirst + static_cast<unsigned>(value - kLanguageEuropeanFirst);
-    else if ((value > kLanguageEuropeanLast && value <= kLanguageOtherEuropeanLast) ||
-             (value >= kLanguageAsianFirst && value <= kLanguageAsianLast))
-        return false;
-    else
-        return true;  // no language: the setting stays
-    main->SendMessage(WM_COMMAND, command, 0);
-    return true;
+    int code = 0;  // the field language code of a language the multilingual library reads
+    if (value == kLanguageJapanese) {
+        command = kCmdLangJapanese;
+    } else if (value == kLanguageEnglish) {
+        command = kCmdLangEnglish;
+    } else if (value == kLanguageMixed) {
+        command = kCmdLangJapaneseMixed;
+    } else if (value >= kLanguageEuropeanFirst && value <= kLanguageOtherEuropeanLast) {
+        code = kEuropeanCodeOfFirstValue + (value - kLanguageEuropeanFirst);
+        command = static_cast<unsigned>(LanguageCodeToCommandId(code));
+    } else if (value >= kLanguageAsianFirst && value <= kLanguageAsianLast) {
+        code = recognition::kLanguageAsianBase + 1 + (value - kLanguageAsianFirst);
+        command = kCmdLangChineseSimplified + static_cast<unsigned>(value - kLanguageAsianFirst);
+    } else {
+        return {LanguageChange::kIgnored, {}, {}};
+    }
+    if (code != 0) {
+        // Only a language whose model is there can be read.
+        const tessoran::LanguageSupport support = tessoran::supportOfCode(static_cast<std::int16_t>(code));
+        if (support.model == nullptr) return {LanguageChange::kNoEngine, support.name, {}};
+        if (!support.installed) return {LanguageChange::kNotInstalled, support.name, support.model};
+    }
+    if (!main->SetRecognitionLanguage(command)) return {LanguageChange::kRefused, {}, {}};
+    return {LanguageChange::kChanged, {}, {}};
 }
 
 int AutomationObject::SetLayoutTemplate(int mode, const std::string& name) {
@@ -932,8 +980,7 @@ int AutomationObject::DeleteImage(bool confirm) {
 int AutomationObject::DeleteAllImage() {
     CMainFrame* main = frame();
     if (main == nullptr) return kMemberFailed;
-    while (main->DeleteCurrentImage(false) == 1) {
-    }
+    main->DiscardAllPages();
     return kSucceeded;
 }
 

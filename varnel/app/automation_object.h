@@ -144,17 +144,43 @@ public:
     void setShowCancel(int value) { m_showCancel = value != 0 ? 1 : 0; }
     int rtFormat() const { return m_rtFormat; }
     void setRtFormat(int value) { m_rtFormat = value; }
+    // The main frame's operation status; setting -101 adds the user edit
+    // mode's paste and cancel items to the first menu, -102 takes both out,
+    // any other value becomes the status.
     int UserState() const;
     void SetUserState(int state);
+    // The user edit mode: the user works in the program until they choose
+    // "貼付け(&B)" or "キャンセル(&C)" (or the client sets the status to 1 or
+    // -1). Begin answers -1 outside automation mode (nothing begins), else 0
+    // with the status 0 and both items added; the caller answers the client
+    // once UserEditDone, after EndUserEditMode took the paste item out again
+    // (the cancel item stays until the status is set to -102).
+    int BeginUserEditMode();
+    bool UserEditDone() const;
+    void EndUserEditMode();
     int ShowMessage() const;
     void SetShowMessage(int show);
 
-    // The recognition language of new areas: 0 Japanese, 1 English, 2
-    // Japanese with European words, 3-13 the European languages of the
-    // menus; -1 for another language. Other values leave it.
+    // The recognition language of new areas (or of the selected areas): 0
+    // Japanese, 1 English, 2 Japanese with European words, 3-13 the European
+    // languages of the menus, 14 for any of the further European languages
+    // (set as 14-57), 201-203 simplified Chinese, traditional Chinese,
+    // Hangul (the Asian-language engine mode); -1 for another language.
     int Language() const;
-    // False when the value names a language this program does not reach.
-    bool SetLanguage(int value);
+    // What became of a new value; name and model tell which language could
+    // not be set (UTF-8, and Tesseract's model name or empty).
+    struct LanguageChange {
+        enum Result {
+            kChanged,
+            kIgnored,       // no language has the value: the setting stays
+            kNoEngine,      // no engine reads the language
+            kNotInstalled,  // the model that reads it is not installed
+            kRefused,       // the engine mode cannot change while pages have results
+        } result;
+        std::string name;
+        std::string model;
+    };
+    LanguageChange SetLanguage(int value);
 
     // Templates: the choice for the next layouts (see
     // CMainFrame::SetLayoutTemplate; -1 without main window), what the last

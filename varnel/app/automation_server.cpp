@@ -1,5 +1,6 @@
 #include "app/automation_server.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -10,9 +11,11 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <utility>
 
 #include "app/automation_object.h"
 #include "app/main_frame.h"
+#include "app/recognition_workspace.h"  // for kTextModeLockedByResults
 #include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"
 #include "document/table_file.h"  // for BorderSide
@@ -38,6 +41,8 @@ constexpr char kErrorNotBuilt[] = "Varnel.Application.Error.NotBuilt";
 constexpr char kErrorInUse[] = "Varnel.Application.Error.InUse";
 constexpr char kErrorUnknown[] = "org.freedesktop.DBus.Error.UnknownMethod";
 constexpr char kErrorArguments[] = "org.freedesktop.DBus.Error.InvalidArgs";
+constexpr char kErrorLanguageNotInstalled[] = "Varnel.Application.Error.LanguageNotInstalled";
+constexpr char kErrorRefused[] = "Varnel.Application.Error.Refused";
 
 // Every member in its fixed order (the position is the member's number).
 constexpr AutomationServer::Member kMembers[] = {
@@ -451,6 +456,7 @@ AutomationServer::AutomationServer(CVnlOcrApp& app)
       m_handlers(std::make_unique<Handlers>(buildHandlers(*m_object))) {}
 
 AutomationServer::~AutomationServer() {
+    QObject::disconnect(m_userEditCheck);
     QDBusConnection bus = QDBusConnection::sessionBus();
     bus.unregisterObject(QLatin1String(kAutomationPath));
     if (m_client.isEmpty()) bus.unregisterService(QLatin1String(kAutomationBusName));
@@ -523,7 +529,35 @@ bool AutomationServer::handleMessage(const QDBusMessage& message, const QDBusCon
     const Member* member = findMember(message.member());
     if (member == nullptr || member->kind != kMethod) return false;
     if (!acceptSender(message, connection)) return true;
+    if (member == findMember(QStringLiteral("UserEditMode")) && message.signature().isEmpty())
+        return beginUserEditMode(message, connection);
     return callMethod(*member, message, connection);
+}
+
+bool AutomationServer::beginUserEditMode(const QDBusMessage& message, QDBusConnection connection) {
+    const int result = m_object->BeginUserEditMode();
+    if (result != 0) {
+        connection.send(message.createReply(shortValue(result)));
+        return true;
+    }
+    message.setDelayedReply(true);
+    m_userEditCalls.push_back(message);
+    // Whatever ends the mode (a menu command, a dialog, the client's own
+    // UserState) runs from an event; the check follows once the events are
+    // handled and the program is about to wait again.
+    if (!m_userEditCheck)
+        m_userEditCheck = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                                           [this] { answerUserEditWhenDone(); });
+    return true;
+}
+
+void AutomationServer::answerUserEditWhenDone() {
+    if (m_userEditCalls.empty() || !m_object->UserEditDone()) return;
+    QObject::disconnect(m_userEditCheck);
+    m_userEditCheck = {};
+    m_object->EndUserEditMode();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    for (const QDBusMessage& call : std::exchange(m_userEditCalls, {})) bus.send(call.createReply(shortValue(0)));
 }
 
 bool AutomationServer::callMethod(const Member& member, const QDBusMessage& message, QDBusConnection connection) {
@@ -585,10 +619,9 @@ bool AutomationServer::property(const QDBusMessage& message, QDBusConnection con
             return true;
         }
         const QVariant value = unwrap(arguments[2]);
+        if (name == QLatin1String("Language")) return setLanguage(message, connection, number(value));
         bool accepted = true;
-        if (name == QLatin1String("Language")) {
-            accepted = m_object->SetLanguage(number(value));
-        } else if (const auto setter = m_handlers->setters.find(name); setter != m_handlers->setters.end()) {
+        if (const auto setter = m_handlers->setters.find(name); setter != m_handlers->setters.end()) {
             setter->second(value);
         } else {
             accepted = false;
@@ -598,6 +631,31 @@ bool AutomationServer::property(const QDBusMessage& message, QDBusConnection con
         return true;
     }
     return false;
+}
+
+bool AutomationServer::setLanguage(const QDBusMessage& message, QDBusConnection connection, int value) {
+    using Change = AutomationObject::LanguageChange;
+    const Change change = m_object->SetLanguage(value);
+    const QString name = QString::fromStdString(change.name);
+    switch (change.result) {
+    case Change::kChanged:
+    case Change::kIgnored: connection.send(message.createReply()); break;
+    case Change::kNoEngine:
+        connection.send(message.createErrorReply(QLatin1String(kErrorLanguageNotInstalled),
+                                                 QStringLiteral("%1を読む認識エンジンがありません。").arg(name)));
+        break;
+    case Change::kNotInstalled:
+        connection.send(message.createErrorReply(
+            QLatin1String(kErrorLanguageNotInstalled),
+            QStringLiteral("%1の言語データ (%2.traineddata) がインストールされていません。")
+                .arg(name, QString::fromStdString(change.model))));
+        break;
+    case Change::kRefused:
+        connection.send(
+            message.createErrorReply(QLatin1String(kErrorRefused), QString::fromUtf8(recognition::kTextModeLockedByResults)));
+        break;
+    }
+    return true;
 }
 
 }  // namespace varnel

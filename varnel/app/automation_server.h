@@ -13,11 +13,18 @@
 // "Varnel.Application.Error.InUse" (ask the bus for the name again). The
 // server ends when its client leaves the bus, as when the last reference
 // to the object goes.
+//
+// UserEditMode answers once the user has chosen paste or cancel: its call
+// is kept and answered later, so the program and the bus go on serving the
+// client's other calls (and the user) meanwhile.
 #pragma once
 
+#include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QMetaObject>
 #include <QString>
 #include <memory>
+#include <vector>
 
 class QDBusServiceWatcher;
 
@@ -51,12 +58,20 @@ private:
     bool callMethod(const Member& member, const QDBusMessage& message, QDBusConnection connection);
     bool property(const QDBusMessage& message, QDBusConnection connection);
     void clientLeft();
+    bool beginUserEditMode(const QDBusMessage& message, QDBusConnection connection);
+    // Answers the waiting UserEditMode calls once the user edit mode is over.
+    void answerUserEditWhenDone();
+    bool setLanguage(const QDBusMessage& message, QDBusConnection connection, int value);
 
     CVnlOcrApp& m_app;
     std::unique_ptr<AutomationObject> m_object;
     std::unique_ptr<Handlers> m_handlers;
     QString m_client;
     std::unique_ptr<QDBusServiceWatcher> m_clientWatcher;
+    // The UserEditMode calls not answered yet, and the check of the mode's
+    // end that runs whenever the program waits for events while they wait.
+    std::vector<QDBusMessage> m_userEditCalls;
+    QMetaObject::Connection m_userEditCheck;
 };
 
 }  // namespace varnel

@@ -1,5 +1,5 @@
 // The main window's own rules for commands that other windows carry out
-// (input, help, training, pasting a result): whether they are offered while
+// (input, help, training): whether they are offered while
 // the frame is busy, and their labels.
 #include <QMetaObject>
 #include <QWidget>
@@ -118,24 +118,6 @@ void CMainFrame::OnUpdateInputSource(CCmdUI* ui) {
 
 void CMainFrame::OnUpdateBasicNavigation(CCmdUI* ui) {
     ui->Enable(m_busyMode == kBusyIdle && engineMode() == recognition::kEngineJapanese);
-}
-
-namespace {
-
-// The operation status that tells the driving program the user handed the
-// result back; it polls the status.
-constexpr int kStatusResultTaken = 1;
-
-}  // namespace
-
-void CMainFrame::OnPasteResult() { m_nOperationStatus = kStatusResultTaken; }
-
-// The result handed back is the one the user looks at: the text window is
-// the active window. Nothing is handed back while a long operation still
-// changes it.
-void CMainFrame::OnUpdatePasteResult(CCmdUI* ui) {
-    CMDIChildWnd* text = GetVisibleChildFrame(ChildKind::Text);
-    ui->Enable(m_busyMode == kBusyIdle && text != nullptr && MDIGetActive() == text);
 }
 
 }  // namespace varnel

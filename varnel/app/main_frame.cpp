@@ -82,6 +82,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(kCmdRestoreWindow, OnUpdateRestoreWindow)
     ON_COMMAND(kCmdPasteResult, OnPasteResult)
     ON_UPDATE_COMMAND_UI(kCmdPasteResult, OnUpdatePasteResult)
+    ON_COMMAND(kCmdCancelInput, OnCancelInput)
 
     // Recognition attributes of new areas (attribute_menu_commands.cpp).
     ON_COMMAND_RANGE(kCmdAreaAuto, kCmdAreaSeparator, OnAttributeCommand)

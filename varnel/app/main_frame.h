@@ -226,6 +226,18 @@ public:
     int GetOperationStatus() const { return m_nOperationStatus; }
     // Another program that drives this one sets it before a command it polls.
     void SetOperationStatus(int status) { m_nOperationStatus = status; }
+    // The outcomes of the user edit mode's two commands (user_edit_mode.cpp).
+    enum HandBackStatus : int { kStatusPasted = 1, kStatusCancelled = -1 };
+    // The user edit mode's items "貼付け(&B)" and "キャンセル(&C)" appended
+    // to the first menu, and taken out again: every paste item, and with
+    // cancelToo every cancel item as well.
+    void AppendHandBackItems();
+    void RemoveHandBackItems(bool cancelToo);
+    // The recognition language of new areas (or of the selected areas) as
+    // another program sets it: the language command, without the question
+    // before a switch into or out of the Asian-language mode (the program
+    // chose it). False when the switch is refused because pages have results.
+    bool SetRecognitionLanguage(UINT id);
     // Ends the program for the program that drives it: its results and
     // pages go without a question, as it asked.
     void CloseForClient();
@@ -278,6 +290,9 @@ public:
     // result, after asking when ask; 0 when there is no current page or the
     // user cancels, else 1.
     int DeleteCurrentImage(bool ask);
+    // Every page goes with its image and result, and the picture window
+    // with them; false when there was no page.
+    bool DiscardAllPages();
     // Makes the page current in both windows (its text, or the picture
     // alone when it has none) and the page list's selection; nothing for a
     // page id of 0 or less.
@@ -398,8 +413,10 @@ protected:
     afx_msg void OnUpdateAlwaysEnabled(CCmdUI* ui);
     afx_msg void OnUpdateCloudWatch(CCmdUI* ui);
     afx_msg void OnUpdateTraining(CCmdUI* ui);
+    // user_edit_mode.cpp
     afx_msg void OnPasteResult();
     afx_msg void OnUpdatePasteResult(CCmdUI* ui);
+    afx_msg void OnCancelInput();
     // attribute_menu_commands.cpp
     afx_msg void OnAttributeCommand(UINT id);
     afx_msg void OnUpdateAreaType(CCmdUI* ui);
@@ -620,6 +637,8 @@ private:
     // The status bar says when an attribute command reached no area of the
     // page because none is selected.
     void tellWhenOnlyNewAreasChanged();
+    // The bars and the status bar after an attribute command changed the state.
+    void attributeCommandApplied();
     // The settings keep the attribute commands' state.
     void storeRecognitionAttributes();
     // The engine mode of the application object: 0 Japanese, 1 European

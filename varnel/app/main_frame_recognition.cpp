@@ -153,6 +153,13 @@ int CMainFrame::DeleteCurrentImage(bool ask) {
     return 1;
 }
 
+bool CMainFrame::DiscardAllPages() {
+    if (!m_recognition) return false;
+    // The windows let the images and areas go before the store deletes them.
+    m_recognition->ShowPage(0);
+    return m_recognition->pageCommands().DeleteAllPages() == 1;
+}
+
 void CMainFrame::createRecognition() {
     recognition::WorkspaceWindow window;
     window.mainWindow = this;

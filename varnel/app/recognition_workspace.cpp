@@ -45,7 +45,6 @@ constexpr char kEnginesMissing[] =
 constexpr char kProgressText[] = "認識中 %d / %d ページ";
 // The creator and producer the saved documents name.
 constexpr char kProductText[] = "Varnel v.15.0";
-constexpr char kTextModeLockedByResults[] = "認識結果が存在します。モード切替はできません。";
 constexpr const char* kMenuTexts[] = {"削除(&D)", "認識結果を削除(&E)", "画像名でソート(&S)", "登録順の変更(&B)...",
                                       "認識の保留/解除(&L)", "すべて選択(&A)"};
 

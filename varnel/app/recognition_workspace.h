@@ -118,6 +118,9 @@ struct WorkspaceWindow {
 inline constexpr unsigned kMsgVirtualKeyChar = 0x403;
 inline constexpr unsigned kMsgVirtualKeyboardClosed = 0x404;
 
+// Said when a switch of the engine mode is refused because pages have results.
+inline constexpr char kTextModeLockedByResults[] = "認識結果が存在します。モード切替はできません。";
+
 // Area-setting modes of the main frame.
 inline constexpr int kAreaSettingTemplate = 0;
 inline constexpr int kAreaSettingLayout = 1;

@@ -22,7 +22,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdUpdateCheckDialog, kCmdUpdateCheckDialog},        // update check dialog
     {kCmdStorePageRecord, kCmdStorePageRecord},            // page record store
     {kCmdMergeDictionaries, kCmdMergeDictionaries},        // dictionary merge
-    {kCmdCancelInput, kCmdCancelInput},                    // cancel a hand-over to another program
     {kCmdFolderWatchStart, kCmdFolderWatchStart},          // folder watching by its own command
     {kCmdTranslateButton, kCmdTranslateProgramLast},       // translation
     {kCmdTransferTaro + 1, kCmdTransferPdf - 1},           // transfer to InfoPath

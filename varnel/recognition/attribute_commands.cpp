@@ -27,7 +27,8 @@ constexpr AreaTypeRow kAreaTypes[] = {
     {kCmdAreaDeletion, kAreaExcluded}, {kCmdAreaSeparator, kAreaDrawnLine},
 };
 
-bool isEuropeanMenuCommand(int id) { return id >= kCmdLangEuropeanFirst && id <= kCmdLangEuropeanLast; }
+// The European languages of the menus and of the other-languages dialog.
+bool isEuropeanCommand(int id) { return id >= kCmdLangEuropeanFirst && id <= kCmdLangEuropeanDialogLast; }
 bool isAsianCommand(int id) { return id >= kCmdLangChineseSimplified && id <= kCmdLangHangul; }
 bool isJapaneseOrEuropeanCommand(int id) { return id >= kCmdLangJapanese && id <= kCmdLangOther; }
 
@@ -258,12 +259,12 @@ void RecgAttributeCommands::OnRubyCommand(int id) {
     }
 }
 
-void RecgAttributeCommands::OnRecognitionLanguage(int id) {
+void RecgAttributeCommands::OnRecognitionLanguage(int id, bool askBeforeEngineSwitch) {
     const int mode = host_.engineMode();
     const bool crossing = (isAsianCommand(id) && mode != 2) || (isJapaneseOrEuropeanCommand(id) && mode == 2);
     if (crossing) {
         if (!host_.canChangeRecognitionMode(true)) return;
-        if (host_.pageCount() >= 1 && !host_.confirm(kTextAsianSwitchQuestion)) return;
+        if (askBeforeEngineSwitch && host_.pageCount() >= 1 && !host_.confirm(kTextAsianSwitchQuestion)) return;
     }
     const int old = state_.language;
     state_.language = id;
@@ -278,7 +279,7 @@ void RecgAttributeCommands::OnRecognitionLanguage(int id) {
         code = kMixedLanguageCode;
         mixedDictionary_ = 1;
         ++mixedChoiceCounter_;
-    } else if (isEuropeanMenuCommand(id)) {
+    } else if (isEuropeanCommand(id)) {
         code = CommandIdToLanguageCode(id);
     } else if (id == kCmdLangEuropeanMulti) {
         code = kLanguageEuropeanMulti;
@@ -304,7 +305,13 @@ void RecgAttributeCommands::OnRecognitionLanguage(int id) {
         host_.setAsianLanguage(asian);
         if (mode != 2) host_.startAsianMode();
     } else {
-        if (mode == 2) host_.endAsianMode();
+        if (mode == 2) {
+            // The end of the mode shows the attributes of new areas, which
+            // still name the Asian language: the choice made here stands.
+            const int chosen = state_.language;
+            host_.endAsianMode();
+            state_.language = chosen;
+        }
         if (id == kCmdLangJapanese) mixedDictionary_ = 0;
         if (id == kCmdLangJapaneseMixed) mixedDictionary_ = 1;
         host_.refreshToolbarImages();

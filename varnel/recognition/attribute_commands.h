@@ -141,7 +141,10 @@ public:
     void OnLineBreakCommand(int id);
     void OnBlankOutputCommand(int id);
     void OnRubyCommand(int id);
-    void OnRecognitionLanguage(int id);
+    // A language command; a switch between the Asian-language engine mode
+    // and the others is refused while any page has results, and asked about
+    // first when pages are loaded unless the caller chose the switch already.
+    void OnRecognitionLanguage(int id, bool askBeforeEngineSwitch = true);
     void OnDataDelimiting();
     void ResetRecognitionAttributes();
     // One data-delimiting flag set as the dialog sets it, without the dialog:

@@ -335,9 +335,8 @@ const AFX_MENU_ITEM kMainMenu[] = {
 // Automation mode: the program is driven by another program; the window
 // offers only what the user needs to hand the result back.
 const AFX_MENU_ITEM kAutomationMenu[] = {
+    // The user edit mode adds its paste and cancel items here while it runs.
     MENU_POPUP("ファイル(&F)"),
-        MENU_ITEM(kCmdPasteResult, "貼付け"),
-        MENU_ITEM(kCmdCancelInput, "キャンセル"),
     MENU_END(),
     MENU_POPUP("ウィンドウ(&W)"),
         MENU_ITEM(kCmdCascade, "重ねて表示(&C)"),

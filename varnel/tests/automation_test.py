@@ -18,6 +18,8 @@ import time
 import unittest
 
 import dbus
+from dbus.mainloop.glib import DBusGMainLoop
+from gi.repository import GLib
 
 BIN_DIR = os.environ.get("VARNEL_BIN_DIR", "build/test/bin")
 SHARED_DIR = os.environ.get("VARNEL_SHARED_DIR", "../shared")
@@ -26,6 +28,8 @@ PROGRAM = os.path.abspath(os.path.join(BIN_DIR, "varnel"))
 PHOTOTEST = os.path.abspath(os.path.join(SHARED_DIR, "data/pages/phototest.tif"))
 PHOTOTEST_GOLD = os.path.abspath(os.path.join(SHARED_DIR, "data/pages/phototest.gold.txt"))
 CER_TOOL = os.path.abspath(os.path.join(SHARED_DIR, "tools/cer.py"))
+# Where Debian's Tesseract language packages put their models.
+DEBIAN_TESSDATA = "/usr/share/tesseract-ocr/5/tessdata"
 
 NAME = "Varnel.Application"
 PATH = "/Application"
@@ -89,13 +93,13 @@ class PrivateBus:
         self.address = self.daemon.stdout.readline().strip()
         self.env["DBUS_SESSION_BUS_ADDRESS"] = self.address
 
-    def connect(self):
-        return dbus.bus.BusConnection(self.address)
+    def connect(self, mainloop=None):
+        return dbus.bus.BusConnection(self.address, mainloop=mainloop)
 
-    def start_program(self):
+    def start_program(self, mainloop=None):
         """The program started by hand as a hidden server; its name awaited."""
         program = subprocess.Popen([PROGRAM, "-Automation"], env=self.env)
-        bus = self.connect()
+        bus = self.connect(mainloop)
         wait_for(lambda: bus.name_has_owner(NAME) or program.poll() is not None, START_TIMEOUT_S,
                  "the server's bus name")
         self.assert_running(program)
@@ -221,8 +225,8 @@ class AutomationTest(unittest.TestCase):
         self.bus.close()
         shutil.rmtree(self.folder, ignore_errors=True)
 
-    def started(self):
-        program, connection = self.bus.start_program()
+    def started(self, mainloop=None):
+        program, connection = self.bus.start_program(mainloop)
         self.programs.append(program)
         return program, Client(connection)
 
@@ -510,8 +514,8 @@ class AutomationTest(unittest.TestCase):
         self.assertEqual(program.wait(START_TIMEOUT_S), 0)
         self.assertEqual(self.bus.boxes(), "")
 
-    def test_results_copied_replaced_analysed_and_the_layout_image_saved(self):
-        # A real display: the clipboard is read by another program.
+    def on_display(self):
+        """The programs started from now on show their windows on a display of their own."""
         display = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
                                    stdout=subprocess.PIPE, text=True)
         self.addCleanup(display.stdout.close)
@@ -522,6 +526,10 @@ class AutomationTest(unittest.TestCase):
         # check the strings Qt's X11 event reader duplicates.
         if "ASAN_OPTIONS" in self.bus.env:
             self.bus.env["ASAN_OPTIONS"] += ":intercept_strndup=0"
+
+    def test_results_copied_replaced_analysed_and_the_layout_image_saved(self):
+        # A real display: the clipboard is read by another program.
+        self.on_display()
         program, client = self.started()
         layout_image = os.path.join(self.folder, "layout.png")
         # Without a text window or a page the members fail.
@@ -727,6 +735,160 @@ class AutomationTest(unittest.TestCase):
         client.OcrExitApp()
         self.assertEqual(program.wait(START_TIMEOUT_S), 0)
         self.assertEqual(self.bus.boxes(), "")
+
+    def test_language_values_choose_an_installed_engine_or_say_what_is_missing(self):
+        # A model found where the engines look for them: Ukrainian read with
+        # the English data, only to be found.
+        models = os.path.join(self.folder, "tessdata")
+        os.makedirs(models)
+        os.symlink(os.path.join(DEBIAN_TESSDATA, "eng.traineddata"), os.path.join(models, "ukr.traineddata"))
+        self.bus.env["TESSDATA_PREFIX"] = models
+        program, client = self.started()
+
+        def installed(model):
+            return any(os.path.exists(os.path.join(folder, model + ".traineddata")) for folder in (models, DEBIAN_TESSDATA))
+
+        # (value, the model that reads it or None for the program's own
+        # engines, what the property reads back once set)
+        rows = [
+            (0, None, 0), (1, None, 1), (2, None, 2),
+            (3, "deu", 3), (4, "fra", 4), (5, "spa", 5), (6, "ita", 6), (13, "rus", 13),
+            (14, "isl", 14), (20, "ukr", 14), (54, "eng", 14), (37, "tur", 14),
+            (15, "", 14), (57, "", 14),  # Aymara and Upper Sorbian: no engine reads them
+            (201, "chi_sim", 201), (202, "chi_tra", 202), (203, "kor", 203),
+            (1, None, 1),  # back from the Asian-language mode
+        ]
+        for value, model, expected in rows:
+            before = client.get("Language")
+            if model is None or (model and installed(model)):
+                client.set("Language", value)
+                self.assertEqual(client.get("Language"), expected, value)
+                continue
+            with self.assertRaises(dbus.DBusException, msg=str(value)) as refused:
+                client.set("Language", value)
+            self.assertEqual(refused.exception.get_dbus_name(), "Varnel.Application.Error.LanguageNotInstalled")
+            message = refused.exception.get_dbus_message()
+            self.assertIn(model + ".traineddata" if model else "認識エンジンがありません", message)
+            self.assertEqual(client.get("Language"), before, value)
+        # Values that name no language leave the language as it is.
+        for value in (-1, 58, 200, 204):
+            client.set("Language", value)
+            self.assertEqual(client.get("Language"), 1, value)
+
+        # With a result the engine mode stays: the switch is refused and said.
+        self.assertEqual(client.OcrFileRead(PHOTOTEST, 0, 0), 0)
+        self.assertEqual(client.OcrRecognize(), 0)
+        with self.assertRaises(dbus.DBusException) as refused:
+            client.set("Language", 201)
+        self.assertEqual(refused.exception.get_dbus_name(), "Varnel.Application.Error.Refused")
+        self.assertEqual(client.get("Language"), 1)
+        self.assertIn("認識結果が存在します。モード切替はできません。", self.bus.boxes())
+        client.OcrExitApp()
+        self.assertEqual(program.wait(START_TIMEOUT_S), 0)
+
+    def user_edit_mode(self, client):
+        """UserEditMode called without waiting for its answer, on the
+        client's own connection (a client with a main loop); the answer, or
+        the error, comes in the list once the main loop has taken it."""
+        answers = []
+        client.call.UserEditMode(reply_handler=lambda result: answers.append(int(result)),
+                                 error_handler=answers.append, timeout=CALL_TIMEOUT_S)
+        return answers
+
+    def answered(self, answers, count=1):
+        """Takes what the bus has for the client; true once the answers are in."""
+        while GLib.MainContext.default().iteration(False):
+            pass
+        return len(answers) >= count
+
+    def test_user_edit_mode_waits_while_the_client_goes_on_calling_and_ends_with_its_status(self):
+        program, client = self.started(DBusGMainLoop())
+        client.set("UserState", 5)
+        answers = self.user_edit_mode(client)
+        # The mode set the status to 0; the client's next calls are served
+        # while the first one waits.
+        wait_for(lambda: client.get("UserState") == 0, START_TIMEOUT_S, "the user edit mode")
+        self.assertEqual(client.OcrFileRead(PHOTOTEST, 0, 0), 0)
+        self.assertEqual(client.get("TextPageNum"), 1)
+        # The menu values add and remove items and leave the status.
+        for value in (-101, -102, -101):
+            client.set("UserState", value)
+            self.assertEqual(client.get("UserState"), 0, value)
+        self.assertFalse(self.answered(answers))
+        # A second call waits with the first; both end together.
+        second = self.user_edit_mode(client)
+        client.set("UserState", 1)
+        wait_for(lambda: self.answered(answers) and self.answered(second), START_TIMEOUT_S, "the answers")
+        self.assertEqual((answers, second), ([0], [0]))
+        self.assertEqual(client.get("UserState"), 1)
+        # Another status leaves the mode running.
+        answers = self.user_edit_mode(client)
+        wait_for(lambda: client.get("UserState") == 0, START_TIMEOUT_S, "the user edit mode")
+        client.set("UserState", 3)
+        self.assertEqual(client.get("TextPageNum"), 1)
+        self.assertFalse(self.answered(answers))
+        client.set("UserState", -1)
+        wait_for(lambda: self.answered(answers), START_TIMEOUT_S, "the answer")
+        self.assertEqual(answers, [0])
+        client.OcrExitApp()
+        self.assertEqual(program.wait(START_TIMEOUT_S), 0)
+        self.assertEqual(self.bus.boxes(), "")
+
+    def keys(self, *keys):
+        subprocess.run(["xdotool", "key"] + list(keys), env=self.bus.env, check=True,
+                       timeout=START_TIMEOUT_S)
+
+    def test_the_user_pastes_or_cancels_from_the_first_menu(self):
+        self.on_display()
+        program, client = self.started(DBusGMainLoop())
+        client.set("Language", 1)
+        self.assertEqual(client.OcrFileRead(PHOTOTEST, 0, 0), 0)
+        client.set("CurTextPage", 1)
+        self.assertEqual(client.OcrRecognize(), 0)
+        text = client.OcrGetResult()
+        client.set("WindowVisible", 1)
+        window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(program.pid),
+                                 "--name", "Varnel"], env=self.bus.env, capture_output=True, text=True, check=True,
+                                timeout=START_TIMEOUT_S).stdout.split()[0]
+
+        def shown_windows():
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(program.pid)],
+                                   env=self.bus.env, capture_output=True, text=True, timeout=START_TIMEOUT_S)
+            return set(found.stdout.split())
+
+        def choose(letter):
+            subprocess.run(["xdotool", "windowfocus", "--sync", window], env=self.bus.env, check=True,
+                           timeout=START_TIMEOUT_S)
+            before = shown_windows()
+            self.keys("alt+f")
+            # The item's letter once the menu is open.
+            wait_for(lambda: shown_windows() - before, START_TIMEOUT_S, "the first menu")
+            self.keys(letter)
+
+        # 貼付け(&B): the client takes the result, which stays.
+        answers = self.user_edit_mode(client)
+        wait_for(lambda: client.get("UserState") == 0, START_TIMEOUT_S, "the user edit mode")
+        choose("b")
+        wait_for(lambda: self.answered(answers), START_TIMEOUT_S, "the answer after 貼付け")
+        self.assertEqual(answers, [0])
+        self.assertEqual(client.get("UserState"), 1)
+        self.assertEqual(client.OcrGetResult(), text)
+        # The cancel item stayed; the client takes it out before the next
+        # round, or the menu would hold two.
+        client.set("UserState", -102)
+        # キャンセル(&C): asked first (the box answers OK), then the images
+        # and results go.
+        answers = self.user_edit_mode(client)
+        wait_for(lambda: client.get("UserState") == 0, START_TIMEOUT_S, "the user edit mode")
+        choose("c")
+        wait_for(lambda: self.answered(answers), START_TIMEOUT_S, "the answer after キャンセル")
+        self.assertEqual(answers, [0])
+        self.assertEqual(client.get("UserState"), -1)
+        self.assertEqual(client.get("TextPageNum"), 0)
+        self.assertEqual(client.OcrGetResult(), "")
+        self.assertIn("読み込んだ画像、認識結果は破棄されます。戻りますか？", self.bus.boxes())
+        client.OcrExitApp()
+        self.assertEqual(program.wait(START_TIMEOUT_S), 0)
 
     def test_two_clients_at_once_get_two_programs_that_keep_their_own_pages(self):
         pages = {0: PHOTOTEST, 1: os.path.abspath(os.path.join(SHARED_DIR, "data/pages/eurotext.tif"))}

@@ -43,6 +43,12 @@ int PageCommands::DeletePage(int pageId) {
     return deletePages({static_cast<std::int16_t>(pageId)});
 }
 
+int PageCommands::DeleteAllPages() {
+    std::vector<std::int16_t> ids;
+    pages_.GetAllPageIds(ids);
+    return deletePages(ids);
+}
+
 int PageCommands::deletePages(const std::vector<std::int16_t>& ids) {
     if (ids.empty()) return 0;
     deleteTextPagesOf(ids);

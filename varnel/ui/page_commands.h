@@ -45,6 +45,8 @@ public:
     // Deletes one page with its result (the picture window's close box); 0
     // when there is no such page.
     int DeletePage(int pageId);
+    // Deletes every page with its result, without asking; 0 when there was none.
+    int DeleteAllPages();
     int DeleteSelectedResults();
     // 0 when results were deleted, -1 otherwise.
     int DeleteAllResults();

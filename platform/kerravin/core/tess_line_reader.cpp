@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <utility>
 
 #include "code_table.h"         // for utf8ToCharacters
@@ -54,11 +52,6 @@ constexpr int kLowestResolution = 70;
 
 // Reduction factor below which Leptonica's area-map scaling averages areas.
 constexpr float kAreaMapLimit = 0.7f;
-
-bool hasLanguage(const std::filesystem::path& folder, const std::string& language) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(folder / (language + ".traineddata"), error);
-}
 
 // How the line image was handed to Tesseract: scaled by scale, inside a
 // border of margin pixels; a column turned first.
@@ -298,20 +291,6 @@ double modelScale(int thickness, double enlargement) {
 }
 
 }  // namespace
-
-std::string findTessdata(const std::string& language) {
-    std::vector<std::filesystem::path> folders;
-    if (const char* prefix = std::getenv("TESSDATA_PREFIX"); prefix && *prefix) {
-        folders.emplace_back(prefix);
-        folders.emplace_back(std::filesystem::path(prefix) / "tessdata");
-    }
-    for (const char* place : {"/usr/share/tesseract-ocr/5/tessdata", "/usr/share/tesseract-ocr/4.00/tessdata",
-                              "/usr/share/tessdata"})
-        folders.emplace_back(place);
-    for (const auto& folder : folders)
-        if (hasLanguage(folder, language)) return folder.string();
-    return {};
-}
 
 struct TessLineReader::Private {
     tesseract::TessBaseAPI api;

@@ -9,15 +9,11 @@
 
 #include "ink_image.h"    // for InkImage, BoxRect
 #include "source_page.h"  // for GrayImage
+#include "tessdata_folder.h"  // for findTessdata
 
 struct Pix;  // leptonica's image
 
 namespace engine {
-
-// The folder that holds <language>.traineddata: $TESSDATA_PREFIX (the folder
-// itself or its "tessdata" subfolder), else Debian's places. Empty when the
-// language's data is nowhere.
-std::string findTessdata(const std::string& language);
 
 // One character as Tesseract read it, with its own box.
 struct LineSymbol {

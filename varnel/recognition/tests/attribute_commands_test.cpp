@@ -275,6 +275,48 @@ TEST(AttributeCommands, AsianLanguageSwitchAsksOnlyWithPages) {
     }
 }
 
+// As the program's window does, the end of the Asian mode shows the
+// attributes of new areas again.
+class RefreshingHost : public FakeHost {
+public:
+    RecgAttributeCommands* commands = nullptr;
+    void endAsianMode() override {
+        FakeHost::endAsianMode();
+        commands->RefreshAttributeCommands();
+    }
+};
+
+// Every language leaves the Asian mode with the language chosen and its
+// code in the record of new areas; a caller that chose the switch itself is
+// not asked, also with pages loaded.
+TEST(AttributeCommands, LanguagesChosenInTheAsianModeEndItAndStand) {
+    struct Row {
+        int command;
+        int code;
+    };
+    const Row rows[] = {
+        {kCmdLangJapanese, 0},
+        {kCmdLangEnglish, 1},
+        {kCmdLangEuropeanFirst, 1002},
+        {kCmdLangEuropeanLast + 1, 1013},  // the first language of the other-languages dialog
+        {kCmdLangEuropeanDialogLast, 1056},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        RefreshingHost host;
+        host.pages = 2;
+        RecgAttributeCommands commands(host);
+        host.commands = &commands;
+        commands.OnRecognitionLanguage(kCmdLangHangul, false);
+        ASSERT_EQ(host.mode, 2);
+        commands.OnRecognitionLanguage(row.command, false);
+        EXPECT_EQ(host.mode, 0);
+        EXPECT_EQ(host.calls, (std::vector<std::string>{"start asian", "end asian"}));
+        EXPECT_EQ(commands.state().language, row.command);
+        EXPECT_EQ(commands.defaults().language, row.code);
+    }
+}
+
 TEST(AttributeCommands, OtherLanguageCancelledRestoresTheLanguage) {
     FakeHost host;
     RecgAttributeCommands commands(host);

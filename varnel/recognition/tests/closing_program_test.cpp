@@ -1,7 +1,7 @@
 // The program's questions before work is lost, on a real display and driven
 // by keys, menus and its boxes: closing the program and the text window with
-// unsaved recognised text, deleting pages and results, and the offer to
-// restore the work of a run that was killed.
+// unsaved recognised text, deleting pages and results, the hand-back's
+// cancel, and the offer to restore the work of a run that was killed.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -131,6 +131,37 @@ TEST_F(ClosingProgram, UnsavedTextIsAskedAboutAndCancelKeepsTheProgram) {
     ASSERT_TRUE(programOpen());
     EXPECT_EQ(closeProgramAnswering(QMessageBox::No), kProgramCloseQuestion);
     EXPECT_FALSE(programOpen());
+}
+
+// The user edit mode's cancel item: with a result shown it asks first, and
+// Cancel keeps the pages, their results and the status; OK discards them
+// and tells the driving program -1. Taken out again, the items are gone.
+TEST_F(ClosingProgram, HandBackCancelAsksBeforeItDiscardsThePages) {
+    constexpr char kDiscardQuestion[] = "読み込んだ画像、認識結果は破棄されます。戻りますか？";
+    startShowingBoxes({testing::sharedPage("phototest.tif")});
+    recogniseAllByKey(1);
+    ASSERT_NE(textWindow(), nullptr);
+    frame->SetOperationStatus(0);
+    frame->AppendHandBackItems();
+    {
+        BoxAnswer answer(QMessageBox::Cancel);
+        triggerMenu(kCmdCancelInput);
+        EXPECT_EQ(answer.text(), kDiscardQuestion);
+    }
+    EXPECT_EQ(frame->GetOperationStatus(), 0);
+    EXPECT_EQ(workspace->pages().entryCount(), 1);
+    EXPECT_EQ(workspace->textPages().GetTextPageCount(), 1);
+    {
+        BoxAnswer answer(QMessageBox::Ok);
+        triggerMenu(kCmdCancelInput);
+        EXPECT_EQ(answer.text(), kDiscardQuestion);
+    }
+    EXPECT_EQ(frame->GetOperationStatus(), CMainFrame::kStatusCancelled);
+    EXPECT_EQ(workspace->pages().entryCount(), 0);
+    EXPECT_EQ(workspace->textPages().GetTextPageCount(), 0);
+    frame->RemoveHandBackItems(true);
+    EXPECT_EQ(menuAction(frame->mainWindow(), kCmdCancelInput), nullptr);
+    EXPECT_EQ(menuAction(frame->mainWindow(), kCmdPasteResult), nullptr);
 }
 
 // Closing the text window asks about the page by its image's name; No
