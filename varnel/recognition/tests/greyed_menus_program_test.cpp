@@ -209,9 +209,11 @@ protected:
                    return (g.states & state) != 0 && id >= g.first && id <= g.last;
                });
     }
+    // Every window but the automation client's short menus greys some item
+    // in every state: none greyed there means the walk found no menus.
     void expectEveryGreyedItemExplained(State state) {
         const std::vector<ShownItem> greyed = greyedMenuItems(frame->mainWindow());
-        EXPECT_FALSE(greyed.empty()) << "the menus were walked";
+        if ((state & kAutomation) == 0) EXPECT_FALSE(greyed.empty()) << "the menus were walked";
         for (const ShownItem& item : greyed)
             EXPECT_TRUE(explained(item.id, state)) << item.id << " " << item.path << " is greyed with no stated reason";
         // The buttons of the main window's own bars, once the program's idle
@@ -370,12 +372,18 @@ TEST_F(EnabledCommands, TheAutomationWindowsItemsAndButtonsRunOrAreGreyedForARea
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return frame->GetChildFrame(ChildKind::Text) != nullptr && picturePanelShown() && frame->GetBusyMode() == kBusyIdle;
     }, kWindowWaitMs));
+    // The client offers the hand-back items, as its user edit mode does.
+    ASSERT_TRUE(client.setProperty("UserState", -101));
     const Canceller cancel;
     expectEveryGreyedItemExplained(State(kTextShown | kAutomation));
-    EXPECT_EQ(runEveryEnabledMenuItem(), 4u) << "貼付け, キャンセル and the two window arrangements";
     EXPECT_GT(clickEveryEnabledButton(State(kTextShown | kAutomation)), 10) << "the toolbars were walked";
-    EXPECT_GE(run, 5) << "enabled items and buttons were run";
     EXPECT_EQ(client.property("UserState").toInt(), 1) << "貼付け ran";
+    // The menus last: キャンセル, answered with its default (OK), discards
+    // the pages.
+    EXPECT_EQ(runEveryEnabledMenuItem(), 4u) << "貼付け, キャンセル and the two window arrangements";
+    EXPECT_GE(run, 5) << "enabled items and buttons were run";
+    EXPECT_EQ(client.property("UserState").toInt(), -1) << "キャンセル ran after 貼付け";
+    EXPECT_EQ(workspace->pages().entryCount(), 0) << "キャンセル discarded the pages";
 }
 
 TEST_F(GreyedMenus, WithoutAPageEachGreyedItemWaitsForAStateOrIsNotBuilt) {
