@@ -441,8 +441,9 @@ public:
     bool isCameraJpeg(const std::string&) override { return false; }
     // Reading writes no PDF; the defaults stand.
     document::ImagePdfSettings imagePdfSettings() override { return {}; }
-    // No other reader: the image library reads every kind the open dialog
-    // offers, and a file it cannot read is unreadable.
+    // No other reader yet: a file the image library cannot read (among the
+    // kinds the open dialog offers, CMYK JPEG and CMYK TIFF) is reported
+    // unreadable.
     bool loadWithFallbackReader(const std::string&, int, CPICT_INFO*) override { return false; }
     // Reading pages in shows none; a multilingual run hands each page to the
     // multilingual library as it reads it.
