@@ -101,12 +101,21 @@ BOOL CMenu::LoadMenu(UINT id)
     m_menu = new QMenu;
     m_ownsMenu = true;
     addItems(m_menu, items, 0, nullptr);
+    wrapSubMenus();
+    return TRUE;
+}
+
+void CMenu::wrapSubMenus()
+{
+    // One place per item, so that positions count separators and commands
+    // too; popups at every level are reachable by position.
     for (QAction* action : m_menu->actions()) {
         auto sub = std::make_unique<CMenu>();
         sub->m_menu = action->menu();
+        if (sub->m_menu)
+            sub->wrapSubMenus();
         m_subMenus.push_back(std::move(sub));
     }
-    return TRUE;
 }
 
 BOOL CMenu::DestroyMenu()

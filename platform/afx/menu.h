@@ -27,8 +27,8 @@ public:
     // menu's submenus. FALSE when no menu has id.
     BOOL LoadMenu(UINT id);
     BOOL DestroyMenu();
-    // The submenu at position, owned by this menu; nullptr when the item
-    // there is not a popup.
+    // The submenu at position, owned by this menu, at any level of a loaded
+    // menu; nullptr when the item there is not a popup.
     CMenu* GetSubMenu(int position) const;
     UINT GetMenuItemCount() const;
     // 0 for separators, 0xFFFFFFFF for popups, as the original.
@@ -41,6 +41,9 @@ public:
     QMenu* menu() const { return m_menu; }
 
 private:
+    // Gives every item of the menu, at every level, its submenu place.
+    void wrapSubMenus();
+
     QMenu* m_menu = nullptr;
     std::vector<std::unique_ptr<CMenu>> m_subMenus;
     bool m_ownsMenu = false;

@@ -32,6 +32,7 @@
 #include "commandaction.h"          // for AfxCreateCommandAction, AfxUpdateCommandOnIdle
 #include "commandactions.h"         // for updateMenuCommands
 #include "res/program_resources.h"
+#include "ui/rebar_bands.h"
 #include "ui/tool_icons.h"          // for labelIcon, themeIcon
 #include "resources.h"              // for AfxFindMenuResource
 #include "winapp.h"                 // for the profile
@@ -260,16 +261,8 @@ const BarInfo kBars[] = {
     {kIdNumComboToolBar, "認識設定", nullptr, 0},
 };
 
-// The band layout of the bars: in the section of the main bar, "Version"
-// and one "ReBarLayout%d" per band in order, "%04X,%d,%08X" (control id,
-// width in pixels, band style bits).
+// The band layout of the bars lives in the section of the main bar.
 constexpr char kBandSection[] = "MainToolBar";
-constexpr int kBandLayoutVersion = 1;
-constexpr unsigned kBandBreak = 0x0001;     // the band starts a row
-constexpr unsigned kBandHidden = 0x0008;
-constexpr unsigned kBandGripper = 0x0080;   // a gripper: the bars are movable
-constexpr unsigned kBandNoGripper = 0x0100;
-constexpr unsigned kBandChevron = 0x0200;   // shows a chevron when too narrow
 
 const char* const kBarStateSection = "MainBarPos";
 const char* const kBarStateKey = "State";
@@ -325,10 +318,8 @@ struct MainBars::Private {
     const bool automation = GetVnlApp() != nullptr && GetVnlApp()->m_bAutomation != 0;
     std::array<QToolBar*, std::size(kBars)> bars{};
     std::array<int, std::size(kBars)> sizes{};
-    // The bars in band order (indices into kBars), and whether a row starts
-    // at each bar.
-    std::vector<size_t> bandOrder;
-    std::array<bool, std::size(kBars)> breakBefore{};
+    // The bars as bands, in their order.
+    ReBarBands bands{*window, kBandSection};
     std::vector<std::pair<QAction*, const Button*>> attrActions;
     QAction* autoKindAction = nullptr;
     QAction* inputAction = nullptr;
@@ -413,11 +404,10 @@ MainBars::MainBars(CMainFrame& frame) : d(std::make_unique<Private>(frame)) {
     for (size_t i = 0; i < std::size(kBars); ++i) {
         const BarInfo& info = kBars[i];
         if (info.id == kIdAttrToolBar) window->addToolBarBreak();
-        d->bandOrder.push_back(i);
-        d->breakBefore[i] = i == 0 || info.id == kIdAttrToolBar;
         auto* bar = new QToolBar(QString::fromUtf8(info.title), window);
         bar->setObjectName(QStringLiteral("bar%1").arg(info.id));
         window->addToolBar(Qt::TopToolBarArea, bar);
+        d->bands.add(info.id, bar, i == 0 || info.id == kIdAttrToolBar);
         d->bars[i] = bar;
         const CWinApp* app = AfxGetApp();
         const int large = info.section != nullptr && app != nullptr
@@ -669,92 +659,13 @@ void MainBars::setAttributeButtonsForEngine(int engineMode) {
     }
 }
 
-std::vector<MainBars::Band> MainBars::bandLayout() const {
-    // Shown bars take the order the user left them in (rows from the top,
-    // each row from the left) in the places shown bars hold in the band
-    // order; hidden bars keep their places and row breaks.
-    std::vector<size_t> shown;
-    for (const size_t index : d->bandOrder)
-        if (!d->bars[index]->isHidden()) shown.push_back(index);
-    std::stable_sort(shown.begin(), shown.end(), [this](size_t a, size_t b) {
-        const QPoint pa = d->bars[a]->pos(), pb = d->bars[b]->pos();
-        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
-    });
-    std::vector<Band> bands;
-    auto nextShown = shown.begin();
-    int rowTop = -1;
-    for (const size_t slot : d->bandOrder) {
-        const bool hidden = d->bars[slot]->isHidden();
-        const size_t index = hidden ? slot : *nextShown++;
-        QToolBar* bar = d->bars[index];
-        unsigned style = kBandChevron | (m_locked ? kBandNoGripper : kBandGripper);
-        if (hidden) {
-            style |= kBandHidden | (d->breakBefore[index] ? kBandBreak : 0);
-        } else {
-            if (rowTop < 0 || bar->pos().y() != rowTop) style |= kBandBreak;
-            rowTop = bar->pos().y();
-        }
-        bands.push_back({kBars[index].id, bar->width(), style});
-    }
-    return bands;
-}
+std::vector<MainBars::Band> MainBars::bandLayout() const { return d->bands.layout(); }
 
-void MainBars::applyBandLayout(const std::vector<Band>& bands) {
-    QMainWindow* window = d->window;
-    std::vector<size_t> order;
-    std::vector<const Band*> stored;
-    for (const Band& band : bands) {
-        const size_t index = d->indexOf(band.id);
-        if (index >= std::size(kBars) || std::find(order.begin(), order.end(), index) != order.end()) continue;
-        order.push_back(index);
-        stored.push_back(&band);
-    }
-    // Bars the layout does not name follow in their own order, as they are.
-    for (const size_t index : d->bandOrder) {
-        if (std::find(order.begin(), order.end(), index) == order.end()) {
-            order.push_back(index);
-            stored.push_back(nullptr);
-        }
-    }
-    for (QToolBar* bar : d->bars) {
-        if (window->toolBarBreak(bar)) window->removeToolBarBreak(bar);
-    }
-    for (size_t i = 0; i < order.size(); ++i) {
-        QToolBar* bar = d->bars[order[i]];
-        const bool hidden = stored[i] != nullptr ? (stored[i]->style & kBandHidden) != 0 : bar->isHidden();
-        const bool rowBreak = stored[i] != nullptr ? (stored[i]->style & kBandBreak) != 0 : d->breakBefore[order[i]];
-        d->breakBefore[order[i]] = rowBreak;
-        if (i > 0 && rowBreak) window->addToolBarBreak();
-        window->addToolBar(Qt::TopToolBarArea, bar);
-        bar->setVisible(!hidden);
-    }
-    d->bandOrder = order;
-}
+void MainBars::applyBandLayout(const std::vector<Band>& bands) { d->bands.apply(bands); }
 
-void MainBars::saveBandLayout() const {
-    CWinApp* app = AfxGetApp();
-    if (app == nullptr) return;
-    app->WriteProfileInt(kBandSection, "Version", kBandLayoutVersion);
-    const std::vector<Band> bands = bandLayout();
-    for (size_t i = 0; i < bands.size(); ++i) {
-        char value[32];
-        std::snprintf(value, sizeof value, "%04X,%d,%08X", bands[i].id, bands[i].width, bands[i].style);
-        app->WriteProfileString(kBandSection, ("ReBarLayout" + std::to_string(i)).c_str(), value);
-    }
-}
+void MainBars::saveBandLayout() const { d->bands.save(); }
 
-void MainBars::loadBandLayout() {
-    const CWinApp* app = AfxGetApp();
-    if (app == nullptr || static_cast<int>(app->GetProfileInt(kBandSection, "Version", -1)) != kBandLayoutVersion)
-        return;
-    std::vector<Band> bands;
-    for (size_t i = 0; i < std::size(kBars); ++i) {
-        const std::string value = app->GetProfileString(kBandSection, ("ReBarLayout" + std::to_string(i)).c_str(), "");
-        Band band{};
-        if (std::sscanf(value.c_str(), "%04X,%d,%08X", &band.id, &band.width, &band.style) == 3) bands.push_back(band);
-    }
-    if (!bands.empty()) applyBandLayout(bands);
-}
+void MainBars::loadBandLayout() { d->bands.load(); }
 
 void MainBars::saveState() const {
     CWinApp* app = AfxGetApp();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/rebar_bands.h"  // for ReBarBands::Band
 #include "ui/tool_icons.h"  // for kSmallIcons, kLargeIcons
 #include "windef.h"  // for UINT
 
@@ -99,13 +100,7 @@ public:
     void saveState() const;
     void restoreState();
 
-    // One band of the bar layout: a toolbar's control id, its width in
-    // pixels and its style bits (row break 0x1, hidden 0x8).
-    struct Band {
-        UINT id;
-        int width;
-        UINT style;
-    };
+    using Band = ReBarBands::Band;
     // The bars in their order, rows from the top.
     std::vector<Band> bandLayout() const;
     // Places the bars in the order of bands, with their row breaks and

@@ -20,6 +20,7 @@
 
 #include "app/folder_watch.h"
 #include "app/main_bars.h"
+#include "app/other_image_reader.h"  // for lookWithOtherReader
 #include "app/picture_window.h"
 #include "app/recognition_workspace.h"
 #include "app/desktop_search_export.h"  // for AddDesktopSearchMenuItems, RouteDesktopSearchCommand
@@ -634,7 +635,7 @@ ImageFileResult CMainFrame::AddImageFile(const char* path, int sourceKind) {
     CPICT_INFO info{};
     std::string name = path;
     info.fileName = name.data();
-    if (LookImageInfo(&info) <= 0) {
+    if (LookImageInfo(&info) <= 0 && !lookWithOtherReader(path, &info)) {
         ShowFormattedMessage(GetSafeHwnd(), MB_OK | MB_ICONERROR, kIdsPageOpenFailed, path);
         return ImageFileResult::Unreadable;
     }

@@ -1,3 +1,4 @@
+#include "app/other_image_reader.h"
 #include "app/recognition_workspace.h"
 
 #include <QImage>
@@ -440,9 +441,11 @@ public:
     bool isCameraJpeg(const std::string&) override { return false; }
     // Reading writes no PDF; the defaults stand.
     document::ImagePdfSettings imagePdfSettings() override { return {}; }
-    // No other reader: the image library reads every kind the open dialog
-    // offers, and a file it cannot read is unreadable.
-    bool loadWithFallbackReader(const std::string&, int, CPICT_INFO*) override { return false; }
+    // A file the image library cannot decode (a CMYK JPEG, for one) is
+    // read by another reader when that one can.
+    bool loadWithFallbackReader(const std::string& path, int page, CPICT_INFO* picture) override {
+        return loadWithOtherReader(path, page, picture);
+    }
     // Reading pages in shows none; a multilingual run hands each page to the
     // multilingual library as it reads it.
     void setMultilingualImage(CPICT_INFO*) override {}

@@ -3,6 +3,7 @@
 // the text window's whole page copied, the main bar's labels, and arranging,
 // restoring and closing the child windows.
 #include <QDockWidget>
+#include <QMenu>
 #include <QToolBar>
 #include <QWidget>
 
@@ -199,14 +200,25 @@ void CMainFrame::OnMainBarText() {
 void CMainFrame::OnUpdateMainBarText(CCmdUI* ui) { ui->SetCheck(m_settings.intValue(kSettings, "MainBarText") != 0); }
 
 void CMainFrame::OnContextMenu(CWnd*, CPoint point) {
-    // The toolbar choices, as the main menu's "表示" popup holds them.
+    // The toolbar choices, as the main menu's "表示" popup holds them; in
+    // the full-screen display, where no bar shows, the way back instead.
     constexpr int kViewPopup = 2;
-    constexpr int kToolBarItem = 13;
+    const QString toolBarsTitle = QStringLiteral("ツールバー(&L)");
     CMenu menu;
-    if (m_trainingMode || !menu.LoadMenu(kIdrMainMenu)) return;
-    CMenu* view = menu.GetSubMenu(kViewPopup);
-    CMenu* bars = view != nullptr ? view->GetSubMenu(kToolBarItem) : nullptr;
-    if (bars != nullptr) bars->TrackPopupMenu(TPM_LEFTALIGN, point.x, point.y, this);
+    if (m_trainingMode) return;
+    CMenu* popup = nullptr;
+    if (m_fullScreen.on) {
+        if (menu.LoadMenu(kIdrToolBarMenu)) popup = menu.GetSubMenu(kFullScreenPopupPosition);
+    } else if (menu.LoadMenu(kIdrMainMenu)) {
+        // Found by its title: the view menu's items before it vary.
+        const CMenu* view = menu.GetSubMenu(kViewPopup);
+        const int count = view != nullptr ? static_cast<int>(view->GetMenuItemCount()) : 0;
+        for (int i = 0; i < count && popup == nullptr; ++i) {
+            CMenu* sub = view->GetSubMenu(i);
+            if (sub != nullptr && sub->menu()->title() == toolBarsTitle) popup = sub;
+        }
+    }
+    if (popup != nullptr) popup->TrackPopupMenu(TPM_LEFTALIGN, point.x, point.y, this);
 }
 
 void CMainFrame::OnTogglePane(UINT id) {

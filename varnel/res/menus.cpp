@@ -119,7 +119,7 @@ const AFX_MENU_ITEM kMainMenu[] = {
         MENU_ITEM(kCmdShowImageList, "画像リスト(&L)"),
         MENU_ITEM(kCmdShowTaskNavi, "操作ナビ(&W)"),
         MENU_SEPARATOR(),
-        // Item 13: the toolbar popup that the bars' context menu shows too.
+        // The toolbar popup, which the main window's context menu shows too.
         MENU_POPUP("ツールバー(&L)"),
             MENU_ITEM(kCmdShowMainToolBar, "操作(&O)"),
             MENU_ITEM(kCmdShowAttrToolBar, "認識属性(&A)"),
@@ -346,7 +346,7 @@ const AFX_MENU_ITEM kAutomationMenu[] = {
 
 // The drop-downs of toolbar buttons that the menu bar does not hold: the
 // input source of the main toolbar's input button (choosing folder
-// watching, 33563, has no item).
+// watching, 33563, has no item); then the full-screen display's popup.
 const AFX_MENU_ITEM kToolBarMenu[] = {
     MENU_POPUP(kInputSourcePopup),
         MENU_ITEM(kCmdInputScanner, "スキャナ読込(&S)"),
@@ -354,6 +354,10 @@ const AFX_MENU_ITEM kToolBarMenu[] = {
         MENU_ITEM(kCmdInputScreen, "画面読込(&I)"),
         MENU_ITEM(kCmdInputCamera, "デジカメ読込(&D)"),
         MENU_ITEM(kCmdInputCloudWatch, "クラウド監視認識(&C)"),
+    MENU_END(),
+    // At kFullScreenPopupPosition.
+    MENU_POPUP("全画面表示"),
+        MENU_ITEM(kCmdExitFullScreen, "通常画面表示に戻る(&R)\tCtrl+M"),
     MENU_END(),
 };
 

@@ -70,6 +70,9 @@ enum MenuId : unsigned {
 
 // Title of the input-source popup of menu kIdrToolBarMenu.
 inline constexpr char kInputSourcePopup[] = "_POPUP_INPUT_";
+// Position in menu kIdrToolBarMenu of the popup the main window offers on a
+// right click in the full-screen display.
+inline constexpr int kFullScreenPopupPosition = 1;
 
 void registerResources();
 

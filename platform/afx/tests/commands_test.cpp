@@ -201,6 +201,13 @@ TEST_F(CommandsTest, PopupMenuReturnsTheChosenCommand)
     EXPECT_EQ(popup->GetMenuItemID(0), ID_FILE_OPEN);
     EXPECT_EQ(popup->GetMenuItemID(1), 0u);
     EXPECT_EQ(popup->GetMenuItemID(4), 0xFFFFFFFFu);
+    // A popup within the popup is reachable at its position; items that
+    // are not popups have none.
+    const CMenu* more = popup->GetSubMenu(4);
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->GetMenuItemID(0), ID_MORE);
+    for (int position : {0, 1, 3, 5})
+        EXPECT_EQ(popup->GetSubMenu(position), nullptr) << position;
 
     wnd.canOpen = false;
     bool openWasEnabled = true;

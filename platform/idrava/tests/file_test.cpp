@@ -185,6 +185,41 @@ TEST(IdravaImageFiles, MultiPageTiffGivesItsPageCountAndEveryPage) {
     }
 }
 
+// A page read from a TIFF whose Orientation tag says it is turned is saved
+// with Orientation 1 (top-left): the pixels are written as they stand, so no
+// other reader turns the saved page again. Checked by libtiff's own tools.
+TEST(IdravaImageFiles, ASavedTiffSaysTopLeftWhateverOrientationItWasReadWith) {
+    if (!haveTool("tiffset") || !haveTool("tiffinfo")) GTEST_SKIP() << "libtiff tools missing";
+    ScratchFolder folder;
+    const struct {
+        const char* name;
+        Kind kind;
+        std::uint16_t compression;
+    } kCases[] = {
+        {"1-bit Group 4", Kind::kBilevel, 0},
+        {"8-bit gray LZW", Kind::kGray8, 0},
+        {"24-bit Deflate", Kind::kColour24, 8},
+    };
+    const std::string topLeft = "Orientation: row 0 top, col 0 lhs";
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Image original;
+        makeSample(c.kind, 41, 23, original);
+        const std::string turned = folder.file("turned.tif"), saved = folder.file("saved.tif");
+        ASSERT_EQ(save(original, turned, kSaveTiff, c.compression), kIdravaOk);
+        ASSERT_EQ(std::system(("tiffset -s 274 6 '" + turned + "'").c_str()), 0);
+        ASSERT_NE(commandOutput("tiffinfo '" + turned + "' 2>&1").find("Orientation: row 0 rhs, col 0 top"),
+                  std::string::npos);
+        Image read;
+        ASSERT_EQ(load(turned, read), kIdravaOk);
+        ASSERT_EQ(save(read, saved, kSaveTiff, c.compression), kIdravaOk);
+        EXPECT_NE(commandOutput("tiffinfo '" + saved + "' 2>&1").find(topLeft), std::string::npos);
+        Image back;
+        ASSERT_EQ(load(saved, back), kIdravaOk);
+        EXPECT_EQ(differences(read.info, back.info), "") << "the pixels as they were read";
+    }
+}
+
 TEST(IdravaImageFiles, IndependentReadersAcceptWhatIsWritten) {
     if (!haveTool("tiffinfo") || !haveTool("identify")) GTEST_SKIP() << "tiffinfo or identify missing";
     ScratchFolder folder;

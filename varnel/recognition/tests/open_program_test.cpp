@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QImage>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -29,6 +30,8 @@
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 #include "ui/page_list.h"
+#include "ui/picture/page_image.h"  // for imageOfDib
+#include "ui/picture/picture_view.h"
 
 namespace varnel {
 namespace {
@@ -302,6 +305,45 @@ TEST_F(OpeningPages, DamagedFilesAreRefusedWithOneMessageEach) {
         EXPECT_EQ(after.height, before.height);
     }
     EXPECT_EQ(workspace->pageList().itemCount(), 1);
+}
+
+// A CMYK JPEG, which the image library does not decode, is read through
+// the other reader: the page comes in with its size and its colours, no
+// message, and the temporary file it passed through is gone.
+TEST_F(OpeningPages, ACmykJpegComesInThroughTheOtherReader) {
+    const std::string folder = testing::freshFolder("cmyk");
+    const std::string cmyk = folder + "/cmyk.jpg";
+    // Left half red, right half blue, 120 x 80 at 200 dpi, stored as CMYK.
+    ASSERT_EQ(std::system(("convert -size 60x80 xc:red -size 60x80 xc:blue +append -units PixelsPerInch "
+                           "-density 200 -colorspace CMYK -quality 95 '" + cmyk + "'").c_str()),
+              0);
+    const auto otherReaderFiles = [] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(QDir::tempPath().toStdString()))
+            if (entry.path().filename().string().rfind("varnel-other-", 0) == 0) ++count;
+        return count;
+    };
+    const int filesBefore = otherReaderFiles();
+
+    start({});
+    openByMenu(cmyk);
+    ASSERT_EQ(workspace->pages().entryCount(), 1) << (boxes.empty() ? "" : boxes.front());
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    document::PageEntry entry{};
+    ASSERT_TRUE(workspace->pages().CopyPageEntry(pageId(1), entry));
+    EXPECT_EQ(entry.width, 120);
+    EXPECT_EQ(entry.height, 80);
+    // The page the picture window holds: red on the left, blue on the right.
+    picture::COcrDwView* view = pictureView(*frame);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->pageDib().empty(); }, kWindowWaitMs));
+    const QImage page = picture::imageOfDib(view->pageDib());
+    ASSERT_EQ(page.size(), QSize(120, 80));
+    const auto isRed = [](QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; };
+    const auto isBlue = [](QColor c) { return c.blue() > 200 && c.red() < 60 && c.green() < 60; };
+    EXPECT_TRUE(isRed(page.pixelColor(20, 40))) << page.pixelColor(20, 40).name().toStdString();
+    EXPECT_TRUE(isBlue(page.pixelColor(100, 40))) << page.pixelColor(100, 40).name().toStdString();
+    EXPECT_EQ(otherReaderFiles(), filesBefore);
 }
 
 // The open dialog starts in the user's pictures folder, never the program's;

@@ -2,20 +2,25 @@
 // the mouse: the mode combo box changes the picture toolbar's buttons, the
 // zoom button's menu zooms the picture and the button shows the new zoom,
 // the bars' context menu makes their icons large; the full-screen bar's
-// tools and its way back; the buttons the auxiliary-line panel and the
-// character-class dialog leave while they are up.
+// tools and its way back, the bands it keeps and its context menu; the
+// buttons the auxiliary-line panel and the character-class dialog leave
+// while they are up.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "recognition/tests/started_program.h"
@@ -25,6 +30,7 @@
 #include "ui/picture/picture_frame.h"
 #include "ui/picture/popup_page_list.h"
 #include "ui/picture/picture_toolbars.h"
+#include "winapp.h"  // for AfxGetApp, the profile
 
 namespace varnel {
 namespace {
@@ -246,6 +252,89 @@ TEST_F(PictureToolBars, TheFullScreenBarWorksByTheMouseAndLeadsBack) {
     EXPECT_TRUE(bar->isHidden());
     EXPECT_FALSE(panel().toolBars()->isHidden());
     EXPECT_FALSE(frame->mainWindow()->isFullScreen());
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// The picture rebar's bands, as the user left them, are kept in the profile
+// on entering the full-screen display and laid out from it on leaving; a
+// right click there offers the way back, elsewhere the toolbar choices.
+TEST_F(PictureToolBars, TheFullScreenDisplayKeepsTheBandsAndItsContextMenuLeadsBack) {
+    start({testing::sharedPage("phototest.tif")});
+    frame->settings().setIntValue("Settings", "ShowPopCmdDlg", 0);
+    ASSERT_TRUE(recogniseAllUntilDone(1));
+    picture::CChevBar* rebar = panel().toolBars();
+    QToolBar* bar = panel().toolBar();
+    QToolBar* bar2 = panel().toolBar2();
+    // The user drags the second toolbar to the front of the first one's row.
+    rebar->removeToolBarBreak(bar2);
+    rebar->insertToolBar(bar, bar2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar2->pos().y() == bar->pos().y() && bar2->pos().x() < bar->pos().x(); },
+                                kWindowWaitMs));
+
+    QWidget* window = frame->widget();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_M, Qt::ControlModifier);
+    ASSERT_TRUE(frame->IsFullScreen());
+    // "%04X,%d,%08X": control id, width, style (0x1 starts a row, 0x8 hidden).
+    CWinApp* profile = AfxGetApp();
+    const auto band = [&](int index) {
+        const std::string value = profile->GetProfileString("PictToolBar", ("ReBarLayout" + std::to_string(index)).c_str(), "");
+        unsigned id = 0, style = 0;
+        int width = 0;
+        EXPECT_EQ(std::sscanf(value.c_str(), "%04X,%d,%08X", &id, &width, &style), 3) << value;
+        return std::pair{id, style};
+    };
+    EXPECT_EQ(profile->GetProfileInt("PictToolBar", "Version", -1), 1u);
+    const struct {
+        int index;
+        unsigned id;
+        bool rowBreak;
+    } kSaved[] = {{0, picture::kIdPictToolBar2, true}, {1, picture::kIdPictToolBar, false}};
+    for (const auto& row : kSaved) {
+        SCOPED_TRACE(row.index);
+        const auto [id, style] = band(row.index);
+        EXPECT_EQ(id, row.id);
+        EXPECT_EQ((style & 0x1) != 0, row.rowBreak);
+        EXPECT_EQ(style & 0x8, 0u) << "both shown";
+    }
+    // What the profile holds comes back: here each toolbar on its own row
+    // again, the picture toolbar first.
+    profile->WriteProfileString("PictToolBar", "ReBarLayout0", "E80C,200,00000281");
+    profile->WriteProfileString("PictToolBar", "ReBarLayout1", "E80D,200,00000281");
+
+    // A right click in the display (on the status bar, which stays) offers
+    // only the way back; R takes it.
+    QStatusBar* status = frame->mainWindow()->statusBar();
+    ASSERT_TRUE(status->isVisible());
+    QStringList offered;
+    whenPopupUp([&](QMenu& menu) {
+        for (QAction* action : menu.actions()) offered << action->text();
+        if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR")) menu.grab().save(QString(dir) + "/full_screen_menu.png");
+        QTest::keyClick(&menu, Qt::Key_R);
+    });
+    const QPoint at(status->width() / 2, status->height() / 2);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, status->mapToGlobal(at));
+    QApplication::sendEvent(status, &click);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame->IsFullScreen(); }, kWindowWaitMs));
+    EXPECT_EQ(offered, QStringList{QString::fromUtf8("通常画面表示に戻る(&R)\tCtrl+M")});
+    ASSERT_FALSE(rebar->isHidden());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->isVisible() && bar2->isVisible() && bar->pos().y() < bar2->pos().y(); },
+                                kWindowWaitMs))
+        << bar->pos().y() << " " << bar2->pos().y();
+    EXPECT_TRUE(rebar->toolBarBreak(bar2));
+
+    // Outside the display the same click offers the toolbar choices.
+    offered.clear();
+    whenPopupUp([&](QMenu& menu) {
+        for (QAction* action : menu.actions()) offered << action->text();
+        QTest::keyClick(&menu, Qt::Key_Escape);
+    });
+    QApplication::sendEvent(status, &click);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, kMenuKeyWaitMs));
+    EXPECT_TRUE(offered.contains(QString::fromUtf8("操作(&O)"))) << offered.join(' ').toStdString();
+    EXPECT_TRUE(offered.contains(QString::fromUtf8("ツールバーを固定する(&B)")));
+    EXPECT_FALSE(offered.contains(QString::fromUtf8("通常画面表示に戻る(&R)\tCtrl+M")));
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 

@@ -170,6 +170,7 @@ void PictureFramePanel::buildFullScreenBar() {
 
 void PictureFramePanel::EnterFullScreen() {
     SaveBarState();
+    m_reBar->SaveBandLayout();
     m_reBar->hide();
     m_fullScreenBar->show();
     if (const document::CDrawListDlg* pages = m_host.pageStore(); pages != nullptr && m_pageList == nullptr) {
@@ -187,6 +188,7 @@ void PictureFramePanel::LeaveFullScreen() {
     delete m_pageList;
     m_fullScreenBar->hide();
     LoadBarState();
+    m_reBar->LoadBandLayout();
 }
 
 CPopupDrawListCtrl* PictureFramePanel::popupPageList() const { return m_pageList; }

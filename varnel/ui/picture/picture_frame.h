@@ -138,7 +138,8 @@ public:
     // The image-edit tool's code for the current edit tool command.
     int GetEditToolCode() const;
     // Full-screen display: the window's tool bar gives way to the short
-    // full-screen bar, and comes back as the profile kept it; the page list
+    // full-screen bar, and comes back as the profile kept it, its bands in
+    // the order and rows they had on entry; the page list
     // waits hidden at the left edge for Ctrl+L.
     void EnterFullScreen();
     void LeaveFullScreen();

@@ -269,8 +269,8 @@ void PictureFramePanel::buildToolBars() {
     }
     UpdateBar2Labels();
 
-    m_reBar->AddToolBarBand(m_toolBar);
-    m_reBar->AddToolBarBand(m_toolBar2);
+    m_reBar->AddToolBarBand(kIdPictToolBar, m_toolBar);
+    m_reBar->AddToolBarBand(kIdPictToolBar2, m_toolBar2);
     CChevBar::SetBandChildSize(m_toolBar, kPictBandMinWidth);
     CChevBar::SetBandChildSize(m_toolBar2, 0);
     for (QToolBar* bar : {static_cast<QToolBar*>(m_toolBar), static_cast<QToolBar*>(m_toolBar2)}) {

@@ -54,7 +54,7 @@ void CPictToolBar::CreateModeCombo() {
 }
 
 CChevBar::CChevBar(const char* section, QWidget* parent)
-    : QMainWindow(parent), m_section(section), m_locked(profileInt(section, kLockedValue) == 1) {
+    : QMainWindow(parent), m_section(section), m_layout(*this, section), m_locked(profileInt(section, kLockedValue) == 1) {
     // A part of the picture window, not a window of its own (which a main
     // window otherwise is); the bands stay in it.
     setWindowFlags(Qt::Widget);
@@ -66,13 +66,14 @@ CChevBar::~CChevBar() {
     if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(m_section, kLockedValue, m_locked ? 1 : 0);
 }
 
-void CChevBar::AddToolBarBand(CTxToolBar* bar) {
+void CChevBar::AddToolBarBand(UINT id, CTxToolBar* bar) {
     if (!m_bands.empty()) addToolBarBreak(Qt::TopToolBarArea);
     m_bands.push_back(bar);
     bar->setAllowedAreas(Qt::TopToolBarArea);
     bar->setFloatable(false);
     bar->setMovable(!m_locked);
     addToolBar(Qt::TopToolBarArea, bar);
+    m_layout.add(id, bar, true);
 }
 
 void CChevBar::SetBandChildSize(CTxToolBar* bar, int minWidth) { bar->setMinimumWidth(minWidth); }

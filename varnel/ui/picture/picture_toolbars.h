@@ -8,11 +8,18 @@
 #include <vector>
 
 #include "ui/gradient_toolbar.h"  // for CTxToolBar
+#include "ui/rebar_bands.h"
 
 class QComboBox;
 class QWidgetAction;
 
 namespace varnel::picture {
+
+// Control ids of the picture toolbars as bands of the rebar.
+enum PictBarId : UINT {
+    kIdPictToolBar = 59404,
+    kIdPictToolBar2 = 59405,
+};
 
 // The picture toolbars' button image of the index (0 to 49; 3 to 11 show
 // the zooms 1/1 to 1/16); a null icon for an index no button uses.
@@ -63,18 +70,22 @@ public:
     CChevBar(const CChevBar&) = delete;
     CChevBar& operator=(const CChevBar&) = delete;
 
-    // bar becomes a band on a new row.
-    void AddToolBarBand(CTxToolBar* bar);
+    // bar, with its control id, becomes a band on a new row.
+    void AddToolBarBand(UINT id, CTxToolBar* bar);
     // The band of bar is never narrower than minWidth pixels (0: its buttons).
     static void SetBandChildSize(CTxToolBar* bar, int minWidth);
     // The bands' backgrounds run between the colours source gives.
     void SetBandBackground(const CTxToolBar::ColorSource& source);
     void SetLocked(bool locked);
     bool IsLocked() const { return m_locked; }
+    // The order, rows and hidden bands in the profile section.
+    void SaveBandLayout() const { m_layout.save(); }
+    void LoadBandLayout() { m_layout.load(); }
 
 private:
     const char* m_section;
     std::vector<CTxToolBar*> m_bands;
+    ReBarBands m_layout;
     bool m_locked;
 };
 
