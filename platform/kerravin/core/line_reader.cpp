@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "ink_statistics.h"  // for inkComponents
-#include "score_scale.h"     // for kRecognisedLimit
+#include "score_scale.h"     // for kRecognisedLimit, kConfidenceAtRecognisedLimit
 
 namespace engine {
 namespace {
@@ -73,6 +73,11 @@ constexpr int kOldFormLimit = 1500;
 // confidence: the model reads the old forms it lacks as look-alikes at 63
 // to 98, and the characters it names right at 94 to 99.
 constexpr float kSureAnswer = 95;
+// An old form the shapes rank after another (its new form, as often as not:
+// 衛 and 衞 differ by a few strokes) stands against its new form read by the
+// model where it scores at most this much worse than the first (tuning part:
+// 1 to 80 where the old form was printed).
+constexpr int kOldFormMargin = 100;
 
 bool isKatakanaProse(const std::u32string& text) {
     const auto hiragana = std::count_if(text.begin(), text.end(), [](char32_t c) { return c >= U'\u3041' && c <= U'\u3096'; });
@@ -116,27 +121,33 @@ struct LineContext {
     const NamedByModel& named;
 };
 
-// Whether an old form the shapes read first stands against the language
-// model's answer (its confidence negative where unknown).
-bool oldFormStands(const Candidate& first, char32_t answer, float confidence, const LineContext& line) {
-    const char32_t old = decodeCode(first.code, line.script);
+// Whether a candidate that is an old form stands against the language
+// model's answer (its confidence negative where unknown): read first, where
+// the answer is its new form or unsure; read after the first by at most
+// kOldFormMargin, where the answer is its new form.
+bool oldFormStands(const Candidate& candidate, const Candidate& first, char32_t answer, float confidence,
+                   const LineContext& line) {
+    const char32_t old = decodeCode(candidate.code, line.script);
     const char32_t current = newFormOf(old);
-    if (current == 0 || !line.named || line.named(old) || first.score > kOldFormLimit) return false;
+    if (current == 0 || !line.named || line.named(old) || candidate.score > kOldFormLimit) return false;
+    if (&candidate != &first) return answer == current && candidate.score - first.score <= kOldFormMargin;
     return answer == current || (confidence >= 0 && confidence < kSureAnswer);
 }
 
 // The candidate that a language-model answer (with its confidence, negative
 // where unknown) confirms: in katakana prose the first candidate where the
-// two are set with the same strokes or the first is an old form that stands
-// against it (see oldFormStands), else the candidate of the answer itself;
-// null where the candidates lack it.
+// two are set with the same strokes, or an old form that stands against it
+// (see oldFormStands), else the candidate of the answer itself; null where
+// the candidates lack it.
 const Candidate* confirmedCandidate(const CharReading& reading, std::uint16_t code, char32_t answer, float confidence,
                                     const LineContext& line) {
     if (reading.candidates.empty()) return nullptr;
     const Candidate& first = reading.candidates.front();
-    if (line.katakanaProse && (sameStrokes(decodeCode(first.code, line.script), answer) ||
-                               oldFormStands(first, answer, confidence, line)))
-        return &first;
+    if (line.katakanaProse) {
+        if (sameStrokes(decodeCode(first.code, line.script), answer)) return &first;
+        for (const Candidate& candidate : reading.candidates)
+            if (oldFormStands(candidate, first, answer, confidence, line)) return &candidate;
+    }
     const auto it = std::find_if(reading.candidates.begin(), reading.candidates.end(),
                                  [&](const Candidate& c) { return c.code == code; });
     return it == reading.candidates.end() ? nullptr : &*it;
@@ -320,14 +331,16 @@ std::vector<CharReading> choosePath(const SegmentGraph& graph, const std::u32str
             const int k = step.previousAnswer;
             promote(reading, confirmedCandidate(reading, *answers[k], lineText[k], confidenceOf(k), line)->code);
         }
-        // Shapes that read poorly give way to the language model's answer;
+        // Shapes that read poorly give way to the language model's answer,
+        // unless the model is as unsure (see kConfidenceAtRecognisedLimit);
         // the score stays the shapes' and keeps the character doubtful.
         // Shapes that read only fairly give way to a confident answer of
         // many strokes.
         if (step.answer == Answer::Substituted && !reading.candidates.empty()) {
-            const bool confident =
-                confidenceOf(step.previousAnswer) >= kConfidentAnswer && isManyStroked(lineText[step.previousAnswer]);
-            if (reading.firstScore() >= (confident ? kClearShapeScore : kRecognisedLimit))
+            const float confidence = confidenceOf(step.previousAnswer);
+            const bool confident = confidence >= kConfidentAnswer && isManyStroked(lineText[step.previousAnswer]);
+            const bool unsure = confidence >= 0 && confidence < kConfidenceAtRecognisedLimit;
+            if (!unsure && reading.firstScore() >= (confident ? kClearShapeScore : kRecognisedLimit))
                 adopt(reading, *answers[step.previousAnswer]);
         }
         path.push_back(std::move(reading));

@@ -24,11 +24,14 @@
 //      kanji (氣, 當) the language model cannot name, read at least fairly
 //      (kOldFormLimit), where the model answers its new form (気) or is
 //      unsure (below kSureAnswer) of a look-alike (営): the model has no
-//      other answer for it. Either way the answer confirms the first
-//      candidate, whether the shapes offered the answer or not.
+//      other answer for it; and such an old form the shapes rank close after
+//      the first (kOldFormMargin) where the model answers its new form (衞
+//      after 衛). Either way the answer confirms that candidate, whether
+//      the shapes offered the answer or not.
 //      Where it is not and
 //      the shapes read poorly (first score at least kRecognisedLimit), it is
-//      put first with that poor score, so the character stays doubtful;
+//      put first with that poor score, so the character stays doubtful
+//      (not where the model is as unsure: below kConfidenceAtRecognisedLimit);
 //      so it is where the shapes read only fairly (kClearShapeScore) and
 //      the language model is confident (kConfidentAnswer) of an answer of
 //      many strokes (an ideograph or a Hangul syllable);

@@ -664,6 +664,10 @@ TEST(LineReader, PoorShapesGiveWayToTheLanguageModelButStayDoubtful) {
     EXPECT_EQ(poor[0].candidates[0].score, 1300);
     EXPECT_EQ(poor[0].candidates[1].code, 0x82A0);
 
+    // An answer the language model is as unsure of leaves them first.
+    EXPECT_EQ(choosePath(graph, U"猫", Script::Japanese, {20})[0].candidates[0].code, 0x82A0);
+    EXPECT_EQ(choosePath(graph, U"猫", Script::Japanese, {60})[0].candidates[0].code, 0x944C);
+
     graph.segments[0].reading.candidates[0].score = 700;  // clear shapes keep their answer
     EXPECT_EQ(choosePath(graph, U"猫", Script::Japanese)[0].candidates[0].code, 0x82A0);
 }
@@ -841,6 +845,9 @@ TEST(LineReader, OldFormsTheLanguageModelCannotNameStandInKatakanaProse) {
         {"the language model names the old form: its answer", U"其ノ気ヲ養フベシ", 2, U"氣気", {950, 1146}, 99, U"", U'気'},
         {"modern prose: the language model", U"その気を養うべし", 2, U"氣気", {950, 1146}, 99, U"氣", U'気'},
         {"an old form no kanji's: the language model", U"其ノ迩ヲ見ルベシ", 2, U"邇迩", {1150, 1190}, 80, U"邇", U'迩'},
+        {"the new form read, the old form close after it: the old form", U"國ノ衛生ヲ重ンズ", 2, U"衛衞", {1061, 1139}, 98, U"衞", U'衞'},
+        {"the new form read, the old form far after it: the new form", U"國ノ衛生ヲ重ンズ", 2, U"衛衞", {900, 1139}, 98, U"衞", U'衛'},
+        {"a look-alike read, the old form after it: the look-alike", U"國ノ衡生ヲ重ンズ", 2, U"衡衞", {969, 994}, 80, U"衞", U'衡'},
     };
     auto code = [](char32_t c) { return *encodeCharacter(c, Script::Japanese); };
     for (const Row& row : rows) {
