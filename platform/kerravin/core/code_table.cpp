@@ -210,6 +210,20 @@ std::optional<char> kindStandIn(char32_t character) {
     return std::nullopt;
 }
 
+char32_t newFormOf(char32_t character) {
+    struct OldForm {
+        char32_t old, current;
+    };
+    static constexpr OldForm kOldForms[] = {
+#include "old_forms_table.inc"
+    };
+    static_assert(std::is_sorted(std::begin(kOldForms), std::end(kOldForms),
+                                 [](const OldForm& a, const OldForm& b) { return a.old < b.old; }));
+    const auto* found = std::lower_bound(std::begin(kOldForms), std::end(kOldForms), character,
+                                         [](const OldForm& form, char32_t c) { return form.old < c; });
+    return found != std::end(kOldForms) && found->old == character ? found->current : 0;
+}
+
 std::u32string utf8ToCharacters(std::string_view utf8) {
     std::u32string out;
     for (std::size_t i = 0; i < utf8.size();) {

@@ -44,6 +44,10 @@ char32_t decodeCode(std::uint16_t code, Script script);
 // counts as one of its kind. Nothing for any other character.
 std::optional<char> kindStandIn(char32_t character);
 
+// The new form of an old form of a common-use kanji (気 of 氣, 当 of 當, 読
+// of 讀): Meiji print sets the old ones. 0 for any other character.
+char32_t newFormOf(char32_t character);
+
 // UTF-8 text as characters (bad sequences are skipped).
 std::u32string utf8ToCharacters(std::string_view utf8);
 std::string charactersToUtf8(std::u32string_view text);

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "ink_statistics.h"  // for inkComponents
-#include "score_scale.h"     // for kRecognisedLimit
+#include "score_scale.h"     // for kRecognisedLimit, kConfidenceAtRecognisedLimit
 
 namespace engine {
 namespace {
@@ -64,6 +64,21 @@ bool sameStrokes(char32_t a, char32_t b) {
 constexpr int kKatakanaProseShare = 4;
 constexpr int kKatakanaProseKana = 3;
 
+// An old form of a kanji that the language model cannot name stands against
+// its answer in katakana prose where the shapes read it first at most this
+// poorly (tuning part of the degraded set: above it the shapes' first is as
+// often a rare look-alike as the old form) ...
+constexpr int kOldFormLimit = 1500;
+// ... and the answer is its new form or a look-alike read below this
+// confidence: the model reads the old forms it lacks as look-alikes at 63
+// to 98, and the characters it names right at 94 to 99.
+constexpr float kSureAnswer = 95;
+// An old form the shapes rank after another (its new form, as often as not:
+// 衛 and 衞 differ by a few strokes) stands against its new form read by the
+// model where it scores at most this much worse than the first (tuning part:
+// 1 to 80 where the old form was printed).
+constexpr int kOldFormMargin = 100;
+
 bool isKatakanaProse(const std::u32string& text) {
     const auto hiragana = std::count_if(text.begin(), text.end(), [](char32_t c) { return c >= U'\u3041' && c <= U'\u3096'; });
     const auto katakana = std::count_if(text.begin(), text.end(), [](char32_t c) { return c >= U'\u30A1' && c <= U'\u30FA'; });
@@ -99,13 +114,43 @@ void adopt(CharReading& reading, std::uint16_t code) {
     if (reading.candidates.size() > static_cast<std::size_t>(kMaxCandidates)) reading.candidates.pop_back();
 }
 
-// The candidate that a language-model answer among a character's candidates
-// confirms: in katakana prose the first candidate where the two are set with
-// the same strokes, else the answer itself.
-const Candidate& confirmedCandidate(const CharReading& reading, const Candidate& answer, Script script,
-                                    bool katakanaProse) {
+// What choosePath knows of the line besides its boxes.
+struct LineContext {
+    Script script;
+    bool katakanaProse;
+    const NamedByModel& named;
+};
+
+// Whether a candidate that is an old form stands against the language
+// model's answer (its confidence negative where unknown): read first, where
+// the answer is its new form or unsure; read after the first by at most
+// kOldFormMargin, where the answer is its new form.
+bool oldFormStands(const Candidate& candidate, const Candidate& first, char32_t answer, float confidence,
+                   const LineContext& line) {
+    const char32_t old = decodeCode(candidate.code, line.script);
+    const char32_t current = newFormOf(old);
+    if (current == 0 || !line.named || line.named(old) || candidate.score > kOldFormLimit) return false;
+    if (&candidate != &first) return answer == current && candidate.score - first.score <= kOldFormMargin;
+    return answer == current || (confidence >= 0 && confidence < kSureAnswer);
+}
+
+// The candidate that a language-model answer (with its confidence, negative
+// where unknown) confirms: in katakana prose the first candidate where the
+// two are set with the same strokes, or an old form that stands against it
+// (see oldFormStands), else the candidate of the answer itself; null where
+// the candidates lack it.
+const Candidate* confirmedCandidate(const CharReading& reading, std::uint16_t code, char32_t answer, float confidence,
+                                    const LineContext& line) {
+    if (reading.candidates.empty()) return nullptr;
     const Candidate& first = reading.candidates.front();
-    return katakanaProse && sameStrokes(decodeCode(first.code, script), decodeCode(answer.code, script)) ? first : answer;
+    if (line.katakanaProse) {
+        if (sameStrokes(decodeCode(first.code, line.script), answer)) return &first;
+        for (const Candidate& candidate : reading.candidates)
+            if (oldFormStands(candidate, first, answer, confidence, line)) return &candidate;
+    }
+    const auto it = std::find_if(reading.candidates.begin(), reading.candidates.end(),
+                                 [&](const Candidate& c) { return c.code == code; });
+    return it == reading.candidates.end() ? nullptr : &*it;
 }
 
 // How many touching characters a box may hold (1: one, or it reads).
@@ -208,10 +253,11 @@ SegmentGraph segmentLine(const InkImage& line, Writing writing, const GlyphClass
 }
 
 std::vector<CharReading> choosePath(const SegmentGraph& graph, const std::u32string& lineText, Script script,
-                                   const std::vector<float>& confidences) {
+                                   const std::vector<float>& confidences, const NamedByModel& named) {
     if (graph.nodeCount <= 1) return {};
     const bool confidenceKnown = confidences.size() == lineText.size();
-    const bool katakanaProse = script == Script::Japanese && isKatakanaProse(lineText);
+    const LineContext line{script, script == Script::Japanese && isKatakanaProse(lineText), named};
+    auto confidenceOf = [&](int answer) { return confidenceKnown ? confidences[static_cast<std::size_t>(answer)] : -1.0f; };
     std::vector<std::optional<std::uint16_t>> answers;
     for (char32_t c : lineText) answers.push_back(encodeCharacter(c, script));
     const int n = graph.nodeCount, m = static_cast<int>(answers.size());
@@ -253,12 +299,10 @@ std::vector<CharReading> choosePath(const SegmentGraph& graph, const std::u32str
                         at(segment.to, j + held) = {here + own, s, j, Answer::Held};
                 }
                 if (j >= m || !answers[j]) continue;
-                for (const Candidate& candidate : segment.reading.candidates) {
-                    if (candidate.code != *answers[j]) continue;
-                    const Candidate& confirmed = confirmedCandidate(segment.reading, candidate, script, katakanaProse);
-                    const float matched = here + segment.share * confirmed.score * kContextBonus;
-                    if (matched < at(segment.to, j + 1).cost) at(segment.to, j + 1) = {matched, s, j, Answer::Matched};
-                }
+                const Candidate* confirmed = confirmedCandidate(segment.reading, *answers[j], lineText[j], confidenceOf(j), line);
+                if (!confirmed) continue;
+                const float matched = here + segment.share * confirmed->score * kContextBonus;
+                if (matched < at(segment.to, j + 1).cost) at(segment.to, j + 1) = {matched, s, j, Answer::Matched};
             }
         }
     }
@@ -284,18 +328,19 @@ std::vector<CharReading> choosePath(const SegmentGraph& graph, const std::u32str
         }
         CharReading reading = segment.reading;
         if (step.answer == Answer::Matched) {
-            const auto answer = std::find_if(reading.candidates.begin(), reading.candidates.end(),
-                                             [&](const Candidate& c) { return c.code == *answers[step.previousAnswer]; });
-            promote(reading, confirmedCandidate(reading, *answer, script, katakanaProse).code);
+            const int k = step.previousAnswer;
+            promote(reading, confirmedCandidate(reading, *answers[k], lineText[k], confidenceOf(k), line)->code);
         }
-        // Shapes that read poorly give way to the language model's answer;
+        // Shapes that read poorly give way to the language model's answer,
+        // unless the model is as unsure (see kConfidenceAtRecognisedLimit);
         // the score stays the shapes' and keeps the character doubtful.
         // Shapes that read only fairly give way to a confident answer of
         // many strokes.
         if (step.answer == Answer::Substituted && !reading.candidates.empty()) {
-            const bool confident = confidenceKnown && confidences[step.previousAnswer] >= kConfidentAnswer &&
-                                   isManyStroked(lineText[step.previousAnswer]);
-            if (reading.firstScore() >= (confident ? kClearShapeScore : kRecognisedLimit))
+            const float confidence = confidenceOf(step.previousAnswer);
+            const bool confident = confidence >= kConfidentAnswer && isManyStroked(lineText[step.previousAnswer]);
+            const bool unsure = confidence >= 0 && confidence < kConfidenceAtRecognisedLimit;
+            if (!unsure && reading.firstScore() >= (confident ? kClearShapeScore : kRecognisedLimit))
                 adopt(reading, *answers[step.previousAnswer]);
         }
         path.push_back(std::move(reading));

@@ -19,10 +19,19 @@
 //      kanji and katakana prose, where it and the first candidate are a
 //      katakana and a kanji of the same strokes (ニ and 二), the first one
 //      stays: the shapes see the size that tells them apart, and Tesseract,
-//      taught on modern prose, reads the katakana particles as numbers.
+//      taught on modern prose, reads the katakana particles as numbers. So
+//      does, in such prose, a first candidate that is the old form of a
+//      kanji (氣, 當) the language model cannot name, read at least fairly
+//      (kOldFormLimit), where the model answers its new form (気) or is
+//      unsure (below kSureAnswer) of a look-alike (営): the model has no
+//      other answer for it; and such an old form the shapes rank close after
+//      the first (kOldFormMargin) where the model answers its new form (衞
+//      after 衛). Either way the answer confirms that candidate, whether
+//      the shapes offered the answer or not.
 //      Where it is not and
 //      the shapes read poorly (first score at least kRecognisedLimit), it is
-//      put first with that poor score, so the character stays doubtful;
+//      put first with that poor score, so the character stays doubtful
+//      (not where the model is as unsure: below kConfidenceAtRecognisedLimit);
 //      so it is where the shapes read only fairly (kClearShapeScore) and
 //      the language model is confident (kConfidentAnswer) of an answer of
 //      many strokes (an ideograph or a Hangul syllable);
@@ -34,6 +43,7 @@
 // by the caller (SegmentGraph).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +67,10 @@ struct SegmentGraph {
     std::vector<Segment> segments;
 };
 
+// Whether the language model can name a character: its character set holds
+// it. Empty: it names every one.
+using NamedByModel = std::function<bool(char32_t)>;
+
 // Ink pieces of a line image in reading order.
 std::vector<BoxRect> inkPieces(const InkImage& line, Writing writing);
 
@@ -66,9 +80,10 @@ SegmentGraph segmentLine(const InkImage& line, Writing writing, const GlyphClass
 
 // Steps 3 and 4: the best path through the graph, aligned with the line's
 // text as the language model read it (may be empty); confidences, when
-// there is one per character of lineText, are the language model's (0..100).
+// there is one per character of lineText, are the language model's (0..100);
+// named tells the characters the language model can name.
 std::vector<CharReading> choosePath(const SegmentGraph& graph, const std::u32string& lineText, Script script,
-                                    const std::vector<float>& confidences = {});
+                                    const std::vector<float>& confidences = {}, const NamedByModel& named = {});
 
 // Whether the shapes alone decide what choosePath chooses, whatever the
 // language model reads: every segment from one node to the next (the finest

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <utility>
 
-#include "code_table.h"         // for utf8ToCharacters
+#include "code_table.h"         // for utf8ToCharacters, charactersToUtf8
 
 namespace engine {
 
@@ -330,6 +330,10 @@ std::unique_ptr<TessLineReader> TessLineReader::open(const std::string& language
         d->invertThreshold = d->invertThresholdSet = std::to_string(threshold);
     d->api.SetPageSegMode(vertical ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_LINE);
     return std::unique_ptr<TessLineReader>(new TessLineReader(std::move(d)));
+}
+
+bool TessLineReader::names(char32_t character) const {
+    return d_->api.IsValidCharacter(charactersToUtf8(std::u32string(1, character)).c_str());
 }
 
 LineText TessLineReader::read(const InkImage& line, int dpi, double enlargement, ColumnReading column) {

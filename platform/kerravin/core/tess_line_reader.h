@@ -65,6 +65,11 @@ public:
     // binarises itself.
     LineText read(const GrayImage& line, int dpi, double enlargement, ColumnReading column = ColumnReading::AsLine);
 
+    // Whether the line model can read a character at all: its character set
+    // holds it. An old form of a kanji that it lacks (氣) it reads as a
+    // look-alike it knows (気), as sure as of any character.
+    bool names(char32_t character) const;
+
 private:
     struct Private;
     // Whether the line's print is known to be dark on a light ground.

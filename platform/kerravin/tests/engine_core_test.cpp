@@ -538,6 +538,14 @@ TEST(CodeTable, JapaneseSetHoldsBothKanjiLevelsAndNoSpace) {
     EXPECT_GT(set.size(), 6800u);
 }
 
+TEST(CodeTable, OldFormsOfCommonKanjiHaveTheirNewForms) {
+    const std::pair<char32_t, char32_t> rows[] = {
+        {U'氣', U'気'}, {U'當', U'当'}, {U'讀', U'読'}, {U'驛', U'駅'}, {U'學', U'学'}, {U'飮', U'飲'},
+        {U'気', 0},     {U'迩', 0},     {U'邇', 0},     {U'あ', 0},     {U'A', 0},
+    };
+    for (const auto& [old, current] : rows) EXPECT_EQ(newFormOf(old), current) << static_cast<std::uint32_t>(old);
+}
+
 TEST(ScoreScale, KeepsTheCallersLimits) {
     EXPECT_EQ(scoreOfDistance(0), kScoreAtZero);
     EXPECT_EQ(scoreOfDistance(kDistanceAtRecognisedLimit), kRecognisedLimit);
@@ -655,6 +663,10 @@ TEST(LineReader, PoorShapesGiveWayToTheLanguageModelButStayDoubtful) {
     EXPECT_EQ(poor[0].candidates[0].code, 0x944C);
     EXPECT_EQ(poor[0].candidates[0].score, 1300);
     EXPECT_EQ(poor[0].candidates[1].code, 0x82A0);
+
+    // An answer the language model is as unsure of leaves them first.
+    EXPECT_EQ(choosePath(graph, U"猫", Script::Japanese, {20})[0].candidates[0].code, 0x82A0);
+    EXPECT_EQ(choosePath(graph, U"猫", Script::Japanese, {60})[0].candidates[0].code, 0x944C);
 
     graph.segments[0].reading.candidates[0].score = 700;  // clear shapes keep their answer
     EXPECT_EQ(choosePath(graph, U"猫", Script::Japanese)[0].candidates[0].code, 0x82A0);
@@ -784,6 +796,77 @@ TEST(LineReader, KatakanaProseLeavesKatakanaAndKanjiOfTheSameStrokesToTheShapes)
         EXPECT_EQ(path[row.at].candidates[0].code, code(row.first));
         EXPECT_EQ(path[row.at].candidates[0].score, 800);  // the best shape score stays first
         ASSERT_EQ(path[row.at].candidates.size(), 2u);     // the other stays a candidate
+        for (std::size_t k = 0; k < text.size(); ++k) {
+            if (k == row.at) continue;
+            EXPECT_EQ(path[k].candidates[0].code, code(text[k]));
+        }
+    }
+}
+
+TEST(LineReader, KatakanaProseKeepsTheShapesKatakanaWhereTheyDoNotOfferTheKanji) {
+    // The shapes read ニ poorly and offer no 二; the language model reads 二.
+    auto code = [](char32_t c) { return *encodeCharacter(c, Script::Japanese); };
+    const std::u32string text = U"國ノ富ハ三業二由ル";
+    SegmentGraph graph;
+    graph.nodeCount = static_cast<int>(text.size()) + 1;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        std::vector<Candidate> candidates{{code(text[k]), 700}};
+        if (k == 6) candidates = {{code(U'ニ'), 1300}, {code(U'〓'), 1400}};
+        graph.segments.push_back(segment(static_cast<int>(k), static_cast<int>(k) + 1, candidates, 1.0f));
+    }
+    const auto path = choosePath(graph, text, Script::Japanese, std::vector<float>(text.size(), 97));
+    ASSERT_EQ(path.size(), text.size());
+    EXPECT_EQ(path[6].candidates[0].code, code(U'ニ'));
+    EXPECT_EQ(path[6].candidates[0].score, 1300);
+}
+
+TEST(LineReader, OldFormsTheLanguageModelCannotNameStandInKatakanaProse) {
+    // A line read clearly box by box but for one (at the text's position
+    // `at`) whose shapes rank `shapes` with the scores `scores`; the language
+    // model reads `text` with `confidence` there, and names every character
+    // but those of `unnamed`.
+    struct Row {
+        const char* name;
+        const char32_t* text;
+        std::size_t at;
+        std::u32string shapes;
+        std::vector<int> scores;
+        float confidence;
+        const char32_t* unnamed;
+        char32_t first;
+    };
+    const Row rows[] = {
+        {"the new form read, the old form first: the old form", U"其ノ氣ヲ養フベシ", 2, U"氣気", {950, 1146}, 99, U"氣", U'氣'},
+        {"the new form read, the old form first by little: the old form", U"其ノ飲ヲ愼ムベシ", 2, U"飮飲", {886, 952}, 98, U"飮愼", U'飮'},
+        {"the new form first: the new form", U"其ノ気ヲ養フベシ", 2, U"気氣", {950, 1146}, 99, U"氣", U'気'},
+        {"an unsure look-alike, not offered: the old form", U"之ヲ営然トス", 2, U"當富", {1157, 1198}, 93, U"當", U'當'},
+        {"a sure look-alike, not offered: the language model", U"之ヲ営然トス", 2, U"當富", {1157, 1198}, 98, U"當", U'営'},
+        {"the old form read too poorly: the language model", U"其ノ気ヲ養フベシ", 2, U"氣冩", {1600, 1650}, 99, U"氣", U'気'},
+        {"the language model names the old form: its answer", U"其ノ気ヲ養フベシ", 2, U"氣気", {950, 1146}, 99, U"", U'気'},
+        {"modern prose: the language model", U"その気を養うべし", 2, U"氣気", {950, 1146}, 99, U"氣", U'気'},
+        {"an old form no kanji's: the language model", U"其ノ迩ヲ見ルベシ", 2, U"邇迩", {1150, 1190}, 80, U"邇", U'迩'},
+        {"the new form read, the old form close after it: the old form", U"國ノ衛生ヲ重ンズ", 2, U"衛衞", {1061, 1139}, 98, U"衞", U'衞'},
+        {"the new form read, the old form far after it: the new form", U"國ノ衛生ヲ重ンズ", 2, U"衛衞", {900, 1139}, 98, U"衞", U'衛'},
+        {"a look-alike read, the old form after it: the look-alike", U"國ノ衡生ヲ重ンズ", 2, U"衡衞", {969, 994}, 80, U"衞", U'衡'},
+    };
+    auto code = [](char32_t c) { return *encodeCharacter(c, Script::Japanese); };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::u32string text = row.text, unnamed = row.unnamed;
+        SegmentGraph graph;
+        graph.nodeCount = static_cast<int>(text.size()) + 1;
+        for (std::size_t k = 0; k < text.size(); ++k) {
+            std::vector<Candidate> candidates{{code(text[k]), 700}};
+            if (k == row.at) candidates = {{code(row.shapes[0]), row.scores[0]}, {code(row.shapes[1]), row.scores[1]}};
+            graph.segments.push_back(segment(static_cast<int>(k), static_cast<int>(k) + 1, candidates, 1.0f));
+        }
+        std::vector<float> confidences(text.size(), 99);
+        confidences[row.at] = row.confidence;
+        const NamedByModel named = [&](char32_t c) { return unnamed.find(c) == std::u32string::npos; };
+        const auto path = choosePath(graph, text, Script::Japanese, confidences, named);
+        ASSERT_EQ(path.size(), text.size());
+        EXPECT_EQ(path[row.at].candidates[0].code, code(row.first));
+        EXPECT_EQ(path[row.at].candidates[0].score, row.scores[0]);  // the best shape score stays first
         for (std::size_t k = 0; k < text.size(); ++k) {
             if (k == row.at) continue;
             EXPECT_EQ(path[k].candidates[0].code, code(text[k]));

@@ -198,6 +198,16 @@ TEST(TessLineReader, ReadsALineOfAnEnlargedPageAtItsScansScale) {
 // (not its margins), down the column in reading order, each near its
 // own character's cell (to about a cell: the line model places a character
 // where it reads it), and words from the ink's top to its bottom.
+TEST(TessLineReader, NamesTheCharactersOfItsModelOnly) {
+    ASSERT_FALSE(findTessdata("jpn").empty()) << "Tesseract's jpn data is missing";
+    auto reader = TessLineReader::open("jpn", false);
+    ASSERT_TRUE(reader);
+    EXPECT_TRUE(reader->names(U'気'));
+    EXPECT_TRUE(reader->names(U'あ'));
+    EXPECT_FALSE(reader->names(U'氣'));  // old forms its model lacks
+    EXPECT_FALSE(reader->names(U'讀'));
+}
+
 TEST(TessLineReader, ReadsAColumnAsALineWithBoxesInTheColumnsCoordinates) {
     ensureGuiApplication();
     auto reader = TessLineReader::open("jpn_vert", true);
