@@ -66,6 +66,15 @@ QAction* buttonOf(QToolBar* bar, int id) {
 
 class PictureToolBars : public StartedProgram {
 protected:
+    // The program started on phototest without the transfer question; its
+    // picture view once the page is in it, else null.
+    picture::COcrDwView* startOnPhototest() {
+        start({testing::sharedPage("phototest.tif")});
+        frame->settings().setIntValue("Settings", "ShowPopCmdDlg", 0);
+        picture::COcrDwView* view = nullptr;
+        const bool shown = QTest::qWaitFor([&] { return (view = pictureView(*frame)) != nullptr && view->hasImage(); }, kWindowWaitMs);
+        return shown ? view : nullptr;
+    }
     picture::PictureFramePanel& panel() {
         auto* window = dynamic_cast<picture::CChildFramePict*>(frame->GetChildFrame(ChildKind::Picture));
         return *window->panel();
@@ -81,10 +90,8 @@ protected:
 };
 
 TEST_F(PictureToolBars, TheModeComboTheZoomMenuAndTheIconSizeWorkByKeys) {
-    start({testing::sharedPage("phototest.tif")});
-    frame->settings().setIntValue("Settings", "ShowPopCmdDlg", 0);
-    picture::COcrDwView* view = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (view = pictureView(*frame)) != nullptr && view->hasImage(); }, kWindowWaitMs));
+    picture::COcrDwView* view = startOnPhototest();
+    ASSERT_NE(view, nullptr) << "the page is shown";
     QToolBar* bar = panel().toolBar();
     QToolBar* bar2 = panel().toolBar2();
 
@@ -342,10 +349,8 @@ TEST_F(PictureToolBars, TheFullScreenDisplayKeepsTheBandsAndItsContextMenuLeadsB
 // zoom and move tools, which still work, and Delete leaves the area the
 // panel works on; closing the panel gives every button back.
 TEST_F(PictureToolBars, TheAuxiliaryLinePanelLeavesOnlyZoomAndMove) {
-    start({testing::sharedPage("phototest.tif")});
-    frame->settings().setIntValue("Settings", "ShowPopCmdDlg", 0);
-    picture::COcrDwView* view = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (view = pictureView(*frame)) != nullptr && view->hasImage(); }, kWindowWaitMs));
+    picture::COcrDwView* view = startOnPhototest();
+    ASSERT_NE(view, nullptr) << "the page is shown";
     QToolBar* bar = panel().toolBar();
     QToolBar* bar2 = panel().toolBar2();
     // A table area drawn over most of the 640 x 480 page and chosen: the
