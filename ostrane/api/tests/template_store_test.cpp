@@ -97,21 +97,28 @@ protected:
         ShowMessage(0);
     }
     void SetUp() override {
-        folder_ = fs::path(testing::TempDir()) / ("templates_" + std::string(
-            testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
+        const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder_ = fs::path(testing::TempDir()) / ("templates_" + test);
+        // The pages each test renders: ctest runs the tests of this file at
+        // once, and a page of one name shared among them could be read while
+        // another test writes it.
+        pages_ = fs::path(testing::TempDir()) / ("template_pages_" + test);
+        for (const fs::path& folder : {folder_, pages_}) {
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+        }
     }
     void TearDown() override {
         free_userfld_all(&areas_);
         ostrane::freeLayoutResult(libraryState().layoutResult);
         ostrane::freeRuledLineSet(libraryState().ruledLineSet);
         fs::remove_all(folder_);
+        fs::remove_all(pages_);
     }
     // Shows the form's page to the library and finds its ruled lines.
     std::vector<Box> showForm(int form, int filling, int dx, int dy) {
-        const fs::path page = folder_.parent_path() / ("form_" + std::to_string(form) + "_" + std::to_string(filling) +
-                                                       "_" + std::to_string(dx) + "_" + std::to_string(dy) + ".tif");
+        const fs::path page = pages_ / ("form_" + std::to_string(form) + "_" + std::to_string(filling) +
+                                    "_" + std::to_string(dx) + "_" + std::to_string(dy) + ".tif");
         std::vector<Box> boxes = renderForm(page, form, filling, dx, dy);
         layout_fixture::setPageFromFile(page.string());
         std::int16_t h = 0, v = 0;
@@ -137,6 +144,7 @@ protected:
     }
     using LibraryState = ostrane::LibraryState;
     fs::path folder_;
+    fs::path pages_;
     Fld* areas_ = nullptr;
 };
 
