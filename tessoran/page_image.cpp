@@ -90,7 +90,7 @@ bool writePageBmp(const std::string& path, const std::uint8_t* bits, int width, 
 int loadPageImage(const std::uint8_t* bits, int width, int height, int dpi) {
     if (bits == nullptr || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return -2;
     releasePageImage();
-    const std::string path = workFilePath(kPageImageFile);
+    const std::string path = workFilePath(pageImageFileName());
     if (path.empty()) return -1;
     // A write that fails shows as the engine failing to load the file.
     writePageBmp(path, bits, width, height, dpi);
@@ -113,7 +113,7 @@ int loadPageImage(const std::uint8_t* bits, int width, int height, int dpi) {
 void releasePageImage() {
     if (server().page != nullptr) kernel().freeImg(server().page);
     server().page = nullptr;
-    const std::string path = workFilePath(kPageImageFile);
+    const std::string path = workFilePath(pageImageFileName());
     if (!path.empty()) std::remove(path.c_str());
 }
 

@@ -1,10 +1,12 @@
 #include "server_state.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "module.h"  // for moduleOfAddress, GetModuleFileNameA
 
@@ -42,11 +44,13 @@ ServerState& server() {
     return state;
 }
 
-std::string workFilePath(const char* name) {
+std::string workFilePath(const std::string& name) {
     const std::string folder = server().workFolder.empty() ? privateFolder() : server().workFolder;
     if (folder.empty()) return {};
     return folder + "/" + name;
 }
+
+std::string pageImageFileName() { return "temDib-" + std::to_string(::getpid()) + ".bmp"; }
 
 std::string moduleFolder() {
     char path[kPathCapacity] = {};

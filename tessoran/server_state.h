@@ -35,7 +35,7 @@ struct RequestValues {
 
 struct ServerState {
     HWND ownerWindow = nullptr;
-    std::string workFolder;      // holds "temDib.bmp" and "work.rdf"
+    std::string workFolder;      // holds the page image file and "work.rdf"
     std::string learningFolder;  // first folder of the learning-file dialog
     int language = 0;            // engine language number chosen for the server
     int languageInEngine = 0;    // the number last set in the engine
@@ -61,8 +61,11 @@ ServerState& server();
 // The page image file and the direct-output file in the work folder; the
 // work folder is the user's private folder for the server when no caller
 // set one.
-std::string workFilePath(const char* name);
-inline constexpr const char* kPageImageFile = "temDib.bmp";
+std::string workFilePath(const std::string& name);
+// The page image file's name, "temDib-<process>.bmp": programs that use the
+// server at once share the work folder, and one must never read, replace or
+// remove the page another is reading.
+std::string pageImageFileName();
 inline constexpr const char* kDirectOutputFile = "work.rdf";
 
 // The folder of the library's own module file, without a trailing "/".

@@ -20,7 +20,7 @@ extern "C" {
 int WEP(int ignored);
 
 // Ordinal 2. Keeps the owner window and the two folders (the work folder
-// holds the page image file "temDib.bmp" and the direct-output file
+// holds the page image file "temDib-<process>.bmp" and the direct-output file
 // "work.rdf"; the learning folder is where the learning-file dialog
 // starts) and sets the engine up for the engine language number. 0.
 // Notes:

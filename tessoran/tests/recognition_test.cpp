@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -324,13 +325,24 @@ TEST_F(Server, LargeTablesAreReadInBatches) {
 
 TEST_F(Server, ThePageImageFileIsPrivateAndGoesWithTheDocument) {
     BinaryPage page(QImage(200, 100, QImage::Format_Grayscale8), kDpi);
-    const std::filesystem::path file = std::filesystem::path(scratchFolder("work")) / "temDib.bmp";
+    const std::string name = "temDib-" + std::to_string(::getpid()) + ".bmp";  // of this process alone
+    const std::filesystem::path file = std::filesystem::path(scratchFolder("work")) / name;
+    // Other programs' pages in the shared work folder (another process's,
+    // and the one name an earlier version shared) are neither replaced nor
+    // removed.
+    const std::vector<std::filesystem::path> others = {std::filesystem::path(scratchFolder("work")) / "temDib-1.bmp",
+                                                       std::filesystem::path(scratchFolder("work")) / "temDib.bmp"};
+    for (const auto& other : others) std::ofstream(other, std::ios::binary) << "another program's page";
     ASSERT_EQ(setImage(page), 0);
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     End_TXB_Doc();
     EXPECT_FALSE(std::filesystem::exists(file));
+    for (const auto& other : others) {
+        std::ifstream kept(other, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "another program's page") << other;
+    }
 
     // Without a work folder the file goes to the user's own cache folder.
     const std::string cache = scratchFolder("cache");
@@ -338,7 +350,7 @@ TEST_F(Server, ThePageImageFileIsPrivateAndGoesWithTheDocument) {
     Init_TXB_SRV(nullptr, 0, 0, 0, 0, "", "");
     Start_TXB_Doc(nullptr);
     ASSERT_EQ(setImage(page), 0);
-    const std::filesystem::path privateFile = std::filesystem::path(cache) / "varnel/tessoran/temDib.bmp";
+    const std::filesystem::path privateFile = std::filesystem::path(cache) / "varnel/tessoran" / name;
     EXPECT_TRUE(std::filesystem::exists(privateFile));
     ASSERT_EQ(::stat(privateFile.parent_path().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
