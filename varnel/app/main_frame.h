@@ -499,6 +499,10 @@ protected:
     afx_msg void OnFaqKeywordSearch();
     // word_commands.cpp
     afx_msg void OnWordRegistration();
+    // Asks first, then the dialog "辞書併合" rebuilds the compiled word
+    // dictionary of a language from the user's word list.
+    afx_msg void OnMergeDictionaries();
+    afx_msg void OnUpdateMergeDictionaries(CCmdUI* ui);
     // The user's word dictionaries in the user data folder.
     recognition::UserWordDictionary UserWords() const;
     // analysis_commands.cpp: the text window's analysis, Japanese or English

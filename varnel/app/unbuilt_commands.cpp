@@ -21,7 +21,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdCandidateFirst, kCmdCandidateLast},               // candidate buttons
     {kCmdUpdateCheckDialog, kCmdUpdateCheckDialog},        // update check dialog
     {kCmdStorePageRecord, kCmdStorePageRecord},            // page record store
-    {kCmdMergeDictionaries, kCmdMergeDictionaries},        // dictionary merge
     {kCmdFolderWatchStart, kCmdFolderWatchStart},          // folder watching by its own command
     {kCmdTranslateButton, kCmdTranslateProgramLast},       // translation
     {kCmdTransferTaro + 1, kCmdTransferPdf - 1},           // transfer to InfoPath

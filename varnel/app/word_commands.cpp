@@ -1,14 +1,19 @@
 // The main window's dictionaries: where the analysis dictionaries are (the
-// user's copies in the user data folder, the system's in the program folder),
-// and the word registration with the user's word dictionaries in the dialog
-// and the text window's selection as the word.
+// user's in the user data folder, the system's in the program folder), the
+// word registration with the user's word dictionaries in the dialog and the
+// text window's selection as the word, and the merge that rebuilds a
+// damaged compiled dictionary from the user's word list.
 #include <filesystem>
 
 #include "app/main_frame.h"
 #include "base/folders.h"                // for GetUserDataFolder, PrependProgramFolder
 #include "codepage.h"                    // for win::sjisToUtf8
 #include "files.h"                       // for win::joinPath
+#include "msgbox.h"                      // for win::messageBoxUtf8
+#include "recognition/page_recognition.h"  // for kEngineAsian
 #include "recognition/user_words.h"
+#include "recognition/word_dictionaries.h"  // for CompileMissingDictionaries
+#include "ui/dialogs/dictionary_merge_dialog.h"
 #include "ui/dialogs/word_dialog.h"
 #include "ui/text/text_frame.h"
 #include "ui/text/text_view.h"
@@ -17,7 +22,8 @@ namespace varnel {
 namespace {
 
 // The user dictionary folder of the user data folder and the dictionaries:
-// the user's own copies there, the system's in the program folder.
+// the user's word lists and their compiled forms there, the system's in the
+// program folder.
 constexpr char kDictionaryFolder[] = "Dic";
 constexpr char kUserMainDictionary[] = "pdic";
 constexpr char kSystemDictionary[] = "bdic";
@@ -38,14 +44,14 @@ void CMainFrame::SetupDictionaryFolders() {
                       PrependProgramFolder(kCharTable),                PrependProgramFolder(kStateTable),
                       win::joinPath(folder, kJapaneseUserDictionary), win::joinPath(folder, kEnglishDictionary),
                       win::joinPath(folder, kEnglishUserDictionary),  win::joinPath(folder, kFileDictionary)};
-    // The user's copies start as the program's; a copy the user has stays.
-    for (const char* name : {kUserMainDictionary, kEnglishDictionary})
-        std::filesystem::copy_file(PrependProgramFolder(name), win::joinPath(folder, name),
-                                   std::filesystem::copy_options::skip_existing, error);
+    // The analysers take the user's words from the compiled forms: one
+    // missing beside its list (a new installation, a removed file) is built.
+    recognition::CompileMissingDictionaries(UserWords());
 }
 
 recognition::UserWordDictionary CMainFrame::UserWords() const {
-    return recognition::UserWordDictionary(m_dictionaries.userWords, m_dictionaries.userEnglish);
+    return recognition::UserWordDictionary(m_dictionaries.userWords, m_dictionaries.userEnglish, m_dictionaries.userMain,
+                                           m_dictionaries.english);
 }
 
 void CMainFrame::OnWordRegistration() {
@@ -56,6 +62,20 @@ void CMainFrame::OnWordRegistration() {
         selected = win::sjisToUtf8(text->view()->GetSelectionText());
     CRgstWordDlg dialog(words, selected, this);
     dialog.DoModal();
+}
+
+void CMainFrame::OnMergeDictionaries() {
+    constexpr char kQuestion[] =
+        "この機能は、単語辞書が破壊されて使用不能になった時、デフォルトの単語辞書に\n"
+        "ユーザ追加単語を復帰させるためのものです。\n\n処理を続行しますか？";
+    if (win::messageBoxUtf8(GetSafeHwnd(), kQuestion, "辞書併合", MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) return;
+    const recognition::UserWordDictionary words = UserWords();
+    CJisyoheigou dialog(words, this);
+    dialog.DoModal();
+}
+
+void CMainFrame::OnUpdateMergeDictionaries(CCmdUI* ui) {
+    ui->Enable(m_busyMode == kBusyIdle && engineMode() != recognition::kEngineAsian);
 }
 
 }  // namespace varnel

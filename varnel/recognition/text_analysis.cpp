@@ -59,12 +59,11 @@ std::unique_ptr<TextAnalyser> TextAnalyser::Open(AnalysisLanguage language, cons
                                                  std::string* error) {
     std::unique_ptr<TextAnalyser> analyser(new TextAnalyser(language, userWords));
     if (language == AnalysisLanguage::kJapanese) {
-        analyser->m_tokenizer = document::MecabTokenizer::Open(error);
+        analyser->m_tokenizer = document::MecabTokenizer::Open(error, userWords.compiledJapanesePath());
         if (!analyser->m_tokenizer) return nullptr;
     } else {
-        analyser->m_speller = document::HunspellSpeller::Open("en_US", error);
+        analyser->m_speller = document::HunspellSpeller::Open("en_US", error, userWords.compiledEnglishPath());
         if (!analyser->m_speller) return nullptr;
-        for (const std::string& word : userWords.allEnglish()) analyser->m_speller->AddWord(word);
     }
     return analyser;
 }

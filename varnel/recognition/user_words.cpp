@@ -119,8 +119,12 @@ bool IsEnglishSearchText(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '!' && c <= 'z'; });
 }
 
-UserWordDictionary::UserWordDictionary(std::string japanesePath, std::string englishPath)
-    : japanesePath_(std::move(japanesePath)), englishPath_(std::move(englishPath)) {}
+UserWordDictionary::UserWordDictionary(std::string japanesePath, std::string englishPath,
+                                       std::string compiledJapanesePath, std::string compiledEnglishPath)
+    : japanesePath_(std::move(japanesePath)),
+      englishPath_(std::move(englishPath)),
+      compiledJapanesePath_(std::move(compiledJapanesePath)),
+      compiledEnglishPath_(std::move(compiledEnglishPath)) {}
 
 std::vector<JapaneseWord> UserWordDictionary::findJapanese(std::u16string_view word) const {
     std::vector<JapaneseWord> found = allJapanese();
@@ -128,10 +132,12 @@ std::vector<JapaneseWord> UserWordDictionary::findJapanese(std::u16string_view w
     return found;
 }
 
-std::vector<JapaneseWord> UserWordDictionary::allJapanese() const {
-    std::vector<JapaneseWord> found;
+std::vector<JapaneseWord> UserWordDictionary::allJapanese() const { return readJapanese().value_or(std::vector<JapaneseWord>()); }
+
+std::optional<std::vector<JapaneseWord>> UserWordDictionary::readJapanese() const {
     const std::optional<QStringList> lines = readLines(japanesePath_);
-    if (!lines) return found;
+    if (!lines) return std::nullopt;
+    std::vector<JapaneseWord> found;
     for (const QString& line : *lines)
         if (std::optional<JapaneseWord> entry = parseLine(line)) found.push_back(*entry);
     return found;
@@ -169,10 +175,11 @@ bool UserWordDictionary::containsEnglish(std::string_view word) const {
     return lines && lines->contains(wanted, Qt::CaseInsensitive);
 }
 
-std::vector<std::string> UserWordDictionary::allEnglish() const {
+std::optional<std::vector<std::string>> UserWordDictionary::readEnglish() const {
+    const std::optional<QStringList> lines = readLines(englishPath_);
+    if (!lines) return std::nullopt;
     std::vector<std::string> words;
-    if (const std::optional<QStringList> lines = readLines(englishPath_))
-        for (const QString& line : *lines) words.push_back(line.toStdString());
+    for (const QString& line : *lines) words.push_back(line.toStdString());
     return words;
 }
 

@@ -7,6 +7,7 @@
 // read are kept as they are.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,8 +67,10 @@ bool IsEnglishSearchText(std::string_view text);
 class UserWordDictionary {
 public:
     // The Japanese and the English dictionary files (made when the first
-    // word goes in; their folder as well).
-    UserWordDictionary(std::string japanesePath, std::string englishPath);
+    // word goes in; their folder as well), and where the analysers' compiled
+    // forms of them go (word_dictionaries.h builds them; none when empty).
+    UserWordDictionary(std::string japanesePath, std::string englishPath, std::string compiledJapanesePath = {},
+                       std::string compiledEnglishPath = {});
 
     // The entries of the Japanese word (normalised by the caller), in
     // dictionary order.
@@ -80,20 +83,27 @@ public:
     // Every Japanese entry, in dictionary order (the text analysis takes
     // them as known words).
     std::vector<JapaneseWord> allJapanese() const;
+    // The same; nullopt when the file is there but cannot be read.
+    std::optional<std::vector<JapaneseWord>> readJapanese() const;
 
     // Any case is the same English word.
     bool containsEnglish(std::string_view word) const;
     WordResult addEnglish(std::string_view word);
     WordResult removeEnglish(std::string_view word);
-    // Every English word, in dictionary order.
-    std::vector<std::string> allEnglish() const;
+    // Every English word, in dictionary order; nullopt when the file is
+    // there but cannot be read.
+    std::optional<std::vector<std::string>> readEnglish() const;
 
     const std::string& japanesePath() const { return japanesePath_; }
     const std::string& englishPath() const { return englishPath_; }
+    const std::string& compiledJapanesePath() const { return compiledJapanesePath_; }
+    const std::string& compiledEnglishPath() const { return compiledEnglishPath_; }
 
 private:
     std::string japanesePath_;
     std::string englishPath_;
+    std::string compiledJapanesePath_;
+    std::string compiledEnglishPath_;
 };
 
 }  // namespace varnel::recognition

@@ -20,7 +20,8 @@ struct HunspellSpeller::Impl {
 HunspellSpeller::HunspellSpeller(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 HunspellSpeller::~HunspellSpeller() = default;
 
-std::unique_ptr<HunspellSpeller> HunspellSpeller::Open(const std::string& language, std::string* error) {
+std::unique_ptr<HunspellSpeller> HunspellSpeller::Open(const std::string& language, std::string* error,
+                                                       const std::string& userDictionary) {
     const std::filesystem::path folder(kHunspellFolder);
     const std::string aff = (folder / (language + ".aff")).string();
     const std::string dic = (folder / (language + ".dic")).string();
@@ -29,7 +30,11 @@ std::unique_ptr<HunspellSpeller> HunspellSpeller::Open(const std::string& langua
         if (error) *error = "no Hunspell dictionary " + aff + " and " + dic;
         return nullptr;
     }
-    return std::unique_ptr<HunspellSpeller>(new HunspellSpeller(std::make_unique<Impl>(aff, dic)));
+    auto impl = std::make_unique<Impl>(aff, dic);
+    // Hunspell reads what it can of a damaged list and ignores the rest.
+    if (!userDictionary.empty() && std::filesystem::is_regular_file(userDictionary, ec))
+        impl->hunspell.add_dic(userDictionary.c_str());
+    return std::unique_ptr<HunspellSpeller>(new HunspellSpeller(std::move(impl)));
 }
 
 bool HunspellSpeller::IsCorrect(std::string_view word) const { return m_impl->hunspell.spell(std::string(word)); }
@@ -37,7 +42,5 @@ bool HunspellSpeller::IsCorrect(std::string_view word) const { return m_impl->hu
 std::vector<std::string> HunspellSpeller::Suggest(std::string_view word) const {
     return m_impl->hunspell.suggest(std::string(word));
 }
-
-void HunspellSpeller::AddWord(std::string_view word) { m_impl->hunspell.add(std::string(word)); }
 
 }  // namespace varnel::document

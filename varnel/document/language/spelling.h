@@ -1,6 +1,7 @@
 // English spelling over Hunspell with Debian's en_US dictionary: whether a
 // word is spelt right, suggestions for one that is not, and words taken as
-// right for this session (the user's own dictionary adds them).
+// right for this session; the user's own words come in a dictionary file of
+// their own.
 #pragma once
 
 #include <memory>
@@ -18,16 +19,15 @@ public:
 
     // Opens the dictionary of a language ("en_US": en_US.aff and en_US.dic
     // in the system's hunspell folder). Null when the files are missing;
-    // error then names them.
-    static std::unique_ptr<HunspellSpeller> Open(const std::string& language = "en_US",
-                                                 std::string* error = nullptr);
+    // error then names them. userDictionary, when given and there, is a
+    // Hunspell word list (a count line, then a word a line) taken along.
+    static std::unique_ptr<HunspellSpeller> Open(const std::string& language = "en_US", std::string* error = nullptr,
+                                                 const std::string& userDictionary = {});
 
     // Words are UTF-8.
     bool IsCorrect(std::string_view word) const;
     // Suggestions, best first. Takes tens of milliseconds a word.
     std::vector<std::string> Suggest(std::string_view word) const;
-    // Takes the word as right from now on (not stored).
-    void AddWord(std::string_view word);
 
 private:
     struct Impl;

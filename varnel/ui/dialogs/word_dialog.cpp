@@ -8,6 +8,7 @@
 
 #include "document/stored_bytes.h"    // for readWholeFile
 #include "recognition/word_batch.h"  // for RunWordBatch
+#include "recognition/word_dictionaries.h"  // for CompileJapaneseWords, CompileEnglishWords
 
 #include "msgbox.h"  // for win::messageBoxUtf8
 
@@ -263,7 +264,10 @@ void CRgstWordDlg::OnRegister() {
         result = m_words.addJapanese(entry);
     }
     switch (result) {
-    case WordResult::kDone: showMessage("単語登録しました。"); break;
+    case WordResult::kDone:
+        showMessage("単語登録しました。");
+        compileWords();
+        break;
     case WordResult::kAlreadyThere: showMessage("すでに登録されています。"); break;
     case WordResult::kNotEnglish: showMessage("英語ではありません。"); break;
     case WordResult::kTooLong: showMessage("単語が長すぎます。"); break;
@@ -301,6 +305,14 @@ void CRgstWordDlg::OnDelete() {
         return;
     }
     showMessage(result == WordResult::kDone ? "単語削除しました。" : "単語を削除できませんでした。");
+    if (result == WordResult::kDone) compileWords();
+}
+
+void CRgstWordDlg::compileWords() {
+    const recognition::CompileResult result =
+        english() ? recognition::CompileEnglishWords(m_words) : recognition::CompileJapaneseWords(m_words);
+    if (result != recognition::CompileResult::kBuilt)
+        win::messageBoxUtf8(GetSafeHwnd(), kNoDictionary, "単語登録", MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CRgstWordDlg::OnBatch() {
@@ -332,6 +344,7 @@ void CRgstWordDlg::OnBatch() {
             return !progress.wasCanceled();
         });
     progress.reset();
+    if (counts.succeeded > 0) compileWords();
     if (counts.tooMany) {
         win::messageBoxUtf8(GetSafeHwnd(), "一括処理数がオーバーしました。32000単語以下に分けてください。", "辞書一括登録",
                             MB_OK | MB_ICONEXCLAMATION);

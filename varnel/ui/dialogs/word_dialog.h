@@ -61,6 +61,9 @@ private:
     // The word field for the English dictionary, the list cleared; empty
     // (and said in the list) without a word.
     std::string englishWord();
+    // Rebuilds the compiled dictionary of the chosen language from its word
+    // list, so that a change takes effect; says so when it cannot.
+    void compileWords();
     // The fields as a Japanese entry, normalised.
     recognition::JapaneseWord japaneseEntry() const;
 
