@@ -26,10 +26,10 @@ constexpr char16_t kFullWidthCapitalA = 0xFF21;
 constexpr char16_t kFullWidthCapitalZ = 0xFF3A;
 constexpr char16_t kFullWidthCaseOffset = 0x20;
 
-// The dictionary's lines; nullopt when the file is there but cannot be
-// read. A missing file is an empty dictionary.
+// The dictionary's lines; nullopt when something is there but cannot be
+// read as a file. A missing file is an empty dictionary.
 std::optional<QStringList> readLines(const std::string& path) {
-    if (!document::fileExists(path)) return QStringList();
+    if (std::error_code error; !std::filesystem::exists(path, error)) return QStringList();
     document::Bytes bytes;
     if (document::readWholeFile(path, bytes) != document::FileResult::kOk) return std::nullopt;
     QStringList lines = QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()))

@@ -221,6 +221,176 @@ TEST_F(HelpAndWords, ABatchFileRegistersItsGoodLines) {
     EXPECT_EQ(readWithIconv(folder + "/Udic"), "檸檬\tれもん\t1\t1\t0\t\t\n田中\tたなか\t1\t1\t0\t\t\n");
 }
 
+// The word list's first surface as the mecab command cuts the text with the
+// compiled user dictionary.
+std::string firstMorphemeWithMecab(const std::string& text, const std::string& dictionary) {
+    return testing::runCommand("echo '" + text + "' | mecab -d /var/lib/mecab/dic/ipadic-utf8 -u '" + dictionary +
+                               "' 2>&1 | head -1 | cut -f1");
+}
+
+// Whether the hunspell command takes the word with the compiled list, read
+// beside a copy of the system's affixes.
+bool hunspellKnows(const std::string& word, const std::string& list) {
+    QTemporaryDir copy;
+    const std::string base = copy.filePath(QStringLiteral("user")).toStdString();
+    std::filesystem::copy_file("/usr/share/hunspell/en_US.aff", base + ".aff");
+    std::filesystem::copy_file(list, base + ".dic");
+    return testing::runCommand("echo '" + word + "' | hunspell -d '" + base + "' -a | sed -n 2p | cut -c1") == "*\n";
+}
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const char kGarbage[] = "ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ"
+                        "ZZZZZZZZZZZZZZZZZZZZ\x01\xff garbage";
+
+class DictionaryMerge : public HelpAndWords {
+protected:
+    std::string folder() const { return GetUserDataFolder() + "/Dic"; }
+    // ツール > （辞書併合） by its keys; the question is answered by the
+    // message hook unless the test shows the boxes.
+    void mergeByKeys() { chooseByKeys(frame->mainWindow(), {Qt::Key_O, Qt::Key_M}); }
+    // Runs steps on the merge dialog once it is up.
+    void onMergeDialog(const std::function<void(QDialog&)>& steps, bool& ran) {
+        whenModalUp([&ran, steps](QWidget& modal) {
+            auto* dialog = qobject_cast<QDialog*>(&modal);
+            ASSERT_NE(dialog, nullptr) << modalDescription();
+            ran = true;
+            steps(*dialog);
+        });
+    }
+    static QStringList fields(QDialog& dialog) {
+        QStringList texts;
+        for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) texts << edit->text();
+        return texts;
+    }
+    // A Japanese and an English word registered through the word dialog.
+    void registerWords() {
+        onDialog(kCmdWordSearch, [&](QDialog& dialog) {
+            type(dialog, kWord, QStringLiteral("蔵間野"));
+            type(dialog, kReading, QStringLiteral("くらまの"));
+            press(dialog, "登録");
+            EXPECT_EQ(listed(dialog), QStringList{QStringLiteral("単語登録しました。")});
+            chooseEnglish(dialog);
+            type(dialog, kWord, QStringLiteral("Ocrworks"));
+            press(dialog, "登録");
+            EXPECT_EQ(listed(dialog), QStringList{QStringLiteral("単語登録しました。")});
+            press(dialog, "終了");
+        });
+    }
+};
+
+constexpr char kQuestion[] =
+    "この機能は、単語辞書が破壊されて使用不能になった時、デフォルトの単語辞書に\n"
+    "ユーザ追加単語を復帰させるためのものです。\n\n処理を続行しますか？";
+
+// Registered words take effect through the compiled dictionaries; damaged,
+// they are rebuilt by the merge from the word lists, Japanese and English,
+// each read back by the mecab and hunspell commands.
+TEST_F(DictionaryMerge, TheMergeRebuildsDamagedDictionariesFromTheWordLists) {
+    start({});
+    registerWords();
+    const std::string pdic = folder() + "/pdic", engdic = folder() + "/engdic.dic";
+    EXPECT_EQ(firstMorphemeWithMecab("蔵間野さん", pdic), "蔵間野\n");
+    EXPECT_TRUE(hunspellKnows("Ocrworks", engdic));
+    std::ofstream(pdic, std::ios::binary) << kGarbage;
+    std::ofstream(engdic, std::ios::binary) << kGarbage;
+
+    boxes.clear();
+    bool ran = false;
+    onMergeDialog([&](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("辞書併合"));
+        auto* languages = dialog.findChild<QComboBox*>();
+        ASSERT_NE(languages, nullptr);
+        EXPECT_EQ(languages->itemText(0), QStringLiteral("日本語"));
+        EXPECT_EQ(languages->itemText(1), QStringLiteral("英語"));
+        EXPECT_EQ(fields(dialog), (QStringList{QString::fromStdString(pdic), QString::fromStdString(folder() + "/Udic")}));
+        if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR"))
+            dialog.grab().save(QString::fromUtf8(dir) + QStringLiteral("/dictionary_merge_dialog.png"));
+        press(dialog, "実行");
+    }, ran);
+    mergeByKeys();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(boxes, (std::vector<std::string>{kQuestion, "辞書併合を終了しました。"}));
+    EXPECT_EQ(firstMorphemeWithMecab("蔵間野さん", pdic), "蔵間野\n");
+    EXPECT_EQ(readBytes(engdic), kGarbage) << "English waits for its own merge";
+
+    boxes.clear();
+    ran = false;
+    onMergeDialog([&](QDialog& dialog) {
+        auto* languages = dialog.findChild<QComboBox*>();
+        languages->setFocus();
+        QTest::keyClick(languages, Qt::Key_Down);
+        EXPECT_EQ(fields(dialog),
+                  (QStringList{QString::fromStdString(engdic), QString::fromStdString(folder() + "/UserEdic.dic")}));
+        press(dialog, "実行");
+    }, ran);
+    mergeByKeys();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(boxes, (std::vector<std::string>{kQuestion, "辞書併合を終了しました。"}));
+    EXPECT_TRUE(hunspellKnows("Ocrworks", engdic));
+    EXPECT_EQ(readWithIconv(engdic), "1\nOcrworks\n");
+}
+
+// Cancel at the question or in the dialog changes nothing; a word list that
+// cannot be read is said as the dictionary not found, the old file kept.
+TEST_F(DictionaryMerge, CancelChangesNothingAndAFailureIsSaid) {
+    start({});
+    registerWords();
+    const std::string pdic = folder() + "/pdic";
+    std::ofstream(pdic, std::ios::binary) << kGarbage;
+
+    showBoxes = true;
+    win::setMessageBoxesEnabled(true);
+    bool dialogShown = false, answered = false;
+    whenModalUp([&](QWidget& modal) {
+        auto* box = qobject_cast<QMessageBox*>(&modal);
+        ASSERT_NE(box, nullptr) << modalDescription();
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("辞書併合"));
+        EXPECT_EQ(box->icon(), QMessageBox::Warning);
+        answered = true;
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    // Any dialog that came up after the answer would be the merge's.
+    QTimer watch;
+    watch.setInterval(kModalPollMs);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || qobject_cast<QMessageBox*>(dialog) != nullptr || !dialog->isVisible()) return;
+        dialogShown = true;
+        dialog->reject();
+    });
+    watch.start();
+    mergeByKeys();
+    watch.stop();
+    ASSERT_TRUE(answered);
+    EXPECT_FALSE(dialogShown);
+    showBoxes = false;
+    win::setMessageBoxesEnabled(false);
+    EXPECT_EQ(readBytes(pdic), kGarbage);
+
+    bool ran = false;
+    onMergeDialog([&](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }, ran);
+    boxes.clear();
+    mergeByKeys();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(boxes, std::vector<std::string>{kQuestion});
+    EXPECT_EQ(readBytes(pdic), kGarbage);
+
+    // The Japanese list replaced by something that is no file.
+    std::filesystem::remove(folder() + "/Udic");
+    std::filesystem::create_directories(folder() + "/Udic");
+    ran = false;
+    onMergeDialog([&](QDialog& dialog) { press(dialog, "実行"); }, ran);
+    boxes.clear();
+    mergeByKeys();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(boxes, (std::vector<std::string>{kQuestion, "辞書が見つかりません。"}));
+    EXPECT_EQ(readBytes(pdic), kGarbage);
+}
+
 // The text window's selection is the word the dialog starts with, its
 // reading field waiting for the reading.
 TEST_F(HelpAndWords, TheTextWindowsSelectionIsTheWord) {
