@@ -24,7 +24,7 @@
 #include "app/unbuilt_commands.h"
 #include "base/command_ids.h"
 #include "commandaction.h"          // for AfxCreateCommandAction, AfxUpdateCommandOnIdle
-#include "commandactions.h"         // for updateMenuCommands, commandIdOf
+#include "commandactions.h"         // for updateMenuCommands, commandIdOf, createCommandAction
 #include "doctemplate.h"
 #include "msgbox.h"
 #include "res/program_resources.h"
@@ -366,6 +366,11 @@ TEST_F(MainFrameTest, ClosingIsRefusedWhileBusy) {
 
 TEST_F(MainFrameTest, CommandsNotBuiltShowDisabledAndSaySoWhenSent) {
     frame.RecalcLayout();  // the toolbar buttons
+    // A command still not built, put into a menu: the main window's own
+    // menus may hold none of them.
+    QMenu* menu = frame.mainWindow()->menuBar()->findChildren<QMenu*>().value(0);
+    ASSERT_NE(menu, nullptr);
+    menu->addAction(createCommandAction(menu, kCmdFaxImage, QStringLiteral("fax"), frame.GetSafeHwnd()));
     updateMenus(frame);
     int listed = 0;
     for (QAction* action : frame.mainWindow()->findChildren<QAction*>()) {
@@ -377,7 +382,7 @@ TEST_F(MainFrameTest, CommandsNotBuiltShowDisabledAndSaySoWhenSent) {
     EXPECT_GT(listed, 0);
     shownBoxes().clear();
     win::setMessageBoxHook(recordBox);
-    frame.SendMessage(WM_COMMAND, kCmdMergeDictionaries, 0);
+    frame.SendMessage(WM_COMMAND, kCmdFaxImage, 0);
     win::setMessageBoxHook(nullptr);
     ASSERT_EQ(shownBoxes().size(), 1U);
     EXPECT_EQ(shownBoxes()[0], "この機能はこのバージョンではまだ使えません。");
@@ -412,6 +417,7 @@ TEST(NotBuiltCommands, ListIsSortedAndRangesHoldTheirEnds) {
         {kCmdStartApplication, false}, {kCmdOtherAppFirst, false}, {kCmdOtherAppLast, false},
         {kCmdTransferWebKeywords, false}, {kCmdTransferWebKeywords + 1, true},
         {kCmdCopyWholePage, false}, {kCmdShowCandidates, false}, {kCmdFolderWatchStart, true},
+        {kCmdMergeDictionaries, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);

@@ -391,6 +391,30 @@ TEST_F(DictionaryMerge, CancelChangesNothingAndAFailureIsSaid) {
     EXPECT_EQ(readBytes(pdic), kGarbage);
 }
 
+// The merge is greyed while the Asian-language recognition runs.
+TEST_F(DictionaryMerge, IsGreyedInAsianMode) {
+    start({});
+    QAction* merge = menuAction(frame->mainWindow(), kCmdMergeDictionaries);
+    ASSERT_NE(merge, nullptr);
+    const auto enabledInOpenedMenu = [&] {
+        frame->widget()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+        QTest::keyClick(frame->widget(), Qt::Key_O, Qt::AltModifier);
+        QWidget* tools = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (tools = QApplication::activePopupWidget()) != nullptr; }, kMenuKeyWaitMs));
+        const bool enabled = merge->isEnabled();
+        if (tools != nullptr) QTest::keyClick(tools, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, kMenuKeyWaitMs));
+        return enabled;
+    };
+    EXPECT_TRUE(enabledInOpenedMenu());
+    QAction* asianStart = menuAction(frame->mainWindow(), kCmdAsianStart);
+    ASSERT_NE(asianStart, nullptr);
+    asianStart->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.m_nRecgEngineMode == recognition::kEngineAsian; }, kWindowWaitMs));
+    EXPECT_FALSE(enabledInOpenedMenu());
+}
+
 // The text window's selection is the word the dialog starts with, its
 // reading field waiting for the reading.
 TEST_F(HelpAndWords, TheTextWindowsSelectionIsTheWord) {

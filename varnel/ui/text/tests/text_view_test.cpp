@@ -39,6 +39,7 @@
 #include "output/tests/save_fixture.h"  // for SavedPagesTest, ResultBuilder
 #include "recognition/text_analysis.h"  // for TextAnalyser
 #include "recognition/user_words.h"     // for UserWordDictionary
+#include "recognition/word_dictionaries.h"  // for CompileEnglishWords, CompileJapaneseWords
 #include "ui/text/keyword_search_dialog.h"
 #include "ui/text/text_frame.h"
 #include "ui/text/tests/menu_answer.h"  // for answerMenuWith
@@ -1226,7 +1227,8 @@ TEST(CandidateLabels, FollowTheCharacterClass) {
 class TextAnalysisTest : public SavedPagesTest {
 public:
     TextAnalysisTest()
-        : words(dir.filePath("Udic").toStdString(), dir.filePath("UserEdic.dic").toStdString()) {
+        : words(dir.filePath("Udic").toStdString(), dir.filePath("UserEdic.dic").toStdString(),
+                dir.filePath("pdic").toStdString(), dir.filePath("engdic.dic").toStdString()) {
         Fld* list = fields.list();
         fields.add(list, 'd', 100, 100, 900, 300);
         fields.add(list, 'd', 100, 400, 900, 500);
@@ -1260,6 +1262,12 @@ public:
         }
         return out;
     }
+    // Registered as the word dialog does: into the list, then compiled for
+    // the analyser.
+    void registerEnglish(const char* word) {
+        ASSERT_EQ(words.addEnglish(word), recognition::WordResult::kDone);
+        ASSERT_EQ(recognition::CompileEnglishWords(words), recognition::CompileResult::kBuilt);
+    }
     int mark(recognition::AnalysisLanguage language, AnalysisRange range = AnalysisRange::kWhole) {
         auto analyser = recognition::TextAnalyser::Open(language, words);
         EXPECT_NE(analyser, nullptr);
@@ -1285,6 +1293,7 @@ TEST_F(TextAnalysisTest, JapaneseMarksUnknownWordsAndLookalikesUntilTheUserKnows
     lemon.word = u"檸檬";
     lemon.reading = u"れもん";
     ASSERT_EQ(words.addJapanese(lemon), recognition::WordResult::kDone);
+    ASSERT_EQ(recognition::CompileJapaneseWords(words), recognition::CompileResult::kBuilt);
     EXPECT_EQ(mark(recognition::AnalysisLanguage::kJapanese), 1);
     EXPECT_EQ(marked(), "ロ");
 }
@@ -1292,7 +1301,7 @@ TEST_F(TextAnalysisTest, JapaneseMarksUnknownWordsAndLookalikesUntilTheUserKnows
 TEST_F(TextAnalysisTest, EnglishMarksMisspellingsAndTakesTheUsersWords) {
     EXPECT_EQ(mark(recognition::AnalysisLanguage::kEnglish), 2);
     EXPECT_EQ(marked(), "teh/brwn");
-    ASSERT_EQ(words.addEnglish("brwn"), recognition::WordResult::kDone);
+    registerEnglish("brwn");
     EXPECT_EQ(mark(recognition::AnalysisLanguage::kEnglish), 1);
     EXPECT_EQ(marked(), "teh");
 }
@@ -1314,8 +1323,8 @@ TEST_F(TextAnalysisTest, RangesMarkOnlyTheirPartAndClearItsOldMarks) {
     EXPECT_EQ(mark(recognition::AnalysisLanguage::kEnglish, AnalysisRange::kFromCaret), 2);
     EXPECT_EQ(marked(), "檬/ロ/teh/brwn");
     // The whole text again: old marks of the range are cleared first.
-    ASSERT_EQ(words.addEnglish("teh"), recognition::WordResult::kDone);
-    ASSERT_EQ(words.addEnglish("brwn"), recognition::WordResult::kDone);
+    registerEnglish("teh");
+    registerEnglish("brwn");
     EXPECT_EQ(mark(recognition::AnalysisLanguage::kEnglish), 0);
     EXPECT_EQ(marked(), "");
 }
