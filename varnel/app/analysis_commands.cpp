@@ -14,6 +14,7 @@
 #include "msgbox.h"                      // for win::messageBoxUtf8
 #include "recognition/text_analysis.h"  // for TextAnalyser
 #include "recognition/user_words.h"      // for UserWordDictionary
+#include "recognition/word_dictionaries.h"  // for CompileEnglishWords
 #include "res/program_resources.h"       // for kIdsAppTitle
 #include "ui/text/spelling_dialog.h"    // for CEanalys
 #include "ui/text/text_frame.h"
@@ -106,7 +107,15 @@ bool CMainFrame::RunTextAnalysis(UINT id, text::CChildFrameText* text) {
     if (analyser && check == EnglishCheck::kCorrect) view.CorrectSpelling(*analyser, rangeOf(id));
     QApplication::restoreOverrideCursor();
     if (analyser && check == EnglishCheck::kInteractive) {
-        const auto registerWord = [this](const std::string& word) { return UserWords().addEnglish(word); };
+        const auto registerWord = [this](const std::string& word) {
+            recognition::UserWordDictionary words = UserWords();
+            const recognition::WordResult result = words.addEnglish(word);
+            // The word counts from the next analysis on, through the compiled list.
+            if (result == recognition::WordResult::kDone &&
+                recognition::CompileEnglishWords(words) != recognition::CompileResult::kBuilt)
+                return recognition::WordResult::kNoDictionary;
+            return result;
+        };
         checkSpellingByWord(view, *analyser, rangeOf(id), registerWord, widget());
     }
     SetBusyMode(before);

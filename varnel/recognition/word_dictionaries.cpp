@@ -104,7 +104,7 @@ CompileResult removeCompiled(const std::string& path) {
 
 CompileResult CompileJapaneseWords(const UserWordDictionary& words) {
     const std::optional<std::vector<JapaneseWord>> entries = words.readJapanese();
-    if (!entries) return CompileResult::kFailed;
+    if (!entries || words.compiledJapanesePath().empty()) return CompileResult::kFailed;
     std::vector<document::DictionaryWord> dictionary;
     for (const JapaneseWord& w : *entries)
         dictionary.push_back({w.word, featuresOf(w), w.word, katakana(w.reading)});
@@ -118,7 +118,7 @@ CompileResult CompileJapaneseWords(const UserWordDictionary& words) {
 
 CompileResult CompileEnglishWords(const UserWordDictionary& words) {
     const std::optional<std::vector<std::string>> entries = words.readEnglish();
-    if (!entries) return CompileResult::kFailed;
+    if (!entries || words.compiledEnglishPath().empty()) return CompileResult::kFailed;
     if (entries->empty()) return removeCompiled(words.compiledEnglishPath());
     // Hunspell's word list: the count, then a word a line.
     QByteArray text = QByteArray::number(static_cast<qsizetype>(entries->size())) + '\n';

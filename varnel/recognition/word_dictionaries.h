@@ -15,7 +15,8 @@ enum class CompileResult {
 };
 
 // Each rebuilds its compiled file from its list; the old file stays unless
-// the new one is complete. An empty list leaves no compiled file.
+// the new one is complete. An empty list leaves no compiled file; without
+// a compiled path there is nothing to build (kFailed).
 CompileResult CompileJapaneseWords(const UserWordDictionary& words);
 CompileResult CompileEnglishWords(const UserWordDictionary& words);
 

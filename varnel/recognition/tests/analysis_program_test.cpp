@@ -73,7 +73,7 @@ protected:
     // The user's dictionaries where the program keeps them.
     static recognition::UserWordDictionary userWords() {
         const std::string dictionaries = GetUserDataFolder() + "/Dic/";
-        return {dictionaries + "Udic", dictionaries + "UserEdic.dic"};
+        return {dictionaries + "Udic", dictionaries + "UserEdic.dic", dictionaries + "pdic", dictionaries + "engdic.dic"};
     }
 
     // Every page recognised by Shift+F6; the text window's view once it
@@ -172,6 +172,7 @@ TEST_F(AnalysisProgram, TheEnglishCheckReplacesWordsByTheUsersChoiceOrByItself) 
     start({testing::sharedPage("phototest.tif")}, false);
     const recognition::UserWordDictionary words = userWords();
     std::filesystem::remove(words.englishPath());
+    std::filesystem::remove(words.compiledEnglishPath());
     text::COcrTxView* shown = recognisedView();
     ASSERT_NE(shown, nullptr);
     text::COcrTxView& view = *shown;
@@ -224,10 +225,13 @@ TEST_F(AnalysisProgram, TheEnglishCheckReplacesWordsByTheUsersChoiceOrByItself) 
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "単語登録しました。");
     EXPECT_TRUE(recognition::UserWordDictionary(words).containsEnglish("ocr"));
+    EXPECT_EQ(testing::runCommand("cat '" + words.compiledEnglishPath() + "'"), "1\nocr\n") << "compiled for the next analysis";
     EXPECT_EQ(pageText(view), read);
 
-    // Corrected by itself: the dictionary emptied again, 一括解析置換, F7.
+    // Corrected by itself: the dictionary emptied again (the list and its
+    // compiled form), 一括解析置換, F7.
     std::filesystem::remove(words.englishPath());
+    std::filesystem::remove(words.compiledEnglishPath());
     onAnalysisSettings([](QDialog& sheet) {
         QTest::mouseClick(visibleButton(sheet, "一括解析置換(&R)"), Qt::LeftButton, {}, QPoint(4, 4));
     });
