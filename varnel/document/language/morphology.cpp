@@ -84,7 +84,8 @@ Utf8Text toUtf8(std::u16string_view text) {
 // spaces.
 std::unique_ptr<MeCab::Model> openModel(const std::string& userDictionary) {
     std::vector<std::string> args{"mecab"};
-    if (std::error_code ec; std::filesystem::is_directory(kIpadicUtf8Folder, ec)) args.insert(args.end(), {"-d", kIpadicUtf8Folder});
+    if (std::error_code ec; std::filesystem::is_directory(kIpadicUtf8Folder, ec))
+        args.insert(args.end(), {"-d", kIpadicUtf8Folder});
     if (!userDictionary.empty()) args.insert(args.end(), {"-u", userDictionary});
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
