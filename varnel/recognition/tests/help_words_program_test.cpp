@@ -332,6 +332,16 @@ TEST_F(DictionaryMerge, TheMergeRebuildsDamagedDictionariesFromTheWordLists) {
     EXPECT_EQ(boxes, (std::vector<std::string>{kQuestion, "辞書併合を終了しました。"}));
     EXPECT_TRUE(hunspellKnows("Ocrworks", engdic));
     EXPECT_EQ(readWithIconv(engdic), "1\nOcrworks\n");
+
+    // Deleting the last Japanese word leaves no user dictionary behind.
+    onDialog(kCmdWordSearch, [&](QDialog& dialog) {
+        type(dialog, kWord, QStringLiteral("蔵間野"));
+        type(dialog, kReading, QStringLiteral("くらまの"));
+        press(dialog, "削除");
+        EXPECT_EQ(listed(dialog), QStringList{QStringLiteral("単語削除しました。")});
+        press(dialog, "終了");
+    });
+    EXPECT_FALSE(std::filesystem::exists(pdic));
 }
 
 // Cancel at the question or in the dialog changes nothing; a word list that
