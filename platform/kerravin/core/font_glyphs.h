@@ -19,10 +19,15 @@ struct FontFile {
 // when no font of exactly that family is installed.
 FontFile findFont(const std::string& family);
 
+// How a renderer draws the strokes: as the font draws them, or spread as
+// ink spreads into the strokes of old print and a blurred low-resolution
+// scan thickens them (counters narrow, close strokes touch).
+enum class Strokes { AsDrawn, Spread };
+
 // One open font face at one pixel size.
 class GlyphRenderer {
 public:
-    static std::unique_ptr<GlyphRenderer> open(const FontFile& font, int pixelSize);
+    static std::unique_ptr<GlyphRenderer> open(const FontFile& font, int pixelSize, Strokes strokes = Strokes::AsDrawn);
     ~GlyphRenderer();
     GlyphRenderer(const GlyphRenderer&) = delete;
     GlyphRenderer& operator=(const GlyphRenderer&) = delete;
@@ -33,9 +38,10 @@ public:
 
 private:
     struct Private;
-    GlyphRenderer(std::unique_ptr<Private> d, int pixelSize);
+    GlyphRenderer(std::unique_ptr<Private> d, int pixelSize, Strokes strokes);
     std::unique_ptr<Private> d_;
     int pixelSize_;
+    Strokes strokes_;
 };
 
 }  // namespace engine

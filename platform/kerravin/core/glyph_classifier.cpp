@@ -49,14 +49,16 @@ struct FontShapes {
 
 // The font's reference shapes: stored ones when they are there, else
 // rendered and stored.
-FontShapes renderReferences(const std::vector<CodedCharacter>& characters, const FontFile& font, int pixelSize) {
+FontShapes renderReferences(const std::vector<CodedCharacter>& characters, const FontFile& font, int pixelSize,
+                            Strokes strokes) {
     FontShapes references;
-    const auto renderer = GlyphRenderer::open(font, pixelSize);
+    const auto renderer = GlyphRenderer::open(font, pixelSize, strokes);
     if (!renderer) return references;
     std::vector<std::uint16_t> codes;
     codes.reserve(characters.size());
     for (const CodedCharacter& character : characters) codes.push_back(character.code);
-    references.key = referenceKey(font.path, font.faceIndex, pixelSize, codes, fingerprintOf(characters, *renderer));
+    const std::string drawn = strokes == Strokes::Spread ? font.path + " with spread strokes" : font.path;
+    references.key = referenceKey(drawn, font.faceIndex, pixelSize, codes, fingerprintOf(characters, *renderer));
     if (auto stored = loadReferenceShapes(references.key)) {
         references.shapes = std::move(*stored);
         return references;
@@ -112,15 +114,19 @@ std::unique_ptr<GlyphClassifier> GlyphClassifier::build(const std::vector<CodedC
         if (FontFile font = findFont(family); !font.path.empty()) fonts.push_back(std::move(font));
     // Fonts render independently: one task each. Each font's shapes stay
     // where they lie; only their codes are copied, two bytes a shape.
+    // Each font gives its shapes as drawn and with spread strokes: the
+    // shapes of old print and of blurred low-resolution scans.
     std::vector<std::future<FontShapes>> tasks;
-    for (const FontFile& font : fonts)
-        tasks.push_back(std::async(std::launch::async, renderReferences, std::cref(characters), font, pixelSize));
+    for (const Strokes strokes : {Strokes::AsDrawn, Strokes::Spread})
+        for (const FontFile& font : fonts)
+            tasks.push_back(std::async(std::launch::async, renderReferences, std::cref(characters), font, pixelSize, strokes));
     std::unique_ptr<GlyphClassifier> classifier(new GlyphClassifier);
-    classifier->codes_.reserve(characters.size() * fonts.size());
+    classifier->codes_.reserve(characters.size() * tasks.size());
     std::string shapeKeys;
-    for (auto& task : tasks) {
-        FontShapes font = task.get();
+    for (std::size_t t = 0; t < tasks.size(); ++t) {
+        FontShapes font = tasks[t].get();
         if (font.shapes.size() == 0) continue;
+        if (t < fonts.size()) ++classifier->fontCount_;  // the shapes as drawn come first
         shapeKeys += "[" + font.key + "]";
         classifier->codes_.insert(classifier->codes_.end(), font.shapes.codes.begin(), font.shapes.codes.end());
         classifier->fonts_.push_back(std::move(font.shapes));

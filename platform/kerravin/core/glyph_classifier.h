@@ -28,8 +28,8 @@ using CodeFilter = std::function<bool(std::uint16_t)>;
 class GlyphClassifier {
 public:
     // Renders every character with every installed font of fontFamilies at
-    // pixelSize; fonts that are missing are left out. Null when no font of
-    // the list is installed.
+    // pixelSize, as drawn and with spread strokes (font_glyphs.h); fonts that
+    // are missing are left out. Null when no font of the list is installed.
     static std::unique_ptr<GlyphClassifier> build(const std::vector<CodedCharacter>& characters,
                                                   const std::vector<std::string>& fontFamilies, int pixelSize);
 
@@ -37,7 +37,8 @@ public:
     std::vector<ShapeMatch> classify(const GlyphFeature& glyph, int maxCandidates, const CodeFilter& allowed) const;
 
     std::size_t referenceCount() const { return codes_.size(); }
-    int fontCount() const { return static_cast<int>(fonts_.size()); }
+    // Installed fonts whose shapes it holds (each as drawn and with spread strokes).
+    int fontCount() const { return fontCount_; }
     // Ink height of a code's reference shape in em units (0 when unknown).
     float relativeHeight(std::uint16_t code) const;
     float relativeWidth(std::uint16_t code) const;
@@ -58,6 +59,7 @@ private:
     // memory they were rendered into), one font after the other: a
     // reference's index counts through them in this order.
     std::vector<ReferenceShapes> fonts_;
+    int fontCount_ = 0;
     std::vector<std::uint16_t> codes_;  // per reference index, its code: all fonts' codes in one array
     CoarseIndex coarse_;  // the references' coarse features, for the fast pre-selection
     // The codes with shapes in order, and their sizes in the same order: a

@@ -252,6 +252,39 @@ TEST_F(ShapeReading, MemoKeepsInksOfOneExtentApartByEveryPixel) {
     }
 }
 
+TEST_F(ShapeReading, InkSpreadIntoTheStrokesReadsAsItsCharacter) {
+    // Old print and blurred coarse scans thicken the strokes: every
+    // character's ink grown by a pixel all round (at 40 pixels a character).
+    auto thickened = [](const InkImage& glyph) {
+        InkImage grown(glyph.width + 2, glyph.height + 2);
+        for (int y = 0; y < glyph.height; ++y)
+            for (int x = 0; x < glyph.width; ++x)
+                if (glyph.ink(x, y))
+                    for (int dy = 0; dy <= 2; ++dy)
+                        for (int dx = 0; dx <= 2; ++dx) grown.setInk(x + dx, y + dy);
+        return grown;
+    };
+    int right = 0;
+    for (const CodedCharacter& character : characters_) {
+        const InkImage glyph = thickened(renderer_->render(character.character));
+        const auto matches = classifier_->classify(extractFeature(glyph, inkBounds(glyph), kGlyphSize), 1, {});
+        if (!matches.empty() && matches.front().code == character.code) ++right;
+    }
+    // As drawn alone the shapes read 87.5 % of them first, with spread strokes 93 %.
+    EXPECT_GE(right * 100, 90 * static_cast<int>(characters_.size()));
+
+    // The spread renderer draws the strokes wider than the font does.
+    const auto spread = GlyphRenderer::open(findFont("IPAMincho"), kGlyphSize, Strokes::Spread);
+    ASSERT_TRUE(spread);
+    auto inkOf = [](const InkImage& glyph) {
+        int count = 0;
+        for (int y = 0; y < glyph.height; ++y)
+            for (int x = 0; x < glyph.width; ++x) count += glyph.ink(x, y) ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(inkOf(spread->render(U'氣')), inkOf(renderer_->render(U'氣')) * 5 / 4);
+}
+
 TEST_F(ShapeReading, CodeSizesAreThoseOfTheFirstFontsShapes) {
     // Sizes come from a code's first reference, the first font's shape;
     // codes without shapes have none. Every code is asked, not a sample:
