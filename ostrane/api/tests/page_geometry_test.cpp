@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <unistd.h>  // for getpid
 
 #include "globalmem.h"
 #include "idrava_file.h"
@@ -91,6 +95,25 @@ TEST_F(PageGeometryTest, OrientationOfTurnedPages) {
         setPage(page.tif);
         EXPECT_EQ(autoRotatePaper_(), (360 - row.turn) % 360);
     }
+}
+
+// A form with a few English words: letters such as u and n, d and p, o and
+// s read about as well by the Japanese shapes upside down as upright, so
+// their readings split between the two and the page is not turned.
+TEST_F(PageGeometryTest, UprightFormOfAFewEnglishWordsIsNotTurned) {
+    const std::string tif = page_fixture::env("VARNEL_BIN_DIR") + "/pageio_pages/upright_form_" +
+                            std::to_string(::getpid()) + ".tif";
+    for (const int filling : {0, 1}) {
+        SCOPED_TRACE("filling " + std::to_string(filling));
+        const std::string command = "/usr/bin/python3 " + page_fixture::env("VARNEL_SOURCE_DIR") +
+                                    "/ostrane/testing/form_page.py " + tif + " 0 " + std::to_string(filling) + " 0 0";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        setPage(tif);
+        // Upright (0) or undecided (-1): either leaves the page as it is.
+        EXPECT_LE(autoRotatePaper_(), 0);
+    }
+    std::remove(tif.c_str());
+    std::remove((tif + ".tsv").c_str());
 }
 
 TEST_F(PageGeometryTest, PageIsStraightenedRotatedAndLeftAloneWhenTooSteep) {

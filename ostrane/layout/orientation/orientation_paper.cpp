@@ -86,6 +86,13 @@ constexpr double kFairShape = 0.25;
 constexpr int kMajorityNumerator = 2;
 constexpr int kMajorityDenominator = 3;
 constexpr long kClearMeanLead = 200;
+// The tally decides only for an orientation that won at least this many
+// times as many samples as any other. Letters that read about as well turned
+// by half a turn (u and n, d and p, o, s) split their wins between the two
+// by the engine's last few points: a page of a few such words won 10 to 6
+// upside down and was turned. Rendered pages of every kind win by 8 to 60
+// times, so a real turn still decides.
+constexpr int kClearWinFactor = 2;
 
 double shapeScore(int w, int h) {
     const double a = static_cast<double>(w) / h;
@@ -196,6 +203,8 @@ int decideByTally(const Tally& tally, int* angle) {
     const std::size_t bRej = first(tally.rejectedSum, [](long a, long b) { return a < b; });
     const std::size_t bAcc = first(tally.acceptedSum, [](long a, long b) { return a > b; });
     const std::size_t bWin = first(tally.wins, [](int a, int b) { return a > b; });
+    for (std::size_t i = 0; i < tally.wins.size(); ++i)
+        if (i != bWin && tally.wins[bWin] < kClearWinFactor * tally.wins[i]) return 0;
     const int nRej = tally.rejectedCount[bRej];
     const int nAcc = tally.acceptedCount[bAcc];
     if (nAcc < nRej) return 0;
