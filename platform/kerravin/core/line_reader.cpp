@@ -351,6 +351,28 @@ std::vector<CharReading> choosePath(const SegmentGraph& graph, const std::u32str
     return path;
 }
 
+void settleLowRings(std::vector<CharReading>& path, Writing writing, Script script) {
+    if (writing != Writing::Horizontal) return;
+    const std::optional<std::uint16_t> fullStop = encodeCharacter(U'。', script);
+    if (!fullStop) return;
+    BoxRect line;
+    for (const CharReading& reading : path)
+        if (!reading.ink.isEmpty()) line = line.isEmpty() ? reading.ink : line.united(reading.ink);
+    for (CharReading& reading : path) {
+        if (reading.candidates.empty() || reading.ink.isEmpty()) continue;
+        const char32_t first = decodeCode(reading.candidates.front().code, script);
+        if (first != U'゜' && first != U'°') continue;
+        // Below the middle of the line's ink (doubled coordinates: no rounding).
+        if (reading.ink.top + reading.ink.bottom <= line.top + line.bottom) continue;
+        const bool offered = std::any_of(reading.candidates.begin(), reading.candidates.end(),
+                                         [&](const Candidate& c) { return c.code == *fullStop; });
+        if (offered)
+            promote(reading, *fullStop);
+        else
+            adopt(reading, *fullStop);
+    }
+}
+
 bool shapesDecide(const SegmentGraph& graph) {
     if (graph.nodeCount <= 1) return false;
     // What each finest segment costs at most on a path with any text: its

@@ -85,6 +85,13 @@ SegmentGraph segmentLine(const InkImage& line, Writing writing, const GlyphClass
 std::vector<CharReading> choosePath(const SegmentGraph& graph, const std::u32string& lineText, Script script,
                                     const std::vector<float>& confidences = {}, const NamedByModel& named = {});
 
+// In a horizontal line, a ring read as a raised one (゜, °) whose ink lies
+// in the lower half of the line's ink becomes the full stop 。, with the
+// first score: the three are rings of one shape that only their place in
+// the line tells apart, and spread ink makes a full stop's ring as thick
+// as the marks' references with spread strokes.
+void settleLowRings(std::vector<CharReading>& path, Writing writing, Script script);
+
 // Whether the shapes alone decide what choosePath chooses, whatever the
 // language model reads: every segment from one node to the next (the finest
 // segmentation) reads below kClearShapeScore, none of its other candidates

@@ -194,6 +194,7 @@ std::vector<CharReading> RecognitionEngine::choosePath(const CPICT_INFO& image, 
     if (TessLineReader* reader = read ? lineReader(writing) : nullptr)
         named = [reader](char32_t character) { return reader->names(character); };
     std::vector<CharReading> path = engine::choosePath(graph, text.characters, profile_.script, confidences, named);
+    settleLowRings(path, writing, profile_.script);
     if (isNoiseLine(path, text.characters.size())) path.clear();
     // Ruby the shapes cannot read at all (small kana of a coarse scan, set
     // so close that the boxes join neighbours) is the language model's own

@@ -654,6 +654,48 @@ TEST(LineReader, ChoosesSegmentationAndPromotesTheLanguageModelsAnswer) {
     EXPECT_TRUE(choosePath(SegmentGraph{}, U"x", Script::Japanese).empty());
 }
 
+TEST(LineReader, ARingLowInTheLineIsAFullStop) {
+    // A line of 猫 (ink rows 0 to 29) and a ring of one shape read first as
+    // the raised mark ゜ or the degree sign °: where the ring lies decides.
+    const auto code = [](char32_t c) { return *encodeCharacter(c, Script::Japanese); };
+    struct Row {
+        const char* name;
+        char32_t first;
+        BoxRect ring;
+        bool fullStopOffered;
+        Writing writing;
+        char32_t expected;
+    };
+    const BoxRect low{32, 20, 38, 29};
+    const BoxRect high{32, 0, 38, 9};
+    const Row rows[] = {
+        {"low ゜, 。 among the candidates", U'゜', low, true, Writing::Horizontal, U'。'},
+        {"low °, 。 not offered", U'°', low, false, Writing::Horizontal, U'。'},
+        {"raised ゜ stays", U'゜', high, true, Writing::Horizontal, U'゜'},
+        {"raised ° stays", U'°', high, true, Writing::Horizontal, U'°'},
+        {"a vertical line is left alone", U'゜', low, true, Writing::Vertical, U'゜'},
+        {"another first candidate is left alone", U'○', low, true, Writing::Horizontal, U'○'},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CharReading cat;
+        cat.ink = cat.box = {0, 0, 29, 29};
+        cat.candidates = {{code(U'猫'), 500}};
+        CharReading ring;
+        ring.ink = ring.box = row.ring;
+        ring.candidates = {{code(row.first), 1000}, {code(U'○'), 1200}};
+        if (row.fullStopOffered) ring.candidates.push_back({code(U'。'), 1800});
+        std::vector<CharReading> path{cat, ring};
+        settleLowRings(path, row.writing, Script::Japanese);
+        EXPECT_EQ(path[0].candidates.front().code, code(U'猫'));
+        EXPECT_EQ(decodeCode(path[1].candidates.front().code, Script::Japanese), row.expected);
+        EXPECT_EQ(path[1].candidates.front().score, 1000) << "the ring keeps its shapes' best score";
+        if (row.expected != row.first) {
+            EXPECT_EQ(path[1].candidates[1].code, code(row.first));
+        }
+    }
+}
+
 TEST(LineReader, PoorShapesGiveWayToTheLanguageModelButStayDoubtful) {
     SegmentGraph graph;
     graph.nodeCount = 2;
