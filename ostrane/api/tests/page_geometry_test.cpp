@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -101,8 +102,9 @@ TEST_F(PageGeometryTest, OrientationOfTurnedPages) {
 // s read about as well by the Japanese shapes upside down as upright, so
 // their readings split between the two and the page is not turned.
 TEST_F(PageGeometryTest, UprightFormOfAFewEnglishWordsIsNotTurned) {
-    const std::string tif = page_fixture::env("VARNEL_BIN_DIR") + "/pageio_pages/upright_form_" +
-                            std::to_string(::getpid()) + ".tif";
+    const std::string folder = page_fixture::env("VARNEL_BIN_DIR") + "/pageio_pages";
+    std::filesystem::create_directories(folder);
+    const std::string tif = folder + "/upright_form_" + std::to_string(::getpid()) + ".tif";
     for (const int filling : {0, 1}) {
         SCOPED_TRACE("filling " + std::to_string(filling));
         const std::string command = "/usr/bin/python3 " + page_fixture::env("VARNEL_SOURCE_DIR") +
