@@ -28,6 +28,7 @@
 #include "inifile.h"
 #include "msgbox.h"
 #include "recognition/tests/ini_reader.h"
+#include "tests/file_contents.h"
 #include "tests/misbehaving_senders.h"
 #include "tests/test_environment.h"
 
@@ -36,10 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing_tools::readFile;
 
 int countOf(const std::string& text, const std::string& part) {
     int count = 0;

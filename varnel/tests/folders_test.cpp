@@ -14,6 +14,7 @@
 #include "base/version_info.h"
 #include "module.h"
 #include "registry.h"
+#include "tests/file_contents.h"
 #include "tests/test_environment.h"
 #include "ui/dialogs/general_pages.h"
 
@@ -28,10 +29,7 @@ mode_t modeOf(const std::string& path) {
     return status.st_mode & 0777;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing_tools::readFile;
 
 void setStoredUserData(const char* value) {
     HKEY key = nullptr;

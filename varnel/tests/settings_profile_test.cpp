@@ -17,17 +17,13 @@
 #include "base/settings_profile.h"
 #include "base/settings_store.h"
 #include "inifile.h"
+#include "tests/file_contents.h"
 #include "tests/test_environment.h"
 
 namespace varnel {
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing_tools::readFile;
 
 void writeFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -12,6 +12,7 @@
 #include "app/mail_sender.h"
 #include "app/update_check.h"
 #include "msgbox.h"
+#include "tests/file_contents.h"
 #include "tests/test_environment.h"
 
 namespace varnel {
@@ -20,12 +21,7 @@ namespace {
 // Network answers and program starts on a busy machine: generous waits.
 constexpr int kAnswerWaitMs = 60000;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing_tools::readFile;
 
 TEST(CompareVersions, NumberByNumber) {
     struct Row {

@@ -22,6 +22,7 @@
 #include "inifile.h"       // for WritePrivateProfileStringA
 #include "recognition/tests/ini_reader.h"
 #include "recognition/tests/started_program.h"
+#include "tests/file_contents.h"
 #include "tests/test_environment.h"
 
 namespace varnel {
@@ -32,10 +33,7 @@ namespace fs = std::filesystem;
 // The program's start to the end of its start-up, sanitised, on a busy machine.
 constexpr int kStartWaitMs = 120000;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using testing_tools::readFile;
 
 class FirstUse : public StartedProgram {
 protected:

@@ -10,16 +10,12 @@
 #include "document/tests/document_fixture.h"  // for ScratchFolder
 #include "recognition/user_words.h"
 #include "tests/command_output.h"  // for runCommand
+#include "tests/file_contents.h"
 
 namespace varnel::recognition {
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing_tools::readFile;
 
 // The file's text as iconv reads it from UTF-8: anything else ends in its
 // error message instead.

@@ -14,16 +14,12 @@
 #include "recognition/text_analysis.h"
 #include "recognition/word_dictionaries.h"
 #include "tests/command_output.h"  // for runCommand
+#include "tests/file_contents.h"
 
 namespace varnel::recognition {
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing_tools::readFile;
 
 void writeFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
