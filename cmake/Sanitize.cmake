@@ -16,6 +16,18 @@ set(CMAKE_MODULE_LINKER_FLAGS_SANITIZE "${_sanitize_link_flags}")
 # Sanitizer run-time options for every test; the suppression files say why
 # each entry is there.
 set(VARNEL_SANITIZER_ENV
-  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/asan.supp"
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/ubsan.supp")
+
+# The test build's programs run by hand with the same options:
+#   build/test/run-sanitized build/test/bin/varnel PAGE
+if(CMAKE_BUILD_TYPE STREQUAL "Sanitize")
+  set(_quoted "")
+  foreach(_assignment IN LISTS VARNEL_SANITIZER_ENV)
+    string(APPEND _quoted " '${_assignment}'")
+  endforeach()
+  file(WRITE ${CMAKE_BINARY_DIR}/run-sanitized "#!/bin/sh\nexec env${_quoted} \"$@\"\n")
+  file(CHMOD ${CMAKE_BINARY_DIR}/run-sanitized PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+       GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endif()

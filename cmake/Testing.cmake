@@ -24,6 +24,10 @@ function(varnel_add_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT;LAUNCHER" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # The tests' own sources are glue around the code they test: unoptimised
+  # they compile in half the time, and the code under test keeps its build
+  # type's optimisation.
+  target_compile_options(${T_NAME} PRIVATE $<$<CONFIG:Sanitize>:-O0>)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # The source tree for tests run by hand from any folder, without ctest's environment.
   target_compile_definitions(${T_NAME} PRIVATE VARNEL_SOURCE_TREE="${PROJECT_SOURCE_DIR}")

@@ -349,9 +349,11 @@ AutomationServer::Handlers buildHandlers(AutomationObject& o) {
         {"InsertCRMode", AreaAttributeGroup::kLineFeed}, {"BlancOutMode", AreaAttributeGroup::kBlanks},
         {"Rubi", AreaAttributeGroup::kRuby},
     };
+    // Each binding is captured through an init-capture: clang before 16
+    // cannot name a structured binding in a capture list.
     for (const auto& [name, group] : attributes) {
-        get[name] = [&o, group] { return shortValue(o.AreaAttribute(group)); };
-        set[name] = [&o, group](const QVariant& v) { o.SetAreaAttribute(group, number(v)); };
+        get[name] = [&o, group = group] { return shortValue(o.AreaAttribute(group)); };
+        set[name] = [&o, group = group](const QVariant& v) { o.SetAreaAttribute(group, number(v)); };
     }
     get["CharAttr"] = [&o] { return shortValue(o.CharAttr()); };
     set["CharAttr"] = [&o](const QVariant& v) { o.SetCharAttr(number(v)); };
@@ -371,8 +373,8 @@ AutomationServer::Handlers buildHandlers(AutomationObject& o) {
         {"RemoveUnderline", recognition::kRemoveUnderlines},
     };
     for (const auto& [name, flag] : delimiting) {
-        get[name] = [&o, flag] { return shortValue(o.DelimitingFlag(flag)); };
-        set[name] = [&o, flag](const QVariant& v) { o.SetDelimitingFlag(flag, number(v)); };
+        get[name] = [&o, flag = flag] { return shortValue(o.DelimitingFlag(flag)); };
+        set[name] = [&o, flag = flag](const QVariant& v) { o.SetDelimitingFlag(flag, number(v)); };
     }
     get["RcgNum"] = [&o] { return shortValue(o.RcgNum()); };
     get["RcgActiveId"] = [&o] { return shortValue(o.RcgActiveId()); };
@@ -380,8 +382,8 @@ AutomationServer::Handlers buildHandlers(AutomationObject& o) {
     const std::pair<const char*, RectEdge> edges[] = {
         {"RcgLeft", kEdgeLeft}, {"RcgTop", kEdgeTop}, {"RcgRight", kEdgeRight}, {"RcgBottom", kEdgeBottom}};
     for (const auto& [name, edge] : edges) {
-        get[name] = [&o, edge] { return shortValue(o.RcgEdge(edge)); };
-        set[name] = [&o, edge](const QVariant& v) { o.SetRcgEdge(edge, number(v)); };
+        get[name] = [&o, edge = edge] { return shortValue(o.RcgEdge(edge)); };
+        set[name] = [&o, edge = edge](const QVariant& v) { o.SetRcgEdge(edge, number(v)); };
     }
     get["DispScale"] = [&o] { return shortValue(o.DispScale()); };
     set["DispScale"] = [&o](const QVariant& v) { o.SetDispScale(number(v)); };

@@ -522,10 +522,6 @@ class AutomationTest(unittest.TestCase):
         self.addCleanup(display.wait)
         self.addCleanup(display.terminate)
         self.bus.env.update({"DISPLAY": ":" + display.stdout.readline().strip(), "QT_QPA_PLATFORM": "xcb"})
-        # As for the program tests on a display: the sanitiser does not
-        # check the strings Qt's X11 event reader duplicates.
-        if "ASAN_OPTIONS" in self.bus.env:
-            self.bus.env["ASAN_OPTIONS"] += ":intercept_strndup=0"
 
     def test_results_copied_replaced_analysed_and_the_layout_image_saved(self):
         # A real display: the clipboard is read by another program.

@@ -7,11 +7,15 @@ build, and that nothing else defines or loads any of it.
   libtesseract nor the OpenMP run-time.
 - No other library or program of the build folder defines a symbol of
   Tesseract (namespace tesseract) or of the OpenMP run-time (GOMP_, omp_),
-  exported or local, nor needs Debian's libtesseract or libgomp.
+  exported or local, nor needs Debian's libtesseract or libgomp. Inline
+  functions of Tesseract's public headers are compiled into every caller:
+  the OBJECT files given (the project's objects that include those headers)
+  name them, as their weak definitions; a library whose inline functions are
+  hidden keeps its copies as local symbols, which are no copy of Tesseract.
 - No source file of the project defines a routine under one of those
   symbol names (an asm label such as "_ZN9tesseract..." or "GOMP_...").
 
-Usage: check_tesseract_symbols.py BIN_DIR SOURCE_DIR
+Usage: check_tesseract_symbols.py BIN_DIR SOURCE_DIR [OBJECT ...]
 Prints each finding; exits 1 if any.
 """
 import os
@@ -40,18 +44,30 @@ def is_elf(path: str) -> bool:
 
 
 def defined_symbols(path: str) -> list:
-    """Demangled names of the symbols the file defines, from both tables,
-    but for weak ones: those are inline functions of Tesseract's public
-    headers, compiled into every caller."""
-    names = []
+    """(type letter, demangled name) of every symbol the file defines, from
+    both tables."""
+    symbols = []
     for table in ([], ["--dynamic"]):
         out = subprocess.run(["nm", "--demangle", "--defined-only", *table, path],
                              capture_output=True, text=True).stdout
         for line in out.splitlines():
             parts = line.split(" ", 2)
-            if len(parts) == 3 and parts[1] not in WEAK_TYPES:
-                names.append(parts[2])
-    return names
+            if len(parts) == 3:
+                symbols.append((parts[1], parts[2]))
+    return symbols
+
+
+def header_inline_functions(objects: list) -> set:
+    """Names the objects define weak: the inline functions of the headers
+    they include."""
+    return {name for path in objects for kind, name in defined_symbols(path) if kind in WEAK_TYPES}
+
+
+def is_copy_of_inline(kind: str, name: str, inline: set) -> bool:
+    """A weak definition is an inline function's; so is a local one of a name
+    that the compiled objects define weak (hidden, then made local by the
+    linker)."""
+    return kind in WEAK_TYPES or (kind.islower() and name in inline)
 
 
 def exported_symbols(path: str) -> list:
@@ -65,7 +81,7 @@ def needed_libraries(path: str) -> list:
     return re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", out)
 
 
-def check_binaries(bin_dir: str) -> list:
+def check_binaries(bin_dir: str, inline: set) -> list:
     findings = []
     pinned = os.path.join(bin_dir, PINNED)
     if not os.path.exists(pinned):
@@ -88,7 +104,8 @@ def check_binaries(bin_dir: str) -> list:
                 findings.append(f"{name} needs {library}")
         if name == PINNED:
             continue
-        foreign = sorted({symbol for symbol in defined_symbols(path) if FOREIGN_SYMBOL.match(symbol)})
+        foreign = sorted({name for kind, name in defined_symbols(path)
+                          if FOREIGN_SYMBOL.match(name) and not is_copy_of_inline(kind, name, inline)})
         for symbol in foreign[:5]:
             findings.append(f"{name} defines {symbol}")
         if len(foreign) > 5:
@@ -113,10 +130,10 @@ def check_sources(source_dir: str) -> list:
 
 
 def main(argv: list) -> int:
-    if len(argv) != 3:
+    if len(argv) < 3:
         print(__doc__.strip().splitlines()[-2], file=sys.stderr)
         return 2
-    findings = check_binaries(argv[1]) + check_sources(argv[2])
+    findings = check_binaries(argv[1], header_inline_functions(argv[3:])) + check_sources(argv[2])
     for finding in findings:
         print(finding)
     return 1 if findings else 0

@@ -4,6 +4,7 @@
 // it was, byte for byte.
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QIntValidator>
 #include <QListView>
@@ -21,6 +22,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -672,24 +674,47 @@ TEST_F(SettingsProgram, TheCloudPageStopsTheFixedNameAtItsLimit) {
 
 // ---- The display pages: fonts and character-class colours ----
 
-// Answers the font dialog that opens next over the sheet: the family found
-// in its list by typing its name there, the size typed into its size box
+// A font family of this machine for a test to choose and compare: the first
+// of wanted that is installed and not in avoid (the families a test chose
+// before, or has on show), else another installed family, so that the test
+// never depends on the fonts that happen to be on the machine.
+std::string installedFamily(std::initializer_list<const char*> wanted, std::initializer_list<std::string> avoid = {}) {
+    const QStringList families = QFontDatabase::families();
+    const auto avoided = [&](const std::string& family) {
+        return std::find(avoid.begin(), avoid.end(), family) != avoid.end();
+    };
+    for (const char* family : wanted)
+        if (families.contains(QString::fromUtf8(family)) && !avoided(family)) return family;
+    for (const QString& family : families)
+        if (!avoided(family.toStdString()) && !QFontDatabase::isPrivateFamily(family)) return family.toStdString();
+    ADD_FAILURE() << "no font family installed";
+    return {};
+}
+
+// Answers the font dialog that opens next over the sheet: the family's row
+// of its list clicked (typing the name would depend on the list's type-ahead
+// interval, which a busy machine overruns), the size typed into its size box
 // (0 leaves it), Return.
-void answerFontDialog(QDialog& sheet, const char* family, int points, bool& answered) {
+void answerFontDialog(QDialog& sheet, const std::string& family, int points, bool& answered) {
     whenModalUp(
         [=, &answered](QWidget& modal) {
             auto* dialog = qobject_cast<QFontDialog*>(&modal);
             ASSERT_NE(dialog, nullptr) << modalDescription();
+            const QString wanted = QString::fromStdString(family);
             QListView* families = nullptr;
-            for (QListView* list : dialog->findChildren<QListView*>())
-                if (families == nullptr && list->model() != nullptr &&
-                    !list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, QString::fromUtf8(family), 1,
-                                          Qt::MatchExactly).isEmpty())
-                    families = list;
+            QModelIndex row;
+            for (QListView* list : dialog->findChildren<QListView*>()) {
+                if (families != nullptr || list->model() == nullptr) continue;
+                const QModelIndexList found =
+                    list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, wanted, 1, Qt::MatchExactly);
+                if (found.isEmpty()) continue;
+                families = list;
+                row = found.front();
+            }
             ASSERT_NE(families, nullptr) << family;
-            families->setFocus();
-            QTest::keyClicks(families, QString::fromUtf8(family));
-            ASSERT_EQ(families->currentIndex().data().toString(), QString::fromUtf8(family));
+            families->scrollTo(row);
+            QTest::mouseClick(families->viewport(), Qt::LeftButton, {}, families->visualRect(row).center());
+            ASSERT_EQ(families->currentIndex().data().toString(), wanted);
             if (points > 0) {
                 QLineEdit* size = nullptr;
                 for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
@@ -766,18 +791,22 @@ void pressColorButton(QDialog& sheet, int index) {
 }
 
 TEST_F(SettingsProgram, FontAndColourPagesWriteTheirKeysOnOk) {
-    onSheet(Qt::Key_E, [](QDialog& sheet) {
+    const std::string text = installedFamily({"DejaVu Sans Mono", "Liberation Mono"});
+    const std::string japanese = installedFamily({"Noto Sans CJK JP", "IPAGothic"}, {text});
+    const std::string western = installedFamily({"DejaVu Serif", "Liberation Serif"}, {text, japanese});
+    const std::string candidates = installedFamily({"DejaVu Sans", "Liberation Sans"}, {text, japanese, western});
+    onSheet(Qt::Key_E, [&](QDialog& sheet) {
         choosePage(sheet, "表示", "フォント");
         pressAndAnswer(sheet, "表示フォント設定(&F)...",
-                       [&](bool& done) { answerFontDialog(sheet, "DejaVu Sans Mono", 20, done); });
+                       [&](bool& done) { answerFontDialog(sheet, text, 20, done); });
         pressAndAnswer(sheet, "日本語フォント設定(&J)...",
-                       [&](bool& done) { answerFontDialog(sheet, "Noto Sans CJK JP", 0, done); });
+                       [&](bool& done) { answerFontDialog(sheet, japanese, 0, done); });
         pressAndAnswer(sheet, "欧文フォント設定(&E)...",
-                       [&](bool& done) { answerFontDialog(sheet, "DejaVu Serif", 0, done); });
+                       [&](bool& done) { answerFontDialog(sheet, western, 0, done); });
         pressAndAnswer(sheet, "文字の色設定(&T)...", [&](bool& done) { answerColorDialog(sheet, "#204060", done); });
         pressAndAnswer(sheet, "背景の色設定(&B)...", [&](bool& done) { answerColorDialog(sheet, "#f0e0d0", done); });
         pressAndAnswer(sheet, "候補文字フォント設定(&K)...",
-                       [&](bool& done) { answerFontDialog(sheet, "DejaVu Sans", 18, done); });
+                       [&](bool& done) { answerFontDialog(sheet, candidates, 18, done); });
         QTest::mouseClick(visibleButton(sheet, "表示フォントの変更を全てのページに反映する(&C)"), Qt::LeftButton, {},
                           QPoint(4, 4));
         keepPicture(sheet, "font_page");
@@ -805,14 +834,14 @@ TEST_F(SettingsProgram, FontAndColourPagesWriteTheirKeysOnOk) {
                                      {"Settings", "ChangeAllTextFont"},
                                      {"Settings", "文字種別色"},
                                      {"Settings", "文字種別色定義"}});
-    EXPECT_EQ(values.at("Settings/ﾃｷｽﾄﾌｫﾝﾄ"), "DejaVu Sans Mono");
+    EXPECT_EQ(values.at("Settings/ﾃｷｽﾄﾌｫﾝﾄ"), text);
     EXPECT_EQ(values.at("Settings/ﾃｷｽﾄｻｲｽﾞ"), "20");
-    EXPECT_EQ(values.at("Settings/WWEditFontNameJ"), "Noto Sans CJK JP");
-    EXPECT_EQ(values.at("Settings/WWEditFontNameE"), "DejaVu Serif");
+    EXPECT_EQ(values.at("Settings/WWEditFontNameJ"), japanese);
+    EXPECT_EQ(values.at("Settings/WWEditFontNameE"), western);
     // Colours as 0x00BBGGRR numbers.
     EXPECT_EQ(values.at("Settings/ﾃｷｽﾄ色"), std::to_string(0x604020));
     EXPECT_EQ(values.at("Settings/ﾃｷｽﾄ背景色"), std::to_string(0xd0e0f0));
-    EXPECT_EQ(values.at("Settings/候補文字ﾌｫﾝﾄ"), "DejaVu Sans");
+    EXPECT_EQ(values.at("Settings/候補文字ﾌｫﾝﾄ"), candidates);
     EXPECT_EQ(values.at("Settings/候補文字ｻｲｽﾞ"), "18");
     EXPECT_EQ(values.at("Settings/ChangeAllTextFont"), "0");
     EXPECT_EQ(values.at("Settings/文字種別色"), "0,0,11,4,6,0,0,0,0,11,11,11,4,16,9");
@@ -907,17 +936,19 @@ TEST_F(DisplaySettingsProgram, ANewFontAndDigitColourShowInTheTextWindowAfterOk)
     constexpr QRgb kMagenta = 0xFF00FF;
     EXPECT_EQ(pixelsOf(kMagenta), 0);
 
-    onSheet(Qt::Key_E, [](QDialog& sheet) {
+    const std::string family = installedFamily({"DejaVu Sans Mono", "Liberation Mono"},
+                                               {textView()->viewport()->font().family().toStdString()});
+    onSheet(Qt::Key_E, [&](QDialog& sheet) {
         choosePage(sheet, "表示", "フォント");
         pressAndAnswer(sheet, "表示フォント設定(&F)...",
-                       [&](bool& done) { answerFontDialog(sheet, "DejaVu Sans Mono", 20, done); });
+                       [&](bool& done) { answerFontDialog(sheet, family, 20, done); });
         choosePage(sheet, "表示", "文字種別表示色");
         chooseListEntry(sheet, "数字");
         pressColorButton(sheet, 6);
         QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
     });
     text::COcrTxView* view = textView();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->viewport()->font().family() == QStringLiteral("DejaVu Sans Mono"); },
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->viewport()->font().family() == QString::fromStdString(family); },
                                 kWindowWaitMs))
         << view->viewport()->font().family().toStdString();
     EXPECT_EQ(view->TextFont().pointSize, 20);

@@ -118,6 +118,21 @@ inline void chooseByKeys(QWidget* window, std::initializer_list<Qt::Key> letters
 // How often the waits for a dialog look for it.
 inline constexpr int kModalPollMs = 20;
 
+// Closes the modal windows up, the topmost first, down to (not including)
+// keep: what a failed test leaves open must not wait for an answer.
+inline void closeModalsAbove(QWidget* keep) {
+    constexpr int kMostNestedDialogs = 16;
+    for (int i = 0; i < kMostNestedDialogs; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == keep) return;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        QApplication::processEvents();
+    }
+}
+
 // Runs act once a modal dialog other than skip is up.
 inline void whenModalUp(std::function<void(QWidget&)> act, QWidget* skip = nullptr) {
     auto* poll = new QTimer;
@@ -129,7 +144,12 @@ inline void whenModalUp(std::function<void(QWidget&)> act, QWidget* skip = nullp
         // Keys reach the box once it is the active window, as for a user.
         modal->activateWindow();
         if (QTest::qWaitForWindowActive(modal, kMenuKeyWaitMs)) {
+            const bool failedBefore = ::testing::Test::HasFatalFailure();
             act(*modal);
+            // An assertion that failed inside act left its dialog up; the
+            // dialog's event loop would then hold the test until ctest ends
+            // it. Closed here, the test goes on to its own end at once.
+            if (!failedBefore && ::testing::Test::HasFatalFailure()) closeModalsAbove(skip);
             return;
         }
         // A dialog left waiting would hold the test for good.
