@@ -1,4 +1,5 @@
-# varnel_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT ...] [LAUNCHER command ...])
+# varnel_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT ...] [LAUNCHER command ...]
+#                 [TIMEOUT seconds] [COST seconds])
 # One GoogleTest executable, its cases registered with CTest one by one.
 # LAUNCHER runs before the test (for example cmake/with-xvfb for a real display).
 enable_testing()
@@ -21,7 +22,7 @@ set(VARNEL_TEST_ENV
   ${VARNEL_SANITIZER_ENV})
 
 function(varnel_add_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT;LAUNCHER" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;TIMEOUT;COST" "SOURCES;LIBS;LABELS;ENVIRONMENT;LAUNCHER" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   # The tests' own sources are glue around the code they test: unoptimised
@@ -44,8 +45,54 @@ function(varnel_add_test)
   if(T_TIMEOUT)
     set(timeout TIMEOUT ${T_TIMEOUT})
   endif()
+  # COST: about how long a case takes; ctest starts the costliest first, so
+  # that the long cases do not all come at the end of a run (before a run
+  # has measured its own costs, as on a fresh clone).
+  set(cost)
+  if(T_COST)
+    set(cost COST ${T_COST})
+  endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}" ${timeout})
+    PROPERTIES LABELS "${labels}" ${timeout} ${cost})
+endfunction()
+
+# varnel_add_python_tests(NAME name SCRIPT file [ARGS ...] [BY_METHOD] [LABELS ...] [ENVIRONMENT ...] [COST n])
+# A unittest script registered as one test per test class, a class named
+# ...Test (BY_METHOD: per test method), so that its cases run side by
+# side, each named name.Class (name.method). The script is run with ARGS, then the name of
+# what it is to run, as unittest.main takes it. The list follows the
+# script: CMake configures again when it changes.
+function(varnel_add_python_tests)
+  cmake_parse_arguments(T "BY_METHOD" "NAME;SCRIPT;COST" "ARGS;LABELS;ENVIRONMENT" ${ARGN})
+  file(STRINGS ${T_SCRIPT} lines REGEX "^(class [A-Za-z0-9_]+Test\\(|    def test_[A-Za-z0-9_]+\\()")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${T_SCRIPT})
+  set(cases)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^class ([A-Za-z0-9_]+Test)\\(")
+      set(class ${CMAKE_MATCH_1})
+      if(NOT T_BY_METHOD)
+        list(APPEND cases "${class};${class}")
+      endif()
+    elseif(T_BY_METHOD AND line MATCHES "def (test_[A-Za-z0-9_]+)")
+      list(APPEND cases "${CMAKE_MATCH_1};${class}.${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  if(NOT cases)
+    message(FATAL_ERROR "${T_SCRIPT}: no unittest cases found")
+  endif()
+  if(NOT T_COST)
+    set(T_COST 0)
+  endif()
+  list(LENGTH cases count)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE 0 ${last} 2)
+    math(EXPR j "${i} + 1")
+    list(GET cases ${i} label)
+    list(GET cases ${j} selector)
+    add_test(NAME ${T_NAME}.${label}
+      COMMAND /usr/bin/env ${T_ENVIRONMENT} /usr/bin/python3 ${T_SCRIPT} ${T_ARGS} ${selector})
+    set_tests_properties(${T_NAME}.${label} PROPERTIES LABELS "${T_LABELS}" COST ${T_COST})
+  endforeach()
 endfunction()

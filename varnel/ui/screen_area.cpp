@@ -32,6 +32,13 @@ bool ScreenCaptureAvailable() { return !QGuiApplication::platformName().startsWi
 QImage GrabDesktop() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return {};
+    // A window the program closed just before (the capture's prompt, a
+    // message box) must be off the screen, and what it covered repainted,
+    // before the screen is read. Each sync has the window system handle
+    // what was sent and delivers its answers: the first the exposures of
+    // the uncovered windows, the second the repaints they caused.
+    constexpr int kSettlingRounds = 2;
+    for (int round = 0; round < kSettlingRounds; ++round) QGuiApplication::sync();
     return screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB888);
 }
 

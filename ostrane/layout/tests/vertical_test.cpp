@@ -428,8 +428,8 @@ TEST_F(VerticalTest, theContentRectangleIsTheAreaWhenTheAreaAsksForIt) {
     addBlock({100, 100, 119, 400});
     context.areaRect = {0, 0, 999, 999};
     ASSERT_EQ(ostrane::removeStrayBlocks(context), 1);
-    EXPECT_EQ(block_test::Rect(context.textExtent.left, context.textExtent.top, context.textExtent.right,
-                               context.textExtent.bottom),
+    EXPECT_EQ((block_test::Rect{context.textExtent.left, context.textExtent.top, context.textExtent.right,
+                                context.textExtent.bottom}),
               (Rect{100, 100, 119, 400}));
     context.attr.wholeAreaExtent = 1;
     ASSERT_EQ(ostrane::removeStrayBlocks(context), 1);

@@ -61,21 +61,17 @@ std::string mixedFile() {
     return file.string();
 }
 
-// Answers the page choice of a file of several pages as soon as it shows:
-// all pages, or the one page named.
-void choosePagesWhenAsked(int onePage) {
+// Answers the page choice of a file of several pages as soon as it shows
+// with the pages typed into it ("3", "1-10").
+void choosePagesWhenAsked(const QString& pages) {
     auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, onePage] {
+    QObject::connect(poll, &QTimer::timeout, [poll, pages] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr || !dialog->isVisible()) return;
         poll->stop();
         poll->deleteLater();
-        if (onePage > 0) {
-            buttonNamed(*dialog, "ページ指定(&P)")->click();
-            QTest::keyClicks(dialog->findChild<QLineEdit*>(), QString::number(onePage));
-        } else {
-            buttonNamed(*dialog, "すべてのページ(&A)")->click();
-        }
+        buttonNamed(*dialog, "ページ指定(&P)")->click();
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(), pages);
         buttonNamed(*dialog, "OK")->click();
     });
     poll->start(20);
@@ -85,10 +81,10 @@ class BatchRecognition : public StartedProgram {
 protected:
     // The program started with the mixed file, in its default language, with
     // the pages taken.
-    void startWith(int onePage) {
+    void startWith(const QString& pages) {
         const std::string file = mixedFile();
         ASSERT_FALSE(file.empty()) << "the mixed file could not be built";
-        choosePagesWhenAsked(onePage);
+        choosePagesWhenAsked(pages);
         // In the program's own language, as a user starts it.
         start({file}, false);
     }
@@ -99,15 +95,16 @@ protected:
 TEST_F(BatchRecognition, DISABLED_OnePageAlone) {
     const int page = std::atoi(environment(kAlonePageVariable).c_str());
     ASSERT_GT(page, 0);
-    startWith(page);
+    startWith(QString::number(page));
     ASSERT_EQ(workspace->pageList().itemCount(), 1);
     ASSERT_TRUE(recogniseAllUntilDone(1));
     std::ofstream(environment(kAloneOutVariable), std::ios::binary) << workspace->PageTextUtf8(pageId(1));
 }
 
-// The text of every page recognised alone, each in a fresh copy of this program.
-std::vector<std::string> pagesReadAlone(const std::string& folder) {
-    std::vector<std::string> texts(kMixedPages);
+// The text of each page from first to last recognised alone, each in a
+// fresh copy of this program.
+std::vector<std::string> pagesReadAlone(const std::string& folder, int first, int last) {
+    std::vector<std::string> texts(static_cast<std::size_t>(last + 1));
     std::vector<std::unique_ptr<QProcess>> running;
     std::vector<int> pageOf;
     auto finishOldest = [&] {
@@ -115,11 +112,11 @@ std::vector<std::string> pagesReadAlone(const std::string& folder) {
         EXPECT_TRUE(child.waitForFinished(kAlonePageWaitMs)) << "page " << pageOf.front();
         EXPECT_EQ(child.exitCode(), 0) << "page " << pageOf.front() << ": " << child.readAll().toStdString();
         std::ifstream in(folder + "/alone" + std::to_string(pageOf.front()) + ".txt", std::ios::binary);
-        texts[static_cast<std::size_t>(pageOf.front() - 1)].assign(std::istreambuf_iterator<char>(in), {});
+        texts[static_cast<std::size_t>(pageOf.front())].assign(std::istreambuf_iterator<char>(in), {});
         running.erase(running.begin());
         pageOf.erase(pageOf.begin());
     };
-    for (int page = 1; page <= kMixedPages; ++page) {
+    for (int page = first; page <= last; ++page) {
         if (static_cast<int>(running.size()) == kAloneSideBySide) finishOldest();
         auto child = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -142,28 +139,45 @@ std::vector<std::string> pagesReadAlone(const std::string& folder) {
     return texts;
 }
 
-TEST_F(BatchRecognition, EveryPageOfAMixedFileReadsAsItDoesAlone) {
-    const std::string folder = testing::freshFolder("batch");
-    const std::vector<std::string> alone = pagesReadAlone(folder);
+// The file's pages are checked in shards, each a test of its own so that
+// they run side by side: a shard reads its pages alone, then the file's
+// pages from the first to its last in one run (how a page reads depends
+// on the pages read before it, never on those after it).
+constexpr int kShards = 4;
+constexpr int kPagesPerShard = kMixedPages / kShards;
+static_assert(kPagesPerShard * kShards == kMixedPages, "every page in one shard");
 
-    startWith(0);
-    ASSERT_EQ(workspace->pageList().itemCount(), kMixedPages);
+class BatchShard : public BatchRecognition, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BatchShard, EveryPageOfAMixedFileReadsAsItDoesAlone) {
+    const int first = GetParam() * kPagesPerShard + 1;
+    const int last = first + kPagesPerShard - 1;
+    const std::string folder = testing::freshFolder("batch");
+    const std::vector<std::string> alone = pagesReadAlone(folder, first, last);
+
+    startWith(QStringLiteral("1-%1").arg(last));
+    ASSERT_EQ(workspace->pageList().itemCount(), last);
     // Shift+F6, 全画像の認識.
     frame->widget()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
     QTest::keyClick(frame->widget(), Qt::Key_F6, Qt::ShiftModifier);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return workspace->pages().GetPageStatus(pageId(kMixedPages)) == document::kPageDone &&
+            return workspace->pages().GetPageStatus(pageId(last)) == document::kPageDone &&
                    frame->GetBusyMode() == kBusyIdle;
         },
-        kMixedPages * kRecognitionWaitMs));
-    for (int page = 1; page <= kMixedPages; ++page) {
+        last * kRecognitionWaitMs));
+    for (int page = first; page <= last; ++page) {
         const std::string text = workspace->PageTextUtf8(pageId(page));
         EXPECT_FALSE(text.empty()) << "page " << page;
-        EXPECT_EQ(text, alone[static_cast<std::size_t>(page - 1)]) << "page " << page;
+        EXPECT_EQ(text, alone[static_cast<std::size_t>(page)]) << "page " << page;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Pages, BatchShard, ::testing::Range(0, kShards), [](const auto& info) {
+    const int first = info.param * kPagesPerShard + 1;
+    return std::to_string(first) + "_to_" + std::to_string(first + kPagesPerShard - 1);
+});
 
 }  // namespace
 }  // namespace varnel

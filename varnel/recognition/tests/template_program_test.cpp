@@ -619,8 +619,15 @@ TEST_F(TemplateProgram, ReadTemplateMovedIntoPlaceByKeysThenRecognised) {
                    small.pixel((b.left + b.right) / 2 / 8, (b.top + b.bottom) / 2 / 8) == qRgb(255, 255, 255);
         }, kWindowWaitMs)) << "drawn at 1/16";
         QTest::keyClick(scales, Qt::Key_Up);
-        const QImage shown = preview->grab().toImage();
         constexpr int kPreviewReduction = 8;
+        // Redrawn at 1/8 once the first area's middle shows its colour there.
+        QImage shown;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            shown = preview->grab().toImage();
+            const Box& b = first.front();
+            const QPoint centre((b.left + b.right) / 2 / kPreviewReduction, (b.top + b.bottom) / 2 / kPreviewReduction);
+            return std::find(areaColours.begin(), areaColours.end(), shown.pixel(centre)) != areaColours.end();
+        }, kWindowWaitMs)) << "drawn at 1/8 again";
         int outlined = 0;
         for (const Box& b : first) {
             const QPoint centre((b.left + b.right) / 2 / kPreviewReduction, (b.top + b.bottom) / 2 / kPreviewReduction);

@@ -334,7 +334,7 @@ TEST_P(ProgramCompressedPdf, KeepsTextAndLooksOfThePageImagePdf) {
     const std::string image = file("image.pdf"), compressed = file("compressed.pdf");
     for (const auto& [row, path] : {std::pair{"PDF画像", image}, std::pair{"高圧縮", compressed}}) {
         ASSERT_TRUE(saveWithF8(path, row));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(path); }, kDialogWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&path = path] { return std::filesystem::exists(path); }, kDialogWaitMs));
     }
     const auto small = std::filesystem::file_size(compressed), large = std::filesystem::file_size(image);
     RecordProperty("image_pdf_bytes", std::to_string(large));
