@@ -12,17 +12,22 @@
 #include "recognition/recog_output.h"
 #include "txb_request.h"
 
+// The server's font record, which the library only keeps and hands over.
+struct LOGFONTA;
+
 namespace ostrane {
 
 namespace {
 
-// Entry points of the server, by ordinal.
+// Entry points of the server, by ordinal; each has the type of the function
+// the server exports, as a call through a pointer of another type is
+// undefined.
 using InitServer = int (*)(HWND window, std::int32_t language, std::int32_t unused, std::int32_t endMode,
                            std::int32_t imageState, const char* learningFolder, const char* workFolder);
 using SetParam = int (*)(HWND window, std::int32_t* language, std::int16_t* learningModeIndex,
                          std::int16_t* endMode, std::int16_t* imageState, char* learningFile,
                          std::int16_t* confidence);
-using SetFont = int (*)(void* font);
+using SetFont = int (*)(const LOGFONTA* font);
 using SetConfidence = int (*)(std::int32_t value);
 using StartDoc = int (*)(HWND window);
 using EndDoc = int (*)();
@@ -54,7 +59,9 @@ struct ServerParameters {
     std::int16_t learningModeIndex = -1;
     char learningFile[kPathCapacity] = {};
     std::int16_t confidence = 500;
-    std::uint8_t font[60] = {};  // a LOGFONTA record; nothing in the library changes it
+    // A LOGFONTA record (five 32-bit fields, eight bytes, a 32-byte face
+    // name), aligned as one; nothing in the library changes it.
+    alignas(std::int32_t) std::uint8_t font[60] = {};
     bool initialised = false;
 };
 ServerParameters parameters;
@@ -81,7 +88,7 @@ int setServerParameters(HWND window) {
 // Marks the server initialised only once it really was, so that a server
 // bound later still gets its initialisation.
 int initialiseServer(HWND window, const char* learningFolder, const char* workFolder) {
-    if (const auto setFont = entry<SetFont>(kSetFontOrdinal)) setFont(parameters.font);
+    if (const auto setFont = entry<SetFont>(kSetFontOrdinal)) setFont(reinterpret_cast<const LOGFONTA*>(parameters.font));
     if (const auto setConfidence = entry<SetConfidence>(kSetConfidenceOrdinal)) setConfidence(parameters.confidence);
     const auto init = entry<InitServer>(kInitServerOrdinal);
     if (init == nullptr) return -1;
