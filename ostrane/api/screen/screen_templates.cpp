@@ -958,4 +958,10 @@ int runTemplateExportBox(HWND parent, TemplateExportForm* form) {
     return box.DoModal() == IDOK ? 1 : 0;
 }
 
+void chooseFolder(HWND owner, const char* title, const char* start, char* chosen, int capacity) {
+    if (chosen == nullptr || capacity <= 0) return;
+    const std::string folder = browseFolder(owner, title, start != nullptr ? start : "");
+    std::snprintf(chosen, static_cast<std::size_t>(capacity), "%s", folder.c_str());
+}
+
 }  // namespace ostrane::onscreen
