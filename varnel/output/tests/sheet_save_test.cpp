@@ -19,17 +19,20 @@ namespace {
 
 
 
+// What a reader script of this folder prints about a file; it must succeed.
+std::string readWith(const char* script, const std::string& path) {
+    int status = 0;
+    // Debian's interpreter, which has the readers installed.
+    const std::string text = run("/usr/bin/python3 " + std::string(std::getenv("VARNEL_SOURCE_DIR")) +
+                                     "/varnel/output/tests/" + script + " '" + path + "' 2>&1",
+                                 status);
+    EXPECT_EQ(status, 0) << text;
+    return text;
+}
+
 class SheetSaveTest : public SavedPagesTest {
 protected:
-    std::string readBack(const std::string& path) {
-        int status = 0;
-        // Debian's interpreter, which has the readers installed.
-        const std::string text = run("/usr/bin/python3 " + std::string(std::getenv("VARNEL_SOURCE_DIR")) +
-                                         "/varnel/output/tests/read_workbook.py '" + path + "' 2>&1",
-                                     status);
-        EXPECT_EQ(status, 0) << text;
-        return text;
-    }
+    std::string readBack(const std::string& path) { return readWith("read_workbook.py", path); }
     // The fixture page, then a page with two figures, saved with figures
     // as pictures at half the pages' resolution.
     void addTwoPagesOfFigures() {
@@ -403,11 +406,7 @@ TEST_F(SheetSaveTest, PresentationWithoutPicturesHasNoPictureStream) {
 
 // The record walker's facts about a presentation (see read_ppt_records.py).
 std::string pptRecords(const std::string& path) {
-    int status = 0;
-    const std::string text = run("/usr/bin/python3 " + std::string(std::getenv("VARNEL_SOURCE_DIR")) +
-                                     "/varnel/output/tests/read_ppt_records.py '" + path + "' 2>&1",
-                                 status);
-    EXPECT_EQ(status, 0) << text;
+    const std::string text = readWith("read_ppt_records.py", path);
     EXPECT_EQ(text.find("error"), std::string::npos) << text;
     return text;
 }
