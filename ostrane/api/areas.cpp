@@ -6,6 +6,7 @@
 
 #include "records/circular_list.h"   // for linkAfter, linkBefore, unlink
 #include "api/history.h"         // for pushHistory, pushHistoryFrom
+#include "api/screen.h"          // for screen, ScreenCalls
 #include "records/layout_lists.h"    // for createFld, removeFld, freeLayoutResult
 #include "records/library_state.h"   // for libraryState
 #include "records/record_alloc.h"    // for freeFld
@@ -115,6 +116,9 @@ int DeleteFld(std::int16_t number, std::int16_t) {
                           &LayoutResult::erasedLines}) {
             ostrane::freeFldList(&(result.*list));
         }
+        // The window that showed the result draws the page without it.
+        const ostrane::ScreenCalls* shown = ostrane::screen();
+        if (shown != nullptr && libraryState().resultWindow != nullptr) shown->repaintWindow(libraryState().resultWindow);
         return 1;
     }
     ostrane::removeFld(ostrane::fldByNumber(number));

@@ -17,6 +17,7 @@ DisplayBinding::DisplayBinding(HWND window, bool withMarkingBrush) {
     if (dc_ == nullptr) return;
     window_ = window;
     state.callerDc = dc_;
+    state.resultWindow = window;
 }
 
 DisplayBinding::~DisplayBinding() {

@@ -210,6 +210,9 @@ struct ScreenCalls {
     int (*runAreaKindBox)(HWND parent, AreaKindForm* form);
     // The table kind dialog: 1 after "終了" (form.cells as edited), 0 after Esc.
     int (*runTableKindBox)(HWND parent, TableKindForm* form);
+    // The folder browser with its title, starting at start: the folder
+    // chosen (at most capacity bytes with its end), or "" when cancelled.
+    void (*chooseFolder)(HWND owner, const char* title, const char* start, char* chosen, int capacity);
 
     // The window procedures of the library's window classes: the template
     // preview of the open template dialog and the cell grid of the open

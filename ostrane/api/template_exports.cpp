@@ -439,21 +439,61 @@ constexpr ModeTitle kModeTitles[] = {
     {TemplateDialogMode::Browse, "テンプレート参照: ", "テンプレート参照"},
 };
 
+// The folder an older store was last converted into since the library was
+// loaded; the folder browser starts there the next time.
+std::string lastConversionTarget;
+
+constexpr char kConversionTargetTitle[] = "更新テンプレートフォルダの選択";
+constexpr char kTargetHoldsStore[] = "すでにこのフォルダにはテンプレートが存在します。\n別のフォルダを選択してください";
+constexpr char kTargetCaption[] = "テンプレートフォルダの選択";
+
+// Whether the folder holds a store index that opens for writing.
+bool holdsWritableStore(const fs::path& folder) {
+    std::FILE* index = std::fopen((folder / kTemplateIndexName).c_str(), "r+b");
+    if (index == nullptr) return false;
+    std::fclose(index);
+    return true;
+}
+
+// The folder an older store that cannot be converted in its own folder goes
+// into: asked for until it holds no store; empty when the user cancels.
+fs::path askConversionTarget(HWND window) {
+    const ScreenCalls* shown = screen();
+    if (shown == nullptr || shown->chooseFolder == nullptr) return {};
+    for (;;) {
+        char chosen[kPathCapacity] = {};
+        shown->chooseFolder(window, kConversionTargetTitle, lastConversionTarget.c_str(), chosen, sizeof chosen);
+        if (chosen[0] == '\0') return {};
+        const fs::path target = folderOf(chosen);
+        if (!holdsWritableStore(target)) {
+            lastConversionTarget = target.string();
+            return target;
+        }
+        MessageBoxA(window, win::utf8ToSjis(kTargetHoldsStore).c_str(), win::utf8ToSjis(kTargetCaption).c_str(), MB_OK);
+    }
+}
+
 // Makes a folder's store current before a dialog uses it: an older store is
-// converted in its own folder. False (with a message) when the folder holds
-// a store that cannot be used.
-bool prepareStore(HWND window, const fs::path& folder) {
+// converted in its own folder or, when nothing can be written there (a
+// store on read-only media), into a folder the user chooses, which then
+// takes the folder's place. False (with a message) when the folder holds a
+// store that cannot be used or cannot be converted; false without one when
+// the user cancels the choice of the target folder.
+bool prepareStore(HWND window, fs::path& folder) {
     const TemplateStoreVersion version = templateStoreVersion(folder);
     if (version == TemplateStoreVersion::Current || version == TemplateStoreVersion::Missing) return true;
     if (version == TemplateStoreVersion::Unknown || version == TemplateStoreVersion::Short) {
         MessageBoxA(window, win::utf8ToSjis(kCannotConvert).c_str(), win::utf8ToSjis(kConvertCaption).c_str(), MB_OK);
         return false;
     }
+    const fs::path target = canConvertInPlace(folder) ? folder : askConversionTarget(window);
+    if (target.empty()) return false;
     int dropped = 0;
-    if (!canConvertInPlace(folder) || convertTemplateStore(folder, folder, dropped) != kSuccess) {
+    if (convertTemplateStore(folder, target, dropped) != kSuccess) {
         showLayoutError(window, kMsgCannotOpenStore);
         return false;
     }
+    folder = target;
     return true;
 }
 
@@ -473,12 +513,12 @@ std::string proposedName(int slotCounter) {
 // is made there on OK); the other modes need a readable store with a live
 // template, and otherwise keep the folder they had.
 bool changeTemplateFolder(TemplateForm& form, HWND dialog, const char* chosen) {
-    const fs::path path = folderOf(chosen);
+    fs::path path = folderOf(chosen);
+    const bool prepared = prepareStore(dialog, path);
     const TemplateStore store(path);
     TemplateIndex index;
     std::vector<TemplateNameRecord> records;
     const bool registering = form.mode == TemplateDialogMode::Register;
-    const bool prepared = prepareStore(dialog, path);
     const bool usable = prepared && store.readIndex(index) == kSuccess;
     if (!registering) {
         if (!prepared) return false;
@@ -555,8 +595,13 @@ bool changeFieldKinds(TemplateForm& form, HWND dialog) {
 int runTemplateDialog(HWND window, Fld** pageFields, char* folder, TemplateDialogMode mode, int& slot) {
     const ScreenCalls* shown = screen();
     if (shown == nullptr) return -1;
-    const fs::path path = folderOf(folder);
+    fs::path path = folderOf(folder);
     if (!prepareStore(window, path)) return -1;
+    // A store converted into another folder is used from there on.
+    if (folder != nullptr && path != folderOf(folder)) {
+        std::strncpy(folder, path.c_str(), kPathCapacity - 1);
+        folder[kPathCapacity - 1] = '\0';
+    }
     session.store.emplace(path);
     const TemplateStore& store = *session.store;
     session.pageFields = pageFields != nullptr ? *pageFields : nullptr;
@@ -631,7 +676,7 @@ int handLoadedToPage(Fld** pageFields, bool useTemplateLines, int slot) {
 // The export's source chosen in the folder browser: its store, converted
 // when older, must be readable.
 bool changeExportSource(TemplateExportForm& form, HWND dialog, const char* chosen) {
-    const fs::path path = folderOf(chosen);
+    fs::path path = folderOf(chosen);
     if (!prepareStore(dialog, path)) return false;
     const TemplateStore store(path);
     TemplateIndex index;
@@ -832,7 +877,7 @@ extern "C" int DelTemplate(HWND window, const FldAttr*, Fld**, std::int16_t, std
 extern "C" int ExportTemplate(HWND window, const char* folder) {
     const ScreenCalls* shown = screen();
     if (shown == nullptr) return 0;
-    const fs::path path = folderOf(folder);
+    fs::path path = folderOf(folder);
     if (!prepareStore(window, path)) return 0;
     session.store.emplace(path);
     std::vector<TemplateNameRecord> records;

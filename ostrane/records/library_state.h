@@ -59,6 +59,9 @@ struct LibraryState {
     // The caller's window and device context while a layout or line call runs.
     HWND callerWindow;
     CDC* callerDc;
+    // The window the latest call was bound to, which shows the current
+    // result: emptying the result repaints it.
+    HWND resultWindow;
     int scrollX, scrollY;  // the caller's scroll position, in display pixels
 
     RECT selectedRect;  // selection rectangle of GetSelectedRect

@@ -52,6 +52,7 @@ inline constexpr UINT kTemplateNameId = 1041;
 inline constexpr UINT kTemplateExcludedId = 1027;  // hidden: kept out of automatic matching
 inline constexpr UINT kTemplateUseLinesId = 1073;
 inline constexpr UINT kTemplateNoAdjustId = 1087;
+inline constexpr UINT kTemplateCollapseId = 1088;  // read: the dialog's lower part folded away or shown
 inline constexpr UINT kTemplatePreviewId = 1030;  // the preview of the template's fields
 inline constexpr UINT kTemplateReductionId = 1032;  // the preview's reduction
 // The longest template name the name edit takes, in characters.

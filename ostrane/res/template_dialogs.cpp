@@ -30,6 +30,7 @@ const DialogItemTemplate kItems[] = {
     {WC_BUTTON, kTemplateExcludedId, "ﾏｯﾁﾝｸﾞ対象外", WS_CHILD | WS_TABSTOP | BS_AUTOCHECKBOX, 7, 97, 90, 10},
     {WC_BUTTON, kTemplateUseLinesId, "ﾃﾝﾌﾟﾚｰﾄの罫線を使用", kCheck, 50, 61, 110, 10},
     {WC_BUTTON, kTemplateNoAdjustId, "位置調整をしない", kCheck, 50, 75, 110, 10},
+    {WC_BUTTON, kTemplateCollapseId, "▲▲", kButton, 204, 59, 36, 14},
     {WC_BUTTON, kTemplatePreviousId, "前へ", kButton, 7, 113, 36, 14},
     {WC_BUTTON, kTemplateNextId, "次へ", kButton, 46, 113, 36, 14},
     {WC_BUTTON, kTemplateActionId, "画像に表示", kButton, 85, 113, 48, 14},

@@ -15,6 +15,7 @@
 #include "app/cloud_plugins.h"           // for CloudPlugins, CloudService
 #include "app/external_programs.h"
 #include "app/main_frame.h"
+#include "app/office_paste.h"           // for PasteIntoOffice
 #include "app/picture_window.h"         // for SavePageImagesAsPdf
 #include "app/recognition_workspace.h"
 #include "app/unbuilt_commands.h"       // for TellNotBuilt
@@ -50,6 +51,8 @@ constexpr char kSettings[] = "Settings";
 constexpr char kHtmlSection[] = "HtmlEditor";
 constexpr char kTransferFailed[] =
     "ワンタッチ転送に失敗しました。\n転送先アプリケーションが正しくインストールされているか確認してください。";
+constexpr char kOfficeNotStarted[] =
+    "転送先のｱﾌﾟﾘｹｰｼｮﾝが起動していません。起動してから再度転送してください";
 constexpr char kProgramNeeded[] = "\n\nこの転送に必要なプログラム: ";
 constexpr char kNoResult[] = "認識結果がありません";
 constexpr char kNoMailText[] = "認識結果が存在しない為、ワンタッチ転送 (メール) が行えません。";
@@ -430,10 +433,18 @@ private:
         return saves.options();
     }
 
-    // The selection on the clipboard, and the office program raised (or
-    // opened) with a new document of module to paste it into.
-    void pasteSelection(const char* module) {
-        if (shownView()->CopyToClipboard() == 0 || !start({module})) fail(kTransferFailed);
+    // The selection on the clipboard, and from there pasted into the
+    // document open in the office module (a new one when none is open).
+    void pasteSelection(OfficeModule module) {
+        if (shownView()->CopyToClipboard() == 0) {
+            fail(kTransferFailed);
+            return;
+        }
+        switch (PasteIntoOffice(program_, module, QGuiApplication::clipboard()->text())) {
+        case OfficePasteResult::kPasted: return;
+        case OfficePasteResult::kNotReached: fail(kOfficeNotStarted); return;
+        case OfficePasteResult::kFailed: fail(kTransferFailed); return;
+        }
     }
 
     // Word: a selection by the clipboard; otherwise the pages to transfer
@@ -442,7 +453,7 @@ private:
     // the clipboard to paste into the document open in Writer.
     void toWord() {
         if (hasSelection()) {
-            pasteSelection("--writer");
+            pasteSelection(OfficeModule::kWriter);
             return;
         }
         const SettingsProfile& settings = frame_.settings();
@@ -500,7 +511,7 @@ private:
     // at the active cell of the open sheet.
     void toExcel() {
         if (hasSelection()) {
-            pasteSelection("--calc");
+            pasteSelection(OfficeModule::kCalc);
             return;
         }
         const SettingsProfile& settings = frame_.settings();
@@ -520,7 +531,7 @@ private:
                                           [](const document::PageSelectItem& item) { return item.selected == 1; });
         if (list.size() > 1 && chosen == 1 && view != nullptr) {
             view->SelectAll();
-            pasteSelection("--calc");
+            pasteSelection(OfficeModule::kCalc);
             view->DeselectAndRepaint();
             return;
         }

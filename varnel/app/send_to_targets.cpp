@@ -246,6 +246,21 @@ bool FindRegisteredProgram(const std::string& extension, RegisteredProgram& prog
     return std::any_of(entries.begin(), entries.end(), [&](const DesktopEntry& entry) { return use(usableEntry(entry.path, types)); });
 }
 
+std::vector<std::string> PdfViewerArguments(const std::string& program, const std::string& file, int page) {
+    struct PageOption {
+        const char* viewer;
+        const char* option;
+    };
+    static constexpr PageOption kPageOptions[] = {
+        {"evince", "-i"}, {"atril", "-i"}, {"xreader", "-i"}, {"okular", "-p"}, {"zathura", "-P"},
+    };
+    const QString name = realFileName(program);
+    for (const PageOption& o : kPageOptions)
+        if (name == QLatin1String(o.viewer) || QFileInfo(QString::fromStdString(program)).fileName() == QLatin1String(o.viewer))
+            return {o.option, std::to_string(std::max(1, page)), file};
+    return {file};
+}
+
 std::string GetTarnwickPath() {
     const std::string path = PrependProgramFolder(kTabletHelper);
     return !path.empty() && QFileInfo(QString::fromStdString(path)).isFile() ? path : std::string();

@@ -28,6 +28,12 @@ struct RegisteredProgram {
 // type is unknown or no entry handles it.
 bool FindRegisteredProgram(const std::string& extension, RegisteredProgram& program);
 
+// The arguments that start a PDF viewer program (its path) with file shown
+// at the 1-based page: "-i PAGE" for the viewers of the evince family,
+// "-p PAGE" for okular, "-P PAGE" for zathura; any other viewer gets the
+// file alone and opens it at its first page.
+std::vector<std::string> PdfViewerArguments(const std::string& program, const std::string& file, int page);
+
 // The tablet transfer helper "Tarnwick.exe" in the program's folder; empty
 // when it is not there.
 std::string GetTarnwickPath();

@@ -14,9 +14,11 @@
 #include <filesystem>
 
 #include "app/automation_server.h"
+#include "app/external_programs.h"       // for StartExternalProgram
 #include "app/main_frame.h"
 #include "app/recognition_workspace.h"
 #include "app/shell_requests.h"
+#include "app/send_to_targets.h"        // for FindRegisteredProgram, PdfViewerArguments
 #include "app/single_instance.h"
 #include "app/work_state.h"              // for CheckRecovery, DeleteRecoveryBackup
 #include "base/command_ids.h"
@@ -579,13 +581,24 @@ void CVnlOcrApp::ShowMessageWithHelp(const char* message, const char* topic) {
     box.DoModal();
 }
 
-int CVnlOcrApp::OpenManualAtPage(const char* manualPath, int) {
-    constexpr int kManualMissing = -1, kViewerFailed = -2;
+int CVnlOcrApp::OpenManualAtPage(const char* manualPath, int page) {
+    constexpr int kManualMissing = -1, kViewerFailed = -2, kViewerUnreachable = -3;
     const std::string caption = LoadMessageString(kIdsAppTitle);
     const HWND owner = m_pMainWnd != nullptr ? m_pMainWnd->GetSafeHwnd() : nullptr;
     if (manualPath == nullptr || !QFileInfo(QString::fromUtf8(manualPath)).isFile()) {
         win::messageBoxUtf8(owner, "PDFファイルがありません。", caption.c_str(), MB_OK | MB_ICONWARNING);
         return kManualMissing;
+    }
+    // The desktop's PDF viewer, told the page where it takes one; without
+    // a registered viewer the desktop opens the file at its first page.
+    RegisteredProgram viewer;
+    if (FindRegisteredProgram(".pdf", viewer)) {
+        if (StartExternalProgram(viewer.path, PdfViewerArguments(viewer.path, manualPath, page))) return 0;
+        win::messageBoxUtf8(owner,
+                            "Adobe Readerにアクセスできません。\nAdobe Readerがインストールされてない場合は、"
+                            "インストールしてください。",
+                            caption.c_str(), MB_OK | MB_ICONWARNING);
+        return kViewerUnreachable;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromUtf8(manualPath)))) {
         win::messageBoxUtf8(owner,

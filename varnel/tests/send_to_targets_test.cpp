@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <QIcon>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/send_to_targets.h"
+#include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"
 #include "base/folders.h"  // for PrependProgramFolder
+#include "msgbox.h"
 #include "registry.h"
 #include "tests/test_environment.h"
 
@@ -154,6 +157,48 @@ TEST_F(SendToTargets, TheProgramOfATargetIsTheDesktopsChoice) {
     EXPECT_EQ(CTransAppMgr::GetDisplayName(kCmdTransferTaro), "一太郎");
     EXPECT_EQ(CTransAppMgr::GetDisplayName(kCmdTransferWeb), "Web表示／検索");
     EXPECT_EQ(CTransAppMgr::GetDisplayName(kCmdTranslateButton), "");
+}
+
+// The manual opens at the chapter's page in the desktop's PDF viewer: a
+// recording stand-in for each viewer writes the arguments it was started with.
+TEST_F(SendToTargets, TheManualOpensAtTheAskedPageInThePdfViewer) {
+    const std::string manual = root_ + "/manual.pdf";
+    std::ofstream(manual) << "%PDF-1.4\n";
+    static std::vector<std::string> boxes;
+    boxes.clear();
+    win::setMessageBoxHook([](const char*, const char* text, UINT) {
+        boxes.push_back(text);
+        return true;
+    });
+    CVnlOcrApp app;
+    const struct {
+        const char* viewer;
+        std::string arguments;  // one a line
+    } kCases[] = {
+        {"evince", "-i\n11\n" + manual + "\n"},
+        {"okular", "-p\n11\n" + manual + "\n"},
+        {"zathura", "-P\n11\n" + manual + "\n"},
+        {"aview", manual + "\n"},  // takes no page: opens the file
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.viewer);
+        install({}, {{false, "pdf-viewer.desktop", (std::string("Exec=") + c.viewer + " %U\nMimeType=application/pdf;").c_str()}});
+        const std::string record = bin(c.viewer) + ".args";
+        std::ofstream(bin(c.viewer)) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.part\" && /bin/mv \"$0.part\" \"$0.args\"\n";
+        fs::permissions(bin(c.viewer), fs::perms::owner_all);
+        ASSERT_EQ(app.OpenManualAtPage(manual.c_str(), 11), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&record] { return fs::exists(record); }, 30000));
+        std::ifstream in(record);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.arguments);
+    }
+    EXPECT_TRUE(boxes.empty());
+
+    // No viewer and no desktop opener: the file cannot be opened, and says so.
+    install({}, {});
+    EXPECT_EQ(app.OpenManualAtPage(manual.c_str(), 11), -2);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("PDFファイルを開けません。", 0), 0u) << boxes[0];
+    win::setMessageBoxHook(nullptr);
 }
 
 // The form product is where its registry key says, once its program is

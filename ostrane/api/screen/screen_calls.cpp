@@ -32,6 +32,7 @@ constexpr ostrane::ScreenCalls kCalls = {
     ostrane::onscreen::runCharKindBox,
     ostrane::onscreen::runAreaKindBox,
     ostrane::onscreen::runTableKindBox,
+    ostrane::onscreen::chooseFolder,
     ostrane::onscreen::templatePreviewProcedure,
     ostrane::onscreen::kindGridProcedure,
 };

@@ -483,6 +483,9 @@ protected:
         if (matching) SetDlgItemText(res::kTemplateNextId, "次候補");
         show(res::kTemplateActionId, look.action != nullptr);
         if (look.action != nullptr) SetDlgItemText(res::kTemplateActionId, look.action);
+        // Reading folds the dialog away once the template shows on the page.
+        show(res::kTemplateCollapseId, m_form.mode == TemplateDialogMode::Read);
+        enable(res::kTemplateCollapseId, false);
         // Modify ends with its one button: the changes are written as they are made.
         show(IDCANCEL, m_form.mode != TemplateDialogMode::Modify);
         const bool editable = registering || m_form.mode == TemplateDialogMode::Modify;
@@ -650,7 +653,12 @@ protected:
         if (m_form.act != nullptr) m_form.act(m_form, GetSafeHwnd());
         fillNames();
         refresh();
+        // Shown on the page: the dialog makes room for the page the first time.
+        if (m_form.mode != TemplateDialogMode::Read || !m_form.confirmable) return;
+        enable(res::kTemplateCollapseId, true);
+        if (m_fullHeight == 0) setCollapsed(true);
     }
+    afx_msg void OnCollapse() { setCollapsed(!m_collapsed); }
 
     DECLARE_MESSAGE_MAP()
 
@@ -660,6 +668,18 @@ private:
     }
     void enable(UINT id, bool enabled) {
         if (CWnd* w = GetDlgItem(static_cast<int>(id))) w->EnableWindow(enabled ? TRUE : FALSE);
+    }
+    // Folded: only the part above the row of the 1003 button shows ("▼▼"
+    // unfolds it); unfolded: the whole dialog ("▲▲" folds it).
+    void setCollapsed(bool collapsed) {
+        QWidget* dialog = widget();
+        CWnd* row = GetDlgItem(res::kTemplateNextId);
+        if (dialog == nullptr || row == nullptr || row->widget() == nullptr) return;
+        if (m_fullHeight == 0) m_fullHeight = dialog->height();
+        const int height = collapsed ? row->widget()->y() : m_fullHeight;
+        dialog->setFixedHeight(height);
+        m_collapsed = collapsed;
+        SetDlgItemText(res::kTemplateCollapseId, collapsed ? "▼▼" : "▲▲");
     }
     int position() const {
         const auto at = std::find_if(m_form.names.begin(), m_form.names.end(),
@@ -840,6 +860,8 @@ private:
     TemplateForm& m_form;
     TemplatePreview m_preview;
     TemplatePreview* m_outerPreview = openPreview;
+    int m_fullHeight = 0;  // the unfolded dialog's height, once folded
+    bool m_collapsed = false;
     // Declared after the preview: the window goes first.
     CWnd m_previewWindow;
 };
@@ -850,6 +872,7 @@ BEGIN_MESSAGE_MAP(TemplateBox, CDialog)
     ON_BN_CLICKED(res::kTemplatePreviousId, OnPrevious)
     ON_BN_CLICKED(res::kTemplateNextId, OnNext)
     ON_BN_CLICKED(res::kTemplateActionId, OnAction)
+    ON_BN_CLICKED(res::kTemplateCollapseId, OnCollapse)
     ON_BN_CLICKED(res::kTemplateChangeFolderId, OnChangeFolder)
     ON_CBN_SELCHANGE(res::kTemplateAreaTypeId, OnAreaType)
     ON_CBN_SELCHANGE(res::kTemplateColumnsId, OnColumns)
@@ -956,6 +979,12 @@ int runTemplateBox(HWND parent, TemplateForm* form) {
 int runTemplateExportBox(HWND parent, TemplateExportForm* form) {
     TemplateExportBox box(CWnd::FromHandle(parent), *form);
     return box.DoModal() == IDOK ? 1 : 0;
+}
+
+void chooseFolder(HWND owner, const char* title, const char* start, char* chosen, int capacity) {
+    if (chosen == nullptr || capacity <= 0) return;
+    const std::string folder = browseFolder(owner, title, start != nullptr ? start : "");
+    std::snprintf(chosen, static_cast<std::size_t>(capacity), "%s", folder.c_str());
 }
 
 }  // namespace ostrane::onscreen

@@ -8,6 +8,7 @@ namespace ostrane::onscreen {
 
 int runTemplateBox(HWND parent, TemplateForm* form);
 int runTemplateExportBox(HWND parent, TemplateExportForm* form);
+void chooseFolder(HWND owner, const char* title, const char* start, char* chosen, int capacity);
 // The procedure of the preview windows ("LayGazouWnd"): the open template
 // dialog's preview.
 LRESULT templatePreviewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -10,6 +10,7 @@
 #include "api/display_binding.h"
 #include "records/library_state.h"
 #include "api/xor_draw.h"
+#include "ostrane.h"
 
 namespace {
 
@@ -74,6 +75,28 @@ TEST(DisplayBindingTest, NoWindowOrAnUnknownHandleBindsNoDeviceContext)
     EXPECT_EQ(libraryState().callerWindow, nullptr);
     EXPECT_EQ(libraryState().callerDc, &programDc);
     libraryState().callerDc = nullptr;
+}
+
+// Emptying a result of one field (DeleteFld) repaints the window the
+// result was laid out over, after its call ended: the marks of the field
+// go from the window.
+TEST(DisplayBindingTest, DeletingTheLastFieldRepaintsTheResultWindow)
+{
+    WhiteWnd wnd;
+    ASSERT_TRUE(wnd.Create(nullptr, nullptr, WS_OVERLAPPED, CRect(0, 0, 40, 30), nullptr, 0));
+    const QImage clean = wnd.shown();
+    {
+        const DisplayBinding display(wnd.GetSafeHwnd(), true);
+        ASSERT_TRUE(display.bound());
+        EXPECT_NE(ostrane::drawXorRect(10, 10, 19, 19, 1), 0);
+    }
+    ASSERT_NE(wnd.shown(), clean) << "the field's mark is on the window";
+    Fld* fields = nullptr;
+    ASSERT_NE(create_userfld(&fields), nullptr);
+    libraryState().layoutResult.blockFlds = fields;
+    EXPECT_EQ(DeleteFld(1, 0), 1);
+    EXPECT_EQ(libraryState().layoutResult.blockFlds, nullptr);
+    EXPECT_EQ(wnd.shown(), clean);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <cstdlib>
 #include <functional>
@@ -198,6 +199,54 @@ TEST(TableKindDialog, EscapeDropsTheChanges) {
     });
     EXPECT_EQ(calls().runTableKindBox(nullptr, &form), 0);
     EXPECT_EQ(form.cells, std::vector<std::int16_t>(8, kDigits));
+}
+
+// The character-kind table editor's grid, clicked as a user does: a
+// Shift-click with no earlier click inverts its code alone; after a click,
+// a Shift-click inverts every code from the one before up to it (the
+// earlier code stays as its own click left it), backwards as well; a
+// Shift-click on the last code inverts it again; the cell of 0x8140 takes
+// no click. OK then hands the table back.
+TEST(CharKindGrid, ClicksAndShiftClickRangesInvertTheCodes) {
+    constexpr int kFirstCode = 0x8140, kLastCode = 0xEAA5, kColumns = 16;
+    constexpr int kRows = (kLastCode - kFirstCode) / kColumns + 1;
+    ostrane::CharKindForm form;
+    form.mode = ostrane::CharKindDialogMode::Register;
+    form.caption = "認識文字の設定";
+    form.okText = "登録";
+    form.title = "範囲";
+    form.targets.assign(kLastCode - kFirstCode + 1, 0);
+    whenModalUp([](QWidget& dialog) {
+        auto* grid = dialog.findChild<QWidget*>("charKindGrid");
+        ASSERT_NE(grid, nullptr);
+        auto* bar = grid->findChild<QScrollBar*>();
+        ASSERT_NE(bar, nullptr);
+        // The grid's geometry from its scroll bar: the rows it shows, the
+        // cell size and the width of the row headers left of the cells.
+        const int visibleRows = kRows - bar->maximum();
+        const int cell = grid->height() / visibleRows;
+        const int headers = bar->x() - kColumns * cell;
+        ASSERT_GT(cell, 0);
+        const auto click = [&](int code, bool shift) {
+            const int offset = code - kFirstCode;
+            const QPoint at(headers + offset % kColumns * cell + cell / 2, offset / kColumns * cell + cell / 2);
+            QTest::mouseClick(grid, Qt::LeftButton, shift ? Qt::ShiftModifier : Qt::KeyboardModifiers(), at);
+        };
+        click(0x8150, true);   // no anchor yet: itself alone
+        click(0x8141, false);  // the anchor
+        click(0x8145, true);   // 0x8142 .. 0x8145
+        click(0x8143, true);   // back: 0x8144 and 0x8143 again
+        click(0x8143, true);   // the anchor itself once more
+        click(0x8140, false);  // not a code to click
+        named<QPushButton>(dialog, "登録")->click();
+    });
+    ASSERT_EQ(calls().runCharKindBox(nullptr, &form), 1);
+    std::vector<int> targets;
+    for (std::size_t i = 0; i < form.targets.size(); ++i)
+        if (form.targets[i] != 0) targets.push_back(kFirstCode + static_cast<int>(i));
+    EXPECT_EQ(targets, (std::vector<int>{0x8141, 0x8142, 0x8143, 0x8145, 0x8150}));
+    EXPECT_TRUE(form.changed);
+    EXPECT_EQ(form.title, "範囲");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <cstdlib>
@@ -237,6 +238,55 @@ TEST_F(TemplatePreviewTest, A4MarkersShowForTheFieldsThatFit) {
         EXPECT_EQ(blackIn(4752 / 32, kBelowFields, 3360 / 32 - kAboveText) > 0, row.landscape) << "A4横";
         EXPECT_EQ(blackIn(3360 / 32, kBelowFields, 4752 / 32 - kAboveText) > 0, row.portrait) << "A4縦";
     }
+}
+
+// Reading: the fold button shows, disabled, until the template is shown on
+// the page; then the dialog folds away to the part above the row of its
+// buttons with the fold button saying "▼▼", which unfolds it ("▲▲") and
+// folds it again.
+TEST(TemplateReadDialog, ShowingTheTemplateFoldsTheDialogAndTheButtonToggles) {
+    TemplateForm form;
+    form.mode = ostrane::TemplateDialogMode::Read;
+    form.caption = "read";
+    form.names = {{0, "form"}};
+    form.slot = 0;
+    form.confirmable = false;
+    form.act = [](TemplateForm& f, HWND) { f.confirmable = true; };
+    bool done = false;
+    whenModalUp([&](QWidget& dialog) {
+        const auto button = [&dialog](const char* text) -> QPushButton* {
+            for (QPushButton* b : dialog.findChildren<QPushButton*>())
+                if (b->text() == QString::fromUtf8(text) && b->isVisibleTo(&dialog)) return b;
+            return nullptr;
+        };
+        QPushButton* fold = button("▲▲");
+        QPushButton* show = button("画像に表示");
+        QPushButton* ok = button("OK");
+        ASSERT_TRUE(fold != nullptr && show != nullptr && ok != nullptr);
+        EXPECT_FALSE(fold->isEnabled()) << "nothing shown on the page yet";
+        EXPECT_FALSE(ok->isEnabled());
+        const int full = dialog.height();
+        show->click();
+        EXPECT_TRUE(ok->isEnabled());
+        EXPECT_TRUE(fold->isEnabled());
+        EXPECT_EQ(fold->text(), QString::fromUtf8("▼▼"));
+        const int folded = dialog.height();
+        EXPECT_LT(folded, full / 2);
+        EXPECT_LE(folded, ok->y()) << "the row of the buttons folded away";
+        EXPECT_GT(folded, fold->y() + fold->height()) << "the fold button stays";
+        fold->click();
+        EXPECT_EQ(dialog.height(), full);
+        EXPECT_EQ(fold->text(), QString::fromUtf8("▲▲"));
+        show->click();
+        EXPECT_EQ(dialog.height(), full) << "only the first showing folds";
+        fold->click();
+        EXPECT_EQ(dialog.height(), folded);
+        EXPECT_EQ(fold->text(), QString::fromUtf8("▼▼"));
+        done = true;
+        dialog.close();
+    });
+    ostrane::screen()->runTemplateBox(nullptr, &form);
+    EXPECT_TRUE(done);
 }
 
 }  // namespace

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "api/library_init.h"  // for resetLibraryState
+#include "api/screen.h"
 #include "api/template_store.h"
 #include "api/template_transfer.h"
 #include "fld.h"
+#include "msgbox.h"
 #include "layout/driver/driver_services.h"
 #include "ostrane/ostrane.h"
 #include "recognition/horz_seg_params.h"
@@ -317,6 +319,90 @@ TEST_F(TemplateTransferTest, ReadOnlyStoreConvertsIntoAnotherFolder) {
     EXPECT_EQ(ostrane::templateStoreVersion(folder_), TemplateStoreVersion::Unknown);
     EXPECT_EQ(ostrane::convertTemplateStore(folder_, folder_, dropped), ostrane::kUnknownStoreVersion);
     EXPECT_EQ(bytesOf(folder_ / "template.tbl"), unknown);
+}
+
+// The folder browser and the template dialog answered by scripts, for a
+// dialog opened on an older store that cannot be converted in its folder.
+std::vector<std::string> browserStarts;
+std::vector<std::string> browserAnswers;  // folders chosen in turn; "" cancels
+std::vector<std::string> boxTexts;
+std::string dialogFolder;
+std::vector<std::string> dialogNames;
+
+void chooseScripted(HWND, const char* title, const char* start, char* chosen, int capacity) {
+    EXPECT_STREQ(title, "更新テンプレートフォルダの選択");
+    browserStarts.emplace_back(start);
+    const std::string answer = browserAnswers.empty() ? std::string() : browserAnswers.front();
+    if (!browserAnswers.empty()) browserAnswers.erase(browserAnswers.begin());
+    std::snprintf(chosen, static_cast<std::size_t>(capacity), "%s", answer.c_str());
+}
+int runShownTemplateBox(HWND, ostrane::TemplateForm* form) {
+    dialogFolder = form->folder;
+    for (const auto& [slot, name] : form->names) dialogNames.push_back(name);
+    return 0;
+}
+bool catchBox(const char*, const char* text, UINT) {
+    boxTexts.emplace_back(text);
+    return true;
+}
+
+// A dialog opened on an older store whose folder takes no new file asks for
+// a folder to convert it into: a folder that holds a store already is
+// refused with a message and asked again; the store is converted into the
+// chosen one, which the dialog then shows and which becomes the caller's
+// folder, while the old store stays as it was. The browser starts at that
+// folder the next time; cancelling it opens no dialog and converts nothing.
+TEST_F(TemplateTransferTest, AReadOnlyStoreIsConvertedIntoAChosenFolderAndUsed) {
+    static ostrane::ScreenCalls calls{};
+    calls.chooseFolder = chooseScripted;
+    calls.runTemplateBox = runShownTemplateBox;
+    ostrane::useScreenCalls(&calls);
+    win::setMessageBoxHook(catchBox);
+    browserStarts.clear(), boxTexts.clear(), dialogNames.clear(), dialogFolder.clear();
+
+    writeOldStore(folder_, kOldStores[3], 1);
+    fs::create_directory(folder_ / "template.new");  // nothing can be created in the folder
+    std::ofstream(folder_ / "template.new" / "keep") << "x";
+    const std::vector<std::uint8_t> oldIndex = bytesOf(folder_ / "template.tbl");
+    const fs::path taken = root_ / "taken", target = root_ / "target";
+    fs::create_directories(taken);
+    fs::create_directories(target);
+    std::ofstream(taken / "template.tbl") << "a store";
+    browserAnswers = {taken.string(), target.string()};
+
+    char folder[260] = {};
+    std::snprintf(folder, sizeof folder, "%s", folder_.c_str());
+    EXPECT_EQ(ConfTemplate(nullptr, nullptr, nullptr, 8, 0, 0, folder, 0), -1) << "the dialog cancelled";
+    EXPECT_EQ(boxTexts, (std::vector<std::string>{
+                            "すでにこのフォルダにはテンプレートが存在します。\n別のフォルダを選択してください"}));
+    EXPECT_EQ(browserStarts.size(), 2u);
+    EXPECT_EQ(dialogFolder, target.string()) << "the dialog shows the converted store";
+    EXPECT_EQ(dialogNames.size(), 1u) << "the one template of the old store";
+    EXPECT_EQ(std::string(folder), target.string()) << "the caller's folder is the new one";
+    EXPECT_EQ(ostrane::templateStoreVersion(target), TemplateStoreVersion::Current);
+    EXPECT_EQ(rightEdgeOf(TemplateStore(target), 0), 300);
+    EXPECT_EQ(bytesOf(folder_ / "template.tbl"), oldIndex) << "the old store untouched";
+
+    // The next conversion's browser starts at the last target; a cancel
+    // leaves everything as it was and shows nothing.
+    const fs::path second = root_ / "second";
+    fs::create_directories(second);
+    writeOldStore(second, kOldStores[2], 1);
+    fs::create_directory(second / "template.new");
+    std::ofstream(second / "template.new" / "keep") << "x";
+    const std::vector<std::uint8_t> secondIndex = bytesOf(second / "template.tbl");
+    browserStarts.clear(), boxTexts.clear(), dialogFolder.clear();
+    browserAnswers = {""};
+    std::snprintf(folder, sizeof folder, "%s", second.c_str());
+    EXPECT_EQ(ConfTemplate(nullptr, nullptr, nullptr, 8, 0, 0, folder, 0), -1);
+    EXPECT_EQ(browserStarts, (std::vector<std::string>{target.string()}));
+    EXPECT_TRUE(dialogFolder.empty()) << "no dialog";
+    EXPECT_TRUE(boxTexts.empty());
+    EXPECT_EQ(std::string(folder), second.string());
+    EXPECT_EQ(bytesOf(second / "template.tbl"), secondIndex);
+
+    win::setMessageBoxHook(nullptr);
+    ostrane::useScreenCalls(nullptr);
 }
 
 }  // namespace

@@ -133,6 +133,105 @@ protected:
     std::string pageImage;
 };
 
+// A page of the fixture's size with a 2 x 2 table whose cells have each
+// border style and two separator lines found by layout analysis.
+class PdfRulesTest : public SavedPagesTest {
+protected:
+    static constexpr double kPointsPerPixel = 72.0 / 200, kPageHeightPoints = 800 * kPointsPerPixel;
+
+    // A stroke of the page's content: line width, dash array and its ends.
+    struct Stroke {
+        std::string width, dash;
+        double x1, y1, x2, y2;
+    };
+
+    void SetUp() override {
+        Fld* list = fields.list();
+        fields.add(list, 'd', 100, 100, 900, 200);
+        Fld& table = fields.add(list, 'f', 100, 300, 900, 500);
+        fields.cell(table, 1, 1, 100, 300, 400, 100);
+        fields.cell(table, 1, 2, 500, 300, 400, 100).borderRight = kDottedSide;
+        fields.cell(table, 2, 1, 100, 400, 400, 100).borderLeft = kNoSide;
+        fields.cell(table, 2, 2, 500, 400, 400, 100).borderBottom = kDoubleSide;
+        engine.separators = {{100, 560, 900, 563, 0, 1}, {950, 100, 953, 700, 0, 1}};
+        ResultBuilder r;
+        r.line("ABC", 120, 110, 30);
+        r.areaEnd(1);
+        r.line("x", 150, 330, 30);
+        r.areaEnd(2, 1, 1);
+        r.line("y", 550, 330, 30);
+        r.areaEnd(2, 1, 2);
+        addPageWithResult("rules.tif", r, list);
+    }
+
+    // Every stroke of the saved PDF's page, read from qpdf's QDF form.
+    std::vector<Stroke> strokes(bool ruledLines, const std::string& name) {
+        host.options.ruledLines = ruledLines ? 1 : 0;
+        PageSelection list = allPages();
+        const std::string path = out(name);
+        EXPECT_EQ(saves.SaveByFormat(path, kKindPdf, list, false, 0), 1);
+        const std::string qdf = out("qdf-" + name);
+        EXPECT_EQ(status("qpdf --qdf --object-streams=disable '" + path + "' '" + qdf + "'"), 0);
+        const std::string content = readText(qdf);
+        std::vector<Stroke> found;
+        std::string width = "?", dash = "?";
+        static const QRegularExpression token(R"((\S+) w|(\[[^\]]*\] \S+) d|(\S+) (\S+) m\s+(\S+) (\S+) l\s+S)");
+        for (auto it = token.globalMatch(QString::fromLatin1(content)); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.hasCaptured(1)) width = m.captured(1).toStdString();
+            else if (m.hasCaptured(2)) dash = m.captured(2).toStdString();
+            else found.push_back({width, dash, m.captured(3).toDouble(), m.captured(4).toDouble(),
+                                  m.captured(5).toDouble(), m.captured(6).toDouble()});
+        }
+        return found;
+    }
+    static double x(int pixels) { return pixels * kPointsPerPixel; }
+    static double y(double pixels) { return kPageHeightPoints - pixels * kPointsPerPixel; }
+    static int count(const std::vector<Stroke>& all, const std::string& width, const std::string& dash, double x1,
+                     double y1, double x2, double y2) {
+        constexpr double kRounding = 0.01;  // two decimals in the content
+        return static_cast<int>(std::count_if(all.begin(), all.end(), [&](const Stroke& s) {
+            return s.width == width && s.dash == dash && std::fabs(s.x1 - x1) <= kRounding &&
+                   std::fabs(s.y1 - y1) <= kRounding && std::fabs(s.x2 - x2) <= kRounding &&
+                   std::fabs(s.y2 - y2) <= kRounding;
+        }));
+    }
+
+    // Side flags of the layout engine's cells.
+    static constexpr std::int16_t kNoSide = 0, kDottedSide = 0x08, kDoubleSide = 0x10;
+};
+
+// Table rules take each cell's border style at the cell's edges (none
+// drawn, thin, dotted as dashed and the double rule's two strokes; the
+// area file keeps no line widths, so no rule comes out thick); the
+// separator lines are drawn through their middles only with the ruled-line
+// option on.
+TEST_F(PdfRulesTest, TableRulesAndSeparatorsAreDrawnAtTheirPlaces) {
+    const std::vector<Stroke> all = strokes(true, "rules.pdf");
+    ASSERT_FALSE(all.empty());
+    const struct {
+        const char* what;
+        std::string width, dash;
+        double x1, y1, x2, y2;
+        int times;
+    } kCases[] = {
+        {"thin top of cell 1,1", "0", "[] 0", x(100), y(300), x(500), y(300), 1},
+        {"thin left of cell 1,1", "0", "[] 0", x(100), y(300), x(100), y(400), 1},
+        {"dashed right of cell 1,2", "0", "[2] 1", x(900), y(300), x(900), y(400), 1},
+        {"no left of cell 2,1", "0", "[] 0", x(100), y(400), x(100), y(500), 0},
+        {"double bottom of cell 2,2", "0", "[] 0", x(500), y(500), x(900), y(500), 1},
+        {"its second stroke a point below", "0", "[] 0", x(500), y(500) - 1, x(900), y(500) - 1, 1},
+        {"horizontal separator", "0", "[] 0", x(100), y(561.5), x(900), y(561.5), 1},
+        {"vertical separator", "0", "[] 0", 951.5 * kPointsPerPixel, y(100), 951.5 * kPointsPerPixel, y(700), 1},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(count(all, c.width, c.dash, c.x1, c.y1, c.x2, c.y2), c.times) << c.what;
+
+    const std::vector<Stroke> without = strokes(false, "no-lines.pdf");
+    EXPECT_EQ(count(without, "0", "[] 0", x(100), y(561.5), x(900), y(561.5)), 0) << "separators follow the option";
+    EXPECT_EQ(count(without, "0", "[2] 1", x(900), y(300), x(900), y(400)), 1) << "table rules do not";
+}
+
 TEST_F(PdfSaveTest, EveryKindCarriesTheTextWhereItWasRead) {
     std::string all;
     for (const Area& a : areas) all += a.text();

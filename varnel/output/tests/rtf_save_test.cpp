@@ -114,6 +114,50 @@ TEST_F(RtfSaveTest, BothModesCarryTheTextTableAndPicture) {
     }
 }
 
+// The Ichitaro RTF of two pages: LibreOffice reads, per page, the text's
+// section opening a new page, the table's section and the empty section
+// after each, all on the first page's paper (A4, landscape as the wide
+// fixture page); each page's table as a 2 x 2 table with its cells' texts;
+// the text outside the tables, and no picture.
+TEST_F(RtfSaveTest, IchitaroRtfSectionsAndTablesAreReadByOffice) {
+    addFixturePage("first.tif");
+    addFixturePage("second.tif");
+    // The save-as dialog's road for this kind (the save by format code
+    // writes kind 91 as plain text).
+    host.options.ruledLines = 1;
+    PageSelection list = allPages();
+    const std::string rtf = out("taro.rtf");
+    ASSERT_EQ(saves.SaveAsRtf(rtf, list, kKindRtfTaro, false), 1);
+    EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+    EXPECT_EQ(readText(rtf).find("\\pict"), std::string::npos) << "no pictures in the Ichitaro form";
+    const std::string folder = out("office");
+    std::filesystem::create_directories(folder);
+    int status = 0;
+    const std::string log = convertWithOffice({rtf}, "docx:MS Word 2007 XML", folder, status);
+    ASSERT_EQ(status, 0) << log;
+    // python-docx reads LibreOffice's package: sections with their page
+    // size in points, then each table's rows, cells parted by "|".
+    const std::string read = run(
+        "/usr/bin/python3 -c 'import docx, sys\n"
+        "d = docx.Document(sys.argv[1])\n"
+        "for s in d.sections: print(\"section\", round(s.page_width.pt), round(s.page_height.pt), int(s.start_type))\n"
+        "for t in d.tables:\n"
+        "    print(\"table\", len(t.rows), len(t.columns))\n"
+        "    for r in t.rows: print(\"|\".join(c.text for c in r.cells))\n"
+        "print(\"text\", \"\".join(p.text for p in d.paragraphs))\n"
+        "print(\"pictures\", len(d.inline_shapes))' '" +
+            withExtension(rtf, folder, ".docx") + "' 2>&1",
+        status);
+    ASSERT_EQ(status, 0) << read;
+    constexpr const char* kNewPage = "section 842 595 2\n";
+    constexpr const char* kContinuous = "section 842 595 0\n";
+    const std::string page = std::string(kNewPage) + kContinuous + kContinuous + kContinuous;
+    const std::string table = "table 2 2\nx|y\"z\n1,5|\n";
+    EXPECT_EQ(read.substr(0, read.find("text ")), page + page + table + table) << read;
+    EXPECT_NE(read.find("text ABC,D日本語ABC,D日本語\n"), std::string::npos) << read;
+    EXPECT_NE(read.find("pictures 0\n"), std::string::npos) << read;
+}
+
 // Small pages at 144 dpi (ten twips a pixel), 1000 x 1400 pixels.
 constexpr int kSmallDpi = 144, kSmallWidth = 1000, kSmallHeight = 1400;
 

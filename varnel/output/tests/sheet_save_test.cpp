@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "base/save_formats.h"
+#include "output/ppt_writer.h"   // for WritePresentation
 #include "output/saved_pages.h"  // for kFigurePictures
 #include "output/xls_writer.h"
 #include "output/tests/save_fixture.h"
@@ -18,17 +19,20 @@ namespace {
 
 
 
+// What a reader script of this folder prints about a file; it must succeed.
+std::string readWith(const char* script, const std::string& path) {
+    int status = 0;
+    // Debian's interpreter, which has the readers installed.
+    const std::string text = run("/usr/bin/python3 " + std::string(std::getenv("VARNEL_SOURCE_DIR")) +
+                                     "/varnel/output/tests/" + script + " '" + path + "' 2>&1",
+                                 status);
+    EXPECT_EQ(status, 0) << text;
+    return text;
+}
+
 class SheetSaveTest : public SavedPagesTest {
 protected:
-    std::string readBack(const std::string& path) {
-        int status = 0;
-        // Debian's interpreter, which has the readers installed.
-        const std::string text = run("/usr/bin/python3 " + std::string(std::getenv("VARNEL_SOURCE_DIR")) +
-                                         "/varnel/output/tests/read_workbook.py '" + path + "' 2>&1",
-                                     status);
-        EXPECT_EQ(status, 0) << text;
-        return text;
-    }
+    std::string readBack(const std::string& path) { return readWith("read_workbook.py", path); }
     // The fixture page, then a page with two figures, saved with figures
     // as pictures at half the pages' resolution.
     void addTwoPagesOfFigures() {
@@ -376,6 +380,8 @@ TEST_F(SheetSaveTest, PresentationHoldsThePageTextForOffice) {
     const std::string text = run("pdftotext '" + folderPath + "/pdf/slides.pdf' - 2>&1", status);
     for (const char* expected : {"ABC,D", "日本語", "x", "y\"z", "1,5"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text << log;
+    // The master's placeholder texts stay on the master.
+    EXPECT_EQ(text.find("マスター"), std::string::npos) << text;
 
     const std::string reader = "/usr/bin/python3 " + std::string(std::getenv("VARNEL_SOURCE_DIR")) +
                                "/varnel/output/tests/read_pictures.py ";
@@ -396,6 +402,157 @@ TEST_F(SheetSaveTest, PresentationWithoutPicturesHasNoPictureStream) {
     const std::string streams = run("gsf list '" + path + "' 2>&1", status);
     EXPECT_NE(streams.find("PowerPoint Document"), std::string::npos) << streams;
     EXPECT_EQ(streams.find(" Pictures\n"), std::string::npos) << streams;
+}
+
+// The record walker's facts about a presentation (see read_ppt_records.py).
+std::string pptRecords(const std::string& path) {
+    const std::string text = readWith("read_ppt_records.py", path);
+    EXPECT_EQ(text.find("error"), std::string::npos) << text;
+    return text;
+}
+
+bool hasLine(const std::string& text, const std::string& line) {
+    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+}
+
+// Two slides, two fonts, two pictures: the Document container and the main
+// master hold every record in its order, every container ends where its
+// children end, and the counts follow the pictures and slides.
+TEST_F(SheetSaveTest, PresentationRecordsAreCompleteAndInOrder) {
+    Presentation p;
+    p.width = 5760, p.height = 4320;
+    p.fonts = {{u"明朝", 128}, {u"Sans", 0}};
+    const std::string jpeg1 = std::string("\xFF\xD8\xFF\xE0", 4) + std::string(96, 'a');
+    const std::string jpeg2 = std::string("\xFF\xD8\xFF\xE0", 4) + std::string(40, 'b');
+    p.pictures = {jpeg1, jpeg2};
+    SlideContent first;
+    first.boxes.push_back({{100, 100, 900, 300}, u"一行目", false, false, 0, true, 12, 0});
+    first.pictures.push_back({{100, 400, 500, 800}, 1});
+    SlideContent second;
+    second.pictures.push_back({{100, 400, 500, 800}, 2});
+    p.slides = {first, second};
+    const std::string path = out("records.ppt");
+    std::filesystem::create_directories(out(""));
+    ASSERT_TRUE(WritePresentation(path, p));
+    const std::string text = pptRecords(path);
+
+    const auto schemes = [](const char* instance) {
+        std::string list;
+        for (int i = 0; i < 7; ++i) list += std::string(" 2032/") + instance;
+        return list;
+    };
+    for (const std::string& line : {
+             std::string("container 1000/0: 1001/0 1010/0 1035/0 4080/1 2000/0 4057/3 4080/0 1002/0"),
+             std::string("container 1010/0: 4040/2 2005/0 4009/0 4003/4"),
+             std::string("container 4040/2: 4050/3"),
+             std::string("atom 4050/3 01000000"),
+             std::string("container 2005/0: 4023/0 4023/1"),
+             std::string("font 0 明朝 128"),
+             std::string("font 1 Sans 0"),
+             std::string("atom 4009/0 07000000020011040904"),
+             std::string("container 61440/0: 61446/0 61441/2 61451/6 61722/3 61726/4"),
+             std::string("fdgg 3075 4 10 3 [(1, 7), (2, 3), (3, 3)]"),
+             "fbse 5 " + std::to_string(25 + jpeg1.size()) + " 0",
+             "fbse 5 " + std::to_string(25 + jpeg2.size()) + " " + std::to_string(25 + jpeg1.size()),
+             std::string("atom 61722/3 ff00000000ff00000000ff00"),
+             std::string("atom 61726/4 040000080100000802000008f7000010"),
+             std::string("container 2000/0: 1018/0"),
+             std::string("container 1018/0: 1022/0 1021/0 1019/0 1019/0"),
+             std::string("atom 1022/0 000100"),
+             std::string("atom 1019/0 0000000070080000"),
+             std::string("atom 1019/0 01000000400b0000"),
+             std::string("container 4057/3: 4058/0"),
+             std::string("atom 4058/0 00002500"),
+             std::string("container 4080/1: 1011/0"),
+             std::string("slide 2 80000000"),
+             std::string("container 4080/0: 1011/0 1011/0"),
+             std::string("slide 3 100"),
+             std::string("slide 4 101"),
+             std::string("persist 1 1000"),
+             std::string("persist 2 1016"),
+             std::string("persist 3 1006"),
+             std::string("persist 4 1006"),
+             "container 1016/0: 1007/0" + schemes("6") +
+                 " 4003/0 4003/1 4003/2 4003/5 4003/6 4003/7 4003/8 1036/0 2032/1",
+             std::string("atom 1007/0 010000000102070908000000000000000000000000000000"),
+             std::string("scheme 6 FFFFFF,000000,808080,000000,00CC99,3333CC,CCCCFF,B2B2B2"),
+             std::string("scheme 6 0000FF,FFFFFF,000000,FFFF00,FF9900,00FFFF,FF0000,969696"),
+             std::string("scheme 6 FFFFCC,000000,666633,808000,339933,800000,0033CC,FFCC66"),
+             std::string("scheme 6 FFFFFF,000000,333333,000000,DDDDDD,808080,4D4D4D,EAEAEA"),
+             std::string("scheme 6 FFFFFF,000000,808080,000000,FFCC66,0000FF,CC00CC,C0C0C0"),
+             std::string("scheme 6 FFFFFF,000000,808080,000000,C0C0C0,0066FF,FF0000,009900"),
+             std::string("scheme 6 FFFFFF,000000,808080,000000,3399FF,99FFCC,CC00CC,B2B2B2"),
+             std::string("scheme 1 FFFFFF,000000,808080,000000,00CC99,3333CC,CCCCFF,B2B2B2"),
+             // The master's drawing: 6 shapes up to id 1030; the group and five placeholders, then the background.
+             std::string("container 61442/0: 61448/1 61443/0 61444/0"),
+             std::string("atom 61448/1 0600000006040000"),
+             std::string("container 61443/0: 61444/0 61444/0 61444/0 61444/0 61444/0 61444/0"),
+             std::string("placeholder 0 1 0"),
+             std::string("placeholder 1 2 0"),
+             std::string("placeholder 2 7 1"),
+             std::string("placeholder 3 9 2"),
+             std::string("placeholder 4 8 2"),
+             std::string("text 'マスター タイトルの書式設定'"),
+             std::string("text 'マスター テキストの書式設定\\r第 2 レベル\\r第 3 レベル\\r第 4 レベル\\r第 5 レベル'"),
+             std::string("atom 4002/0 0f0000000000"),
+             std::string("atom 4002/0 0f0000000000080000000100080000000200080000000300080000000400"),
+             std::string("atom 4010/0 0f000000010000000000"),
+             std::string("atom 4010/0 2f000000010000000000"),
+             std::string("atom 4088/0 00000000"),
+             std::string("atom 4090/0 00000000"),
+             std::string("atom 4056/0 00000000"),
+         })
+        EXPECT_TRUE(hasLine(text, line)) << line << "\n" << text;
+    EXPECT_EQ(lines(text, "text '*'").size(), 3u) << text;
+}
+
+// The master text styles: every level's settings decode completely, and
+// the values the slides inherit are the ones the master promises.
+TEST_F(SheetSaveTest, PresentationMasterTextStylesDecode) {
+    Presentation p;
+    p.width = 5760, p.height = 4320;
+    p.slides.resize(1);
+    const std::string path = out("styles.ppt");
+    std::filesystem::create_directories(out(""));
+    ASSERT_TRUE(WritePresentation(path, p));
+    const std::string text = pptRecords(path);
+    const auto style = [&](const std::string& head) {
+        const auto found = lines(text, head);
+        return found.empty() ? std::string() : found[0];
+    };
+    // Without pictures: the smallest drawing counts and no picture store.
+    EXPECT_TRUE(hasLine(text, "container 61440/0: 61446/0 61451/6 61722/3 61726/4")) << text;
+    EXPECT_TRUE(hasLine(text, "fdgg 2051 2 6 1 [(1, 7)]")) << text;
+    const std::string all = "bulletFlags=0 bulletChar=2022 bulletFont=0 bulletSize=64 bulletColour=1000000 ";
+    struct Case {
+        const char* head;
+        std::vector<std::string> parts;  // pieces the line holds
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"style 0 1:",
+              {"[003FFDFF 00EF02B7 " + all + "align=1 lineSpacing=64 spaceBefore=0 spaceAfter=0 margin=0 indent=0 "
+               "tab=240 tabStops=0 fontAlign=0 wrap=7 direction=0 style=80 font=0 asianFont=1 ansiFont=0 "
+               "symbolFont=FFFF size=2C colour=3000000 position=0]"}},
+             {"style 1 5:",
+              {"[003FFDFF 00EF02B7 bulletFlags=1 ", "align=0 lineSpacing=64 spaceBefore=14 spaceAfter=0 margin=D8 "
+               "indent=0 ", "size=20 colour=1000000",
+               "[00000580 00020000 bulletChar=2013 margin=1D4 indent=120 size=1C]",
+               "[00000580 00020000 bulletChar=2022 margin=2D0 indent=240 size=18]",
+               "[00000580 00020000 bulletChar=2013 margin=3F0 indent=360 size=14]",
+               "[00000580 00000000 bulletChar=BB margin=510 indent=480]"}},
+             {"style 2 5:", {"align=0 lineSpacing=64 spaceBefore=1E ", "asianFont=2 ", "size=C colour=1000000",
+                             "[00000500 00000000 margin=120 indent=120]", "[00000500 00000000 margin=480 indent=480]"}},
+             {"style 4 5:", {"spaceBefore=0 ", "asianFont=1 ", "size=18 "}},
+             {"style 5 5:", {"[L0 0000090F 00000000 bulletFlags=0 align=1 margin=0]",
+                             "[L4 0000090F 00000000 bulletFlags=0 align=1 margin=480]"}},
+             {"style 6 1:", {"[L0 00000000 00000000 ]"}},
+             {"style 7 5:", {"[L0 00000000 00020000 size=1C]", "[L4 00000000 00020000 size=12]"}},
+             {"style 8 5:", {"[L0 00000000 00020000 size=18]", "[L3 00000000 00020000 size=10]"}},
+         }) {
+        const std::string line = style(c.head);
+        ASSERT_FALSE(line.empty()) << c.head << "\n" << text;
+        for (const std::string& part : c.parts) EXPECT_NE(line.find(part), std::string::npos) << part << "\n" << line;
+    }
 }
 
 TEST_F(SheetSaveTest, PresentationRefusesTablesPastTwentyFiveRows) {

@@ -2,7 +2,10 @@
 // text that matches no area.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "base/save_formats.h"
+#include "document/page_results.h"  // for COcrResultParserBase
 #include "output/html_writers.h"
 #include "output/result_picture_helper.h"
 #include "output/tests/save_fixture.h"
@@ -76,6 +79,113 @@ TEST_F(SavedPagesTest, TypedTextWithoutRectanglesIsPlacedInItsAreaAndCell) {
     const std::string text = readText(path);
     EXPECT_NE(text.find("left:60px;top:60px;writing-mode:lr-tb;\">\r\ntyped</span>"), std::string::npos) << text;
     EXPECT_NE(text.find(">q</span></td>"), std::string::npos) << text;
+}
+
+// A page with horizontal, vertical and Latin-script text areas and four
+// separators: one under 20 pixels wide, one 20 wide and under 20 high, one
+// at least 20 by 20 and one whose kind value is out of the ruled lines'.
+class ItemKindsTest : public SavedPagesTest {
+protected:
+    void SetUp() override {
+        Fld* list = fields.list();
+        fields.add(list, 'd', 100, 100, 500, 160);
+        fields.add(list, 'd', 600, 100, 660, 400);
+        fields.add(list, 'd', 100, 200, 500, 260);
+        ResultBuilder r;
+        r.line("横書き", 110, 110, 40);
+        r.areaEnd(1);
+        const std::string vertical = sjis("縦書");
+        for (std::size_t i = 0; i < vertical.size(); i += 2) {
+            const int top = 110 + static_cast<int>(i / 2) * 50;
+            r.character(vertical.substr(i, 2), {605, top, 655, top + 48});
+        }
+        r.control(kTextLineBoundary);
+        r.areaEnd(2, 0, 0, true);
+        const std::size_t latin = r.records.size();
+        r.line("Latin", 110, 210, 30);
+        // The engines for Latin-script languages number their rectangles negatively.
+        for (std::size_t i = latin; i < r.records.size(); ++i) r.records[i].rectIndex = -r.records[i].rectIndex;
+        r.areaEnd(3);
+        engine.separators = {{100, 600, 119, 700, 0x0000FF, 1},
+                             {200, 600, 220, 619, 0, 1},
+                             {500, 600, 520, 620, 0, 1},
+                             {700, 600, 900, 610, 0, kOutOfRangeKind}};
+        addPageWithResult("kinds.tif", r, list);
+    }
+    static constexpr std::int32_t kOutOfRangeKind = 150;
+};
+
+// The visitor gives each area the kind its writing gives it and each
+// separator the kind its shape gives it, with its kind value as the style
+// of all four sides and its colour; a separator of another kind value is
+// no line.
+TEST_F(ItemKindsTest, AreasAndSeparatorsGetTheirKinds) {
+    std::string textPath, tablePath;
+    textPages.GetTextFilePath(textPath, 1);
+    textPages.GetTableFilePath(tablePath, 1);
+    document::COcrResultParserBase result;
+    result.setWithLines(true);
+    ASSERT_GT(result.ParsePage(textPath, tablePath), 0);
+    std::map<int, int> areaKinds;
+    std::vector<std::pair<int, TextRect>> lines;
+    for (const document::OcrResultItem& item : result.items()) {
+        if (item.kind >= document::kItemHorizontalLine) {
+            lines.push_back({item.kind, item.areaRect});
+            EXPECT_EQ(std::vector<int>(std::begin(item.borderStyle), std::end(item.borderStyle)),
+                      (std::vector<int>{1, 1, 1, 1}));
+            ASSERT_EQ(item.colors.size(), 1u);
+            EXPECT_EQ(item.colors[0], item.areaRect.left == 100 ? 0x0000FF : 0);
+        } else if (item.hasText) {
+            areaKinds[item.areaNumber] = item.kind;
+        }
+    }
+    EXPECT_EQ(areaKinds, (std::map<int, int>{{1, document::kItemText}, {2, document::kItemVerticalText},
+                                             {3, document::kItemLatinText}}));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].first, document::kItemVerticalLine) << "19 pixels wide";
+    EXPECT_EQ(lines[1].first, document::kItemHorizontalLine) << "20 wide, 19 high";
+    EXPECT_EQ(lines[2].first, document::kItemOtherSeparator) << "20 by 20";
+}
+
+// The layout XHTML writes the vertical area top to bottom, the Latin area
+// as text, and the horizontal and vertical ruled lines as rules of their
+// size (page pixels at 200 dpi are document pixels at 120), not the other
+// separator; an XML parser reads the file (after Python decodes its
+// declared encoding, which the parser itself does not know).
+TEST_F(ItemKindsTest, LayoutXhtmlWritesVerticalTextAndRuledLines) {
+    host.options.rtfLayout = 1;
+    host.options.ruledLines = 1;
+    PageSelection list = allPages();
+    const std::string path = out("kinds.htm");
+    ASSERT_EQ(saves.SaveByFormat(path, document::kKindXhtml, list, false, 0), 1);
+    int status = 0;
+    const std::string read = run(
+        "/usr/bin/python3 -c 'import re, sys, xml.etree.ElementTree as E\n"
+        "data = open(sys.argv[1], \"rb\").read()\n"
+        "code = re.search(rb\"encoding=.([-A-Za-z0-9_]+)\", data).group(1).decode()\n"
+        "root = E.fromstring(re.sub(r\"^<\\?xml[^>]*\\?>\", \"\", data.decode(code)))\n"
+        "for e in root.iter():\n"
+        "    tag = e.tag.split(\"}\")[-1]\n"
+        "    style = e.get(\"style\") or \"\"\n"
+        "    if tag == \"hr\" and \"position\" in style: print(\"rule\", style)\n"
+        "    if tag == \"span\" and \"tb-rl\" in style: print(\"vertical\", \"\".join(e.itertext()).strip())\n"
+        "    if tag == \"span\" and \"lr-tb\" in style: print(\"horizontal\", \"\".join(e.itertext()).strip())' '" +
+            path + "' 2>&1",
+        status);
+    ASSERT_EQ(status, 0) << read;
+    EXPECT_NE(read.find("vertical 縦書\n"), std::string::npos) << read;
+    EXPECT_NE(read.find("horizontal 横書き\n"), std::string::npos) << read;
+    EXPECT_NE(read.find("horizontal Latin\n"), std::string::npos) << read;
+    EXPECT_NE(read.find("rule position:absolute;left:60px;top:360px;width:1px;height:60px;color:#ff0000;"
+                        "writing-mode:tb-rl;\n"),
+              std::string::npos)
+        << read;
+    EXPECT_NE(read.find("rule position:absolute;left:120px;top:360px;width:12px;height:1px;color:#000000;\n"),
+              std::string::npos)
+        << read;
+    int rules = 0;
+    for (std::size_t at = read.find("rule "); at != std::string::npos; at = read.find("rule ", at + 1)) ++rules;
+    EXPECT_EQ(rules, 2) << "the other separator and the out-of-range one draw nothing\n" << read;
 }
 
 }  // namespace

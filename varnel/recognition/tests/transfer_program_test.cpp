@@ -35,6 +35,7 @@
 #include <regex>
 #include <sstream>
 
+#include "app/office_paste.h"  // for OfficePipeName
 #include "base/folders.h"  // for MakeWorkFilePath
 #include "document/language/keywords.h"
 #include "pdfprinter.h"  // for the driver's keys
@@ -60,7 +61,35 @@ class ProgramTransfer : public LayoutPageProgram {
 protected:
     void TearDown() override {
         if (!savedPath_.isEmpty()) qputenv("PATH", savedPath_);
+        if (office_.state() != QProcess::NotRunning) {
+            officeCommand("quit");
+            if (!office_.waitForFinished(kTransferWaitMs)) office_.kill();
+        }
         LayoutPageProgram::TearDown();
+    }
+
+    // A LibreOffice of the test's own, headless, with the user's profile of
+    // this test, taking connections on the program's pipe, and the file
+    // opened in it as the user's open document (with the sheet's cell
+    // selected).
+    void startOfficeWith(const std::string& document, const std::string& cell = "") {
+        office_.setProcessChannelMode(QProcess::ForwardedChannels);
+        office_.start(QStringLiteral("soffice"),
+                      {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                       QString::fromStdString("--accept=pipe,name=" + OfficePipeName() + ";urp;")});
+        ASSERT_TRUE(office_.waitForStarted(kTransferWaitMs));
+        officeCommand("wait");
+        officeCommand("open '" + document + "' " + cell);
+    }
+    std::string officeCommand(const std::string& arguments) {
+        return runCommand("/usr/bin/python3 " + std::string(std::getenv("VARNEL_SOURCE_DIR")) +
+                          "/varnel/recognition/tests/office_document.py " + OfficePipeName() + " " + arguments + " 2>&1");
+    }
+    // The office's own text export of its open document of module.
+    std::string officeText(const char* module, const std::string& out) {
+        const std::string log = officeCommand(std::string("store ") + module + " '" + out + "'");
+        std::ifstream in(out, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {}) + log;
     }
 
     // PATH holds only a folder of recording stand-ins of the named programs.
@@ -78,6 +107,7 @@ protected:
 
     std::string bin_;
     QByteArray savedPath_;
+    QProcess office_;
 };
 
 std::vector<std::string> workFiles() {
@@ -280,9 +310,11 @@ TEST_F(ProgramTransfer, TheModeQuestionChoosesHowWordGetsThePage) {
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
-// Selected text goes by the clipboard: LibreOffice Writer is raised (or
-// opened) with a new document to paste it into, and no file is written.
-TEST_F(ProgramTransfer, ASelectionGoesByTheClipboard) {
+// Selected text goes by the clipboard into the document the user has open
+// in LibreOffice Writer, at its cursor, and no file is written: the
+// office's own text export of that document holds the recognised text
+// before the text it had.
+TEST_F(ProgramTransfer, ASelectionIsPastedIntoTheOpenWriterDocument) {
     const std::u32string recognised = startAndRecognise();
     ASSERT_FALSE(HasFailure()) << "the page recognised";
     auto* window = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
@@ -293,7 +325,10 @@ TEST_F(ProgramTransfer, ASelectionGoesByTheClipboard) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }, kWindowWaitMs));
     QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
     ASSERT_TRUE(view->HasSelection());
-    useStandIns({"soffice"});
+    const std::string open = file("open.txt");
+    std::ofstream(open) << "既存の段落\n";
+    startOfficeWith(open);
+    ASSERT_FALSE(HasFailure()) << "the office started";
     QGuiApplication::clipboard()->clear();
     const std::vector<std::string> before = workFiles();
     // The mode question offers text transfer alone for a selection.
@@ -309,15 +344,20 @@ TEST_F(ProgramTransfer, ASelectionGoesByTheClipboard) {
 
     chooseByKeys(frame->widget(), {Qt::Key_T, Qt::Key_W});
     EXPECT_TRUE(layoutsGreyed);
-    EXPECT_EQ(callOf("soffice"), std::vector<std::string>{"--writer"});
-    EXPECT_EQ(missing(letters(QGuiApplication::clipboard()->text().toStdString()), recognised), 0);
-    EXPECT_EQ(workFiles(), before) << "no transfer file written";
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(missing(letters(QGuiApplication::clipboard()->text().toStdString()), recognised), 0);
+    const std::string text = officeText("writer", file("pasted.txt"));
+    EXPECT_EQ(missing(letters(text), recognised), 0) << text;
+    const std::size_t existing = text.find("既存の段落");
+    ASSERT_NE(existing, std::string::npos) << text;
+    EXPECT_GT(existing, text.size() / 2) << "pasted at the cursor, before the document's own text\n" << text;
+    EXPECT_EQ(officeCommand("count"), "1\n") << "no new document";
+    EXPECT_EQ(workFiles(), before) << "no transfer file written";
 }
 
 // Excel's text transfer of two recognised pages: with the current page
-// alone chosen, its whole text goes by the clipboard and Calc is raised (or
-// opened) to paste it into, the selection made for it taken back and no
+// alone chosen, its whole text goes by the clipboard into the sheet open in
+// Calc from its active cell on, the selection made for it taken back and no
 // file written; with every page chosen, both pages' text opens in Calc as
 // delimited text.
 TEST_F(ProgramTransfer, ExcelTextTransferPastesOnePageOrOpensEveryPage) {
@@ -355,7 +395,11 @@ TEST_F(ProgramTransfer, ExcelTextTransferPastesOnePageOrOpensEveryPage) {
     const bool firstShown = missing(inView, first) < missing(inView, second);
     const std::u32string& shown = firstShown ? first : second;
     const std::u32string& other = firstShown ? second : first;
-    useStandIns({"soffice"});
+    const std::string sheet = file("open.csv");
+    std::ofstream(sheet) << "kept,x\n";
+    startOfficeWith(sheet, "B3");
+    ASSERT_FALSE(HasFailure()) << "the office started";
+    frame->settings().setIntValue("Settings", "ShowPopCmdDlg", 0);
     chooseByKeys(frame->widget(), {Qt::Key_T, Qt::Key_N});  // "Excelレイアウト転送しない(&N)"
     frame->settings().setIntValue("Settings", "ShowTansPageSelection", 0);
     frame->settings().setIntValue("Settings", "TansPageMode", 0);  // the current page
@@ -363,13 +407,21 @@ TEST_F(ProgramTransfer, ExcelTextTransferPastesOnePageOrOpensEveryPage) {
     const std::vector<std::string> before = workFiles();
 
     chooseExcelTransferByKeys(*frame);
-    EXPECT_EQ(callOf("soffice"), std::vector<std::string>{"--calc"});
     const std::u32string pasted = letters(QGuiApplication::clipboard()->text().toStdString());
     EXPECT_EQ(missing(pasted, shown), 0);
     EXPECT_GT(missing(pasted, other), static_cast<int>(other.size()) / 2) << "the other page not on the clipboard";
     EXPECT_FALSE(view->HasSelection()) << "the selection made for the transfer taken back";
     EXPECT_EQ(workFiles(), before) << "no transfer file written";
+    // The sheet's text by LibreOffice's CSV export: its own first row, then
+    // the page from the active cell B3 down.
+    const std::string csv = officeText("calc", file("pasted.csv"));
+    EXPECT_EQ(csv.rfind("kept,x\n", 0), 0u) << csv;
+    EXPECT_EQ(missing(letters(csv), shown), 0) << csv;
+    const std::size_t third = csv.find('\n', csv.find('\n') + 1);
+    ASSERT_NE(third, std::string::npos) << csv;
+    EXPECT_EQ(csv.compare(third + 1, 1, ","), 0) << "the page starts in column B of row 3\n" << csv;
 
+    useStandIns({"soffice"});
     frame->settings().setIntValue("Settings", "TansPageMode", 1);  // every page
     chooseExcelTransferByKeys(*frame);
     const std::vector<std::string> call = callOf("soffice");

@@ -12,7 +12,9 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -453,6 +455,78 @@ TEST_F(SavingPages, ClearingTheLogAsksFirstAndCancelKeepsIt) {
     EXPECT_EQ(cleared, 0);
     EXPECT_TRUE(showOn);
     EXPECT_TRUE(clearOn);
+}
+
+// The recognition page's ruby strings box: the three strings typed in it
+// show at once around the sample word and its reading, each box takes at
+// most 255 characters, OK hands the strings to the page and Cancel keeps
+// the page's own.
+TEST(RubyStringsBox, TypedStringsShowInTheSampleAndOkAloneKeepsThem) {
+    constexpr int kRubyStringsButton = 1610;
+    constexpr int kLongest = 255;
+    CPropPageRecg page;
+    page.m_strRubyTarget = "《";
+    page.m_strRubyStart = "(";
+    page.m_strRubyEnd = ")";
+    const struct {
+        bool ok;
+        const char *target, *start, *end;
+        const char *shownAtStart, *typedSample;
+    } kRounds[] = {
+        {true, "[", "<", ">", "《認識(にんしき)", "[認識<にんしき>"},
+        {false, "{", "«", "»", "[認識<にんしき>", "{認識«にんしき»"},
+    };
+    for (const auto& round : kRounds) {
+        SCOPED_TRACE(round.ok ? "OK" : "Cancel");
+        std::string shownAtStart, sample;
+        int kept = 0;
+        onPage(page, true, [&] {
+            // The box, once it is up over the sheet.
+            QTimer poll;
+            bool acted = false;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                QWidget* dialog = QApplication::activeModalWidget();
+                if (acted || dialog == nullptr || dialog->windowTitle() != QStringLiteral("ルビ認識挿入文字列設定")) return;
+                acted = true;
+                // The box's controls by their places: the three boxes from
+                // the top down, the sample below every label.
+                const auto byTop = [](auto list) {
+                    std::sort(list.begin(), list.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+                    return list;
+                };
+                const QList<QLineEdit*> edits = byTop(dialog->findChildren<QLineEdit*>());
+                const QList<QLabel*> labels = byTop(dialog->findChildren<QLabel*>());
+                ASSERT_EQ(edits.size(), 3);
+                ASSERT_FALSE(labels.isEmpty());
+                QLabel* sampleLabel = labels.back();
+                shownAtStart = sampleLabel->text().toStdString();
+                QLineEdit* longBox = edits[0];
+                longBox->selectAll();
+                QTest::keyClicks(longBox, QString(kLongest + 10, QLatin1Char('x')));
+                kept = static_cast<int>(longBox->text().size());
+                for (const auto& [edit, text] :
+                     {std::pair{edits[0], round.target}, std::pair{edits[1], round.start}, std::pair{edits[2], round.end}}) {
+                    edit->selectAll();
+                    QTest::keyClicks(edit, QString::fromUtf8(text));
+                }
+                sample = sampleLabel->text().toStdString();
+                QAbstractButton* button = nullptr;
+                for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+                    if (b->text() == QString::fromUtf8(round.ok ? "OK" : "キャンセル")) button = b;
+                ASSERT_NE(button, nullptr);
+                button->click();
+            });
+            poll.start(10);
+            control<QAbstractButton>(page, kRubyStringsButton)->click();
+            EXPECT_TRUE(acted) << "the box came up";
+        });
+        EXPECT_EQ(shownAtStart, round.shownAtStart);
+        EXPECT_EQ(sample, round.typedSample);
+        EXPECT_EQ(kept, kLongest);
+        EXPECT_EQ(page.m_strRubyTarget, "[");
+        EXPECT_EQ(page.m_strRubyStart, "<");
+        EXPECT_EQ(page.m_strRubyEnd, ">");
+    }
 }
 
 }  // namespace
