@@ -228,21 +228,24 @@ public:
         return profile().readInt(kTextSearchSection, kReplaceListLimitKey,
                                                              kDefaultReplaceListLimit);
     }
-    // The histories are kept in Shift-JIS in the profile, one key per entry.
-    std::vector<std::string> searchHistory(bool replacement) const override {
+    // The histories are kept in the profile, one key per entry: the
+    // Japanese dialog's in Shift-JIS, the Unicode dialog's in UTF-8 (they
+    // hold characters Shift-JIS lacks).
+    std::vector<std::string> searchHistory(bool replacement, bool unicode) const override {
         const SettingsStore store = profile();
         std::vector<std::string> entries;
         for (int i = 0; i < text::CSearchRepDlg::kHistoryEntries; ++i) {
-            const std::string value = store.readText(historySection(replacement), historyKey(i).c_str(), "");
-            if (!value.empty()) entries.push_back(win::sjisToUtf8(value));
+            const std::string value = store.readText(historySection(replacement, unicode), historyKey(i).c_str(), "");
+            if (!value.empty()) entries.push_back(unicode ? value : win::sjisToUtf8(value));
         }
         return entries;
     }
-    void storeSearchHistory(bool replacement, const std::vector<std::string>& entries) override {
+    void storeSearchHistory(bool replacement, bool unicode, const std::vector<std::string>& entries) override {
         const SettingsStore store = profile();
         for (int i = 0; i < text::CSearchRepDlg::kHistoryEntries; ++i) {
-            const std::string value = i < static_cast<int>(entries.size()) ? win::utf8ToSjis(entries[static_cast<std::size_t>(i)]) : "";
-            store.writeText(historySection(replacement), historyKey(i).c_str(), value);
+            const std::string entry = i < static_cast<int>(entries.size()) ? entries[static_cast<std::size_t>(i)] : "";
+            store.writeText(historySection(replacement, unicode), historyKey(i).c_str(),
+                            unicode ? entry : win::utf8ToSjis(entry));
         }
     }
     // The picture window's image, when it shows the text's page.
@@ -286,7 +289,7 @@ public:
             return refuse(cut);
         recognition::UserPatternDictionary& patterns = workspace->userPatterns();
         if (patterns.damaged()) return refuse(recognition::PatternFileResult::kDamaged);
-        PatternRegisterDialog dialog(bits, character, patterns.path(), patterns.count(),
+        PatternRegisterDialog dialog(bits, character, patterns,
                                      [workspace, box](const std::string& sjis) { return workspace->LearnPattern(box, sjis); },
                                      frame_.mainWindow());
         if (dialog.exec() != QDialog::Accepted) return false;
@@ -364,7 +367,10 @@ private:
         const CWinApp* app = AfxGetApp();
         return SettingsStore(app != nullptr ? app->GetProfileFile() : std::string(), nullptr);
     }
-    static const char* historySection(bool replacement) { return replacement ? "ReplaceHistory" : "SearchHistory"; }
+    static const char* historySection(bool replacement, bool unicode) {
+        if (unicode) return replacement ? "ReplaceHistoryTB" : "SearchHistoryTB";
+        return replacement ? "ReplaceHistory" : "SearchHistory";
+    }
     static std::string historyKey(int i) { return "Hist" + std::to_string(i); }
     static RECT toRect(const TextRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
     // A full dictionary takes no chosen candidate: the user may switch to

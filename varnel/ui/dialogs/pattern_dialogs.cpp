@@ -36,6 +36,18 @@ constexpr int kPatternZoom = 2;
 constexpr int kMaxTypedCharacters = 20;
 constexpr char kDictionaryFilter[] = "文字パターン辞書 (*.upt)";
 constexpr char kChangeTitle[] = "文字パターン辞書の変更";
+
+// Makes the dictionary at path the one in use; one that cannot be read
+// leaves the current one in use (its refusal returned). A missing file is
+// a new, empty dictionary.
+PatternFileResult switchDictionary(recognition::UserPatternDictionary& dictionary, const std::string& path) {
+    recognition::UserPatternDictionary trial;
+    const PatternFileResult read = trial.Load(path);
+    if (read != PatternFileResult::kOk && read != PatternFileResult::kMissing) return read;
+    dictionary.Load(path);
+    return PatternFileResult::kOk;
+}
+
 // The largest size of the enlarged character in the dividing dialog.
 constexpr int kPreviewPixels = 320;
 // A click this close to a divider (page pixels) removes it.
@@ -65,9 +77,10 @@ QImage PatternImage(const std::array<std::uint8_t, kPatternBytes>& bits) {
 // ---- Registration ----
 
 PatternRegisterDialog::PatternRegisterDialog(const std::array<std::uint8_t, kPatternBytes>& bits,
-                                             const std::string& suggestedSjis, const std::string& dictionaryPath,
-                                             int patternCount, Register registerPattern, QWidget* parent)
-    : QDialog(parent), m_register(std::move(registerPattern)) {
+                                             const std::string& suggestedSjis,
+                                             recognition::UserPatternDictionary& dictionary, Register registerPattern,
+                                             QWidget* parent)
+    : QDialog(parent), m_dictionary(dictionary), m_register(std::move(registerPattern)) {
     setObjectName(QStringLiteral("PatternRegisterDialog"));
     setWindowTitle(QString::fromUtf8("文字パターン辞書登録"));
     auto* grid = new QGridLayout(this);
@@ -82,24 +95,48 @@ PatternRegisterDialog::PatternRegisterDialog(const std::array<std::uint8_t, kPat
     grid->addWidget(label, 0, 1);
     grid->addWidget(m_character, 0, 2);
     grid->addWidget(new QLabel(QString::fromUtf8("学習辞書:"), this), 1, 1);
-    auto* path = new QLineEdit(QString::fromStdString(dictionaryPath), this);
-    path->setReadOnly(true);
-    grid->addWidget(path, 1, 2);
+    m_path = new QLineEdit(this);
+    m_path->setObjectName(QStringLiteral("21702"));
+    m_path->setReadOnly(true);
+    grid->addWidget(m_path, 1, 2);
+    auto* change = new QPushButton(QString::fromUtf8("辞書変更(&R)..."), this);
+    change->setObjectName(QStringLiteral("21703"));
+    grid->addWidget(change, 1, 3);
     grid->addWidget(new QLabel(QString::fromUtf8("登録数:"), this), 2, 1);
-    auto* count = new QLineEdit(QString::number(patternCount), this);
-    count->setReadOnly(true);
-    grid->addWidget(count, 2, 2);
+    m_count = new QLineEdit(this);
+    m_count->setObjectName(QStringLiteral("1197"));
+    m_count->setReadOnly(true);
+    grid->addWidget(m_count, 2, 2);
+    showDictionary();
     auto* buttons = new QDialogButtonBox(this);
     m_ok = buttons->addButton(QString::fromUtf8("登録"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QString::fromUtf8("キャンセル"), QDialogButtonBox::RejectRole);
     m_ok->setDefault(true);
-    grid->addWidget(buttons, 3, 0, 1, 3);
+    grid->addWidget(buttons, 3, 0, 1, 4);
+    connect(change, &QPushButton::clicked, this, [this] { changeDictionary(); });
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { onRegister(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_character, &QLineEdit::textChanged, this, [this](const QString& text) { m_ok->setEnabled(!text.isEmpty()); });
     m_ok->setEnabled(!m_character->text().isEmpty());
     m_character->selectAll();
     m_character->setFocus();
+}
+
+void PatternRegisterDialog::showDictionary() {
+    m_path->setText(QString::fromStdString(m_dictionary.path()));
+    m_count->setText(QString::number(m_dictionary.count()));
+}
+
+void PatternRegisterDialog::changeDictionary() {
+    const QString chosen = QFileDialog::getOpenFileName(this, QString::fromUtf8(kChangeTitle),
+                                                        QString::fromStdString(m_dictionary.path()),
+                                                        QString::fromUtf8(kDictionaryFilter));
+    if (chosen.isEmpty()) return;
+    if (const PatternFileResult read = switchDictionary(m_dictionary, chosen.toStdString()); read != PatternFileResult::kOk) {
+        QMessageBox::critical(this, windowTitle(), QString::fromUtf8(recognition::patternFileMessage(read)));
+        return;
+    }
+    showDictionary();
 }
 
 void PatternRegisterDialog::onRegister() {
@@ -138,6 +175,12 @@ PatternManagerDialog::PatternManagerDialog(recognition::UserPatternDictionary& d
     auto* column = new QVBoxLayout;
     for (QPushButton* b : {m_toggle, m_delete, change, exportButton, importButton}) column->addWidget(b);
     layout->addLayout(column, 1, 1);
+    auto* findRow = new QHBoxLayout;
+    findRow->addWidget(new QLabel(QString::fromUtf8("文字:"), this));
+    m_find = new QLineEdit(this);
+    m_find->setObjectName(QStringLiteral("1397"));
+    findRow->addWidget(m_find);
+    layout->addLayout(findRow, 2, 1);
     auto* info = new QGridLayout;
     info->addWidget(new QLabel(QString::fromUtf8("学習辞書:"), this), 0, 0);
     m_path = new QLabel(this);
@@ -154,6 +197,7 @@ PatternManagerDialog::PatternManagerDialog(recognition::UserPatternDictionary& d
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] { showSelected(); });
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { toggleSelected(); });
+    connect(m_find, &QLineEdit::textEdited, this, [this](const QString& text) { findTyped(text); });
     connect(m_toggle, &QPushButton::clicked, this, [this] { toggleSelected(); });
     connect(m_delete, &QPushButton::clicked, this, [this] { deleteSelected(); });
     connect(change, &QPushButton::clicked, this, [this] { changeDictionary(); });
@@ -173,7 +217,21 @@ void PatternManagerDialog::fill() {
     }
     m_path->setText(QString::fromStdString(m_dictionary.path()));
     m_count->setText(QString::number(m_dictionary.count()));
+    m_find->clear();
     showSelected();
+}
+
+void PatternManagerDialog::findTyped(const QString& text) {
+    for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = m_list->topLevelItem(row);
+        if (item->text(0) != text) continue;
+        m_list->clearSelection();
+        m_list->setCurrentItem(item);
+        item->setSelected(true);
+        m_list->scrollToItem(item);
+        m_list->setFocus();
+        return;
+    }
 }
 
 std::vector<int> PatternManagerDialog::selectedRows() const {
@@ -193,6 +251,8 @@ void PatternManagerDialog::showSelected() {
         return;
     }
     const recognition::UserPattern& p = m_dictionary.patterns()[static_cast<std::size_t>(row)];
+    // The chosen pattern's character shows in the box, unless it is being typed.
+    if (!m_find->hasFocus()) m_find->setText(m_list->topLevelItem(row)->text(0));
     QPixmap pixmap = patternPixmap(p.bits);
     if (!p.enabled) {
         // A switched-off pattern on grey.
@@ -240,11 +300,8 @@ void PatternManagerDialog::changeDictionary() {
         if (const PatternFileResult saved = m_dictionary.Save(); saved != PatternFileResult::kOk) return error(saved);
         m_changed = false;
     }
-    // A dictionary that cannot be read leaves the current one in use.
-    recognition::UserPatternDictionary trial;
-    const PatternFileResult read = trial.Load(chosen.toStdString());
-    if (read != PatternFileResult::kOk && read != PatternFileResult::kMissing) return error(read);
-    m_dictionary.Load(chosen.toStdString());
+    if (const PatternFileResult read = switchDictionary(m_dictionary, chosen.toStdString()); read != PatternFileResult::kOk)
+        return error(read);
     fill();
 }
 

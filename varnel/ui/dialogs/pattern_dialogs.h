@@ -29,20 +29,26 @@ QImage PatternImage(const std::array<std::uint8_t, recognition::kPatternBytes>& 
 // "文字パターン辞書登録": the pattern of the marked character and the
 // character it stands for. register_ is called with the typed character
 // (Shift-JIS) when "登録" is pressed; a refusal is shown and the dialog stays.
+// "辞書変更(&R)..." switches dictionary to another file first.
 class PatternRegisterDialog : public QDialog {
 public:
     using Register = std::function<recognition::PatternFileResult(const std::string& sjis)>;
     PatternRegisterDialog(const std::array<std::uint8_t, recognition::kPatternBytes>& bits,
-                          const std::string& suggestedSjis, const std::string& dictionaryPath, int patternCount,
+                          const std::string& suggestedSjis, recognition::UserPatternDictionary& dictionary,
                           Register registerPattern, QWidget* parent = nullptr);
     // The character registered (Shift-JIS), after the dialog was accepted.
     const std::string& registered() const { return m_registered; }
 
 private:
     void onRegister();
+    void changeDictionary();
+    void showDictionary();
 
+    recognition::UserPatternDictionary& m_dictionary;
     Register m_register;
     QLineEdit* m_character = nullptr;
+    QLineEdit* m_path = nullptr;
+    QLineEdit* m_count = nullptr;
     QPushButton* m_ok = nullptr;
     std::string m_registered;
 };
@@ -60,6 +66,8 @@ public:
 private:
     void fill();
     void showSelected();
+    // Typed into the character box: its first pattern chosen.
+    void findTyped(const QString& text);
     void toggleSelected();
     void deleteSelected();
     void changeDictionary();
@@ -73,6 +81,7 @@ private:
     QLabel* m_pattern = nullptr;
     QLabel* m_path = nullptr;
     QLabel* m_count = nullptr;
+    QLineEdit* m_find = nullptr;
     QPushButton* m_toggle = nullptr;
     QPushButton* m_delete = nullptr;
     bool m_changed = false;
