@@ -308,7 +308,7 @@ public:
                 const std::vector<std::string> texts = characterCandidates(0, box);
                 return texts.empty() ? std::string() : texts.front();
             },
-            frame_.mainWindow());
+            HalfWidthSymbolsOf(frame_.settings()), frame_.mainWindow());
         if (dialog.exec() != QDialog::Accepted) return false;
         pieces.clear();
         for (const DivideCharacterDialog::Piece& piece : dialog.pieces())

@@ -338,9 +338,26 @@ void PatternManagerDialog::done(int result) {
 
 // ---- Dividing a character ----
 
+std::string HalfWidthPiece(const std::string& sjis, const std::string& symbols) {
+    const QString wide = utf8(sjis);
+    if (wide.size() != 1) return sjis;
+    const QChar c = wide[0];
+    const bool letterOrDigit = (c >= QChar(u'０') && c <= QChar(u'９')) || (c >= QChar(u'Ａ') && c <= QChar(u'Ｚ')) ||
+                               (c >= QChar(u'ａ') && c <= QChar(u'ｚ'));
+    if (!letterOrDigit && !QString::fromStdString(symbols).contains(c)) return sjis;
+    // Quotation marks have no compatibility form: the straight ones stand in.
+    QString narrow;
+    if (c == QChar(u'“') || c == QChar(u'”')) narrow = QStringLiteral("\"");
+    else if (c == QChar(u'‘') || c == QChar(u'’')) narrow = QStringLiteral("'");
+    else narrow = wide.normalized(QString::NormalizationForm_KC);
+    const std::string converted = win::utf8ToSjis(narrow.toStdString());
+    return converted.size() == 1 ? converted : sjis;
+}
+
 DivideCharacterDialog::DivideCharacterDialog(const QImage& character, const TextRect& box, bool vertical, Read read,
-                                             QWidget* parent)
-    : QDialog(parent), m_image(character), m_box(box), m_read(std::move(read)), m_direction(vertical ? 1 : 0) {
+                                             std::optional<std::string> halfWidthSymbols, QWidget* parent)
+    : QDialog(parent), m_image(character), m_box(box), m_read(std::move(read)),
+      m_halfWidthSymbols(std::move(halfWidthSymbols)), m_direction(vertical ? 1 : 0) {
     setObjectName(QStringLiteral("DivideCharacterDialog"));
     setWindowTitle(QString::fromUtf8("認識文字分割"));
     auto* layout = new QVBoxLayout(this);
@@ -348,10 +365,8 @@ DivideCharacterDialog::DivideCharacterDialog(const QImage& character, const Text
         QString::fromUtf8("追加する分割線の位置をクリックしてください。既存の分割線をクリックすれば削除されます。"), this));
     const int w = box.right - box.left + 1;
     const int h = box.bottom - box.top + 1;
-    // A small character is enlarged to the preview, a large one reduced.
-    m_scale = std::max(1.0, std::min(static_cast<double>(kPreviewPixels) / w, static_cast<double>(kPreviewPixels) / h));
-    if (w > kPreviewPixels || h > kPreviewPixels)
-        m_scale = std::min(static_cast<double>(kPreviewPixels) / w, static_cast<double>(kPreviewPixels) / h);
+    // A large character is reduced to the preview; a small one keeps its size.
+    m_scale = std::min({1.0, static_cast<double>(kPreviewPixels) / w, static_cast<double>(kPreviewPixels) / h});
     m_preview = new QLabel(this);
     m_preview->setObjectName(QStringLiteral("DividePreview"));
     m_preview->setFixedSize(static_cast<int>(w * m_scale), static_cast<int>(h * m_scale));
@@ -386,6 +401,7 @@ DivideCharacterDialog::DivideCharacterDialog(const QImage& character, const Text
 void DivideCharacterDialog::setDirection(int direction) {
     if (direction == m_direction) return;
     m_direction = direction;
+    m_guide = -1;
     m_dividers.clear();
     m_pieces.clear();
     m_list->clear();
@@ -394,6 +410,14 @@ void DivideCharacterDialog::setDirection(int direction) {
 }
 
 bool DivideCharacterDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_preview && event->type() == QEvent::MouseMove) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        const int along = m_direction == 0 ? at.x() : at.y();
+        const int extent = m_direction == 0 ? m_preview->width() : m_preview->height();
+        m_guide = along >= 0 && along < extent ? along : -1;
+        repaintPreview();
+        return true;
+    }
     if (watched == m_preview && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) clickAt(mouse->position().toPoint());
@@ -433,6 +457,7 @@ void DivideCharacterDialog::readPieces() {
         piece.box = m_direction == 0 ? TextRect{from, m_box.top, to, m_box.bottom}
                                      : TextRect{m_box.left, from, m_box.right, to};
         piece.text = m_read(piece.box);
+        if (m_halfWidthSymbols) piece.text = HalfWidthPiece(piece.text, *m_halfWidthSymbols);
         if (piece.text.empty()) piece.box = {};
         else m_list->addItem(utf8(piece.text));
         m_pieces.push_back(piece);
@@ -440,13 +465,22 @@ void DivideCharacterDialog::readPieces() {
 }
 
 void DivideCharacterDialog::repaintPreview() {
-    QPixmap pixmap = QPixmap::fromImage(m_image.scaled(m_preview->size()));
+    // A copy of its own: a pixmap made from the unscaled image itself would
+    // carry the same cache key every time, and the label would keep showing
+    // the first one.
+    QPixmap pixmap = QPixmap::fromImage(m_image.scaled(m_preview->size()).copy());
     QPainter painter(&pixmap);
     painter.setPen(QColor(0, 0xFF, 0xFF));
     for (int d : m_dividers) {
         const int at = static_cast<int>((d - (m_direction == 0 ? m_box.left : m_box.top)) * m_scale);
         if (m_direction == 0) painter.drawLine(at, 0, at, pixmap.height());
         else painter.drawLine(0, at, pixmap.width(), at);
+    }
+    if (m_guide >= 0) {
+        // The guide line where a click would divide.
+        painter.setPen(QColor(0x7F, 0x7F, 0));
+        if (m_direction == 0) painter.drawLine(m_guide, 0, m_guide, pixmap.height());
+        else painter.drawLine(0, m_guide, pixmap.width(), m_guide);
     }
     painter.end();
     m_preview->setPixmap(pixmap);

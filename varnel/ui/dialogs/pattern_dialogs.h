@@ -8,6 +8,7 @@
 #include <QImage>
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,10 +88,17 @@ private:
     bool m_changed = false;
 };
 
-// "認識文字分割": the character's image enlarged; a click adds a divider (or
-// removes one within kDividerHitPixels), each piece is read at once and
-// listed. read gives the text of a piece's box (Shift-JIS, empty when
-// nothing was read).
+// The half-width form of a piece's character (Shift-JIS): full-width
+// digits and Latin letters always, a full-width symbol when symbols (UTF-8)
+// lists it; any other character as it is.
+std::string HalfWidthPiece(const std::string& sjis, const std::string& symbols);
+
+// "認識文字分割": the character's image, reduced when it is larger than the
+// preview (never enlarged); a guide line follows the pointer, a click adds
+// a divider (or removes one within kDividerHitPixels), each piece is read at
+// once and listed. read gives the text of a piece's box (Shift-JIS, empty
+// when nothing was read); with halfWidthSymbols (the half-width setting's
+// list, UTF-8) the pieces are turned into their half-width forms.
 class DivideCharacterDialog : public QDialog {
 public:
     struct Piece {
@@ -99,7 +107,9 @@ public:
     };
     using Read = std::function<std::string(const TextRect& box)>;
     DivideCharacterDialog(const QImage& character, const TextRect& box, bool vertical, Read read,
-                          QWidget* parent = nullptr);
+                          std::optional<std::string> halfWidthSymbols = std::nullopt, QWidget* parent = nullptr);
+    // The guide line's place in preview pixels along the direction (-1 none).
+    int guide() const { return m_guide; }
 
     const std::vector<Piece>& pieces() const { return m_pieces; }
     const std::vector<int>& dividers() const { return m_dividers; }
@@ -115,7 +125,9 @@ private:
     QImage m_image;
     TextRect m_box{};
     Read m_read;
-    int m_direction = 0;  // 0 dividers are vertical lines, 1 horizontal ones
+    std::optional<std::string> m_halfWidthSymbols;
+    int m_direction = 0;
+    int m_guide = -1;  // 0 dividers are vertical lines, 1 horizontal ones
     double m_scale = 1.0;
     std::vector<int> m_dividers;  // page pixels along the direction, sorted
     std::vector<Piece> m_pieces;

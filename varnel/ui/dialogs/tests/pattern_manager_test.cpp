@@ -1,14 +1,18 @@
 // The pattern dictionary manager as the user types into it: a character
 // typed into "文字:" chooses its first pattern; choosing a pattern in the
-// list shows its character there.
+// list shows its character there. Dividing a character: its preview never
+// enlarged, the guide line following the pointer, the pieces' half-width
+// forms.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 #include <QTreeWidget>
 
-#include "codepage.h"  // for win::utf8ToSjis
+#include "codepage.h"  // for win::utf8ToSjis, win::sjisToUtf8
 #include "ui/dialogs/pattern_dialogs.h"
 
 namespace varnel {
@@ -69,6 +73,54 @@ TEST(PatternManager, TypingACharacterChoosesItsFirstPattern) {
     find->clear();
     QTest::sendKeyEvent(QTest::Click, find, Qt::Key_unknown, QString::fromUtf8("日"), Qt::NoModifier);
     EXPECT_EQ(list->indexOfTopLevelItem(list->selectedItems().value(0)), 0);
+}
+
+TEST(DivideCharacter, PiecesTurnHalfWidthByTheSetting) {
+    struct Case {
+        const char* piece;
+        const char* symbols;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"７", "", "7"},     {"Ｋ", "", "K"},    {"ｑ", "", "q"},       {"！", "！", "!"},
+        {"！", "", "！"},    {"“", "“", "\""},  {"’", "’", "'"},       {"日", "日", "日"},
+        {"あ", "", "あ"},    {"", "", ""},       {"１２", "", "１２"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(win::sjisToUtf8(HalfWidthPiece(win::utf8ToSjis(c.piece), c.symbols)), c.expected) << c.piece;
+}
+
+TEST(DivideCharacter, ASmallCharacterIsNotEnlargedAndTheGuideFollowsThePointer) {
+    QImage character(40, 30, QImage::Format_RGB32);
+    character.fill(Qt::white);
+    std::vector<TextRect> read;
+    DivideCharacterDialog dialog(
+        character, TextRect{100, 200, 139, 229}, false,
+        [&read](const TextRect& box) {
+            read.push_back(box);
+            return win::utf8ToSjis("１");
+        },
+        std::string());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* preview = dialog.findChild<QLabel*>(QStringLiteral("DividePreview"));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->size(), QSize(40, 30));
+    QTest::mouseMove(preview, QPoint(15, 10));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.guide() == 15; }));
+    // The guide's colour on the preview as shown, in one column at the pointer.
+    const QImage shown = preview->grab().toImage();
+    std::vector<int> guideColumns;
+    for (int x = 0; x < shown.width(); ++x)
+        if (shown.pixelColor(x, 5) == QColor(0x7F, 0x7F, 0)) guideColumns.push_back(x);
+    ASSERT_EQ(guideColumns.size(), 1u);
+    EXPECT_LE(std::abs(guideColumns[0] - 15), 1);
+    // A click there divides at page x 115: two pieces, each turned half-width.
+    dialog.clickAt(QPoint(15, 10));
+    ASSERT_EQ(dialog.pieces().size(), 2u);
+    EXPECT_EQ(dialog.pieces()[0].box.right, 114);
+    EXPECT_EQ(dialog.pieces()[1].box.left, 115);
+    EXPECT_EQ(dialog.pieces()[0].text, "1");
 }
 
 }  // namespace
