@@ -50,15 +50,19 @@ constexpr int kPointsPerInch = 72;
 
 constexpr char kDictionaryFullQuestion[] = "登録可能件数をオーバーしています。\n新規辞書を作成して登録しますか？";
 
-// The pattern dictionary manager; another dictionary chosen in it is the one
-// used from now on. True when it was closed with OK.
+// Another dictionary chosen in a dialog is the one used from now on: the
+// settings keep it and the main window names it.
+void KeepChosenDictionary(CMainFrame& frame, const recognition::UserPatternDictionary& patterns) {
+    if (patterns.path() == frame.settings().userPatternFile) return;
+    frame.settings().userPatternFile = patterns.path();
+    frame.ShowLearningDictionaryName();
+}
+
+// The pattern dictionary manager. True when it was closed with OK.
 bool RunPatternManager(CMainFrame& frame, recognition::UserPatternDictionary& patterns) {
     PatternManagerDialog dialog(patterns, frame.mainWindow());
     const bool accepted = dialog.exec() == QDialog::Accepted;
-    if (patterns.path() != frame.settings().userPatternFile) {
-        frame.settings().userPatternFile = patterns.path();
-        frame.ShowLearningDictionaryName();
-    }
+    KeepChosenDictionary(frame, patterns);
     return accepted;
 }
 
@@ -292,7 +296,9 @@ public:
         PatternRegisterDialog dialog(bits, character, patterns,
                                      [workspace, box](const std::string& sjis) { return workspace->LearnPattern(box, sjis); },
                                      frame_.mainWindow());
-        if (dialog.exec() != QDialog::Accepted) return false;
+        const bool registered = dialog.exec() == QDialog::Accepted;
+        KeepChosenDictionary(frame_, patterns);
+        if (!registered) return false;
         character = dialog.registered();
         return true;
     }
@@ -380,7 +386,10 @@ private:
             if (win::messageBoxUtf8(frame_.GetSafeHwnd(), kDictionaryFullQuestion, caption().c_str(),
                                     MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
                 return false;
-            if (!RunPatternManager(frame_, patterns)) return false;
+            // Only another dictionary is chosen, as a new one to register in.
+            const bool changed = ChooseOtherDictionary(frame_.mainWindow(), patterns);
+            KeepChosenDictionary(frame_, patterns);
+            if (!changed) return false;
         }
         return true;
     }

@@ -375,9 +375,10 @@ TEST_F(CandidatesProgram, ACandidateChosenOverThePictureIsLearnedAndReadSoAgain)
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
-// A full dictionary takes no chosen candidate: the question offers the
-// manager, and leaving it with Cancel keeps the text and the dictionary.
-TEST_F(CandidatesProgram, AFullDictionaryAsksAndACancelledManagerKeepsTheText) {
+// A full dictionary takes no chosen candidate: the question offers to
+// choose another dictionary; Cancel there keeps the text and the
+// dictionary, a new dictionary's name takes the pattern.
+TEST_F(CandidatesProgram, AFullDictionaryAsksForAnotherAndACancelKeepsTheText) {
     text::COcrTxView* view = startAndRead({fixture("misread_page1.tif")});
     ASSERT_NE(view, nullptr);
     const int misread = recordAfter(*view, "檸", "様");
@@ -398,19 +399,45 @@ TEST_F(CandidatesProgram, AFullDictionaryAsksAndACancelledManagerKeepsTheText) {
     frame->settings().setIntValue("Settings", "候補選択自動学習", 1);
 
     clickOn(*view, misread);
-    bool managerShown = false;
+    bool choiceShown = false;
     whenPopupUp([&](QMenu& menu) {
-        whenModalUp([&](QWidget& manager) {
-            managerShown = manager.findChild<QTreeWidget*>() != nullptr;
-            QTest::mouseClick(manager.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        whenModalUp([&](QWidget& choice) {
+            auto* files = qobject_cast<QFileDialog*>(&choice);
+            choiceShown = files != nullptr && files->windowTitle() == QString::fromUtf8("文字パターン辞書の変更");
+            QTest::keyClick(&choice, Qt::Key_Escape);
         });
         chooseCandidate(menu, "檬");
     });
     QTest::keyClick(view, Qt::Key_K, Qt::ControlModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return managerShown && QApplication::activeModalWidget() == nullptr; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return choiceShown && QApplication::activeModalWidget() == nullptr; }, kWaitMs))
+        << modalDescription();
     ASSERT_EQ(boxes.size(), 1U);
     EXPECT_EQ(boxes[0], "登録可能件数をオーバーしています。\n新規辞書を作成して登録しますか？");
     EXPECT_EQ(recordAfter(*view, "檸", "様"), misread) << pageText(*view);
+    EXPECT_EQ(runCommand("md5sum < '" + dictionary + "'"), before);
+
+    // Again, a new dictionary's name typed: the pattern is registered there
+    // and that dictionary is the one used from now on.
+    QTemporaryDir folder;
+    const std::string fresh = folder.path().toStdString() + "/fresh.upt";
+    bool registered = false;
+    clickOn(*view, misread);
+    whenPopupUp([&](QMenu& menu) {
+        whenModalUp([&](QWidget& choice) {
+            whenModalUp([&](QWidget& registration) {
+                registered = true;
+                QTest::keyClick(&registration, Qt::Key_Return);
+            }, &choice);
+            typeIntoFileDialog(choice, QString::fromStdString(fresh));
+        });
+        chooseCandidate(menu, "檬");
+    });
+    QTest::keyClick(view, Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return registered && QApplication::activeModalWidget() == nullptr; }, kWaitMs))
+        << modalDescription();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recordAfter(*view, "檸", "檬") == misread; }, kWaitMs)) << pageText(*view);
+    EXPECT_EQ(storedPatterns(fresh), "Vnl100 Image|Vnl100 RcgInfo 1 9f47 1\n");
+    EXPECT_EQ(frame->settings().userPatternFile, fresh);
     EXPECT_EQ(runCommand("md5sum < '" + dictionary + "'"), before);
 }
 

@@ -48,6 +48,17 @@ PatternFileResult switchDictionary(recognition::UserPatternDictionary& dictionar
     return PatternFileResult::kOk;
 }
 
+// "文字パターン辞書の変更": a dictionary file chosen from the current one's
+// place, or a new name (a new, empty dictionary); empty when none was.
+QString askDictionaryFile(QWidget* parent, const std::string& current) {
+    QFileDialog dialog(parent, QString::fromUtf8(kChangeTitle), QString::fromStdString(current),
+                       QString::fromUtf8(kDictionaryFilter));
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setDefaultSuffix(QStringLiteral("upt"));
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
 // The largest size of the enlarged character in the dividing dialog.
 constexpr int kPreviewPixels = 320;
 // A click this close to a divider (page pixels) removes it.
@@ -127,16 +138,19 @@ void PatternRegisterDialog::showDictionary() {
     m_count->setText(QString::number(m_dictionary.count()));
 }
 
-void PatternRegisterDialog::changeDictionary() {
-    const QString chosen = QFileDialog::getOpenFileName(this, QString::fromUtf8(kChangeTitle),
-                                                        QString::fromStdString(m_dictionary.path()),
-                                                        QString::fromUtf8(kDictionaryFilter));
-    if (chosen.isEmpty()) return;
-    if (const PatternFileResult read = switchDictionary(m_dictionary, chosen.toStdString()); read != PatternFileResult::kOk) {
-        QMessageBox::critical(this, windowTitle(), QString::fromUtf8(recognition::patternFileMessage(read)));
-        return;
+bool ChooseOtherDictionary(QWidget* parent, recognition::UserPatternDictionary& dictionary) {
+    const QString chosen = askDictionaryFile(parent, dictionary.path());
+    if (chosen.isEmpty()) return false;
+    if (const PatternFileResult read = switchDictionary(dictionary, chosen.toStdString()); read != PatternFileResult::kOk) {
+        QMessageBox::critical(parent, QString::fromUtf8(kChangeTitle),
+                              QString::fromUtf8(recognition::patternFileMessage(read)));
+        return false;
     }
-    showDictionary();
+    return true;
+}
+
+void PatternRegisterDialog::changeDictionary() {
+    if (ChooseOtherDictionary(this, m_dictionary)) showDictionary();
 }
 
 void PatternRegisterDialog::onRegister() {
@@ -292,9 +306,7 @@ void PatternManagerDialog::error(PatternFileResult result) {
 }
 
 void PatternManagerDialog::changeDictionary() {
-    const QString chosen = QFileDialog::getOpenFileName(this, QString::fromUtf8(kChangeTitle),
-                                                        QString::fromStdString(m_dictionary.path()),
-                                                        QString::fromUtf8(kDictionaryFilter));
+    const QString chosen = askDictionaryFile(this, m_dictionary.path());
     if (chosen.isEmpty()) return;
     if (m_changed) {
         if (const PatternFileResult saved = m_dictionary.Save(); saved != PatternFileResult::kOk) return error(saved);

@@ -24,6 +24,11 @@ class QTreeWidget;
 
 namespace varnel {
 
+// "文字パターン辞書の変更": a dictionary chosen in the open-file dialog
+// becomes the one in use. False when none was chosen, or when it cannot be
+// read (after its message; the current one stays in use).
+bool ChooseOtherDictionary(QWidget* parent, recognition::UserPatternDictionary& dictionary);
+
 // A 64 x 64 pattern as an image, ink black.
 QImage PatternImage(const std::array<std::uint8_t, recognition::kPatternBytes>& bits);
 
