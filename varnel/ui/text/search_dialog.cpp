@@ -255,7 +255,6 @@ CSearchRepDlg::CSearchRepDlg(Template form, int charset, TextSearchState& state,
         // list, and the case rule stays as the window keeps it.
         m_state.listMode = false;
         m_listModeButton->hide();
-        m_matchCase->hide();
     }
     layoutForMode();
     if (m_state.listMode) {
@@ -359,7 +358,8 @@ bool CSearchRepDlg::StoreReplaceList() {
 void CSearchRepDlg::layoutForMode() {
     m_listPart->setVisible(m_state.listMode);
     m_listModeButton->setText(QString::fromUtf8(m_state.listMode ? "<< 通常置換(&W)" : "リスト置換(&W) >>"));
-    m_matchCase->setVisible(!m_state.listMode);
+    // The Unicode form keeps its case box hidden, as the list mode does.
+    m_matchCase->setVisible(!m_state.listMode && !unicode());
     m_listPathBox->setText(QString::fromStdString(m_listPath));
     m_listPathBox->setToolTip(QString::fromStdString(m_listPath));
     m_add->setEnabled(m_state.listMode && !m_search->currentText().isEmpty());

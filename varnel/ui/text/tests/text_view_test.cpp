@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDropEvent>
@@ -1720,8 +1721,10 @@ TEST_P(UnicodeFindTest, TypedTextIsFoundAndReplacedInThePagesCodePage) {
     CSearchRepDlg& dialog = openDialog();
     EXPECT_EQ(dialog.templateId(), CSearchRepDlg::kUnicodeTemplate);
     EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("検索・置換"));
-    // No list mode in this form.
+    // No list mode in this form, and the case box hidden.
+    dialog.show();
     EXPECT_FALSE(control<QPushButton>(dialog, CSearchRepDlg::kListModeButton)->isVisible());
+    EXPECT_FALSE(control<QCheckBox>(dialog, CSearchRepDlg::kMatchCaseCheck)->isVisible());
     auto* search = control<QComboBox>(dialog, CSearchRepDlg::kSearchCombo);
     auto* replacement = control<QComboBox>(dialog, CSearchRepDlg::kReplaceCombo);
     typeText(search->lineEdit(), QString::fromStdU16String(GetParam().search));
