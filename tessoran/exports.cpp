@@ -38,7 +38,7 @@ extern "C" {
 
 int WEP(int) { return 1; }
 
-int Init_TXB_SRV(HWND owner, std::int32_t language, std::int32_t, std::int32_t, std::int32_t,
+int Init_TXB_SRV(HWND owner, std::int32_t language, const char*, std::int32_t, std::int32_t,
                  const char* learningFolder, const char* workFolder) {
     server().ownerWindow = owner;
     server().learningFolder = learningFolder != nullptr ? learningFolder : "";

@@ -26,8 +26,10 @@ int WEP(int ignored);
 // Notes:
 //  1. A language the engine cannot set is not reported here; the first
 //     Recg_Fld_TXB then fails with -1.
-int Init_TXB_SRV(HWND owner, std::int32_t language, std::int32_t ignored1, std::int32_t ignored2,
-                 std::int32_t ignored3, const char* learningFolder, const char* workFolder);
+//  2. The program's folder, the output kind and the image quality are
+//     taken and not used: the engine's data has a place of its own.
+int Init_TXB_SRV(HWND owner, std::int32_t language, const char* programFolder, std::int32_t output,
+                 std::int32_t imageQuality, const char* learningFolder, const char* workFolder);
 // Ordinal 3. 0; the engine stays as it is.
 int Term_TXB_SRV();
 // Ordinal 4. Starts a page: keeps owner, sets the engine up again for the

@@ -29,7 +29,7 @@ constexpr int kFieldMargin = 12;
 class Server : public ::testing::Test {
 protected:
     void SetUp() override {
-        Init_TXB_SRV(nullptr, 0, 0, 0, 0, "", scratchFolder("work").c_str());
+        Init_TXB_SRV(nullptr, 0, nullptr, 0, 0, "", scratchFolder("work").c_str());
         Start_TXB_Doc(nullptr);
     }
     void TearDown() override { End_TXB_Doc(); }
@@ -347,7 +347,7 @@ TEST_F(Server, ThePageImageFileIsPrivateAndGoesWithTheDocument) {
     // Without a work folder the file goes to the user's own cache folder.
     const std::string cache = scratchFolder("cache");
     setenv("XDG_CACHE_HOME", cache.c_str(), 1);
-    Init_TXB_SRV(nullptr, 0, 0, 0, 0, "", "");
+    Init_TXB_SRV(nullptr, 0, nullptr, 0, 0, "", "");
     Start_TXB_Doc(nullptr);
     ASSERT_EQ(setImage(page), 0);
     const std::filesystem::path privateFile = std::filesystem::path(cache) / "varnel/tessoran" / name;
@@ -356,7 +356,7 @@ TEST_F(Server, ThePageImageFileIsPrivateAndGoesWithTheDocument) {
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     End_TXB_Doc();
     EXPECT_FALSE(std::filesystem::exists(privateFile));
-    Init_TXB_SRV(nullptr, 0, 0, 0, 0, "", scratchFolder("work").c_str());
+    Init_TXB_SRV(nullptr, 0, nullptr, 0, 0, "", scratchFolder("work").c_str());
 
     EXPECT_EQ(SetTXBImage(nullptr, 100, 100, kDpi), -2);
     std::vector<std::uint8_t> bits(4, 0);

@@ -321,7 +321,7 @@ TEST(Exports, ValuesAndUnsupportedCalls) {
 TEST(Exports, RecognitionWithoutAPageImageFails) {
     // An engine error that is not one of the known results is a failure,
     // never a success without letters.
-    Init_TXB_SRV(nullptr, 0, 0, 0, 0, "", scratchFolder("no_page").c_str());
+    Init_TXB_SRV(nullptr, 0, nullptr, 0, 0, "", scratchFolder("no_page").c_str());
     Start_TXB_Doc(nullptr);
     FieldList list;
     list.addField(0, 0, 100, 40);

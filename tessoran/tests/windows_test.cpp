@@ -170,7 +170,7 @@ TEST_F(Windows, TheFontButtonChoosesTheKeyboardFont) {
 }
 
 TEST_F(Windows, TheStatusBoxStopButtonStopsRecognition) {
-    Init_TXB_SRV(owner.GetSafeHwnd(), 0, 0, 0, 0, "", scratchFolder("work").c_str());
+    Init_TXB_SRV(owner.GetSafeHwnd(), 0, nullptr, 0, 0, "", scratchFolder("work").c_str());
     Start_TXB_Doc(owner.GetSafeHwnd());
     auto page = renderTextPage("stop", "english", "noto-serif",
                            "A page long enough to be stopped while it is being read by the engine.\n"
@@ -222,7 +222,7 @@ QPoint key(int column, int row) { return QPoint(10 + column * 24 + 12, 10 + row 
 }  // namespace
 
 TEST_F(Windows, TheVirtualKeyboardSendsTheClickedCharacter) {
-    Init_TXB_SRV(owner.GetSafeHwnd(), 0, 0, 0, 0, "", scratchFolder("work").c_str());
+    Init_TXB_SRV(owner.GetSafeHwnd(), 0, nullptr, 0, 0, "", scratchFolder("work").c_str());
     ASSERT_EQ(initVKeyboad(owner.GetSafeHwnd(), kCharMessage, kCloseMessage), 0);
     HWND keyboard = tessoran::virtualKeyboardWindow();
     ASSERT_NE(keyboard, nullptr);

@@ -50,15 +50,19 @@ constexpr int kPointsPerInch = 72;
 
 constexpr char kDictionaryFullQuestion[] = "登録可能件数をオーバーしています。\n新規辞書を作成して登録しますか？";
 
-// The pattern dictionary manager; another dictionary chosen in it is the one
-// used from now on. True when it was closed with OK.
+// Another dictionary chosen in a dialog is the one used from now on: the
+// settings keep it and the main window names it.
+void KeepChosenDictionary(CMainFrame& frame, const recognition::UserPatternDictionary& patterns) {
+    if (patterns.path() == frame.settings().userPatternFile) return;
+    frame.settings().userPatternFile = patterns.path();
+    frame.ShowLearningDictionaryName();
+}
+
+// The pattern dictionary manager. True when it was closed with OK.
 bool RunPatternManager(CMainFrame& frame, recognition::UserPatternDictionary& patterns) {
     PatternManagerDialog dialog(patterns, frame.mainWindow());
     const bool accepted = dialog.exec() == QDialog::Accepted;
-    if (patterns.path() != frame.settings().userPatternFile) {
-        frame.settings().userPatternFile = patterns.path();
-        frame.ShowLearningDictionaryName();
-    }
+    KeepChosenDictionary(frame, patterns);
     return accepted;
 }
 
@@ -228,21 +232,24 @@ public:
         return profile().readInt(kTextSearchSection, kReplaceListLimitKey,
                                                              kDefaultReplaceListLimit);
     }
-    // The histories are kept in Shift-JIS in the profile, one key per entry.
-    std::vector<std::string> searchHistory(bool replacement) const override {
+    // The histories are kept in the profile, one key per entry: the
+    // Japanese dialog's in Shift-JIS, the Unicode dialog's in UTF-8 (they
+    // hold characters Shift-JIS lacks).
+    std::vector<std::string> searchHistory(bool replacement, bool unicode) const override {
         const SettingsStore store = profile();
         std::vector<std::string> entries;
         for (int i = 0; i < text::CSearchRepDlg::kHistoryEntries; ++i) {
-            const std::string value = store.readText(historySection(replacement), historyKey(i).c_str(), "");
-            if (!value.empty()) entries.push_back(win::sjisToUtf8(value));
+            const std::string value = store.readText(historySection(replacement, unicode), historyKey(i).c_str(), "");
+            if (!value.empty()) entries.push_back(unicode ? value : win::sjisToUtf8(value));
         }
         return entries;
     }
-    void storeSearchHistory(bool replacement, const std::vector<std::string>& entries) override {
+    void storeSearchHistory(bool replacement, bool unicode, const std::vector<std::string>& entries) override {
         const SettingsStore store = profile();
         for (int i = 0; i < text::CSearchRepDlg::kHistoryEntries; ++i) {
-            const std::string value = i < static_cast<int>(entries.size()) ? win::utf8ToSjis(entries[static_cast<std::size_t>(i)]) : "";
-            store.writeText(historySection(replacement), historyKey(i).c_str(), value);
+            const std::string entry = i < static_cast<int>(entries.size()) ? entries[static_cast<std::size_t>(i)] : "";
+            store.writeText(historySection(replacement, unicode), historyKey(i).c_str(),
+                            unicode ? entry : win::utf8ToSjis(entry));
         }
     }
     // The picture window's image, when it shows the text's page.
@@ -286,10 +293,12 @@ public:
             return refuse(cut);
         recognition::UserPatternDictionary& patterns = workspace->userPatterns();
         if (patterns.damaged()) return refuse(recognition::PatternFileResult::kDamaged);
-        PatternRegisterDialog dialog(bits, character, patterns.path(), patterns.count(),
+        PatternRegisterDialog dialog(bits, character, patterns,
                                      [workspace, box](const std::string& sjis) { return workspace->LearnPattern(box, sjis); },
                                      frame_.mainWindow());
-        if (dialog.exec() != QDialog::Accepted) return false;
+        const bool registered = dialog.exec() == QDialog::Accepted;
+        KeepChosenDictionary(frame_, patterns);
+        if (!registered) return false;
         character = dialog.registered();
         return true;
     }
@@ -305,7 +314,7 @@ public:
                 const std::vector<std::string> texts = characterCandidates(0, box);
                 return texts.empty() ? std::string() : texts.front();
             },
-            frame_.mainWindow());
+            HalfWidthSymbolsOf(frame_.settings()), frame_.mainWindow());
         if (dialog.exec() != QDialog::Accepted) return false;
         pieces.clear();
         for (const DivideCharacterDialog::Piece& piece : dialog.pieces())
@@ -364,7 +373,10 @@ private:
         const CWinApp* app = AfxGetApp();
         return SettingsStore(app != nullptr ? app->GetProfileFile() : std::string(), nullptr);
     }
-    static const char* historySection(bool replacement) { return replacement ? "ReplaceHistory" : "SearchHistory"; }
+    static const char* historySection(bool replacement, bool unicode) {
+        if (unicode) return replacement ? "ReplaceHistoryTB" : "SearchHistoryTB";
+        return replacement ? "ReplaceHistory" : "SearchHistory";
+    }
     static std::string historyKey(int i) { return "Hist" + std::to_string(i); }
     static RECT toRect(const TextRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
     // A full dictionary takes no chosen candidate: the user may switch to
@@ -374,7 +386,10 @@ private:
             if (win::messageBoxUtf8(frame_.GetSafeHwnd(), kDictionaryFullQuestion, caption().c_str(),
                                     MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
                 return false;
-            if (!RunPatternManager(frame_, patterns)) return false;
+            // Only another dictionary is chosen, as a new one to register in.
+            const bool changed = ChooseOtherDictionary(frame_.mainWindow(), patterns);
+            KeepChosenDictionary(frame_, patterns);
+            if (!changed) return false;
         }
         return true;
     }

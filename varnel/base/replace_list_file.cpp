@@ -79,6 +79,38 @@ int WriteReplaceList(const std::string& path, const std::vector<ReplacePair>& pa
     return static_cast<int>(pairs.size());
 }
 
+NewPairCheck CheckNewReplacePair(const std::string& path, const std::string& search, int limit) {
+    if (search.empty()) return NewPairCheck::kEmptySearch;
+    std::vector<std::string> lines;
+    if (!readLines(path, lines)) return NewPairCheck::kFileError;
+    int read = 0;
+    for (const std::string& line : lines) {
+        const std::size_t tab = line.find('\t');
+        if (tab != std::string::npos && line.compare(0, tab, search) == 0 && tab == search.size())
+            return NewPairCheck::kAlreadyListed;
+        if (++read >= limit) return NewPairCheck::kListFull;
+    }
+    return NewPairCheck::kOk;
+}
+
+bool AppendReplacePair(const std::string& path, const ReplacePair& pair) {
+    std::vector<std::string> lines;  // read to create a missing file
+    if (!readLines(path, lines)) return false;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in.tellg();
+    char last = '\n';
+    if (size > 0) {
+        in.seekg(size - 1);
+        in.get(last);
+    }
+    in.close();
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    if (!out) return false;
+    if (last != '\n') out << kLineEnd;
+    out << cutAt(pair.search, kReplaceTextBytes) << '\t' << cutAt(pair.replace, kReplaceTextBytes) << kLineEnd;
+    return static_cast<bool>(out.flush());
+}
+
 bool IsOldReplaceListPath(const std::string& path) {
     return path.size() >= 3 && (path.ends_with("slt") || path.ends_with("SLT"));
 }

@@ -30,6 +30,15 @@ int ReadReplaceList(const std::string& path, int limit, std::vector<ReplacePair>
 // through a temporary file beside it; the number written, or -1.
 int WriteReplaceList(const std::string& path, const std::vector<ReplacePair>& pairs);
 
+// Whether a new pair of the search text may be appended to the list file
+// (created when missing): every line counts against the limit, also those
+// the reading skips.
+enum class NewPairCheck { kOk, kEmptySearch, kAlreadyListed, kListFull, kFileError };
+NewPairCheck CheckNewReplacePair(const std::string& path, const std::string& search, int limit);
+// Appends the pair as the file's last line (a last line without its line
+// end gets one first); false on a file error.
+bool AppendReplacePair(const std::string& path, const ReplacePair& pair);
+
 // Converts an old list: the new path is the old one with its last three
 // characters "lst"; an existing file of that name is first copied to the
 // name followed by ".bak". The new path, empty on a file error.

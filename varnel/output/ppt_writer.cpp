@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "output/compound_file.h"  // for WriteCompoundFile
+#include "document/compound_file.h"  // for WriteCompoundFile
 #include "output/office_art.h"     // for Records, WriteFbse, WriteBlip
 #include "output/ppt_records.h"    // for PptRecord, WriteTextMasterStyle, WriteMasterPlaceholders
 
@@ -389,10 +389,10 @@ Bytes BuildPicturesStream(const Presentation& presentation) {
 bool WritePresentation(const std::string& path, const Presentation& presentation) {
     std::uint32_t userEdit = 0;
     Bytes document = BuildPowerPointDocument(presentation, userEdit);
-    std::vector<CompoundStream> streams{{"PowerPoint Document", std::move(document)},
+    std::vector<document::CompoundStream> streams{{"PowerPoint Document", std::move(document)},
                                         {"Current User", BuildCurrentUser(userEdit, "Varnel")}};
     if (!presentation.pictures.empty()) streams.push_back({"Pictures", BuildPicturesStream(presentation)});
-    return WriteCompoundFile(path, streams, kPresentationClass);
+    return document::WriteCompoundFile(path, streams, kPresentationClass);
 }
 
 }  // namespace varnel::writers

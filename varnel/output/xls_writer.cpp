@@ -5,7 +5,7 @@
 #include <cmath>
 #include <map>
 
-#include "output/compound_file.h"  // for WriteCompoundFile
+#include "document/compound_file.h"  // for WriteCompoundFile
 #include "output/office_art.h"     // for Records, WriteFbse, WriteGroupShape
 
 namespace varnel::writers {
@@ -707,7 +707,7 @@ WorkbookResult WriteXlsWorkbook(const std::string& path, std::span<const Workboo
         if (s.grid.rows() >= kMaxSheetGridSize || s.grid.columns() >= kMaxXlsColumns ||
             static_cast<int>(s.pictures.size()) > kMaxSheetPictures)
             return WorkbookResult::kSheetTooLarge;
-    if (!WriteCompoundFile(path, {{"Book", BuildXlsBookStream(sheets, styles, numbers)}})) return WorkbookResult::kWriteFailed;
+    if (!document::WriteCompoundFile(path, {{"Book", BuildXlsBookStream(sheets, styles, numbers)}})) return WorkbookResult::kWriteFailed;
     return WorkbookResult::kOk;
 }
 

@@ -149,7 +149,8 @@ int CTxbAPI::InitServer(HWND window, bool asian, const std::string& userFolder, 
         return 0;
     }
     if (init_ == nullptr) return kNotBound;
-    const int result = init_(window, m_nLanguage, 0, m_nOutput, m_nImageQuality, userFolder.c_str(),
+    // The library is told the program's folder, which it is loaded from.
+    const int result = init_(window, m_nLanguage, folder_.c_str(), m_nOutput, m_nImageQuality, userFolder.c_str(),
                              appDataFolder.c_str());
     SetResultFont(m_lfResult, 1);
     return result;

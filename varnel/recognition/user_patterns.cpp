@@ -1,13 +1,14 @@
 #include "recognition/user_patterns.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <filesystem>
 
-#include "base/file_helpers.h"  // for IsSjisLeadByte
-#include "codepage.h"           // for win::sjisToUtf8, win::utf8ToSjis
+#include "base/file_helpers.h"        // for IsSjisLeadByte
+#include "codepage.h"                 // for win::sjisToUtf8, win::utf8ToSjis
+#include "document/compound_file.h"   // for WriteCompoundFile, ReadCompoundStream
 
 namespace varnel::recognition {
 
@@ -28,6 +29,72 @@ std::int16_t readI16(const std::uint8_t* p) { return static_cast<std::int16_t>(p
 void writeI16(std::uint8_t* p, int value) {
     p[0] = static_cast<std::uint8_t>(value & 0xFF);
     p[1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+}
+
+// The older compound forms: the index stream that tells the version and
+// the pattern stream of the same layout as the current one, newest first.
+struct OlderForm {
+    PatternDictionaryVersion version;
+    const char* indexStream;
+    const char* patternStream;
+};
+constexpr OlderForm kOlderForms[] = {
+    {kVersion90, "Vnl90 Index", "Vnl90 Image"}, {kVersion80, "Vnl80 Index", "Vnl80 Image"},
+    {kVersion70, "Vnl70 Index", "Vnl70 Image"}, {kVersion60, "Vnl60 Index", "Vnl60 Image"},
+    {kVersion40, "Green Index", "Green Image"}, {kVersion30, "Vnl97 Index", "Vnl97 Image"},
+};
+
+// The flat file of the oldest form: a 20-byte header text, an i16 count,
+// then 726-byte records (switch at 0, the character's trail and lead byte
+// at 110 and 111, the pattern at 212).
+constexpr char kFlatHeader[] = "usrPattenV30";
+constexpr std::size_t kFlatHeaderBytes = 20;
+constexpr std::size_t kFlatRecordBytes = 726;
+constexpr std::size_t kFlatCharacterOffset = 110;
+constexpr std::size_t kFlatPatternOffset = 212;
+
+std::vector<std::uint8_t> readWholeFile(const std::string& path, bool& ok) {
+    QFile file(QString::fromStdString(path));
+    ok = file.open(QIODevice::ReadOnly);
+    if (!ok) return {};
+    const QByteArray data = file.readAll();
+    return {data.begin(), data.end()};
+}
+
+bool isFlatFile(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.size() < kFlatHeaderBytes + kCountBytes) return false;
+    const auto* header = reinterpret_cast<const char*>(bytes.data());
+    return std::memchr(header, '\0', kFlatHeaderBytes) != nullptr && std::strcmp(header, kFlatHeader) == 0;
+}
+
+// The patterns of a flat file; false when it is cut, holds no pattern or a
+// pattern without ink.
+bool decodeFlatFile(const std::vector<std::uint8_t>& bytes, std::vector<UserPattern>& out) {
+    if (!isFlatFile(bytes)) return false;
+    const int count = readI16(bytes.data() + kFlatHeaderBytes);
+    if (count < 1 || count > kMaxUserPatterns ||
+        bytes.size() < kFlatHeaderBytes + kCountBytes + static_cast<std::size_t>(count) * kFlatRecordBytes)
+        return false;
+    std::vector<UserPattern> patterns(static_cast<std::size_t>(count));
+    const std::uint8_t* p = bytes.data() + kFlatHeaderBytes + kCountBytes;
+    std::int16_t number = 0;
+    for (UserPattern& pattern : patterns) {
+        pattern.number = ++number;
+        pattern.enabled = readI16(p) != 0;
+        pattern.lead = p[kFlatCharacterOffset + 1];
+        pattern.trail = p[kFlatCharacterOffset];
+        std::copy_n(p + kFlatPatternOffset, kPatternBytes, pattern.bits.begin());
+        if (std::all_of(pattern.bits.begin(), pattern.bits.end(), [](std::uint8_t b) { return b == 0; }))
+            return false;
+        p += kFlatRecordBytes;
+    }
+    out = std::move(patterns);
+    return true;
+}
+
+bool hasStream(const std::string& path, const char* name) {
+    document::Bytes ignored;
+    return document::ReadCompoundStream(path, name, ignored) == document::CompoundReadResult::kOk;
 }
 
 bool inked(const std::uint8_t* bits, int bytesPerRow, int x, int y) {
@@ -121,28 +188,99 @@ bool DecodeUserPatterns(const std::vector<std::uint8_t>& bytes, std::vector<User
     return true;
 }
 
-PatternFileResult UserPatternDictionary::Load(const std::string& path) {
+PatternDictionaryVersion GetDictionaryVersion(const std::string& path) {
+    if (path.empty()) return kVersionUnreadable;
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
+    if (!std::filesystem::exists(path, error)) return kVersionMissing;
+    if (!document::IsCompoundFile(path)) {
+        bool read = false;
+        const std::vector<std::uint8_t> bytes = readWholeFile(path, read);
+        std::vector<UserPattern> ignored;
+        if (read && isFlatFile(bytes)) return kVersionFlat;
+        if (read && DecodeUserPatterns(bytes, ignored)) return kVersionBare;
+        return kVersionUnreadable;
+    }
+    if (hasStream(path, kLearningStream)) return kVersionCurrent;
+    for (const OlderForm& form : kOlderForms)
+        if (hasStream(path, form.indexStream)) return form.version;
+    return kVersionUnreadable;
+}
+
+std::string OldDictionaryPath(const std::string& path) {
+    constexpr std::size_t kExtensionCharacters = 3;
+    if (path.size() < kExtensionCharacters) return path + "UPB";
+    return path.substr(0, path.size() - kExtensionCharacters) + "UPB";
+}
+
+PatternFileResult UserPatternDictionary::Load(const std::string& path) {
+    const PatternDictionaryVersion version = GetDictionaryVersion(path);
+    std::vector<UserPattern> patterns;
+    std::vector<std::uint8_t> learningData;
+    bool readable = true;
+    bool decoded = false;
+    switch (version) {
+    case kVersionMissing:
         damaged_ = false;
         path_ = path;
         patterns_.clear();
+        learningData_.clear();
+        loadedVersion_ = version;
         return PatternFileResult::kMissing;
+    case kVersionCurrent: {
+        document::Bytes stream;
+        readable = document::ReadCompoundStream(path, kLearningStream, learningData) != document::CompoundReadResult::kCannotOpen;
+        const auto read = document::ReadCompoundStream(path, kPatternStream, stream);
+        readable = readable && read != document::CompoundReadResult::kCannotOpen;
+        decoded = read == document::CompoundReadResult::kOk && DecodeUserPatterns(stream, patterns);
+        break;
     }
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) return PatternFileResult::kCannotOpen;
-    const QByteArray data = file.readAll();
-    std::vector<UserPattern> patterns;
-    if (!DecodeUserPatterns(std::vector<std::uint8_t>(data.begin(), data.end()), patterns)) {
+    case kVersionBare:
+    case kVersionFlat: {
+        const std::vector<std::uint8_t> bytes = readWholeFile(path, readable);
+        decoded = version == kVersionFlat ? decodeFlatFile(bytes, patterns) : DecodeUserPatterns(bytes, patterns);
+        break;
+    }
+    case kVersionUnreadable: {
+        bool opened = false;
+        readWholeFile(path, opened);
+        readable = opened;
+        break;
+    }
+    default:
+        for (const OlderForm& form : kOlderForms) {
+            if (form.version != version) continue;
+            document::Bytes stream;
+            decoded = document::ReadCompoundStream(path, form.patternStream, stream) == document::CompoundReadResult::kOk &&
+                      DecodeUserPatterns(stream, patterns);
+        }
+        break;
+    }
+    if (!readable) return PatternFileResult::kCannotOpen;
+    path_ = path;
+    loadedVersion_ = version;
+    if (!decoded) {
         // The damaged file stays as it is: nothing is saved over it.
-        path_ = path;
         patterns_.clear();
+        learningData_.clear();
         damaged_ = true;
         return PatternFileResult::kDamaged;
     }
     damaged_ = false;
-    path_ = path;
     patterns_ = std::move(patterns);
+    learningData_ = std::move(learningData);
+    if (version == kVersionCurrent) return PatternFileResult::kOk;
+
+    // An older form: its file is kept aside and the current form written
+    // in its place; a failed write puts the old file back.
+    const std::string kept = OldDictionaryPath(path);
+    std::error_code error;
+    std::filesystem::remove(kept, error);
+    std::filesystem::rename(path, kept, error);
+    if (error) return PatternFileResult::kCannotOpen;
+    if (const PatternFileResult saved = SaveAs(path); saved != PatternFileResult::kOk) {
+        std::filesystem::rename(kept, path, error);
+        return saved;
+    }
     return PatternFileResult::kOk;
 }
 
@@ -152,14 +290,9 @@ PatternFileResult UserPatternDictionary::Save() const {
 
 PatternFileResult UserPatternDictionary::SaveAs(const std::string& path) const {
     if (path.empty()) return PatternFileResult::kCannotOpen;
-    const std::vector<std::uint8_t> bytes = EncodeUserPatterns(patterns_);
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) return PatternFileResult::kCannotOpen;
-    if (file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size()) ||
-        !file.commit())
-        return PatternFileResult::kCannotOpen;
-    return PatternFileResult::kOk;
+    const std::vector<document::CompoundStream> streams{{kLearningStream, learningData_},
+                                                        {kPatternStream, EncodeUserPatterns(patterns_)}};
+    return document::WriteCompoundFile(path, streams) ? PatternFileResult::kOk : PatternFileResult::kCannotOpen;
 }
 
 PatternFileResult UserPatternDictionary::Register(const std::string& sjisCharacter,

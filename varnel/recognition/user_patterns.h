@@ -1,12 +1,16 @@
 // The user's pattern dictionary: character shapes the user taught, each a
 // 64 x 64 one-bit pattern with the character it stands for and an on/off
-// switch. Stored form (little-endian): i16 pattern count at offset 0, then
-// that many 518-byte records from offset 2 (record i at 2 + i x 518): i16
-// pattern number, the character's Shift-JIS lead and trail byte, i16 switch
-// (1 on, 0 off), then 64 rows of 8 bytes, most significant bit leftmost, set
-// bit ink. The file is replaced whole through a temporary file and a rename,
-// so a failed write leaves the previous dictionary as it was; a file that
-// does not hold this form is refused and never overwritten.
+// switch. The file is a compound file of two streams: the engine's learning
+// data (kept as it is) and the patterns. Pattern stream (little-endian): i16
+// pattern count at offset 0, then that many 518-byte records from offset 2
+// (record i at 2 + i x 518): i16 pattern number, the character's Shift-JIS
+// lead and trail byte, i16 switch (1 on, 0 off), then 64 rows of 8 bytes,
+// most significant bit leftmost, set bit ink. The file is replaced whole
+// through a temporary file and a rename, so a failed write leaves the
+// previous dictionary as it was; a file that does not hold this form is
+// refused and never overwritten. Dictionaries of the older forms (older
+// stream names, the flat file, the bare pattern stream) are converted when
+// opened; the old file is kept under the extension "UPB".
 #pragma once
 
 #include <array>
@@ -43,6 +47,29 @@ enum class PatternFileResult {
     kBadCharacter,  // not one double-byte Shift-JIS character
 };
 
+// The stream names of the current form.
+inline constexpr char kLearningStream[] = "Vnl100 RcgInfo";
+inline constexpr char kPatternStream[] = "Vnl100 Image";
+
+// The form of a dictionary file.
+enum PatternDictionaryVersion : int {
+    kVersionUnreadable = -1,  // no known form
+    kVersionMissing = 1,      // no file
+    kVersionBare = 10,        // the pattern stream alone, as a plain file
+    kVersionFlat = 20,        // the flat file of the oldest form
+    kVersion30 = 30,
+    kVersion40 = 40,
+    kVersion60 = 60,
+    kVersion70 = 70,
+    kVersion80 = 80,
+    kVersion90 = 90,
+    kVersionCurrent = 100,
+};
+PatternDictionaryVersion GetDictionaryVersion(const std::string& path);
+// Where a converted dictionary's old file is kept: the path with its last
+// three characters replaced by "UPB".
+std::string OldDictionaryPath(const std::string& path);
+
 // The message the user is shown for a result (UTF-8).
 const char* patternFileMessage(PatternFileResult result);
 
@@ -58,7 +85,8 @@ public:
     // Reads the dictionary at path: kMissing gives an empty one that the
     // first save creates; a damaged file gives an empty dictionary that
     // refuses every save (kDamaged) so the file is left as it was; a file
-    // that cannot be read changes nothing.
+    // that cannot be read changes nothing. An older form is converted: its
+    // file moves to OldDictionaryPath and the current form takes its place.
     PatternFileResult Load(const std::string& path);
     // Writes the patterns to the dictionary's path (temporary file, rename).
     PatternFileResult Save() const;
@@ -78,13 +106,17 @@ public:
 
     const std::string& path() const { return path_; }
     bool damaged() const { return damaged_; }
+    // The form the last Load found the file in.
+    PatternDictionaryVersion loadedVersion() const { return loadedVersion_; }
     const std::vector<UserPattern>& patterns() const { return patterns_; }
     int count() const { return static_cast<int>(patterns_.size()); }
 
 private:
     std::string path_;
     std::vector<UserPattern> patterns_;
+    std::vector<std::uint8_t> learningData_;  // the engine's, written back as read
     bool damaged_ = false;
+    PatternDictionaryVersion loadedVersion_ = kVersionMissing;
 };
 
 // The stored form of patterns, and patterns from stored bytes (false when

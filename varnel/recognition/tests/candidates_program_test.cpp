@@ -45,6 +45,16 @@ std::string fixture(const char* name) {
     return std::string(std::getenv("VARNEL_SOURCE_DIR")) + "/varnel/recognition/tests/data/" + name;
 }
 
+// The pattern dictionary as Python's olefile reads it: its streams, the
+// pattern count and the first pattern's character and switch.
+std::string storedPatterns(const std::string& dictionary) {
+    return runCommand(
+        "/usr/bin/python3 -c \"import olefile,struct,sys; o=olefile.OleFileIO(sys.argv[1]); "
+        "d=o.openstream('Vnl100 Image').read(); n=struct.unpack_from('<h',d,0)[0]; "
+        "print('|'.join(sorted('/'.join(e) for e in o.listdir())), n, *((d[4:6].hex(), struct.unpack_from('<h',d,6)[0]) if n else ()))\" '" +
+        dictionary + "' 2>&1");
+}
+
 std::string pageText(const text::COcrTxView& view) {
     std::string sjis;
     document::CopyTextRecordsAsBytes(view.engine().records(), sjis);
@@ -249,10 +259,7 @@ TEST_F(CandidatesProgram, ALearnedPatternWinsOnTheNextPagesUntilItIsDeleted) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return recordAfter(*view, "檸", "檬") == misread; }, kWaitMs)) << pageText(*view);
     ASSERT_TRUE(std::filesystem::exists(dictionary));
     // One pattern for 檬 (0x9F47), switched on, in the stored form read by offset.
-    const std::string stored = runCommand(
-        "python3 -c \"import struct,sys; d=open(sys.argv[1],'rb').read(); print(struct.unpack_from('<h',d,0)[0], "
-        "d[4:6].hex(), struct.unpack_from('<h',d,6)[0])\" '" + dictionary + "' 2>&1");
-    EXPECT_EQ(stored, "1 9f47 1\n");
+    EXPECT_EQ(storedPatterns(dictionary), "Vnl100 Image|Vnl100 RcgInfo 1 9f47 1\n");
 
     // Shift+F6 reads the pages not read yet: the other two, read with the
     // pattern, hold the right character.
@@ -283,7 +290,7 @@ TEST_F(CandidatesProgram, ALearnedPatternWinsOnTheNextPagesUntilItIsDeleted) {
     QTest::keyClick(frame->widget(), Qt::Key_O, Qt::AltModifier);
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, kWaitMs));
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_J);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return runCommand("od -An -tx1 -N2 '" + dictionary + "'") == " 00 00\n"; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedPatterns(dictionary) == "Vnl100 Image|Vnl100 RcgInfo 0\n"; }, kWaitMs));
     EXPECT_EQ(workspace->userPatterns().count(), 0);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
@@ -358,10 +365,7 @@ TEST_F(CandidatesProgram, ACandidateChosenOverThePictureIsLearnedAndReadSoAgain)
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return recordAfter(*view, "檸", "檬") == misread; }, kWaitMs)) << pageText(*view);
     std::cout << "檬 was candidate " << place << " of 様 in the menu over the picture\n";
-    const std::string stored = runCommand(
-        "python3 -c \"import struct,sys; d=open(sys.argv[1],'rb').read(); print(struct.unpack_from('<h',d,0)[0], "
-        "d[4:6].hex(), struct.unpack_from('<h',d,6)[0])\" '" + dictionary + "' 2>&1");
-    EXPECT_EQ(stored, "1 9f47 1\n");
+    EXPECT_EQ(storedPatterns(dictionary), "Vnl100 Image|Vnl100 RcgInfo 1 9f47 1\n");
 
     // The page read again (Shift+F6, the overwrite question answered yes)
     // reads the learned shape as 檬.
@@ -371,36 +375,69 @@ TEST_F(CandidatesProgram, ACandidateChosenOverThePictureIsLearnedAndReadSoAgain)
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
-// A full dictionary takes no chosen candidate: the question offers the
-// manager, and leaving it with Cancel keeps the text and the dictionary.
-TEST_F(CandidatesProgram, AFullDictionaryAsksAndACancelledManagerKeepsTheText) {
+// A full dictionary takes no chosen candidate: the question offers to
+// choose another dictionary; Cancel there keeps the text and the
+// dictionary, a new dictionary's name takes the pattern.
+TEST_F(CandidatesProgram, AFullDictionaryAsksForAnotherAndACancelKeepsTheText) {
     text::COcrTxView* view = startAndRead({fixture("misread_page1.tif")});
     ASSERT_NE(view, nullptr);
     const int misread = recordAfter(*view, "檸", "様");
     ASSERT_GT(misread, 0) << pageText(*view);
-    // 1,000 patterns of 亜 (0x889F), written by Python in the stored form.
+    // 1,000 patterns of 亜 (0x889F), written by Python in the bare form of
+    // older versions.
     const std::string dictionary = workspace->userPatterns().path();
     runCommand("python3 -c \"import struct,sys; n=1000; open(sys.argv[1],'wb').write(struct.pack('<h',n)+b''.join("
                "struct.pack('<hBBh',i+1,0x88,0x9f,1)+bytes(512) for i in range(n)))\" '" + dictionary + "'");
+    const std::string bare = runCommand("md5sum < '" + dictionary + "'");
     ASSERT_EQ(workspace->OpenUserPatterns(dictionary), recognition::PatternFileResult::kOk);
     ASSERT_EQ(workspace->userPatterns().count(), recognition::kMaxUserPatterns);
+    // That bare form of older versions was converted on opening: the old
+    // file kept beside it, the dictionary in the current form.
+    EXPECT_EQ(runCommand("md5sum < '" + recognition::OldDictionaryPath(dictionary) + "'"), bare);
+    EXPECT_EQ(storedPatterns(dictionary), "Vnl100 Image|Vnl100 RcgInfo 1000 889f 1\n");
     const std::string before = runCommand("md5sum < '" + dictionary + "'");
     frame->settings().setIntValue("Settings", "候補選択自動学習", 1);
 
     clickOn(*view, misread);
-    bool managerShown = false;
+    bool choiceShown = false;
     whenPopupUp([&](QMenu& menu) {
-        whenModalUp([&](QWidget& manager) {
-            managerShown = manager.findChild<QTreeWidget*>() != nullptr;
-            QTest::mouseClick(manager.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        whenModalUp([&](QWidget& choice) {
+            auto* files = qobject_cast<QFileDialog*>(&choice);
+            choiceShown = files != nullptr && files->windowTitle() == QString::fromUtf8("文字パターン辞書の変更");
+            QTest::keyClick(&choice, Qt::Key_Escape);
         });
         chooseCandidate(menu, "檬");
     });
     QTest::keyClick(view, Qt::Key_K, Qt::ControlModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return managerShown && QApplication::activeModalWidget() == nullptr; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return choiceShown && QApplication::activeModalWidget() == nullptr; }, kWaitMs))
+        << modalDescription();
     ASSERT_EQ(boxes.size(), 1U);
     EXPECT_EQ(boxes[0], "登録可能件数をオーバーしています。\n新規辞書を作成して登録しますか？");
     EXPECT_EQ(recordAfter(*view, "檸", "様"), misread) << pageText(*view);
+    EXPECT_EQ(runCommand("md5sum < '" + dictionary + "'"), before);
+
+    // Again, a new dictionary's name typed: the pattern is registered there
+    // and that dictionary is the one used from now on.
+    QTemporaryDir folder;
+    const std::string fresh = folder.path().toStdString() + "/fresh.upt";
+    bool registered = false;
+    clickOn(*view, misread);
+    whenPopupUp([&](QMenu& menu) {
+        whenModalUp([&](QWidget& choice) {
+            whenModalUp([&](QWidget& registration) {
+                registered = true;
+                QTest::keyClick(&registration, Qt::Key_Return);
+            }, &choice);
+            typeIntoFileDialog(choice, QString::fromStdString(fresh));
+        });
+        chooseCandidate(menu, "檬");
+    });
+    QTest::keyClick(view, Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return registered && QApplication::activeModalWidget() == nullptr; }, kWaitMs))
+        << modalDescription();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recordAfter(*view, "檸", "檬") == misread; }, kWaitMs)) << pageText(*view);
+    EXPECT_EQ(storedPatterns(fresh), "Vnl100 Image|Vnl100 RcgInfo 1 9f47 1\n");
+    EXPECT_EQ(frame->settings().userPatternFile, fresh);
     EXPECT_EQ(runCommand("md5sum < '" + dictionary + "'"), before);
 }
 

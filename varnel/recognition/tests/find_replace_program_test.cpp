@@ -1,17 +1,22 @@
 // Find and replace as a user does it in the running program, on a real
 // display and only with keys: a page recognised with F6 goes through the
 // replace list the settings name, the find dialog opened with Ctrl+F
-// replaces every match, and Ctrl+Z takes each replacement back.
+// replaces every match, and Ctrl+Z takes each replacement back. Chinese and
+// Korean pages are found and replaced in through the Unicode form of the
+// dialog.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "recognition/page_recognition.h"  // for kEngineAsian
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 #include "ui/text/search_dialog.h"
@@ -161,6 +166,102 @@ TEST_F(FindReplaceProgram, RejectSearchFindsTheRejectMarksRunByRun) {
     EXPECT_EQ(boxes[0], "検索が終わりました。\nもう一度、最初から検索しますか？");
     EXPECT_EQ(selected(), (std::pair{marks[0], 1}));
 }
+
+// A page of another script, rendered and read in its language, its text
+// found and replaced in through the Unicode find dialog.
+struct ForeignPage {
+    const char* name;
+    const char* kind;  // the renderer's kind of page and face
+    const char* font;
+    const char* text;
+    const char* search;
+    const char* replacement;
+};
+
+const ForeignPage kForeignPages[] = {
+    {"chinese", "horizontal", "noto-serif-sc",
+     "中文识别系统可以读取中文文字。\n我们每天学习中文和数学。\n", "中文", "汉语"},
+    {"korean", "horizontal", "noto-serif-kr",
+     "한국어 문서를 인식하는 시험입니다.\n한국어 공부는 재미있습니다.\n", "한국어", "국어"},
+};
+
+void PrintTo(const ForeignPage& page, std::ostream* out) { *out << page.name; }
+
+class UnicodeFindProgram : public FindReplaceProgram, public ::testing::WithParamInterface<ForeignPage> {
+protected:
+    std::string renderPage(const ForeignPage& page) {
+        const std::string base = folder.path().toStdString() + "/";
+        const std::string input = base + page.name + ".input";
+        std::ofstream(input) << page.text;
+        const std::string command = std::string("/usr/bin/python3 ") + std::getenv("VARNEL_SOURCE_DIR") +
+                                    "/tools/render_pages/render_pages.py --kind " + page.kind + " --font " +
+                                    page.font + " --page a5 --size 14 --text " + input + " --out " + base +
+                                    " --name " + page.name + " >/dev/null";
+        return std::system(command.c_str()) == 0 ? base + page.name + ".tif" : std::string();
+    }
+    // The text view's text in UTF-8, read in the page's code page.
+    static std::string unicodeText(const text::COcrTxView& view) {
+        std::u16string wide;
+        const auto& records = view.engine().records();
+        document::ConvertTextRecordsToWide(records, 0, static_cast<int>(records.size()) - 1, wide, view.charset(),
+                                           false, false);
+        return QString::fromStdU16String(wide).toStdString();
+    }
+    // Characters beyond ASCII reach the focused box as key events with text.
+    static void typeText(const QString& text) {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    QTemporaryDir folder;
+};
+
+TEST_P(UnicodeFindProgram, TheUnicodeDialogFindsAndReplacesThePagesCharacters) {
+    const ForeignPage& page = GetParam();
+    const std::string image = renderPage(page);
+    ASSERT_FALSE(image.empty());
+    start({image}, false);
+    // 認識 > アジア系認識開始, then 認識(R) > 言語(G) > アジア言語(A) > the language.
+    QAction* asianStart = menuAction(frame->mainWindow(), kCmdAsianStart);
+    ASSERT_NE(asianStart, nullptr);
+    asianStart->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.m_nRecgEngineMode == recognition::kEngineAsian; }, kWaitMs));
+    chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_G, Qt::Key_A, std::string(page.name) == "korean" ? Qt::Key_H : Qt::Key_S});
+    ASSERT_TRUE(recogniseSelectedByKey());
+    auto* textWindow = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+    ASSERT_NE(textWindow, nullptr);
+    text::COcrTxView* view = focusedTextView();
+    ASSERT_NE(view, nullptr);
+    const std::string recognised = unicodeText(*view);
+    const int matches = occurrences(recognised, page.search);
+    ASSERT_GT(matches, 0) << recognised;
+
+    // Ctrl+F: the Unicode form of the dialog, the search box ready.
+    QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return textWindow->panel()->searchDialog() != nullptr && textWindow->panel()->searchDialog()->isVisible(); },
+        kWaitMs));
+    text::CSearchRepDlg* dialog = textWindow->panel()->searchDialog();
+    EXPECT_EQ(dialog->templateId(), text::CSearchRepDlg::kUnicodeTemplate);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isActiveWindow(); }, kWaitMs));
+    // A selection the window held is in the box: typed over.
+    if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget())) box->selectAll();
+    typeText(QString::fromUtf8(page.search));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    typeText(QString::fromUtf8(page.replacement));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return occurrences(unicodeText(*view), page.search) == 0; }, kWaitMs))
+        << unicodeText(*view);
+    EXPECT_EQ(unicodeText(*view), replacedAll(recognised, page.search, page.replacement));
+    if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR")) {
+        QTest::qWait(300);
+        EXPECT_EQ(std::system(("import -window root " + std::string(dir) + "/find_" + page.name + ".png").c_str()), 0);
+    }
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return textWindow->panel()->searchDialog() == nullptr; }, kWaitMs));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, UnicodeFindProgram, ::testing::ValuesIn(kForeignPages),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace varnel

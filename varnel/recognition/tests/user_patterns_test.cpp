@@ -1,15 +1,18 @@
 // The user's pattern dictionary: its stored form as an independent reader
-// (Python, by byte offset) sees it, damaged files refused and left alone,
-// patterns cut from boxes, and the matching that lets a pattern win.
+// (Python's olefile, then by byte offset) sees it, the older forms
+// converted on opening, damaged files refused and left alone, patterns cut
+// from boxes, and the matching that lets a pattern win.
 #include <gtest/gtest.h>
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
-#include "codepage.h"  // for win::utf8ToSjis
+#include "codepage.h"                // for win::utf8ToSjis
+#include "document/compound_file.h"  // for WriteCompoundFile, ReadCompoundStream
 #include "recognition/user_patterns.h"
 
 namespace varnel::recognition {
@@ -37,6 +40,15 @@ Bits block(int w, int h) {
 class UserPatternsTest : public ::testing::Test {
 protected:
     std::string path() const { return dir.filePath(QStringLiteral("USRPAT.upt")).toStdString(); }
+    // The dictionary's pattern stream, or empty.
+    std::vector<std::uint8_t> patternStream() const {
+        document::Bytes bytes;
+        document::ReadCompoundStream(path(), kPatternStream, bytes);
+        return bytes;
+    }
+    void writeCurrentForm(const std::vector<std::uint8_t>& patterns) {
+        ASSERT_TRUE(document::WriteCompoundFile(path(), {{kLearningStream, {}}, {kPatternStream, patterns}}));
+    }
     QTemporaryDir dir;
 };
 
@@ -53,8 +65,11 @@ TEST_F(UserPatternsTest, StoredFormReadByOffsetsInPython) {
               1);
 
     const char* script = R"(
-import struct, sys
-data = open(sys.argv[1], 'rb').read()
+import olefile, struct, sys
+ole = olefile.OleFileIO(sys.argv[1])
+print(sorted('/'.join(entry) for entry in ole.listdir()))
+print(len(ole.openstream('Vnl100 RcgInfo').read()))
+data = ole.openstream('Vnl100 Image').read()
 count, = struct.unpack_from('<h', data, 0)
 print(count, len(data))
 for i in range(count):
@@ -67,15 +82,17 @@ for i in range(count):
     print(number, char, switch, ink, bits[0], bits[8 * 2 + 1])
 )";
     QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(script), QString::fromStdString(path())});
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), QString::fromStdString(path())});
     ASSERT_TRUE(python.waitForFinished(60000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     const QStringList lines = QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[0], QStringLiteral("2 1038"));
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[0], QStringLiteral("['Vnl100 Image', 'Vnl100 RcgInfo']"));
+    EXPECT_EQ(lines[1], QStringLiteral("0")) << "a new dictionary has no learning data";
+    EXPECT_EQ(lines[2], QStringLiteral("2 1038"));
     // 10 x 3 block: first byte all ink, row 2's second byte 0xC0.
-    EXPECT_EQ(lines[1], QString::fromUtf8("1 鬱 0 30 255 192"));
-    EXPECT_EQ(lines[2], QString::fromUtf8("2 Ａ 1 4096 255 255"));
+    EXPECT_EQ(lines[3], QString::fromUtf8("1 鬱 0 30 255 192"));
+    EXPECT_EQ(lines[4], QString::fromUtf8("2 Ａ 1 4096 255 255"));
 
     UserPatternDictionary again;
     ASSERT_EQ(again.Load(path()), PatternFileResult::kOk);
@@ -89,7 +106,8 @@ TEST_F(UserPatternsTest, DamagedDictionariesAreRefusedAndLeftAsTheyWere) {
     dictionary.Load(path());
     ASSERT_EQ(dictionary.Register(win::utf8ToSjis("日"), block(20, 20)), PatternFileResult::kOk);
     ASSERT_EQ(dictionary.Register(win::utf8ToSjis("本"), block(30, 20)), PatternFileResult::kOk);
-    const std::vector<std::uint8_t> good = readFile(path());
+    const std::vector<std::uint8_t> good = patternStream();
+    ASSERT_FALSE(good.empty());
 
     struct Damage {
         const char* name;
@@ -104,9 +122,10 @@ TEST_F(UserPatternsTest, DamagedDictionariesAreRefusedAndLeftAsTheyWere) {
         {"lead byte flipped", [](auto& b) { b[2 + 2] ^= 0x80; }},
     };
     for (const Damage& d : damages) {
-        std::vector<std::uint8_t> bytes = good;
-        d.apply(bytes);
-        writeFile(path(), bytes);
+        std::vector<std::uint8_t> stream = good;
+        d.apply(stream);
+        writeCurrentForm(stream);
+        const std::vector<std::uint8_t> bytes = readFile(path());
         UserPatternDictionary damaged;
         EXPECT_EQ(damaged.Load(path()), PatternFileResult::kDamaged) << d.name;
         EXPECT_TRUE(damaged.damaged()) << d.name;
@@ -115,13 +134,98 @@ TEST_F(UserPatternsTest, DamagedDictionariesAreRefusedAndLeftAsTheyWere) {
         EXPECT_EQ(damaged.Save(), PatternFileResult::kDamaged) << d.name;
         EXPECT_EQ(readFile(path()), bytes) << d.name;
     }
+    // A file of no known form is refused the same way.
+    const std::vector<std::uint8_t> text{'n', 'o', 't', ' ', 'a', ' ', 'd', 'i', 'c'};
+    writeFile(path(), text);
+    UserPatternDictionary unknown;
+    EXPECT_EQ(unknown.Load(path()), PatternFileResult::kDamaged);
+    EXPECT_EQ(unknown.Save(), PatternFileResult::kDamaged);
+    EXPECT_EQ(readFile(path()), text);
     // Bytes behind the counted records are no damage.
     std::vector<std::uint8_t> longer = good;
     longer.resize(longer.size() + 518, 0xAB);
-    writeFile(path(), longer);
+    writeCurrentForm(longer);
     UserPatternDictionary tail;
     EXPECT_EQ(tail.Load(path()), PatternFileResult::kOk);
     EXPECT_EQ(tail.count(), 2);
+}
+
+// The engine's learning data is kept as it was read, byte for byte.
+TEST_F(UserPatternsTest, LearningDataSurvivesASave) {
+    UserPatternDictionary first;
+    first.Load(path());
+    ASSERT_EQ(first.Register(win::utf8ToSjis("日"), block(20, 20)), PatternFileResult::kOk);
+    const std::vector<std::uint8_t> learned{1, 2, 3, 0, 255};
+    ASSERT_TRUE(document::WriteCompoundFile(path(), {{kLearningStream, learned}, {kPatternStream, patternStream()}}));
+    UserPatternDictionary dictionary;
+    ASSERT_EQ(dictionary.Load(path()), PatternFileResult::kOk);
+    ASSERT_EQ(dictionary.Register(win::utf8ToSjis("本"), block(30, 20)), PatternFileResult::kOk);
+    document::Bytes kept;
+    ASSERT_EQ(document::ReadCompoundStream(path(), kLearningStream, kept), document::CompoundReadResult::kOk);
+    EXPECT_EQ(kept, learned);
+}
+
+// The older forms of a dictionary of two patterns: the bare pattern stream
+// as a plain file, the flat file of the oldest form, and a compound file
+// with the older stream names. Opening one converts it: the old file is
+// kept as USRPAT.UPB, the current form holds the same patterns.
+TEST_F(UserPatternsTest, OlderFormsAreConvertedOnOpening) {
+    const std::vector<UserPattern> patterns{{1, 0x93, 0xFA, true, block(20, 20)}, {2, 0x96, 0x7B, false, block(20, 30)}};
+    const std::vector<std::uint8_t> bare = EncodeUserPatterns(patterns);
+    std::vector<std::uint8_t> flat(20 + 2 + patterns.size() * 726, 0);
+    std::copy_n("usrPattenV30", 13, flat.begin());
+    flat[20] = static_cast<std::uint8_t>(patterns.size());
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+        std::uint8_t* record = flat.data() + 22 + i * 726;
+        record[0] = patterns[i].enabled ? 1 : 0;
+        record[110] = patterns[i].trail;
+        record[111] = patterns[i].lead;
+        std::copy(patterns[i].bits.begin(), patterns[i].bits.end(), record + 212);
+    }
+    struct OldForm {
+        const char* name;
+        PatternDictionaryVersion version;
+        std::function<void(const std::string&)> write;
+    };
+    const OldForm forms[] = {
+        {"bare", kVersionBare, [&](const std::string& p) { writeFile(p, bare); }},
+        {"flat", kVersionFlat, [&](const std::string& p) { writeFile(p, flat); }},
+        {"version 90", kVersion90,
+         [&](const std::string& p) {
+             ASSERT_TRUE(document::WriteCompoundFile(p, {{"Vnl90 Index", {0, 0}}, {"Vnl90 Image", bare}}));
+         }},
+        {"version 30", kVersion30,
+         [&](const std::string& p) {
+             ASSERT_TRUE(document::WriteCompoundFile(p, {{"Vnl97 Index", {0, 0}}, {"Vnl97 Image", bare}}));
+         }},
+    };
+    const std::string kept = dir.filePath(QStringLiteral("USRPAT.UPB")).toStdString();
+    for (const OldForm& form : forms) {
+        SCOPED_TRACE(form.name);
+        form.write(path());
+        const std::vector<std::uint8_t> old = readFile(path());
+        ASSERT_EQ(GetDictionaryVersion(path()), form.version);
+        UserPatternDictionary dictionary;
+        ASSERT_EQ(dictionary.Load(path()), PatternFileResult::kOk);
+        EXPECT_EQ(dictionary.loadedVersion(), form.version);
+        ASSERT_EQ(dictionary.count(), 2);
+        for (std::size_t i = 0; i < patterns.size(); ++i) {
+            EXPECT_EQ(dictionary.patterns()[i].lead, patterns[i].lead);
+            EXPECT_EQ(dictionary.patterns()[i].trail, patterns[i].trail);
+            EXPECT_EQ(dictionary.patterns()[i].enabled, patterns[i].enabled);
+            EXPECT_EQ(dictionary.patterns()[i].bits, patterns[i].bits);
+        }
+        EXPECT_EQ(GetDictionaryVersion(path()), kVersionCurrent);
+        EXPECT_EQ(patternStream(), bare);
+        EXPECT_EQ(readFile(kept), old);
+    }
+    // A flat file whose header is another is not converted.
+    flat[0] = 'U';
+    writeFile(path(), flat);
+    std::filesystem::remove(kept);
+    UserPatternDictionary other;
+    EXPECT_EQ(other.Load(path()), PatternFileResult::kDamaged);
+    EXPECT_FALSE(std::filesystem::exists(kept));
 }
 
 TEST_F(UserPatternsTest, RegistrationRefusals) {

@@ -36,6 +36,29 @@ constexpr int kPatternZoom = 2;
 constexpr int kMaxTypedCharacters = 20;
 constexpr char kDictionaryFilter[] = "文字パターン辞書 (*.upt)";
 constexpr char kChangeTitle[] = "文字パターン辞書の変更";
+
+// Makes the dictionary at path the one in use; one that cannot be read
+// leaves the current one in use (its refusal returned). A missing file is
+// a new, empty dictionary.
+PatternFileResult switchDictionary(recognition::UserPatternDictionary& dictionary, const std::string& path) {
+    recognition::UserPatternDictionary trial;
+    const PatternFileResult read = trial.Load(path);
+    if (read != PatternFileResult::kOk && read != PatternFileResult::kMissing) return read;
+    dictionary.Load(path);
+    return PatternFileResult::kOk;
+}
+
+// "文字パターン辞書の変更": a dictionary file chosen from the current one's
+// place, or a new name (a new, empty dictionary); empty when none was.
+QString askDictionaryFile(QWidget* parent, const std::string& current) {
+    QFileDialog dialog(parent, QString::fromUtf8(kChangeTitle), QString::fromStdString(current),
+                       QString::fromUtf8(kDictionaryFilter));
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setDefaultSuffix(QStringLiteral("upt"));
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
 // The largest size of the enlarged character in the dividing dialog.
 constexpr int kPreviewPixels = 320;
 // A click this close to a divider (page pixels) removes it.
@@ -65,9 +88,10 @@ QImage PatternImage(const std::array<std::uint8_t, kPatternBytes>& bits) {
 // ---- Registration ----
 
 PatternRegisterDialog::PatternRegisterDialog(const std::array<std::uint8_t, kPatternBytes>& bits,
-                                             const std::string& suggestedSjis, const std::string& dictionaryPath,
-                                             int patternCount, Register registerPattern, QWidget* parent)
-    : QDialog(parent), m_register(std::move(registerPattern)) {
+                                             const std::string& suggestedSjis,
+                                             recognition::UserPatternDictionary& dictionary, Register registerPattern,
+                                             QWidget* parent)
+    : QDialog(parent), m_dictionary(dictionary), m_register(std::move(registerPattern)) {
     setObjectName(QStringLiteral("PatternRegisterDialog"));
     setWindowTitle(QString::fromUtf8("文字パターン辞書登録"));
     auto* grid = new QGridLayout(this);
@@ -82,24 +106,51 @@ PatternRegisterDialog::PatternRegisterDialog(const std::array<std::uint8_t, kPat
     grid->addWidget(label, 0, 1);
     grid->addWidget(m_character, 0, 2);
     grid->addWidget(new QLabel(QString::fromUtf8("学習辞書:"), this), 1, 1);
-    auto* path = new QLineEdit(QString::fromStdString(dictionaryPath), this);
-    path->setReadOnly(true);
-    grid->addWidget(path, 1, 2);
+    m_path = new QLineEdit(this);
+    m_path->setObjectName(QStringLiteral("21702"));
+    m_path->setReadOnly(true);
+    grid->addWidget(m_path, 1, 2);
+    auto* change = new QPushButton(QString::fromUtf8("辞書変更(&R)..."), this);
+    change->setObjectName(QStringLiteral("21703"));
+    grid->addWidget(change, 1, 3);
     grid->addWidget(new QLabel(QString::fromUtf8("登録数:"), this), 2, 1);
-    auto* count = new QLineEdit(QString::number(patternCount), this);
-    count->setReadOnly(true);
-    grid->addWidget(count, 2, 2);
+    m_count = new QLineEdit(this);
+    m_count->setObjectName(QStringLiteral("1197"));
+    m_count->setReadOnly(true);
+    grid->addWidget(m_count, 2, 2);
+    showDictionary();
     auto* buttons = new QDialogButtonBox(this);
     m_ok = buttons->addButton(QString::fromUtf8("登録"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QString::fromUtf8("キャンセル"), QDialogButtonBox::RejectRole);
     m_ok->setDefault(true);
-    grid->addWidget(buttons, 3, 0, 1, 3);
+    grid->addWidget(buttons, 3, 0, 1, 4);
+    connect(change, &QPushButton::clicked, this, [this] { changeDictionary(); });
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { onRegister(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_character, &QLineEdit::textChanged, this, [this](const QString& text) { m_ok->setEnabled(!text.isEmpty()); });
     m_ok->setEnabled(!m_character->text().isEmpty());
     m_character->selectAll();
     m_character->setFocus();
+}
+
+void PatternRegisterDialog::showDictionary() {
+    m_path->setText(QString::fromStdString(m_dictionary.path()));
+    m_count->setText(QString::number(m_dictionary.count()));
+}
+
+bool ChooseOtherDictionary(QWidget* parent, recognition::UserPatternDictionary& dictionary) {
+    const QString chosen = askDictionaryFile(parent, dictionary.path());
+    if (chosen.isEmpty()) return false;
+    if (const PatternFileResult read = switchDictionary(dictionary, chosen.toStdString()); read != PatternFileResult::kOk) {
+        QMessageBox::critical(parent, QString::fromUtf8(kChangeTitle),
+                              QString::fromUtf8(recognition::patternFileMessage(read)));
+        return false;
+    }
+    return true;
+}
+
+void PatternRegisterDialog::changeDictionary() {
+    if (ChooseOtherDictionary(this, m_dictionary)) showDictionary();
 }
 
 void PatternRegisterDialog::onRegister() {
@@ -138,6 +189,12 @@ PatternManagerDialog::PatternManagerDialog(recognition::UserPatternDictionary& d
     auto* column = new QVBoxLayout;
     for (QPushButton* b : {m_toggle, m_delete, change, exportButton, importButton}) column->addWidget(b);
     layout->addLayout(column, 1, 1);
+    auto* findRow = new QHBoxLayout;
+    findRow->addWidget(new QLabel(QString::fromUtf8("文字:"), this));
+    m_find = new QLineEdit(this);
+    m_find->setObjectName(QStringLiteral("1397"));
+    findRow->addWidget(m_find);
+    layout->addLayout(findRow, 2, 1);
     auto* info = new QGridLayout;
     info->addWidget(new QLabel(QString::fromUtf8("学習辞書:"), this), 0, 0);
     m_path = new QLabel(this);
@@ -154,6 +211,7 @@ PatternManagerDialog::PatternManagerDialog(recognition::UserPatternDictionary& d
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] { showSelected(); });
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { toggleSelected(); });
+    connect(m_find, &QLineEdit::textEdited, this, [this](const QString& text) { findTyped(text); });
     connect(m_toggle, &QPushButton::clicked, this, [this] { toggleSelected(); });
     connect(m_delete, &QPushButton::clicked, this, [this] { deleteSelected(); });
     connect(change, &QPushButton::clicked, this, [this] { changeDictionary(); });
@@ -173,7 +231,21 @@ void PatternManagerDialog::fill() {
     }
     m_path->setText(QString::fromStdString(m_dictionary.path()));
     m_count->setText(QString::number(m_dictionary.count()));
+    m_find->clear();
     showSelected();
+}
+
+void PatternManagerDialog::findTyped(const QString& text) {
+    for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = m_list->topLevelItem(row);
+        if (item->text(0) != text) continue;
+        m_list->clearSelection();
+        m_list->setCurrentItem(item);
+        item->setSelected(true);
+        m_list->scrollToItem(item);
+        m_list->setFocus();
+        return;
+    }
 }
 
 std::vector<int> PatternManagerDialog::selectedRows() const {
@@ -193,6 +265,8 @@ void PatternManagerDialog::showSelected() {
         return;
     }
     const recognition::UserPattern& p = m_dictionary.patterns()[static_cast<std::size_t>(row)];
+    // The chosen pattern's character shows in the box, unless it is being typed.
+    if (!m_find->hasFocus()) m_find->setText(m_list->topLevelItem(row)->text(0));
     QPixmap pixmap = patternPixmap(p.bits);
     if (!p.enabled) {
         // A switched-off pattern on grey.
@@ -232,19 +306,14 @@ void PatternManagerDialog::error(PatternFileResult result) {
 }
 
 void PatternManagerDialog::changeDictionary() {
-    const QString chosen = QFileDialog::getOpenFileName(this, QString::fromUtf8(kChangeTitle),
-                                                        QString::fromStdString(m_dictionary.path()),
-                                                        QString::fromUtf8(kDictionaryFilter));
+    const QString chosen = askDictionaryFile(this, m_dictionary.path());
     if (chosen.isEmpty()) return;
     if (m_changed) {
         if (const PatternFileResult saved = m_dictionary.Save(); saved != PatternFileResult::kOk) return error(saved);
         m_changed = false;
     }
-    // A dictionary that cannot be read leaves the current one in use.
-    recognition::UserPatternDictionary trial;
-    const PatternFileResult read = trial.Load(chosen.toStdString());
-    if (read != PatternFileResult::kOk && read != PatternFileResult::kMissing) return error(read);
-    m_dictionary.Load(chosen.toStdString());
+    if (const PatternFileResult read = switchDictionary(m_dictionary, chosen.toStdString()); read != PatternFileResult::kOk)
+        return error(read);
     fill();
 }
 
@@ -281,9 +350,26 @@ void PatternManagerDialog::done(int result) {
 
 // ---- Dividing a character ----
 
+std::string HalfWidthPiece(const std::string& sjis, const std::string& symbols) {
+    const QString wide = utf8(sjis);
+    if (wide.size() != 1) return sjis;
+    const QChar c = wide[0];
+    const bool letterOrDigit = (c >= QChar(u'０') && c <= QChar(u'９')) || (c >= QChar(u'Ａ') && c <= QChar(u'Ｚ')) ||
+                               (c >= QChar(u'ａ') && c <= QChar(u'ｚ'));
+    if (!letterOrDigit && !QString::fromStdString(symbols).contains(c)) return sjis;
+    // Quotation marks have no compatibility form: the straight ones stand in.
+    QString narrow;
+    if (c == QChar(u'“') || c == QChar(u'”')) narrow = QStringLiteral("\"");
+    else if (c == QChar(u'‘') || c == QChar(u'’')) narrow = QStringLiteral("'");
+    else narrow = wide.normalized(QString::NormalizationForm_KC);
+    const std::string converted = win::utf8ToSjis(narrow.toStdString());
+    return converted.size() == 1 ? converted : sjis;
+}
+
 DivideCharacterDialog::DivideCharacterDialog(const QImage& character, const TextRect& box, bool vertical, Read read,
-                                             QWidget* parent)
-    : QDialog(parent), m_image(character), m_box(box), m_read(std::move(read)), m_direction(vertical ? 1 : 0) {
+                                             std::optional<std::string> halfWidthSymbols, QWidget* parent)
+    : QDialog(parent), m_image(character), m_box(box), m_read(std::move(read)),
+      m_halfWidthSymbols(std::move(halfWidthSymbols)), m_direction(vertical ? 1 : 0) {
     setObjectName(QStringLiteral("DivideCharacterDialog"));
     setWindowTitle(QString::fromUtf8("認識文字分割"));
     auto* layout = new QVBoxLayout(this);
@@ -291,10 +377,8 @@ DivideCharacterDialog::DivideCharacterDialog(const QImage& character, const Text
         QString::fromUtf8("追加する分割線の位置をクリックしてください。既存の分割線をクリックすれば削除されます。"), this));
     const int w = box.right - box.left + 1;
     const int h = box.bottom - box.top + 1;
-    // A small character is enlarged to the preview, a large one reduced.
-    m_scale = std::max(1.0, std::min(static_cast<double>(kPreviewPixels) / w, static_cast<double>(kPreviewPixels) / h));
-    if (w > kPreviewPixels || h > kPreviewPixels)
-        m_scale = std::min(static_cast<double>(kPreviewPixels) / w, static_cast<double>(kPreviewPixels) / h);
+    // A large character is reduced to the preview; a small one keeps its size.
+    m_scale = std::min({1.0, static_cast<double>(kPreviewPixels) / w, static_cast<double>(kPreviewPixels) / h});
     m_preview = new QLabel(this);
     m_preview->setObjectName(QStringLiteral("DividePreview"));
     m_preview->setFixedSize(static_cast<int>(w * m_scale), static_cast<int>(h * m_scale));
@@ -329,6 +413,7 @@ DivideCharacterDialog::DivideCharacterDialog(const QImage& character, const Text
 void DivideCharacterDialog::setDirection(int direction) {
     if (direction == m_direction) return;
     m_direction = direction;
+    m_guide = -1;
     m_dividers.clear();
     m_pieces.clear();
     m_list->clear();
@@ -337,6 +422,14 @@ void DivideCharacterDialog::setDirection(int direction) {
 }
 
 bool DivideCharacterDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_preview && event->type() == QEvent::MouseMove) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        const int along = m_direction == 0 ? at.x() : at.y();
+        const int extent = m_direction == 0 ? m_preview->width() : m_preview->height();
+        m_guide = along >= 0 && along < extent ? along : -1;
+        repaintPreview();
+        return true;
+    }
     if (watched == m_preview && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) clickAt(mouse->position().toPoint());
@@ -376,6 +469,7 @@ void DivideCharacterDialog::readPieces() {
         piece.box = m_direction == 0 ? TextRect{from, m_box.top, to, m_box.bottom}
                                      : TextRect{m_box.left, from, m_box.right, to};
         piece.text = m_read(piece.box);
+        if (m_halfWidthSymbols) piece.text = HalfWidthPiece(piece.text, *m_halfWidthSymbols);
         if (piece.text.empty()) piece.box = {};
         else m_list->addItem(utf8(piece.text));
         m_pieces.push_back(piece);
@@ -383,13 +477,22 @@ void DivideCharacterDialog::readPieces() {
 }
 
 void DivideCharacterDialog::repaintPreview() {
-    QPixmap pixmap = QPixmap::fromImage(m_image.scaled(m_preview->size()));
+    // A copy of its own: a pixmap made from the unscaled image itself would
+    // carry the same cache key every time, and the label would keep showing
+    // the first one.
+    QPixmap pixmap = QPixmap::fromImage(m_image.scaled(m_preview->size()).copy());
     QPainter painter(&pixmap);
     painter.setPen(QColor(0, 0xFF, 0xFF));
     for (int d : m_dividers) {
         const int at = static_cast<int>((d - (m_direction == 0 ? m_box.left : m_box.top)) * m_scale);
         if (m_direction == 0) painter.drawLine(at, 0, at, pixmap.height());
         else painter.drawLine(0, at, pixmap.width(), at);
+    }
+    if (m_guide >= 0) {
+        // The guide line where a click would divide.
+        painter.setPen(QColor(0x7F, 0x7F, 0));
+        if (m_direction == 0) painter.drawLine(m_guide, 0, m_guide, pixmap.height());
+        else painter.drawLine(0, m_guide, pixmap.width(), m_guide);
     }
     painter.end();
     m_preview->setPixmap(pixmap);

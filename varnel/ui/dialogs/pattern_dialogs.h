@@ -8,6 +8,7 @@
 #include <QImage>
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,26 +24,37 @@ class QTreeWidget;
 
 namespace varnel {
 
+// "文字パターン辞書の変更": a dictionary chosen in the open-file dialog
+// becomes the one in use. False when none was chosen, or when it cannot be
+// read (after its message; the current one stays in use).
+bool ChooseOtherDictionary(QWidget* parent, recognition::UserPatternDictionary& dictionary);
+
 // A 64 x 64 pattern as an image, ink black.
 QImage PatternImage(const std::array<std::uint8_t, recognition::kPatternBytes>& bits);
 
 // "文字パターン辞書登録": the pattern of the marked character and the
 // character it stands for. register_ is called with the typed character
 // (Shift-JIS) when "登録" is pressed; a refusal is shown and the dialog stays.
+// "辞書変更(&R)..." switches dictionary to another file first.
 class PatternRegisterDialog : public QDialog {
 public:
     using Register = std::function<recognition::PatternFileResult(const std::string& sjis)>;
     PatternRegisterDialog(const std::array<std::uint8_t, recognition::kPatternBytes>& bits,
-                          const std::string& suggestedSjis, const std::string& dictionaryPath, int patternCount,
+                          const std::string& suggestedSjis, recognition::UserPatternDictionary& dictionary,
                           Register registerPattern, QWidget* parent = nullptr);
     // The character registered (Shift-JIS), after the dialog was accepted.
     const std::string& registered() const { return m_registered; }
 
 private:
     void onRegister();
+    void changeDictionary();
+    void showDictionary();
 
+    recognition::UserPatternDictionary& m_dictionary;
     Register m_register;
     QLineEdit* m_character = nullptr;
+    QLineEdit* m_path = nullptr;
+    QLineEdit* m_count = nullptr;
     QPushButton* m_ok = nullptr;
     std::string m_registered;
 };
@@ -60,6 +72,8 @@ public:
 private:
     void fill();
     void showSelected();
+    // Typed into the character box: its first pattern chosen.
+    void findTyped(const QString& text);
     void toggleSelected();
     void deleteSelected();
     void changeDictionary();
@@ -73,15 +87,23 @@ private:
     QLabel* m_pattern = nullptr;
     QLabel* m_path = nullptr;
     QLabel* m_count = nullptr;
+    QLineEdit* m_find = nullptr;
     QPushButton* m_toggle = nullptr;
     QPushButton* m_delete = nullptr;
     bool m_changed = false;
 };
 
-// "認識文字分割": the character's image enlarged; a click adds a divider (or
-// removes one within kDividerHitPixels), each piece is read at once and
-// listed. read gives the text of a piece's box (Shift-JIS, empty when
-// nothing was read).
+// The half-width form of a piece's character (Shift-JIS): full-width
+// digits and Latin letters always, a full-width symbol when symbols (UTF-8)
+// lists it; any other character as it is.
+std::string HalfWidthPiece(const std::string& sjis, const std::string& symbols);
+
+// "認識文字分割": the character's image, reduced when it is larger than the
+// preview (never enlarged); a guide line follows the pointer, a click adds
+// a divider (or removes one within kDividerHitPixels), each piece is read at
+// once and listed. read gives the text of a piece's box (Shift-JIS, empty
+// when nothing was read); with halfWidthSymbols (the half-width setting's
+// list, UTF-8) the pieces are turned into their half-width forms.
 class DivideCharacterDialog : public QDialog {
 public:
     struct Piece {
@@ -90,7 +112,9 @@ public:
     };
     using Read = std::function<std::string(const TextRect& box)>;
     DivideCharacterDialog(const QImage& character, const TextRect& box, bool vertical, Read read,
-                          QWidget* parent = nullptr);
+                          std::optional<std::string> halfWidthSymbols = std::nullopt, QWidget* parent = nullptr);
+    // The guide line's place in preview pixels along the direction (-1 none).
+    int guide() const { return m_guide; }
 
     const std::vector<Piece>& pieces() const { return m_pieces; }
     const std::vector<int>& dividers() const { return m_dividers; }
@@ -106,7 +130,9 @@ private:
     QImage m_image;
     TextRect m_box{};
     Read m_read;
-    int m_direction = 0;  // 0 dividers are vertical lines, 1 horizontal ones
+    std::optional<std::string> m_halfWidthSymbols;
+    int m_direction = 0;
+    int m_guide = -1;  // 0 dividers are vertical lines, 1 horizontal ones
     double m_scale = 1.0;
     std::vector<int> m_dividers;  // page pixels along the direction, sorted
     std::vector<Piece> m_pieces;

@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -16,11 +18,13 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <functional>
 #include <set>
 
 #include "base/command_ids.h"
 #include "base/replace_list_file.h"  // for ReadReplaceList, WriteReplaceList, ConvertOldReplaceList
 #include "codepage.h"                // for win::utf8ToSjis, win::sjisToUtf8
+#include "document/text_records.h"   // for WideToTextRecords, ConvertBlockToWide
 #include "msgbox.h"                  // for win::messageBoxUtf8
 
 namespace varnel::text {
@@ -40,29 +44,90 @@ constexpr char kListFilter[] = "List Search Log Files (*.lst);;List Search Log F
 constexpr char kSaveFilter[] = "List Search Log Files(*.lst)";
 constexpr int kSearchColumn = 0;
 constexpr int kReplaceColumn = 1;
+constexpr int kJapaneseCharset = 128;
 
 std::string sjisOf(const QString& text) { return win::utf8ToSjis(text.toStdString()); }
-QString textOf(const std::string& sjis) { return QString::fromStdString(win::sjisToUtf8(sjis)); }
+QString textOfSjis(const std::string& sjis) { return QString::fromStdString(win::sjisToUtf8(sjis)); }
 
-// A box's text, cut to the bytes a search text may have.
-std::string boxText(const QComboBox* box) {
-    std::string sjis = sjisOf(box->currentText());
-    return SjisFromCells(CellsFromSjis(sjis));
-}
+// The replace list's rows, reordered by dragging them: a drop moves the
+// dragged rows whole before the row under the pointer (after the last row
+// below the rows), and tells the dialog.
+class ReplaceListView : public QTableWidget {
+public:
+    ReplaceListView(QWidget* parent, std::function<void()> reordered)
+        : QTableWidget(0, 2, parent), m_reordered(std::move(reordered)) {
+        setDragEnabled(true);
+        setAcceptDrops(true);
+        viewport()->setAcceptDrops(true);
+        // The view takes drops of its own rows (its model's format) and
+        // moves them itself: the dragged rows are never removed by the drag.
+        setDragDropMode(QAbstractItemView::DragDrop);
+        setDefaultDropAction(Qt::MoveAction);
+        setDragDropOverwriteMode(false);
+        setDropIndicatorShown(true);
+    }
 
-// Puts the text at the top of the box's list (an equal entry moved there).
-void moveToTop(QComboBox* box, const QString& text) {
+protected:
+    void dropEvent(QDropEvent* event) override {
+        // Only rows of this list are dropped here (the model's own format).
+        if (!event->mimeData()->hasFormat(model()->mimeTypes().value(0))) return event->ignore();
+        std::set<int> dragged;
+        for (const QTableWidgetItem* item : selectedItems()) dragged.insert(item->row());
+        const QModelIndex under = indexAt(event->position().toPoint());
+        int target = under.isValid() ? under.row() : rowCount();
+        if (under.isValid() && dropIndicatorPosition() == QAbstractItemView::BelowItem) ++target;
+        event->setDropAction(Qt::IgnoreAction);
+        event->accept();
+        if (dragged.empty()) return;
+        std::vector<std::pair<QString, QString>> rows;
+        for (int row = 0; row < rowCount(); ++row) rows.emplace_back(item(row, 0)->text(), item(row, 1)->text());
+        std::vector<std::pair<QString, QString>> moved;
+        std::vector<std::pair<QString, QString>> others;
+        int insertAt = 0;
+        for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+            if (dragged.count(row) != 0) {
+                moved.push_back(rows[static_cast<std::size_t>(row)]);
+            } else {
+                if (row < target) ++insertAt;
+                others.push_back(rows[static_cast<std::size_t>(row)]);
+            }
+        }
+        others.insert(others.begin() + insertAt, moved.begin(), moved.end());
+        if (others == rows) return;
+        clearSelection();
+        for (int row = 0; row < static_cast<int>(others.size()); ++row) {
+            item(row, 0)->setText(others[static_cast<std::size_t>(row)].first);
+            item(row, 1)->setText(others[static_cast<std::size_t>(row)].second);
+        }
+        for (int row = insertAt; row < insertAt + static_cast<int>(moved.size()); ++row) selectRow(row);
+        m_reordered();
+    }
+
+private:
+    std::function<void()> m_reordered;
+};
+
+}  // namespace
+
+void MoveToTopOfHistory(QComboBox* box, const QString& text) {
     if (text.isEmpty()) return;
     if (const int at = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive); at >= 0) box->removeItem(at);
     box->insertItem(0, text);
     box->setCurrentIndex(0);
 }
 
-}  // namespace
-
 CSearchRepDlg::CSearchRepDlg(TextSearchState& state, std::vector<ReplaceListEntry>& list, SearchDialogHost& host,
                              QWidget* parent)
-    : QDialog(parent), m_state(state), m_list(list), m_host(host), m_listPath(host.replaceListPath()) {
+    : CSearchRepDlg(kJapaneseTemplate, kJapaneseCharset, state, list, host, parent) {}
+
+CSearchMlDlg::CSearchMlDlg(int charset, TextSearchState& state, std::vector<ReplaceListEntry>& list,
+                           SearchDialogHost& host, QWidget* parent)
+    : CSearchRepDlg(kUnicodeTemplate, charset, state, list, host, parent) {}
+
+CSearchRepDlg::CSearchRepDlg(Template form, int charset, TextSearchState& state, std::vector<ReplaceListEntry>& list,
+                             SearchDialogHost& host, QWidget* parent)
+    : QDialog(parent), m_template(form), m_charset(charset), m_state(state), m_list(list), m_host(host),
+      m_listPath(host.replaceListPath()) {
     setWindowTitle(QString::fromUtf8(kCaption));
     setModal(false);
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -74,10 +139,10 @@ CSearchRepDlg::CSearchRepDlg(TextSearchState& state, std::vector<ReplaceListEntr
         auto* box = new QComboBox(this);
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
-        box->lineEdit()->setMaxLength(kMaxSearchBytes);
+        box->lineEdit()->setMaxLength(unicode() ? kMaxSearchCells : kMaxSearchBytes);
         box->setMinimumWidth(220);
         named(box, id);
-        for (const std::string& entry : m_host.searchHistory(id == kReplaceCombo))
+        for (const std::string& entry : m_host.searchHistory(id == kReplaceCombo, unicode()))
             if (!entry.empty()) box->addItem(QString::fromStdString(entry));
         box->setCurrentIndex(-1);
         box->setEditText(QString());
@@ -87,8 +152,9 @@ CSearchRepDlg::CSearchRepDlg(TextSearchState& state, std::vector<ReplaceListEntr
     m_replace = combo(kReplaceCombo);
     m_up = static_cast<QRadioButton*>(named(new QRadioButton(QString::fromUtf8("上へ(&U)"), this), kUpRadio));
     m_down = static_cast<QRadioButton*>(named(new QRadioButton(QString::fromUtf8("下へ(&D)"), this), kDownRadio));
-    m_matchCase = static_cast<QCheckBox*>(
-        named(new QCheckBox(QString::fromUtf8("大文字と小文字を区別する"), this), kMatchCaseCheck));
+    m_matchCase = static_cast<QCheckBox*>(named(
+        new QCheckBox(QString::fromUtf8(unicode() ? "Case Sensitive(&C)" : "大文字と小文字を区別する"), this),
+        kMatchCaseCheck));
     const auto button = [&](const char* text, int id) {
         return static_cast<QPushButton*>(named(new QPushButton(QString::fromUtf8(text), this), id));
     };
@@ -100,9 +166,9 @@ CSearchRepDlg::CSearchRepDlg(TextSearchState& state, std::vector<ReplaceListEntr
     m_findNext->setDefault(true);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QString::fromUtf8("検索文字列"), this), 0, 0);
+    grid->addWidget(new QLabel(QString::fromUtf8(unicode() ? "検索語" : "検索文字列"), this), 0, 0);
     grid->addWidget(m_search, 0, 1);
-    grid->addWidget(new QLabel(QString::fromUtf8("置換文字列"), this), 1, 0);
+    grid->addWidget(new QLabel(QString::fromUtf8(unicode() ? "置換語" : "置換文字列"), this), 1, 0);
     grid->addWidget(m_replace, 1, 1);
     auto* direction = new QGroupBox(QString::fromUtf8("検索する方向"), this);
     auto* directionRow = new QHBoxLayout(direction);
@@ -124,7 +190,12 @@ CSearchRepDlg::CSearchRepDlg(TextSearchState& state, std::vector<ReplaceListEntr
     m_listPathBox->setReadOnly(true);
     m_listFile = static_cast<QPushButton*>(
         named(new QPushButton(QString::fromUtf8("リスト変更(&C)...▼"), m_listPart), kListFileButton));
-    m_listView = static_cast<QTableWidget*>(named(new QTableWidget(0, 2, m_listPart), kListView));
+    m_listView = static_cast<QTableWidget*>(named(new ReplaceListView(m_listPart,
+                                                                      [this] {
+                                                                          StoreReplaceList();
+                                                                          m_listModified = true;
+                                                                      }),
+                                                  kListView));
     m_listView->setHorizontalHeaderLabels({QString::fromUtf8("検索文字"), QString::fromUtf8("置換文字")});
     m_listView->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_listView->verticalHeader()->hide();
@@ -144,12 +215,11 @@ CSearchRepDlg::CSearchRepDlg(TextSearchState& state, std::vector<ReplaceListEntr
     layout->addWidget(m_listPart);
 
     connect(m_search, &QComboBox::editTextChanged, this, [this] {
-        m_state.search = CellsFromSjis(boxText(m_search));
+        m_state.search = cellsOf(m_search->currentText());
         if (m_state.listMode) m_add->setEnabled(!m_search->currentText().isEmpty());
         else EnableSearchButtons();
     });
-    connect(m_replace, &QComboBox::editTextChanged, this,
-            [this] { m_state.replace = CellsFromSjis(boxText(m_replace)); });
+    connect(m_replace, &QComboBox::editTextChanged, this, [this] { m_state.replace = cellsOf(m_replace->currentText()); });
     connect(m_up, &QRadioButton::clicked, this, [this] { m_state.searchDown = false; });
     connect(m_down, &QRadioButton::clicked, this, [this] { m_state.searchDown = true; });
     connect(m_matchCase, &QCheckBox::clicked, this, [this](bool on) { m_state.matchCase = on; });
@@ -176,10 +246,16 @@ CSearchRepDlg::CSearchRepDlg(TextSearchState& state, std::vector<ReplaceListEntr
     });
 
     // The state the window kept: the texts, the direction and the case rule.
-    if (!m_state.search.empty()) m_search->setEditText(textOf(SjisFromCells(m_state.search)));
-    if (!m_state.replace.empty()) m_replace->setEditText(textOf(SjisFromCells(m_state.replace)));
+    if (!m_state.search.empty()) m_search->setEditText(textOf(m_state.search));
+    if (!m_state.replace.empty()) m_replace->setEditText(textOf(m_state.replace));
     m_matchCase->setChecked(m_state.matchCase);
     (m_state.searchDown ? m_down : m_up)->setChecked(true);
+    if (unicode()) {
+        // The Unicode form finds and replaces the boxes' texts only: no
+        // list, and the case rule stays as the window keeps it.
+        m_state.listMode = false;
+        m_listModeButton->hide();
+    }
     layoutForMode();
     if (m_state.listMode) {
         // Opening in list mode shows the list file's rows.
@@ -205,11 +281,34 @@ void CSearchRepDlg::EnableSearchButtons() {
     for (QPushButton* b : {m_findNext, m_replaceOne, m_replaceAll}) b->setEnabled(enabled);
 }
 
+CellText CSearchRepDlg::cellsOf(const QString& text) const {
+    if (!unicode()) return CellsFromSjis(sjisOf(text));
+    // One cell per character in the page's code page; a character the code
+    // page lacks becomes "?".
+    std::vector<TextChar> records;
+    document::WideToTextRecords(text.left(kMaxSearchCells).toStdU16String(), records, m_charset);
+    CellText cells;
+    for (const TextChar& r : records) cells.push_back({r.leadByte, r.codeByte});
+    return cells;
+}
+
+QString CSearchRepDlg::textOf(const CellText& cells) const {
+    if (!unicode()) return textOfSjis(SjisFromCells(cells));
+    std::vector<TextChar> records(cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        records[i].leadByte = cells[i].lead;
+        records[i].codeByte = cells[i].code;
+    }
+    std::u16string wide;
+    document::ConvertBlockToWide(records, 0, static_cast<int>(records.size()) - 1, wide, m_charset);
+    return QString::fromStdU16String(wide);
+}
+
 void CSearchRepDlg::readBoxesIntoState() {
-    m_state.search = CellsFromSjis(boxText(m_search));
-    m_state.replace = CellsFromSjis(boxText(m_replace));
-    moveToTop(m_search, m_search->currentText());
-    moveToTop(m_replace, m_replace->currentText());
+    m_state.search = cellsOf(m_search->currentText());
+    m_state.replace = cellsOf(m_replace->currentText());
+    MoveToTopOfHistory(m_search, m_search->currentText());
+    MoveToTopOfHistory(m_replace, m_replace->currentText());
 }
 
 void CSearchRepDlg::sendSearchCommand(int id) {
@@ -222,7 +321,7 @@ void CSearchRepDlg::sendSearchCommand(int id) {
     m_host.runSearchCommand(id);
 }
 
-bool CSearchRepDlg::TakeSelection(const std::string& sjis, int selectedRecords, bool replacement) {
+bool CSearchRepDlg::TakeSelection(const QString& text, int selectedRecords, bool replacement) {
     if (selectedRecords <= 0) return false;
     if (selectedRecords > kMaxSearchBytes) {
         const QString text = QString::fromUtf8(kSelectionTooLong).arg(selectedRecords).arg(kMaxSearchBytes);
@@ -230,7 +329,6 @@ bool CSearchRepDlg::TakeSelection(const std::string& sjis, int selectedRecords, 
         return false;
     }
     QComboBox* box = replacement ? m_replace : m_search;
-    const QString text = textOf(sjis);
     box->setEditText(text);
     if (!text.isEmpty() && box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) box->insertItem(0, text);
     box->lineEdit()->selectAll();
@@ -248,7 +346,7 @@ bool CSearchRepDlg::StoreReplaceList() {
     for (int row = 0; row < rows; ++row) {
         const auto cell = [&](int column) {
             const QTableWidgetItem* item = m_listView->item(row, column);
-            return CellsFromSjis(item != nullptr ? sjisOf(item->text()) : std::string());
+            return cellsOf(item != nullptr ? item->text() : QString());
         };
         m_list.push_back({cell(kSearchColumn), cell(kReplaceColumn)});
     }
@@ -260,7 +358,8 @@ bool CSearchRepDlg::StoreReplaceList() {
 void CSearchRepDlg::layoutForMode() {
     m_listPart->setVisible(m_state.listMode);
     m_listModeButton->setText(QString::fromUtf8(m_state.listMode ? "<< 通常置換(&W)" : "リスト置換(&W) >>"));
-    m_matchCase->setVisible(!m_state.listMode);
+    // The Unicode form keeps its case box hidden, as the list mode does.
+    m_matchCase->setVisible(!m_state.listMode && !unicode());
     m_listPathBox->setText(QString::fromStdString(m_listPath));
     m_listPathBox->setToolTip(QString::fromStdString(m_listPath));
     m_add->setEnabled(m_state.listMode && !m_search->currentText().isEmpty());
@@ -306,7 +405,7 @@ void CSearchRepDlg::AddListEntry() {
     }
     const QString search = m_search->currentText();
     if (search.isEmpty()) return;
-    moveToTop(m_search, search);
+    MoveToTopOfHistory(m_search, search);
     for (int row = 0; row < m_listView->rowCount(); ++row) {
         if (m_listView->item(row, kSearchColumn)->text() == search) {
             win::messageBoxUtf8(nullptr, kAlreadyListed, kCaption, MB_OK);
@@ -315,7 +414,7 @@ void CSearchRepDlg::AddListEntry() {
         }
     }
     const QString replacement = m_replace->currentText();
-    moveToTop(m_replace, replacement);
+    MoveToTopOfHistory(m_replace, replacement);
     const int row = m_listView->rowCount();
     m_listView->insertRow(row);
     m_listView->setItem(row, kSearchColumn, new QTableWidgetItem(search));
@@ -348,8 +447,8 @@ int CSearchRepDlg::LoadListFile(const std::string& path) {
     for (const ReplacePair& pair : pairs) {
         const int row = m_listView->rowCount();
         m_listView->insertRow(row);
-        m_listView->setItem(row, kSearchColumn, new QTableWidgetItem(textOf(pair.search)));
-        m_listView->setItem(row, kReplaceColumn, new QTableWidgetItem(textOf(pair.replace)));
+        m_listView->setItem(row, kSearchColumn, new QTableWidgetItem(textOfSjis(pair.search)));
+        m_listView->setItem(row, kReplaceColumn, new QTableWidgetItem(textOfSjis(pair.replace)));
     }
     return m_listView->rowCount();
 }
@@ -410,8 +509,15 @@ void CSearchRepDlg::saveHistories() {
     for (QComboBox* box : {m_search, m_replace}) {
         std::vector<std::string> entries;
         for (int i = 0; i < box->count() && i < kHistoryEntries; ++i) entries.push_back(box->itemText(i).toStdString());
-        m_host.storeSearchHistory(box == m_replace, entries);
+        m_host.storeSearchHistory(box == m_replace, unicode(), entries);
     }
+}
+
+void CSearchRepDlg::Destroy() {
+    saveHistories();
+    m_host.setReplaceListPath(m_listPath);
+    if (m_listModified) SaveListFile(m_listPath);
+    delete this;
 }
 
 void CSearchRepDlg::reject() {

@@ -4,6 +4,9 @@
 // window back one of its search commands. Its list mode edits the replace
 // list, pairs of search and replacement texts kept in a list file, which
 // the window's list commands find and replace in one go.
+// The Japanese engine's dialog keeps its texts in Shift-JIS; the Unicode
+// dialog of the multilingual engines (CSearchMlDlg) converts them in the
+// page's code page and has no list mode.
 #pragma once
 
 #include <QDialog>
@@ -34,13 +37,20 @@ public:
     virtual std::string replaceListPath() const = 0;
     virtual void setReplaceListPath(const std::string& path) = 0;
     virtual int replaceListLimit() const = 0;
-    // The histories of the two boxes, newest first (UTF-8).
-    virtual std::vector<std::string> searchHistory(bool replacement) const = 0;
-    virtual void storeSearchHistory(bool replacement, const std::vector<std::string>& entries) = 0;
+    // The histories of the two boxes, newest first (UTF-8); the Unicode
+    // dialog keeps its own pair of histories.
+    virtual std::vector<std::string> searchHistory(bool replacement, bool unicode) const = 0;
+    virtual void storeSearchHistory(bool replacement, bool unicode, const std::vector<std::string>& entries) = 0;
 };
+
+// Puts a non-empty text at the top of a history box's list (an equal entry
+// moved there) and makes it the box's text.
+void MoveToTopOfHistory(QComboBox* box, const QString& text);
 
 class CSearchRepDlg : public QDialog {
 public:
+    // The two forms of the dialog.
+    enum Template : int { kJapaneseTemplate = 180, kUnicodeTemplate = 323 };
     // Control ids, kept as the widgets' object names.
     enum Control : int {
         kSearchCombo = 21311,
@@ -65,10 +75,14 @@ public:
                   QWidget* parent);
     ~CSearchRepDlg() override;
 
-    // The selection's text (Shift-JIS, already cut at its first break) into
-    // a box; a selection of more than 75 characters is refused with a
-    // message. False when nothing was taken.
-    bool TakeSelection(const std::string& sjis, int selectedRecords, bool replacement);
+    Template templateId() const { return m_template; }
+    // The selection's text (already cut at its first break) into a box; a
+    // selection of more than 75 characters is refused with a message. False
+    // when nothing was taken.
+    bool TakeSelection(const QString& text, int selectedRecords, bool replacement);
+    // Ends the dialog without asking, as when the text window needs the
+    // other form: the histories and list path are kept, a changed list saved.
+    void Destroy();
     // Enables the search buttons by what there is to search.
     void EnableSearchButtons();
     void ToggleListMode();
@@ -85,10 +99,18 @@ public:
     bool listModified() const { return m_listModified; }
 
 protected:
+    // charset: the page's character set, whose code page the Unicode form
+    // converts its texts into.
+    CSearchRepDlg(Template form, int charset, TextSearchState& state, std::vector<ReplaceListEntry>& list,
+                  SearchDialogHost& host, QWidget* parent);
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    bool unicode() const { return m_template == kUnicodeTemplate; }
+    // A box's text as search cells (cut to what a search text holds), and back.
+    CellText cellsOf(const QString& text) const;
+    QString textOf(const CellText& cells) const;
     QWidget* control(int id) const;
     void sendSearchCommand(int id);
     void readBoxesIntoState();
@@ -99,6 +121,8 @@ private:
     void saveHistories();
     void layoutForMode();
 
+    Template m_template;
+    int m_charset;
     TextSearchState& m_state;
     std::vector<ReplaceListEntry>& m_list;
     SearchDialogHost& m_host;
@@ -119,6 +143,15 @@ private:
     QPushButton* m_add = nullptr;
     QPushButton* m_delete = nullptr;
     QWidget* m_listPart = nullptr;
+};
+
+// "検索・置換" of the multilingual engine modes: the find dialog for text
+// in the page's own code page (European, Chinese, Korean...), typed and
+// shown in Unicode.
+class CSearchMlDlg : public CSearchRepDlg {
+public:
+    CSearchMlDlg(int charset, TextSearchState& state, std::vector<ReplaceListEntry>& list, SearchDialogHost& host,
+                 QWidget* parent);
 };
 
 }  // namespace varnel::text

@@ -111,8 +111,8 @@ public:
     virtual std::string replaceListPath() const = 0;
     virtual void setReplaceListPath(const std::string& path) = 0;
     virtual int replaceListLimit() const = 0;
-    virtual std::vector<std::string> searchHistory(bool replacement) const = 0;
-    virtual void storeSearchHistory(bool replacement, const std::vector<std::string>& entries) = 0;
+    virtual std::vector<std::string> searchHistory(bool replacement, bool unicode) const = 0;
+    virtual void storeSearchHistory(bool replacement, bool unicode, const std::vector<std::string>& entries) = 0;
 };
 
 class TextFramePanel : public QWidget, private SearchDialogHost {
@@ -175,9 +175,11 @@ private:
     std::string replaceListPath() const override { return m_host.replaceListPath(); }
     void setReplaceListPath(const std::string& path) override { m_host.setReplaceListPath(path); }
     int replaceListLimit() const override { return m_host.replaceListLimit(); }
-    std::vector<std::string> searchHistory(bool replacement) const override { return m_host.searchHistory(replacement); }
-    void storeSearchHistory(bool replacement, const std::vector<std::string>& entries) override {
-        m_host.storeSearchHistory(replacement, entries);
+    std::vector<std::string> searchHistory(bool replacement, bool unicode) const override {
+        return m_host.searchHistory(replacement, unicode);
+    }
+    void storeSearchHistory(bool replacement, bool unicode, const std::vector<std::string>& entries) override {
+        m_host.storeSearchHistory(replacement, unicode, entries);
     }
     bool isSearchCommand(int id) const;
     bool onSearchCommand(int id);

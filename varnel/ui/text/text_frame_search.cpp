@@ -7,11 +7,13 @@
 
 #include "base/messages.h"           // for LoadMessageString
 #include "base/replace_list_file.h"  // for ReadReplaceList
+#include "codepage.h"                // for win::sjisToUtf8
 #include "document/text_document.h"    // for COcrTxDoc
 #include "document/text_page_store.h"  // for CTextPage
-#include "document/text_records.h"     // for CopyTextUpToBreak
+#include "document/text_records.h"     // for CopyTextUpToBreak, ConvertBlockToWide
 #include "msgbox.h"                    // for win::messageBoxUtf8
 #include "res/program_resources.h"     // for kIdsAppTitle
+#include "ui/text/replace_list_dialog.h"
 #include "ui/text/text_frame.h"
 #include "ui/text/text_view.h"
 
@@ -24,6 +26,7 @@ constexpr char kWrapUp[] = "検索が終わりました。\nもう一度、最�
 constexpr char kNoErrorChars[] = "誤り文字が見つかりません。";
 constexpr char kNoRejectChars[] = "リジェクト文字が見つかりません。";
 constexpr char kTextNotFound[] = "文字列が見つかりません。";
+constexpr char kSelectionTooLong[] = "選択された文字数が多すぎます。\n%1文字以下にしてください。";
 
 bool isListCommand(int id) {
     return id == kCmdListFindNext || id == kCmdListReplaceNext || id == kCmdListReplaceAll ||
@@ -61,7 +64,14 @@ int TextFramePanel::LoadReplaceList() {
 
 void TextFramePanel::openSearchDialog() {
     m_search.kind = kFindText;
-    if (m_searchDialog == nullptr) m_searchDialog = new CSearchRepDlg(m_search, m_replaceList, *this, this);
+    // The multilingual engines' text is found through the Unicode form,
+    // the Japanese engine's through the Shift-JIS form.
+    const bool unicode = m_host.engineMode() != 0;
+    const auto form = unicode ? CSearchRepDlg::kUnicodeTemplate : CSearchRepDlg::kJapaneseTemplate;
+    if (m_searchDialog != nullptr && m_searchDialog->templateId() != form) m_searchDialog->Destroy();
+    if (m_searchDialog == nullptr)
+        m_searchDialog = unicode ? new CSearchMlDlg(m_view->charset(), m_search, m_replaceList, *this, this)
+                                 : new CSearchRepDlg(m_search, m_replaceList, *this, this);
     m_searchDialog->show();
     m_searchDialog->raise();
     m_searchDialog->activateWindow();
@@ -73,9 +83,18 @@ void TextFramePanel::takeSelectionInto(bool replacement) {
     const EditState& s = m_view->engine().state();
     const int start = std::min(s.selStart, s.selEnd);
     const int end = std::max(s.selStart, s.selEnd);
-    std::string text;
-    if (end - start <= kMaxSearchBytes)
-        document::CopyTextUpToBreak(m_view->engine().records(), start, end - 1, text);
+    QString text;
+    if (end - start <= kMaxSearchBytes) {
+        if (m_searchDialog->templateId() == CSearchRepDlg::kUnicodeTemplate) {
+            std::u16string wide;
+            document::ConvertBlockToWide(m_view->engine().records(), start, end - 1, wide, m_view->charset());
+            text = QString::fromStdU16String(wide);
+        } else {
+            std::string sjis;
+            document::CopyTextUpToBreak(m_view->engine().records(), start, end - 1, sjis);
+            text = QString::fromStdString(win::sjisToUtf8(sjis));
+        }
+    }
     m_searchDialog->TakeSelection(text, end - start, replacement);
 }
 
@@ -125,14 +144,32 @@ void TextFramePanel::replaceAllPagesByList() {
 }
 
 void TextFramePanel::addSelectionToReplaceList() {
-    // The pair is added in the find dialog's list, with the selection as
-    // its search text and the focus in the replacement box.
-    const bool opened = m_searchDialog != nullptr;
-    openSearchDialog();
-    if (!m_searchDialog->listMode()) m_searchDialog->ToggleListMode();
-    if (opened) takeSelectionInto(false);
-    if (QWidget* replacement = m_searchDialog->findChild<QWidget*>(QString::number(CSearchRepDlg::kReplaceCombo)))
-        replacement->setFocus();
+    if (m_searchDialog != nullptr) {
+        // The open find dialog takes the pair in its list, the focus in the
+        // replacement box.
+        openSearchDialog();
+        if (!m_searchDialog->listMode()) m_searchDialog->ToggleListMode();
+        if (QWidget* replacement = m_searchDialog->findChild<QWidget*>(QString::number(CSearchRepDlg::kReplaceCombo)))
+            replacement->setFocus();
+        return;
+    }
+    if (!m_view->HasSelection()) return;
+    const EditState& s = m_view->engine().state();
+    const int start = std::min(s.selStart, s.selEnd);
+    const int end = std::max(s.selStart, s.selEnd);
+    if (end - start > kMaxSearchBytes) {
+        const QString text = QString::fromUtf8(kSelectionTooLong).arg(kMaxSearchBytes);
+        win::messageBoxUtf8(nullptr, text.toUtf8().constData(), LoadMessageString(kIdsAppTitle).c_str(),
+                            MB_OK | MB_ICONERROR);
+        return;
+    }
+    std::string sjis;
+    document::CopyTextUpToBreak(m_view->engine().records(), start, end - 1, sjis);
+    // The pair goes into the list file at once; the window reads the list again.
+    CSetListSearchStrDlg dialog(win::sjisToUtf8(sjis), m_host.replaceListPath(), *this, this);
+    if (!dialog.CheckNewEntry() || dialog.exec() != QDialog::Accepted) return;
+    m_host.setReplaceListPath(dialog.listPath());
+    LoadReplaceList();
 }
 
 bool TextFramePanel::onSearchCommand(int id) {

@@ -61,6 +61,8 @@ inline constexpr int kCaretHasNoBox = 109;
 
 class COcrTxView : public QAbstractScrollArea, public document::TextView, private EngineHost {
 public:
+    // The character set of the page's text (its code page holds the records' bytes).
+    int charset() const;
     COcrTxView(document::COcrTxDoc& doc, document::CTextPage& textPages, TextViewHost& host,
                QWidget* parent = nullptr);
     ~COcrTxView() override;
@@ -281,7 +283,6 @@ private:
     void pageEmptied() override { m_host.endSyncDisplay(); }
     void setModified() override;
 
-    int charset() const;
     // The record's character (empty for control records but tab and line feed).
     QString recordCharacter(const TextChar& record) const;
     // Records [first, end) of an analysis range; false when it is empty.

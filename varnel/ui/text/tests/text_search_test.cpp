@@ -294,5 +294,35 @@ TEST_F(ReplaceListFileTest, OldListsAreConvertedKeepingTheListOfTheNewName) {
     EXPECT_EQ(read(path("list.lst.bak")), "kept\tas backup\r\n");
 }
 
+// A pair appended from the selection: refused for an empty or listed search
+// text and for a full list (every line counts, also those reading skips);
+// a last line without its line end gets one first.
+TEST_F(ReplaceListFileTest, APairIsAppendedOnlyWhenTheListCanTakeIt) {
+    write(path("c.lst"), "no tab\r\n\tleading\r\nab\tAB\r\nlast\tline");
+    struct Case {
+        const char* search;
+        int limit;
+        NewPairCheck expected;
+    };
+    const Case cases[] = {
+        {"", 100, NewPairCheck::kEmptySearch},      {"ab", 100, NewPairCheck::kAlreadyListed},
+        {"last", 100, NewPairCheck::kAlreadyListed}, {"a", 100, NewPairCheck::kOk},
+        {"no tab", 100, NewPairCheck::kOk},          {"new", 5, NewPairCheck::kOk},
+        {"new", 4, NewPairCheck::kListFull},         {"new", 3, NewPairCheck::kListFull},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CheckNewReplacePair(path("c.lst"), c.search, c.limit), c.expected) << c.search << " " << c.limit;
+    ASSERT_TRUE(AppendReplacePair(path("c.lst"), {win::utf8ToSjis("誤"), win::utf8ToSjis("正")}));
+    EXPECT_EQ(iconvText(path("c.lst")), "no tab\r\n\tleading\r\nab\tAB\r\nlast\tline\r\n誤\t正\r\n");
+    ASSERT_TRUE(AppendReplacePair(path("c.lst"), {"x", "y"}));
+    std::vector<ReplacePair> pairs;
+    ASSERT_EQ(ReadReplaceList(path("c.lst"), 100, pairs), 4);
+    EXPECT_EQ(pairs[3].search, "x");
+    // A missing file is created with the pair.
+    EXPECT_EQ(CheckNewReplacePair(path("d.lst"), "q", 100), NewPairCheck::kOk);
+    ASSERT_TRUE(AppendReplacePair(path("e.lst"), {"q", "Q"}));
+    EXPECT_EQ(read(path("e.lst")), "q\tQ\r\n");
+}
+
 }  // namespace
 }  // namespace varnel::text

@@ -5,7 +5,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDesktopServices>
+#include <QDropEvent>
+#include <QTableWidget>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -41,6 +45,7 @@
 #include "recognition/user_words.h"     // for UserWordDictionary
 #include "recognition/word_dictionaries.h"  // for CompileEnglishWords, CompileJapaneseWords
 #include "ui/text/keyword_search_dialog.h"
+#include "ui/text/search_dialog.h"
 #include "ui/text/text_frame.h"
 #include "ui/text/tests/menu_answer.h"  // for answerMenuWith
 #include "ui/text/text_handover.h"
@@ -48,6 +53,7 @@
 #include "ui/text/text_view.h"
 #include "ui/text/web_search.h"
 #include "pdfprinter.h"                 // for the driver's keys
+#include "msgbox.h"                    // for win::setMessageBoxHook, IDCANCEL
 #include "registry.h"
 
 namespace varnel::text {
@@ -87,13 +93,16 @@ public:
     std::string replaceListPath() const override { return listPath; }
     void setReplaceListPath(const std::string& path) override { listPath = path; }
     int replaceListLimit() const override { return listLimit; }
-    std::vector<std::string> searchHistory(bool replacement) const override { return histories[replacement ? 1 : 0]; }
-    void storeSearchHistory(bool replacement, const std::vector<std::string>& entries) override {
-        histories[replacement ? 1 : 0] = entries;
+    std::vector<std::string> searchHistory(bool replacement, bool unicode) const override {
+        return histories[(unicode ? 2 : 0) + (replacement ? 1 : 0)];
+    }
+    void storeSearchHistory(bool replacement, bool unicode, const std::vector<std::string>& entries) override {
+        histories[(unicode ? 2 : 0) + (replacement ? 1 : 0)] = entries;
     }
     std::string listPath;
     int listLimit = 100;
-    std::vector<std::string> histories[2];
+    // Japanese search and replacement, Unicode search and replacement.
+    std::vector<std::string> histories[4];
     int storedDisplayMode() const override { return displayMode; }
     void storeDisplayMode(int mode) override { displayMode = mode; }
     int textReduction() const override { return 1; }
@@ -1648,6 +1657,232 @@ TEST_F(TextViewTest, FindSelectsMatchesPassesTheSelectedOneAndReplacesOnlyTheSea
     EXPECT_EQ(state().selStart, 8);
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(text(), kPageText);
+}
+
+// The multilingual engines' pages hold their own code page's bytes: the
+// find dialog in those modes is the Unicode one, and what is typed into it
+// finds and replaces the page's characters.
+// Typed characters beyond ASCII reach a widget as key events with text only.
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+struct ForeignPage {
+    const char* language;
+    int charset;
+    const char16_t* line;  // put before the fixture's text
+    const char16_t* search;
+    const char16_t* replacement;
+    const char16_t* replaced;  // the line after replace all
+};
+constexpr ForeignPage kForeignPages[] = {
+    {"European", 0, u"café Café caf", u"é", u"e", u"cafe Cafe caf"},
+    {"Chinese", 134, u"中文和中文", u"中文", u"汉语", u"汉语和汉语"},
+    {"Korean", 129, u"한국어 책, 한국어", u"한국어", u"말", u"말 책, 말"},
+};
+
+class UnicodeFindTest : public TextWindowTest, public ::testing::WithParamInterface<ForeignPage> {
+public:
+    // The page's text in the language's code page before the fixture's.
+    void showForeignPage() {
+        const ForeignPage& page = GetParam();
+        host.engine = page.charset == 0 ? 1 : 2;
+        // The page's font, as recognition in that language names it.
+        document::TextPageFont& font = doc.editableHeader().fonts[0];
+        std::strcpy(font.face, "Noto Sans CJK SC");
+        font.charset = static_cast<std::int16_t>(page.charset);
+        std::vector<TextChar> line;
+        document::WideToTextRecords(page.line, line, page.charset);
+        std::vector<TextChar>& records = doc.editableRecords();
+        records.insert(records.begin(), line.begin(), line.end());
+        lineLength = static_cast<int>(line.size());
+        view().ResetDisplay();
+    }
+    std::u16string foreignLine() const {
+        std::u16string wide;
+        document::ConvertBlockToWide(child->view()->engine().records(), 0, lineLength - 1, wide, GetParam().charset);
+        return wide.substr(0, std::u16string(GetParam().replaced).size());
+    }
+    CSearchRepDlg& openDialog() {
+        panel().OnCommand(kCmdFindReplace);
+        CSearchRepDlg* dialog = panel().searchDialog();
+        EXPECT_NE(dialog, nullptr);
+        return *dialog;
+    }
+    template <class Widget>
+    Widget* control(CSearchRepDlg& dialog, int id) {
+        return dialog.findChild<Widget*>(QString::number(id));
+    }
+    int lineLength = 0;
+};
+
+TEST_P(UnicodeFindTest, TypedTextIsFoundAndReplacedInThePagesCodePage) {
+    showForeignPage();
+    CSearchRepDlg& dialog = openDialog();
+    EXPECT_EQ(dialog.templateId(), CSearchRepDlg::kUnicodeTemplate);
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("検索・置換"));
+    // No list mode in this form, and the case box hidden.
+    dialog.show();
+    EXPECT_FALSE(control<QPushButton>(dialog, CSearchRepDlg::kListModeButton)->isVisible());
+    EXPECT_FALSE(control<QCheckBox>(dialog, CSearchRepDlg::kMatchCaseCheck)->isVisible());
+    auto* search = control<QComboBox>(dialog, CSearchRepDlg::kSearchCombo);
+    auto* replacement = control<QComboBox>(dialog, CSearchRepDlg::kReplaceCombo);
+    typeText(search->lineEdit(), QString::fromStdU16String(GetParam().search));
+    typeText(replacement->lineEdit(), QString::fromStdU16String(GetParam().replacement));
+    EXPECT_EQ(panel().searchState().search.size(), std::u16string(GetParam().search).size());
+
+    // Find next selects the first match at the start of the page.
+    view().engine().setCaret(0);
+    QTest::mouseClick(control<QPushButton>(dialog, CSearchRepDlg::kFindNextButton), Qt::LeftButton);
+    ASSERT_TRUE(view().engine().hasSelection());
+    std::u16string found;
+    document::ConvertBlockToWide(view().engine().records(), view().engine().state().selStart,
+                                 view().engine().state().selEnd - 1, found, GetParam().charset);
+    EXPECT_EQ(found, GetParam().search);
+
+    QTest::mouseClick(control<QPushButton>(dialog, CSearchRepDlg::kReplaceAllButton), Qt::LeftButton);
+    EXPECT_EQ(foreignLine(), GetParam().replaced);
+
+    // Closing keeps the typed texts in the Unicode histories only.
+    QTest::mouseClick(control<QPushButton>(dialog, IDCANCEL), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(panel().searchDialog(), nullptr);
+    ASSERT_FALSE(host.histories[2].empty());
+    EXPECT_EQ(QString::fromStdString(host.histories[2][0]).toStdU16String(), GetParam().search);
+    EXPECT_TRUE(host.histories[0].empty());
+}
+
+TEST_P(UnicodeFindTest, TheSelectionGoesIntoTheSearchBoxInUnicode) {
+    showForeignPage();
+    const std::u16string line = GetParam().line;
+    const int at = static_cast<int>(line.find(GetParam().search));
+    const int end = at + static_cast<int>(std::u16string(GetParam().search).size());
+    view().engine().select(at, end, end);
+    CSearchRepDlg& dialog = openDialog();
+    EXPECT_EQ(control<QComboBox>(dialog, CSearchRepDlg::kSearchCombo)->currentText().toStdU16String(),
+              GetParam().search);
+}
+
+void PrintTo(const ForeignPage& page, std::ostream* out) { *out << page.language; }
+
+INSTANTIATE_TEST_SUITE_P(Languages, UnicodeFindTest, ::testing::ValuesIn(kForeignPages),
+                         [](const auto& info) { return std::string(info.param.language); });
+
+// The boxes shown since the hook was set.
+std::vector<std::string> shownBoxes;
+struct BoxRecorder {
+    BoxRecorder() {
+        shownBoxes.clear();
+        win::setMessageBoxHook([](const char*, const char* text, UINT) {
+            shownBoxes.emplace_back(text);
+            return true;
+        });
+    }
+    ~BoxRecorder() { win::setMessageBoxHook(nullptr); }
+};
+
+// "Add the selection to the replace list" with no find dialog open: the
+// pair is in the list file as soon as OK is pressed, and the window's list
+// is read again; a listed search text never gets the dialog.
+TEST_F(TextWindowTest, AddingTheSelectionToTheReplaceListWritesThePairAtOnce) {
+    BoxRecorder recorder;
+    QTemporaryDir folder;
+    host.listPath = folder.filePath(QStringLiteral("replace.lst")).toStdString();
+    view().engine().select(0, 2, 2);  // "ab"
+    ASSERT_TRUE(panel().OnUpdateCommand(kCmdAddToReplaceList).enabled);
+    bool shown = false;
+    whenDialogUp([&shown](QDialog& dialog) {
+        shown = true;
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("置換リストに追加"));
+        auto* search = dialog.findChild<QComboBox*>(QStringLiteral("21311"));
+        auto* replacement = dialog.findChild<QComboBox*>(QStringLiteral("21312"));
+        EXPECT_EQ(search->currentText(), QStringLiteral("ab"));
+        // The replacement box is the dialog's focus.
+        EXPECT_TRUE(dialog.focusWidget() == replacement || dialog.focusWidget() == replacement->lineEdit());
+        typeText(replacement->lineEdit(), QString::fromUtf8("ＡＢ"));
+        QTest::keyClick(replacement->lineEdit(), Qt::Key_Return);
+    });
+    panel().OnCommand(kCmdAddToReplaceList);
+    ASSERT_TRUE(shown);
+    std::ifstream in(host.listPath, std::ios::binary);
+    const std::string file{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(win::sjisToUtf8(file), "ab\tＡＢ\r\n");
+    ASSERT_EQ(panel().replaceList().size(), 1u);
+    EXPECT_EQ(host.histories[1].at(0), "ＡＢ");
+
+    // The same search text again: the message, no dialog.
+    shown = false;
+    panel().OnCommand(kCmdAddToReplaceList);
+    QApplication::processEvents();
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(shownBoxes.size(), 1u);
+    EXPECT_EQ(shownBoxes[0], "検索文字列は既に登録されています。");
+    // 76 characters are too many.
+    std::vector<TextChar>& records = doc.editableRecords();
+    TextChar x{};
+    x.codeByte = 'x';
+    records.insert(records.begin(), 80, x);
+    view().ResetDisplay();
+    view().engine().select(0, 76, 76);
+    panel().OnCommand(kCmdAddToReplaceList);
+    ASSERT_EQ(shownBoxes.size(), 2u);
+    EXPECT_EQ(shownBoxes[1], "選択された文字数が多すぎます。\n75文字以下にしてください。");
+}
+
+// Rows of the find dialog's replace list dragged to another place: the
+// window's list takes the new order and the dialog saves it on closing.
+TEST_F(TextWindowTest, DraggedReplaceListRowsChangeTheOrderAndAreSaved) {
+    BoxRecorder recorder;
+    QTemporaryDir folder;
+    host.listPath = folder.filePath(QStringLiteral("order.lst")).toStdString();
+    std::ofstream(host.listPath, std::ios::binary) << "a\t1\r\nb\t2\r\nc\t3\r\n";
+    panel().OnCommand(kCmdFindReplace);
+    CSearchRepDlg* dialog = panel().searchDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->ToggleListMode();
+    auto* list = dialog->findChild<QTableWidget*>(QString::number(CSearchRepDlg::kListView));
+    ASSERT_EQ(list->rowCount(), 3);
+    // "c" dropped onto the top of "a".
+    list->selectRow(2);
+    std::unique_ptr<QMimeData> rows(list->model()->mimeData(list->selectionModel()->selectedIndexes()));
+    const QRect first = list->visualRect(list->model()->index(0, 0));
+    const QPoint at(first.center().x(), first.top() + 1);
+    QDragEnterEvent enter(at, Qt::MoveAction, rows.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::MoveAction, rows.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &move);
+    QDropEvent drop(QPointF(at), Qt::MoveAction, rows.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &drop);
+    ASSERT_EQ(list->rowCount(), 3);
+    EXPECT_EQ(list->item(0, 0)->text(), QStringLiteral("c"));
+    EXPECT_EQ(list->item(1, 0)->text(), QStringLiteral("a"));
+    EXPECT_EQ(list->item(0, 1)->text(), QStringLiteral("3"));
+    ASSERT_EQ(panel().replaceList().size(), 3u);
+    EXPECT_EQ(panel().replaceList()[0].search, CellsFromSjis("c"));
+    EXPECT_TRUE(dialog->listModified());
+    // Closing saves the changed order (the question answered Yes).
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QString::number(IDCANCEL)), Qt::LeftButton);
+    std::ifstream in(host.listPath, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "c\t3\r\na\t1\r\nb\t2\r\n");
+}
+
+// Changing the engine mode changes the dialog's form: the open Japanese
+// dialog is ended (its histories kept) and the Unicode one takes its place.
+TEST_F(TextWindowTest, TheFindDialogFollowsTheEngineMode) {
+    panel().OnCommand(kCmdFindReplace);
+    CSearchRepDlg* japanese = panel().searchDialog();
+    ASSERT_NE(japanese, nullptr);
+    EXPECT_EQ(japanese->templateId(), CSearchRepDlg::kJapaneseTemplate);
+    auto* search = japanese->findChild<QComboBox*>(QString::number(CSearchRepDlg::kSearchCombo));
+    typeText(search->lineEdit(), QString::fromUtf8("日本"));
+    QTest::mouseClick(japanese->findChild<QPushButton*>(QString::number(CSearchRepDlg::kFindNextButton)),
+                      Qt::LeftButton);
+    host.engine = 1;
+    panel().OnCommand(kCmdFindReplace);
+    ASSERT_NE(panel().searchDialog(), nullptr);
+    EXPECT_EQ(panel().searchDialog()->templateId(), CSearchRepDlg::kUnicodeTemplate);
+    ASSERT_FALSE(host.histories[0].empty());
+    EXPECT_EQ(host.histories[0][0], "日本");
 }
 
 }  // namespace
