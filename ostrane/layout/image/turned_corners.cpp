@@ -17,6 +17,8 @@ using idrava::setPixel;
 
 // Legs shorter than this are the page's own dark edge, not a turn's corner, px.
 constexpr int kMinLegPixels = 4;
+// The row and column the legs are measured on, counted from the canvas edge, px.
+constexpr int kEdgeInsetPixels = 2;
 // A triangle's run at a sample row may differ from the straight edge by this
 // share of the leg (its edge is a resampled line) or this many pixels, whichever is more.
 constexpr double kEdgeTolerance = 0.05;
@@ -44,25 +46,36 @@ int runAlongRow(const CPICT_INFO& image, const CornerFrame& f, int v) {
     return u;
 }
 
-int runAlongColumn(const CPICT_INFO& image, const CornerFrame& f) {
+int runAlongColumn(const CPICT_INFO& image, const CornerFrame& f, int u) {
     int v = 0;
-    while (v < f.height && black(image, f, 0, v)) ++v;
+    while (v < f.height && black(image, f, u, v)) ++v;
     return v;
 }
 
+// The legs are measured along the slanting side inside the page, not on its
+// outermost row and column: where the turned page's corner falls short of the
+// canvas edge by a pixel, the black of two corners meets along it.
 CornerTriangle findCorner(const CPICT_INFO& image, int corner) {
     const CornerFrame f{corner, image.width, image.height};
-    const int across = runAlongRow(image, f, 0);
-    const int down = runAlongColumn(image, f);
-    if (across < kMinLegPixels || down < kMinLegPixels || across == f.width || down == f.height) return {};
-    // The run along each sample row shortens in proportion, as a triangle's does.
-    for (const double share : {0.25, 0.5, 0.75}) {
-        const int v = static_cast<int>(share * down);
-        const double expected = across * (1.0 - static_cast<double>(v) / down);
+    const int down = runAlongColumn(image, f, kEdgeInsetPixels);
+    const int first = runAlongRow(image, f, kEdgeInsetPixels);
+    if (down < kMinLegPixels + kEdgeInsetPixels || first < kMinLegPixels || first == f.width || down == f.height)
+        return {};
+    // The slanting side through the runs of the first row and of the row halfway down.
+    const int middleRow = kEdgeInsetPixels + (down - kEdgeInsetPixels) / 2;
+    const int middle = runAlongRow(image, f, middleRow);
+    if (middle >= first || middleRow == kEdgeInsetPixels) return {};
+    const double slope = static_cast<double>(first - middle) / (middleRow - kEdgeInsetPixels);  // px across a row down
+    const double across = first + slope * kEdgeInsetPixels;
+    const double legDown = across / slope;
+    // The runs of other rows shorten along the same side, as a triangle's do.
+    for (const double share : {0.25, 0.75}) {
+        const int v = static_cast<int>(share * legDown);
+        const double expected = across - slope * v;
         const double tolerance = std::max<double>(kEdgeTolerancePixels, kEdgeTolerance * across);
         if (std::abs(runAlongRow(image, f, v) - expected) > tolerance) return {};
     }
-    return {across, down};
+    return {static_cast<int>(std::lround(across)), static_cast<int>(std::lround(legDown))};
 }
 
 std::uint32_t whiteOf(const CPICT_INFO& image) {

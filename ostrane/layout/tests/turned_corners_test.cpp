@@ -38,7 +38,7 @@ TEST(TurnedCorners, FindsTheTrianglesAndWhitensThemWithoutTouchingThePage) {
     OwnedImage page;
     makeBinary(page, kWidth / 8, kHeight);
     drawCorner(page.info, 0, 120, 14);  // a page turned about 7 degrees: long and thin
-    drawCorner(page.info, 2, 10, 90);
+    drawCorner(page.info, 2, 30, 200);
     // A character in the margin just inside the slanting edge of the top-left corner.
     for (int y = 20; y < 30; ++y)
         for (int x = 40; x < 50; ++x) setPixelOf(page.info, x, y);
@@ -47,13 +47,13 @@ TEST(TurnedCorners, FindsTheTrianglesAndWhitensThemWithoutTouchingThePage) {
     EXPECT_NEAR(corners.triangles[0].across, 120, 1);
     EXPECT_NEAR(corners.triangles[0].down, 14, 1);
     EXPECT_EQ(corners.triangles[1].across, 0);
-    EXPECT_NEAR(corners.triangles[2].across, 10, 1);
-    EXPECT_NEAR(corners.triangles[2].down, 90, 5);  // its tip rounds to no pixel over the last rows
+    EXPECT_NEAR(corners.triangles[2].across, 30, 1);
+    EXPECT_NEAR(corners.triangles[2].down, 200, 5);  // a steep side rounds to whole pixels
     EXPECT_EQ(corners.triangles[3].across, 0);
 
     ostrane::whitenTurnedCorners(page.get(), corners);
     EXPECT_EQ(blackIn(page.info, 0, 0, 130, 16), 0);
-    EXPECT_EQ(blackIn(page.info, kWidth - 12, kHeight - 92, kWidth - 1, kHeight - 1), 0);
+    EXPECT_EQ(blackIn(page.info, kWidth - 32, kHeight - 202, kWidth - 1, kHeight - 1), 0);
     EXPECT_EQ(blackIn(page.info, 40, 20, 49, 29), 100) << "the character is the page's, not the corner's";
 }
 
@@ -85,6 +85,20 @@ TEST(TurnedCorners, DarkShapesThatAreNoTurnedCornerAreLeftAlone) {
         row.draw(page.info);
         EXPECT_FALSE(ostrane::anyTurnedCorner(ostrane::findTurnedCorners(page.get())));
     }
+}
+
+TEST(TurnedCorners, CornersWhoseBlackMeetsAlongTheEdgeAreFoundEach) {
+    // The turned page's corner falls short of the canvas edge: the top row is black all along.
+    OwnedImage page;
+    makeBinary(page, kWidth / 8, kHeight);
+    drawCorner(page.info, 0, 300, 20);
+    drawCorner(page.info, 1, 15, 250);
+    for (int x = 0; x < kWidth; ++x) setPixelOf(page.info, x, 0);
+    const TurnedCorners corners = ostrane::findTurnedCorners(page.get());
+    EXPECT_NEAR(corners.triangles[0].across, 300, 3);
+    EXPECT_NEAR(corners.triangles[0].down, 20, 1);
+    EXPECT_NEAR(corners.triangles[1].across, 15, 1);
+    EXPECT_NEAR(corners.triangles[1].down, 250, 13);  // a steep side rounds to whole pixels
 }
 
 TEST(TurnedCorners, GrayPageOfTwiceTheSizeIsWhitenedWhereTheBinaryPageFoundThem) {

@@ -290,6 +290,28 @@ class TurnedPages : public OpeningPages, public ::testing::WithParamInterface<Tu
 
 // The most a turned page may read worse than the upright one, in character error.
 constexpr double kTurnedPageExtraError = 0.01;
+// The band along the sides of a straightened page where the corners the turn
+// opened would lie, as a share of its width and height; and the most of it
+// that may be dark once they are painted white (the page's own margin is white).
+constexpr double kCornerBandShare = 0.03;
+constexpr double kMostDarkInCornerBand = 0.005;
+
+// The share of dark pixels in the band along the four sides of the page.
+double darkShareOfSides(const QImage& page) {
+    const int bandX = static_cast<int>(page.width() * kCornerBandShare);
+    const int bandY = static_cast<int>(page.height() * kCornerBandShare);
+    long dark = 0;
+    long all = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        const bool topOrBottom = y < bandY || y >= page.height() - bandY;
+        for (int x = 0; x < page.width(); ++x) {
+            if (!topOrBottom && x >= bandX && x < page.width() - bandX) continue;
+            ++all;
+            if (qGray(page.pixel(x, y)) < 128) ++dark;
+        }
+    }
+    return all == 0 ? 0.0 : static_cast<double>(dark) / all;
+}
 
 TEST_P(TurnedPages, ReadWithinOnePointOfTheUprightPage) {
     const TurnedSet& set = GetParam();
@@ -310,7 +332,21 @@ TEST_P(TurnedPages, ReadWithinOnePointOfTheUprightPage) {
     ASSERT_EQ(std::system(("/usr/bin/python3 -c \"" + script + "\" 2>/dev/null").c_str()), 0);
     start({});
     chooseLanguage(kCmdLangJapanese);
-    for (const int d : degrees) openByMenu(folder + "/turned" + std::to_string(d) + (set.gray ? ".png" : ".tif"));
+    for (const int d : degrees) {
+        openByMenu(folder + "/turned" + std::to_string(d) + (set.gray ? ".png" : ".tif"));
+        picture::COcrDwView* view = pictureView(*frame);
+        ASSERT_NE(view, nullptr);
+        // The page as straightened, shown in the picture window: no dark wedges along its sides.
+        document::PageEntry entry{};
+        ASSERT_TRUE(workspace->pages().CopyPageEntry(pageId(workspace->pages().entryCount()), entry));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QImage shown = picture::imageOfDib(view->pageDib());
+                return shown.width() == entry.width && shown.height() == entry.height;
+            },
+            kWindowWaitMs));
+        EXPECT_LE(darkShareOfSides(picture::imageOfDib(view->pageDib())), kMostDarkInCornerBand) << d << " degrees";
+    }
     ASSERT_EQ(workspace->pages().entryCount(), static_cast<int>(degrees.size()));
     recogniseAllByKey();
     const std::string truth = folder + "/turned0.txt";
@@ -325,6 +361,10 @@ TEST_P(TurnedPages, ReadWithinOnePointOfTheUprightPage) {
         EXPECT_LE(rate, upright + kTurnedPageExtraError) << degrees[i] << " degrees\n" << text;
         // Nothing is read from the corners the turn opened: no line more than upright.
         EXPECT_EQ(lines(text), lines(uprightText)) << degrees[i] << " degrees\n" << text;
+    }
+    if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) {
+        QTest::qWait(300);  // the last paint of the windows
+        frame->mainWindow()->grab().save(QString::fromUtf8(shot));
     }
 }
 
