@@ -22,6 +22,7 @@
 #include "layout/binarise/binarise.h"  // for binarizeByLayoutBlocks, binarizeGrayImage
 #include "layout/image/bitimage.h"
 #include "layout/image/geometry.h"  // for rotateImageByAngle
+#include "layout/image/turned_corners.h"
 #include "layout/orientation/orientation.h"
 #include "layout/skew/skew.h"
 #include "records/layout_lists.h"  // for freeLayoutResult
@@ -87,8 +88,21 @@ int startPageAgain() {
     return remakeMask();
 }
 
+// The black corners a turned page brought along, found on its 1-bit page
+// (or on the caller's image when that is the only 1-bit one), are painted
+// white in the caller's image and every page image before they turn.
+void whitenCornersBeforeTurning(CPICT_INFO* image) {
+    const CPICT_INFO* binary = libraryState().binaryImage;
+    if (binary->bits == nullptr) binary = image;
+    const TurnedCorners corners = findTurnedCorners(binary);
+    if (!anyTurnedCorner(corners)) return;
+    whitenTurnedCorners(image, corners);
+    for (CPICT_INFO* set : pageImages()) whitenTurnedCorners(set, corners);
+}
+
 // Rotates the caller's image and every page image by the angle.
 int rotateWholePage(CPICT_INFO* image, double degrees) {
+    whitenCornersBeforeTurning(image);
     if (image != nullptr && rotateAnyImage(image, degrees) != kSuccess) return kOutOfMemory;
     for (CPICT_INFO* set : pageImages()) {
         if (rotateAnyImage(set, degrees) != kSuccess) return kOutOfMemory;
@@ -224,6 +238,8 @@ int deskewPageImages(CPICT_INFO* work, int binOption) {
                                      attributes.direction, false, false);
     if (measured == kDeskewFailed) return kOutOfMemory;
     if (measured == kDeskewFound) {
+        const TurnedCorners corners = findTurnedCorners(binary);
+        for (CPICT_INFO* image : {colour, gray, work}) whitenTurnedCorners(image, corners);
         for (CPICT_INFO* image : {colour, gray, work}) {
             if (image != nullptr && rotateAnyImage(image, degrees) != kSuccess) return kOutOfMemory;
         }

@@ -94,11 +94,16 @@ SPREADS = [
 # Magazine pages (three columns, a photograph with its caption, a pull quote)
 # and old print (tiers, a frame, ruby, worn type): one of each tuned on, the
 # others with other seeds, typefaces, photographs and scan looks never tuned on.
-# The old print is set from the Japanese magazine text (OLD_PRINT_TEXT).
+# The old print is set from the Japanese magazine text (JA_BODY).
 MAGAZINE = ['--page', 'a4', '--size', '9.5', '--margin', '12mm']
+# Body texts of distinct sentences (magazine_paragraphs), named in the
+# arguments by these placeholders and written to files of those names.
+JA_BODY = 'ja_body_text'
+EN_BODY = 'en_body_text'
 OLD_PRINT = ['--kind', 'vertical', '--page', 'a5', '--size', '12', '--tiers', '2', '--tier-rule', '--ruby',
-             '--text-frame']
-OLD_PRINT_TEXT = 'old_print_text'
+             '--text-frame', '--text', JA_BODY]
+# A paragraph set across the first columns over narrower columns: no rule was made on these.
+SPANNING = ['--size', '9', '--margin', '15mm', '--blur', '0.6', '--noise', '6', '--jpeg', '80']
 LOOKS = [
     ('render_magazine_en', ['--kind', 'magazine', '--seed', '1'] + MAGAZINE, 'latin', 'en', 'eng', 'tuning'),
     ('render_magazine_ja', ['--kind', 'magazine-ja', '--seed', '1'] + MAGAZINE, 'cjk', 'ja', 'jpn', 'tuning'),
@@ -112,18 +117,26 @@ LOOKS = [
      'cjk', 'ja', 'jpn', 'untuned'),
     ('render_old_print_noto', OLD_PRINT + ['--worn', '0.5', '--seed', '9', '--font', 'noto-serif', '--dpi', '400',
                                            '--blur', '0.8', '--noise', '8'], 'cjk', 'ja', 'jpn_vert', 'untuned'),
+    ('render_spanning_en_3x2', ['--kind', 'english', '--text', EN_BODY, '--columns', '3', '--spanning', '2']
+     + SPANNING, 'latin', 'en', 'eng', 'untuned'),
+    ('render_spanning_en_2x2_title', ['--kind', 'english', '--text', EN_BODY, '--columns', '2', '--spanning', '2',
+                                      '--title', '--font', 'noto-sans'] + SPANNING, 'latin', 'en', 'eng', 'untuned'),
+    ('render_spanning_ja_4x3', ['--kind', 'horizontal', '--text', JA_BODY, '--columns', '4', '--spanning', '3',
+                                '--dpi', '200'] + SPANNING, 'cjk', 'ja', 'jpn', 'untuned'),
 ]
 
 
 def rendered_pages(folder: str) -> list:
     sys.path.insert(0, os.path.dirname(RENDERER))
     from render_pages import magazine_paragraphs  # noqa: E402
-    text = os.path.join(folder, OLD_PRINT_TEXT + '.txt')
-    with open(text, 'w', encoding='utf-8') as out:
-        out.write('\n'.join(magazine_paragraphs(True)[1:]) + '\n')
+    texts = {}
+    for placeholder, japanese in ((JA_BODY, True), (EN_BODY, False)):
+        texts[placeholder] = os.path.join(folder, placeholder + '.txt')
+        with open(texts[placeholder], 'w', encoding='utf-8') as out:
+            out.write('\n'.join(magazine_paragraphs(japanese)[1:]) + '\n')
     pages = []
     for name, arguments, mode, probe_lang, tess_lang, part in LOOKS:
-        arguments = ['--text', text] + arguments if '--tiers' in arguments else arguments
+        arguments = [texts.get(argument, argument) for argument in arguments]
         subprocess.run(['/usr/bin/python3', RENDERER, '--out', folder, '--name', name] + arguments,
                        check=True, stdout=subprocess.DEVNULL)
         pages.append(Page(name, os.path.join(folder, name + '.png'), os.path.join(folder, name + '.txt'), mode,

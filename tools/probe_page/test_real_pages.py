@@ -24,7 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, '..', 'render_pages'))
 from benchmark_real_pages import iou, line_scores, text_line_boxes, true_lines  # noqa: E402
-from render_pages import render_page  # noqa: E402
+from render_pages import magazine_paragraphs, render_page  # noqa: E402
 
 PROBE = None
 SHARED = os.environ.get('VARNEL_SHARED_DIR', os.path.join(HERE, '..', '..', '..', 'shared'))
@@ -227,6 +227,28 @@ class MagazineRenderTest(unittest.TestCase):
                 places = [flat.find(''.join(lines[starts[c]].split())[:12]) for c in range(3)]
                 self.assertTrue(all(p >= 0 for p in places), places)
                 self.assertEqual(places, sorted(places))
+
+
+class SpanningParagraphTest(unittest.TestCase):
+    def test_a_paragraph_across_columns_is_read_before_the_columns_under_it(self):
+        # The first paragraph is set across the first columns; those columns
+        # start under it, the others beside it at the top. Read in the
+        # program's order (ruled lines first), it comes before the columns
+        # under it and the columns beside it after those: a paragraph read
+        # after the column beneath it puts most of the page out of place.
+        cases = [
+            # (language, cer mode, renderer settings)
+            ('en', 'latin', dict(kind='english', columns=3, spanning=2, size_pt=9, margin='15mm',
+                                 blur=0.6, noise=6, jpeg=80)),
+            ('en', 'latin', dict(kind='english', columns=3, spanning=3, title=True, size_pt=9, margin='15mm')),
+            ('ja', 'cjk', dict(kind='horizontal', columns=4, spanning=2, size_pt=8, margin='12mm', dpi=200)),
+        ]
+        for language, mode, settings in cases:
+            with self.subTest(**settings), tempfile.TemporaryDirectory() as folder:
+                body = magazine_paragraphs(language == 'ja')[1:]
+                page = render_page(folder, 'spanning', text='\n'.join(body) + '\n', **settings)
+                text = probe('--ruled', '--lang', language, page.png).stdout
+                self.assertLessEqual(character_error(mode, page.text, text), 0.01, text[:400])
 
 
 class DegradedRenderTest(unittest.TestCase):

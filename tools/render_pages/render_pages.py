@@ -205,6 +205,7 @@ class PageRequest:
     margin: str = '20mm'
     columns: int = 1
     title: bool = False               # first paragraph is a larger title over all columns
+    spanning: int = 0                 # horizontal and english pages: the first body paragraph set across this many columns
     line_spacing: float = 1.5         # line pitch in em
     rule_width: str = '0.75pt'
     speckle: float = 0.0              # fraction of the page covered by black specks
@@ -232,6 +233,7 @@ class PageRequest:
     tier_rule: bool = False
     touching_rule: bool = False
     rotate: float = 0.0               # degrees counter-clockwise, any angle; the canvas grows
+    black_corners: bool = False       # rotated pages: the corners the turn opens are black (in both images)
     turn: int = 0                     # quarter turns counter-clockwise: 0, 90, 180 or 270 degrees
     shake: float = 0.0                # camera shake of the PNG: length of the motion in pixels
     shake_angle: float = 0.0          # its direction, degrees counter-clockwise from the x axis
@@ -463,6 +465,15 @@ def layout_horizontal(request: PageRequest, paragraphs: list, face: Face, area: 
         area = area._replace(top=place_title(layout, paragraphs[0], title_face, area, wrap, pitch))
         paragraphs = paragraphs[1:]
     frames = column_frames(area, request.columns, COLUMN_GAP_EM * face.em)
+    if request.spanning and paragraphs:
+        # The first body paragraph across the first columns; those columns start
+        # under it, the others at the top.
+        spanned = frames[:request.spanning]
+        width = spanned[-1].right - spanned[0].left
+        below = set_block(layout, wrap(paragraphs[0], face, width), face, spanned[0].left, area.top, pitch)
+        below += pitch  # a blank line under it
+        frames = [frame._replace(top=below) for frame in spanned] + frames[request.spanning:]
+        paragraphs = paragraphs[1:]
     flow_lines(layout, paragraphs, face, frames, wrap, pitch)
     return layout
 
@@ -1162,7 +1173,8 @@ def scan_like(gray: np.ndarray, blur: float, noise: float, jpeg: int, seed: int)
 
 # ---------------------------------------------------------------- geometry and camera
 
-def rotate_page(gray: np.ndarray, ink: np.ndarray, boxes: list, degrees: float, fill: int = 255) -> tuple:
+def rotate_page(gray: np.ndarray, ink: np.ndarray, boxes: list, degrees: float, fill: int = 255,
+                ink_fill: bool = False) -> tuple:
     """Rotates the page counter-clockwise by any angle about its centre onto a canvas that holds
     it all (corners of the fill gray). Character boxes become the bounding boxes of their turned
     corners."""
@@ -1170,7 +1182,7 @@ def rotate_page(gray: np.ndarray, ink: np.ndarray, boxes: list, degrees: float, 
     turned_gray = np.asarray(Image.fromarray(gray, mode='L').rotate(
         degrees, resample=Image.BICUBIC, expand=True, fillcolor=fill))
     turned_ink = np.asarray(Image.fromarray(ink.astype(np.uint8) * 255, mode='L').rotate(
-        degrees, resample=Image.NEAREST, expand=True, fillcolor=0)) > 127
+        degrees, resample=Image.NEAREST, expand=True, fillcolor=255 if ink_fill else 0)) > 127
     new_height, new_width = turned_gray.shape
     c, s = math.cos(math.radians(degrees)), math.sin(math.radians(degrees))
 
@@ -1642,6 +1654,8 @@ def resolved(request: PageRequest) -> PageRequest:
         raise ValueError('columns, size and dpi must be positive')
     if request.tiers < 1:
         raise ValueError('tiers must be positive')
+    if not 0 <= request.spanning <= request.columns or (request.spanning and request.kind not in ('horizontal', 'english')):
+        raise ValueError('spanning takes 1 to the number of columns, on horizontal and english pages')
     if not (0 <= request.speckle <= 1 and 0 <= request.lighting <= 1):
         raise ValueError('speckle and lighting are fractions between 0 and 1')
     if request.blur < 0 or request.noise < 0 or not 0 <= request.jpeg <= 95:
@@ -1652,6 +1666,8 @@ def resolved(request: PageRequest) -> PageRequest:
         raise ValueError(f'rule styles are {", ".join(RULE_STYLES)}; a frame is not dotted')
     if request.underline < 0:
         raise ValueError('underline takes the step between underlined lines, 1 or more')
+    if request.black_corners and not request.rotate:
+        raise ValueError('black corners go with a rotation')
     if request.turn % 90 != 0:
         raise ValueError('turn is a multiple of 90 degrees')
     if request.shake < 0 or request.defocus < 0:
@@ -1693,7 +1709,8 @@ def render_page(out_dir: str, name: str, **settings) -> RenderedPage:
     gray[specks] = 0
     ink = gray < INK_THRESHOLD
     if request.rotate:
-        gray, ink, boxes = rotate_page(gray, ink, boxes, request.rotate)
+        gray, ink, boxes = rotate_page(gray, ink, boxes, request.rotate, fill=0 if request.black_corners else 255,
+                                       ink_fill=request.black_corners)
     if request.turn % 360:
         gray, ink, boxes = turn_page(gray, ink, boxes, request.turn)
     photographed = request.perspective is not None or request.barrel
@@ -1734,6 +1751,9 @@ def parse_arguments(argv: list) -> argparse.Namespace:
                         help='text columns of horizontal and columns-table pages')
     parser.add_argument('--title', action='store_true',
                         help='set the first paragraph as a larger title over all columns')
+    parser.add_argument('--spanning', type=int, default=defaults.spanning, metavar='N',
+                        help='horizontal and english pages: the first body paragraph across the first N columns, '
+                             'those columns starting under it')
     parser.add_argument('--line-spacing', type=float, default=defaults.line_spacing,
                         metavar='EM', help='line pitch in em')
     parser.add_argument('--rule-width', default=defaults.rule_width, metavar='LENGTH',
@@ -1781,6 +1801,8 @@ def parse_arguments(argv: list) -> argparse.Namespace:
                         help='vertical pages: a horizontal rule in the white between tiers')
     parser.add_argument('--touching-rule', action='store_true',
                         help='vertical pages: a vertical rule touching the characters of the first column')
+    parser.add_argument('--black-corners', action='store_true',
+                        help='with --rotate: the corners the turn opens are black, as a scanner lid left open')
     parser.add_argument('--rotate', type=float, default=defaults.rotate, metavar='DEGREES',
                         help='rotate the page counter-clockwise by any angle (the canvas grows; '
                              'character boxes become the bounds of their turned corners)')
@@ -1832,13 +1854,14 @@ def main(argv: list) -> int:
         page = render_page(
             args.out, args.name or args.kind, kind=args.kind, text=text, font=args.font,
             size_pt=args.size, dpi=args.dpi, page=args.page, margin=args.margin,
-            columns=args.columns, title=args.title, line_spacing=args.line_spacing,
+            columns=args.columns, title=args.title, spanning=args.spanning, line_spacing=args.line_spacing,
             rule_width=args.rule_width, speckle=args.speckle, speckle_size=args.speckle_size,
             seed=args.seed, lighting=args.lighting, blur=args.blur, noise=args.noise,
             jpeg=args.jpeg, strokes=args.strokes, ink_fade=args.ink_fade, inner_rules=args.inner_rules, frame=args.frame, touch=args.touch,
             span_every=args.span_every, stacked_first_column=args.stacked_first_column,
             underline=args.underline, boxed_title=args.boxed_title, text_frame=args.text_frame, tiers=args.tiers, ruby=args.ruby,
-            tier_rule=args.tier_rule, touching_rule=args.touching_rule, rotate=args.rotate, turn=args.turn,
+            tier_rule=args.tier_rule, touching_rule=args.touching_rule, rotate=args.rotate,
+            black_corners=args.black_corners, turn=args.turn,
             shake=args.shake, shake_angle=args.shake_angle, defocus=args.defocus,
             perspective=args.perspective, barrel=args.barrel,
             spread=args.spread, fold_clips=args.fold_clips, sheets=args.sheets, dark_bed=args.dark_bed,

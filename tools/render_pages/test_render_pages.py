@@ -347,6 +347,50 @@ class LayoutOptionsTest(PageTestCase):
         self.assertAlmostEqual(body[first][0]['top'], body[0][0]['top'], delta=10)
         self.assertGreater(body[0][0]['top'], max(b['bottom'] for b in title))
 
+    def test_spanning_paragraph_stands_over_the_columns_it_spans_only(self):
+        # Three columns, the first paragraph across the first two: they start
+        # under it, the third at the top beside it; read in that order.
+        page_width = 1500
+        text = 'alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron\n' + \
+            'one two three four five six seven eight nine ten eleven twelve thirteen\n' * 6
+        page = self.render('spanning', kind='english', columns=3, spanning=2, text=text,
+                           page=f'{page_width}x900', margin='40px')
+        lines = lines_of(read_boxes(page.boxes))
+        # Only the spanning paragraph's lines are wider than a column, and they come first.
+        wide = [i for i, line in enumerate(lines) if line[-1]['right'] - line[0]['left'] > page_width / 3]
+        self.assertEqual(wide, list(range(len(wide))))
+        self.assertGreater(len(wide), 1)
+        spanning = lines[:len(wide)]
+        spanning_bottom = max(b['bottom'] for line in spanning for b in line)
+        spanning_right = max(b['right'] for line in spanning for b in line)
+        third = page_width * 2 / 3
+        self.assertGreater(spanning_right, page_width / 3)
+        self.assertLess(spanning_right, third)
+        body = lines[len(spanning):]
+        columns = [min(2, int(line[0]['left'] * 3 // page_width)) for line in body]
+        self.assertEqual(columns, sorted(columns))
+        self.assertEqual(set(columns), {0, 1, 2})
+        for line, column in zip(body, columns):
+            if column < 2:
+                self.assertGreater(line[0]['top'], spanning_bottom)
+        self.assertLess(body[columns.index(2)][0]['top'], spanning_bottom)
+        with self.assertRaises(ValueError):
+            self.render('too_wide', kind='english', columns=2, spanning=3)
+
+    def test_black_corners_fill_both_images_where_the_turn_opens_them(self):
+        page = self.render('black_corners', kind='english', page='600x400', margin='40px', rotate=5,
+                           black_corners=True)
+        with Image.open(page.png) as image:
+            gray = np.asarray(image.convert('L'))
+        ink = read_ink(page.tiff)
+        for y, x in ((0, 0), (0, -1), (-1, 0), (-1, -1)):
+            self.assertLess(gray[y, x], 16)
+            self.assertTrue(ink[y, x])
+        middle = gray.shape[0] // 2, gray.shape[1] // 2
+        self.assertGreater(gray[middle], 200)
+        with self.assertRaises(ValueError):
+            self.render('upright_black', kind='english', black_corners=True)
+
     def test_table_stands_in_its_column_with_text_above_below_and_beside(self):
         page = self.render('columns_table', kind='columns-table', columns=2, page='a5')
         boxes = read_boxes(page.boxes)

@@ -17,12 +17,15 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "document/page_entry.h"
 #include "base/folders.h"  // for GetProgramFolder
@@ -267,6 +270,110 @@ TEST_F(OpeningPages, TurnedAndSkewedPagesReadAsWellAsTheUprightOne) {
     EXPECT_LE(rates[1], rates[0] + 0.01) << workspace->PageTextUtf8(pageId(2));
     EXPECT_LE(rates[2], rates[0] + 0.01) << workspace->PageTextUtf8(pageId(3));
 }
+
+// Pages turned up to 6 degrees either way, as a scanner or an image editor
+// leaves them, with white or black corners where the turn opens the canvas,
+// as 8-bit gray and 1-bit files: opened with the default settings (which
+// straighten pages from files) each reads within one point of the upright
+// page. Each set takes its own turns, so that the four sets together cover
+// both directions from one degree to six.
+struct TurnedSet {
+    const char* name;
+    bool gray;          // the 8-bit PNG, else the 1-bit TIFF
+    bool blackCorners;  // the opened corners black, else white
+    std::vector<int> degrees;
+};
+
+void PrintTo(const TurnedSet& set, std::ostream* out) { *out << set.name; }
+
+class TurnedPages : public OpeningPages, public ::testing::WithParamInterface<TurnedSet> {};
+
+// The most a turned page may read worse than the upright one, in character error.
+constexpr double kTurnedPageExtraError = 0.01;
+// The band along the sides of a straightened page where the corners the turn
+// opened would lie, as a share of its width and height; and the most of it
+// that may be dark once they are painted white (the page's own margin is white).
+constexpr double kCornerBandShare = 0.03;
+constexpr double kMostDarkInCornerBand = 0.005;
+
+// The share of dark pixels in the band along the four sides of the page.
+double darkShareOfSides(const QImage& page) {
+    const int bandX = static_cast<int>(page.width() * kCornerBandShare);
+    const int bandY = static_cast<int>(page.height() * kCornerBandShare);
+    long dark = 0;
+    long all = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        const bool topOrBottom = y < bandY || y >= page.height() - bandY;
+        for (int x = 0; x < page.width(); ++x) {
+            if (!topOrBottom && x >= bandX && x < page.width() - bandX) continue;
+            ++all;
+            if (qGray(page.pixel(x, y)) < 128) ++dark;
+        }
+    }
+    return all == 0 ? 0.0 : static_cast<double>(dark) / all;
+}
+
+TEST_P(TurnedPages, ReadWithinOnePointOfTheUprightPage) {
+    const TurnedSet& set = GetParam();
+    const std::string folder = testing::freshFolder(std::string("turned_") + set.name);
+    std::vector<int> degrees{0};
+    degrees.insert(degrees.end(), set.degrees.begin(), set.degrees.end());
+    // One renderer run writes the upright page and the turned ones: a full
+    // A5 page, so that one point is several characters.
+    std::string turns;
+    for (const int d : degrees) turns += std::to_string(d) + ",";
+    const std::string script =
+        std::string("import sys; sys.path.insert(0, '") + std::getenv("VARNEL_SOURCE_DIR") +
+        "/tools/render_pages'); from render_pages import render_page, magazine_paragraphs\n"
+        "text = '\\n'.join(magazine_paragraphs(True)[1:])\n"
+        "for d in (" + turns + "):\n"
+        "    render_page('" + folder + "', f'turned{d}', page='a5', text=text, rotate=d, black_corners=" +
+        (set.blackCorners ? "d != 0" : "False") + ")\n";
+    ASSERT_EQ(std::system(("/usr/bin/python3 -c \"" + script + "\" 2>/dev/null").c_str()), 0);
+    start({});
+    chooseLanguage(kCmdLangJapanese);
+    for (const int d : degrees) {
+        openByMenu(folder + "/turned" + std::to_string(d) + (set.gray ? ".png" : ".tif"));
+        picture::COcrDwView* view = pictureView(*frame);
+        ASSERT_NE(view, nullptr);
+        // The page as straightened, shown in the picture window: no dark wedges along its sides.
+        document::PageEntry entry{};
+        ASSERT_TRUE(workspace->pages().CopyPageEntry(pageId(workspace->pages().entryCount()), entry));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QImage shown = picture::imageOfDib(view->pageDib());
+                return shown.width() == entry.width && shown.height() == entry.height;
+            },
+            kWindowWaitMs));
+        EXPECT_LE(darkShareOfSides(picture::imageOfDib(view->pageDib())), kMostDarkInCornerBand) << d << " degrees";
+    }
+    ASSERT_EQ(workspace->pages().entryCount(), static_cast<int>(degrees.size()));
+    recogniseAllByKey();
+    const std::string truth = folder + "/turned0.txt";
+    const std::string uprightText = workspace->PageTextUtf8(pageId(1));
+    const double upright = testing::characterErrorRate("cjk", truth, uprightText);
+    ASSERT_GE(upright, 0.0);
+    const auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+    for (size_t i = 1; i < degrees.size(); ++i) {
+        const std::string text = workspace->PageTextUtf8(pageId(static_cast<int>(i) + 1));
+        const double rate = testing::characterErrorRate("cjk", truth, text);
+        std::printf("%s %+d degrees: CER %.4f (upright %.4f)\n", set.name, degrees[i], rate, upright);
+        EXPECT_LE(rate, upright + kTurnedPageExtraError) << degrees[i] << " degrees\n" << text;
+        // Nothing is read from the corners the turn opened: no line more than upright.
+        EXPECT_EQ(lines(text), lines(uprightText)) << degrees[i] << " degrees\n" << text;
+    }
+    if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) {
+        QTest::qWait(300);  // the last paint of the windows
+        frame->mainWindow()->grab().save(QString::fromUtf8(shot));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OpeningPages, TurnedPages,
+                         ::testing::Values(TurnedSet{"gray_white", true, false, {-6, -3, 5}},
+                                           TurnedSet{"gray_black", true, true, {-2, 3, 6}},
+                                           TurnedSet{"binary_white", false, false, {-4, -1, 1}},
+                                           TurnedSet{"binary_black", false, true, {-5, 2, 4}}),
+                         [](const ::testing::TestParamInfo<TurnedSet>& info) { return info.param.name; });
 
 // A truncated JPEG, a text file named .tif and an empty file each give one
 // message naming the file; the page already open is untouched.
