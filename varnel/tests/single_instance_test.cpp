@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,36 @@ TEST(SingleInstance, MisbehavingSendersNeitherBlockNorReachTheHandler) {
         EXPECT_EQ(handled, std::vector<std::string>{"[open(\"good.tif\")]"});
         bad.abort();
     }
+}
+
+// Many senders that each send most of a request of the largest size and
+// stop: together they would hold hundreds of megabytes. Past the cap on
+// bytes not yet whole, the newest of them are dropped, and a well-formed
+// start is still served.
+TEST(SingleInstance, HalfSentRequestsAreHeldOnlyUpToTheCap) {
+    SingleInstance running(testing::freshFolder("instance_half_sent"));
+    ASSERT_EQ(running.claim(), SingleInstance::Role::First);
+    running.onRequest = [](const std::string&) { return HandOverAnswer::Done; };
+    constexpr int kSenders = 40;  // 40 x 60 KiB: more than twice the cap
+    const QByteArray almostWhole = framedRequest(std::string(64 * 1024 - 16, 'x')).left(60 * 1024);
+    std::vector<std::unique_ptr<QLocalSocket>> senders;
+    for (int i = 0; i < kSenders; ++i) {
+        auto sender = std::make_unique<QLocalSocket>();
+        sender->connectToServer(QString::fromStdString(running.socketPath()));
+        ASSERT_TRUE(sender->waitForConnected(kLimitMs));
+        sender->write(almostWhole);
+        ASSERT_TRUE(sender->waitForBytesWritten(kLimitMs));
+        senders.push_back(std::move(sender));
+    }
+    // The running copy dropped those past the cap: fewer than half stay.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return running.connectionCount() <= kSenders / 2; }, kLimitMs))
+        << running.connectionCount();
+    QLocalSocket good;
+    good.connectToServer(QString::fromStdString(running.socketPath()));
+    ASSERT_TRUE(good.waitForConnected(kLimitMs));
+    good.write(framedRequest("[open(\"good.tif\")]"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return good.bytesAvailable() > 0; }, kLimitMs));
+    EXPECT_EQ(good.readAll(), QByteArray("1"));
 }
 
 }  // namespace
