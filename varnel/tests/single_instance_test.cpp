@@ -21,6 +21,16 @@ using testing::framedRequest;
 
 constexpr int kLimitMs = 10000;  // far beyond what an idle machine needs
 
+// A well-formed later start sends its request and gets the answer "done".
+void expectAGoodStartServed(const SingleInstance& running) {
+    QLocalSocket good;
+    good.connectToServer(QString::fromStdString(running.socketPath()));
+    ASSERT_TRUE(good.waitForConnected(kLimitMs));
+    good.write(framedRequest("[open(\"good.tif\")]"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return good.bytesAvailable() > 0; }, kLimitMs));
+    EXPECT_EQ(good.readAll(), QByteArray("1"));
+}
+
 // A request brought up a dialog in the running copy, and the later start gave
 // up before the user answered: its connection went while the dialog's own
 // event loop ran. The answer then goes to no one, and the running copy goes on.
@@ -80,12 +90,7 @@ TEST(SingleInstance, MisbehavingSendersNeitherBlockNorReachTheHandler) {
         if (row.leaves) bad.disconnectFromServer();
 
         // While the bad sender is still there (or just gone), a start is served.
-        QLocalSocket good;
-        good.connectToServer(QString::fromStdString(running.socketPath()));
-        ASSERT_TRUE(good.waitForConnected(kLimitMs));
-        good.write(framedRequest("[open(\"good.tif\")]"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return good.bytesAvailable() > 0; }, kLimitMs));
-        EXPECT_EQ(good.readAll(), QByteArray("1"));
+        expectAGoodStartServed(running);
         EXPECT_EQ(handled, std::vector<std::string>{"[open(\"good.tif\")]"});
         bad.abort();
     }
@@ -113,12 +118,7 @@ TEST(SingleInstance, HalfSentRequestsAreHeldOnlyUpToTheCap) {
     // The running copy dropped those past the cap: fewer than half stay.
     EXPECT_TRUE(QTest::qWaitFor([&] { return running.connectionCount() <= kSenders / 2; }, kLimitMs))
         << running.connectionCount();
-    QLocalSocket good;
-    good.connectToServer(QString::fromStdString(running.socketPath()));
-    ASSERT_TRUE(good.waitForConnected(kLimitMs));
-    good.write(framedRequest("[open(\"good.tif\")]"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return good.bytesAvailable() > 0; }, kLimitMs));
-    EXPECT_EQ(good.readAll(), QByteArray("1"));
+    expectAGoodStartServed(running);
 }
 
 }  // namespace

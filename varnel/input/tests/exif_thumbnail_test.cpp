@@ -14,6 +14,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/tests/document_fixture.h"
@@ -238,18 +239,16 @@ TEST_F(ExifThumbnailTest, HostileThumbnailsAreRefused) {
         EXPECT_FALSE(std::filesystem::exists(work.file("thumbnail.bmp")) &&
                      std::filesystem::file_size(work.file("thumbnail.bmp")) > 0);
     }
-    HandMadeExif zeroGreen(6);
-    zeroGreen.strip = {100, 200, 150, 90};
-    zeroGreen.greenCoefficient = 0;
-    const std::string zeroFile = work.file("zero.jpg");
-    std::ofstream(zeroFile, std::ios::binary) << zeroGreen.bytes();
-    EXPECT_EQ(extract(zeroFile, ExifMode::kThumbnail), kExifNoThumbnail);
-    HandMadeExif sound(6);
-    sound.strip = {100, 200, 150, 90};
-    sound.greenCoefficient = 587;
-    const std::string soundFile = work.file("sound.jpg");
-    std::ofstream(soundFile, std::ios::binary) << sound.bytes();
-    EXPECT_EQ(extract(soundFile, ExifMode::kThumbnail), kExifOk);
+    // The coefficient alone decides, in a thumbnail built by hand.
+    for (const auto& [green, expected] : {std::pair{0u, kExifNoThumbnail}, std::pair{587u, kExifOk}}) {
+        SCOPED_TRACE(green);
+        HandMadeExif ycc(6);
+        ycc.strip = {100, 200, 150, 90};
+        ycc.greenCoefficient = green;
+        const std::string file = work.file("coefficients.jpg");
+        std::ofstream(file, std::ios::binary) << ycc.bytes();
+        EXPECT_EQ(extract(file, ExifMode::kThumbnail), expected);
+    }
 }
 
 }  // namespace
