@@ -27,10 +27,11 @@ constexpr char16_t kFullWidthCapitalA = 0xFF21;
 constexpr char16_t kFullWidthCapitalZ = 0xFF3A;
 constexpr char16_t kFullWidthCaseOffset = 0x20;
 
-// The dictionary's lines as stored, line ends removed; nullopt when
-// something is there but cannot be read as a file. A missing file is an
-// empty dictionary. Lines stay bytes until they are parsed, so that a line
-// that is not UTF-8 is written back as it was read.
+// The dictionary's lines as stored, up to their line feeds (a carriage
+// return before one stays with its line); nullopt when something is there
+// but cannot be read as a file. A missing file is an empty dictionary.
+// Lines stay bytes until they are parsed, so that a line that is not UTF-8,
+// or ends in CR LF, is written back as it was read.
 std::optional<QByteArrayList> readLines(const std::string& path) {
     if (std::error_code error; !std::filesystem::exists(path, error)) return QByteArrayList();
     document::Bytes bytes;
@@ -38,9 +39,12 @@ std::optional<QByteArrayList> readLines(const std::string& path) {
     QByteArrayList lines = QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()))
                                .split('\n');
     lines.removeIf([](const QByteArray& line) { return line.isEmpty(); });
-    for (QByteArray& line : lines)
-        if (line.endsWith('\r')) line.chop(1);
     return lines;
+}
+
+// A stored line's text, without the carriage return of a CR LF end.
+QString textOf(const QByteArray& line) {
+    return QString::fromUtf8(line.endsWith('\r') ? line.chopped(1) : line);
 }
 
 bool writeLines(const std::string& path, const QByteArrayList& lines) {
@@ -68,7 +72,7 @@ QString lineOf(const JapaneseWord& w) {
 
 // A line this version wrote; nullopt for any other line.
 std::optional<JapaneseWord> parseLine(const QByteArray& line) {
-    const QStringList fields = QString::fromUtf8(line).split(QLatin1Char('\t'));
+    const QStringList fields = textOf(line).split(QLatin1Char('\t'));
     if (fields.size() != kJapaneseFields || fields[0].isEmpty()) return std::nullopt;
     bool ok[3] = {};
     const int part = fields[2].toInt(&ok[0]);
@@ -177,7 +181,7 @@ bool UserWordDictionary::containsEnglish(std::string_view word) const {
     const std::optional<QByteArrayList> lines = readLines(englishPath_);
     const QString wanted = QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
     return lines && std::any_of(lines->begin(), lines->end(), [&](const QByteArray& line) {
-               return QString::fromUtf8(line).compare(wanted, Qt::CaseInsensitive) == 0;
+               return textOf(line).compare(wanted, Qt::CaseInsensitive) == 0;
            });
 }
 
@@ -185,7 +189,7 @@ std::optional<std::vector<std::string>> UserWordDictionary::readEnglish() const 
     const std::optional<QByteArrayList> lines = readLines(englishPath_);
     if (!lines) return std::nullopt;
     std::vector<std::string> words;
-    for (const QByteArray& line : *lines) words.push_back(line.toStdString());
+    for (const QByteArray& line : *lines) words.push_back(textOf(line).toStdString());
     return words;
 }
 
@@ -206,7 +210,7 @@ WordResult UserWordDictionary::removeEnglish(std::string_view word) {
     if (!lines) return WordResult::kNoDictionary;
     const QString text = QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
     if (lines->removeIf([&](const QByteArray& line) {
-            return QString::fromUtf8(line).compare(text, Qt::CaseInsensitive) == 0;
+            return textOf(line).compare(text, Qt::CaseInsensitive) == 0;
         }) == 0)
         return WordResult::kNotThere;
     return writeLines(englishPath_, *lines) ? WordResult::kDone : WordResult::kNoDictionary;

@@ -88,13 +88,15 @@ TEST(UserWords, LinesThisVersionCannotReadAreKept) {
     EXPECT_EQ(readFile(path), "古い形式の行\n");
 }
 
-// A line in another encoding (Shift-JIS before a UTF-8 one) is kept byte
-// for byte when a word is registered, as the header of the list promises.
+// A line in another encoding (Shift-JIS before a UTF-8 one) and a line
+// ending in CR LF are kept byte for byte when a word is registered, as the
+// header of the list promises.
 TEST(UserWords, ALineInAnotherEncodingIsKeptByteForByte) {
     document::testing::ScratchFolder folder;
     const char* shared = std::getenv("VARNEL_SHARED_DIR");
     ASSERT_NE(shared, nullptr);
-    const std::string original = readFile(std::string(shared) + "/data/hostile/readers-2/Udic_shift_jis_line");
+    const std::string original =
+        readFile(std::string(shared) + "/data/hostile/readers-2/Udic_shift_jis_line") + "crlf line\r\n\r\r\n";
     const std::string path = folder.file("Udic");
     std::ofstream(path, std::ios::binary) << original;
     UserWordDictionary words(path, folder.file("UserEdic.dic"));
