@@ -5,7 +5,15 @@
 #include <poppler-page-renderer.h>
 #include <poppler-page.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -23,6 +31,11 @@ struct RastelleObject {
     float xDpi = 72.0F;
     float yDpi = 72.0F;
     std::string output;
+    long long maxSide = kRastelleMaxSide;
+    long long maxPixels = kRastelleMaxPixels;
+    double renderSeconds = kRastelleRenderSeconds;
+    RastelleWaitCallback wait = nullptr;
+    void* waitContext = nullptr;
 };
 
 namespace {
@@ -34,6 +47,10 @@ constexpr std::uint16_t kTiffLzw = 5;
 // The mode values this rasteriser knows (others leave its defaults).
 constexpr int kModeOn = 1;
 constexpr int kCompressionLossless = 2;
+// How often the wait for a rendering child looks at the clock and the callback.
+constexpr int kWaitPollMilliseconds = 50;
+// Exit codes of the rendering child.
+enum ChildExit : int { kChildRendered = 0, kChildRenderFailed = 1, kChildOutputFailed = 2 };
 
 int fail(RastelleObject* object, RastelleError error) {
     if (object != nullptr) object->error = error;
@@ -63,6 +80,66 @@ bool writeTiff(const poppler::image& image, const std::string& path, int dpi, st
     const int saved = idrava::saveImageAs(picture, path, kSaveTiff);
     picture.bits = nullptr;
     return saved > 0;
+}
+
+// Renders the page and writes the output file: what the rendering child does.
+ChildExit renderPage(const RastelleObject& object, poppler::page& page) {
+    poppler::page_renderer renderer;
+    renderer.set_image_format(poppler::image::format_bgr24);
+    renderer.set_render_hint(poppler::page_renderer::antialiasing, object.smooth);
+    renderer.set_render_hint(poppler::page_renderer::text_antialiasing, object.smooth);
+    renderer.set_render_hint(poppler::page_renderer::text_hinting, false);
+    const poppler::image image = renderer.render_page(&page, object.xDpi, object.yDpi);
+    if (!image.is_valid() || image.format() != poppler::image::format_bgr24) return kChildRenderFailed;
+    if (!writeTiff(image, object.output, static_cast<int>(std::lround(object.xDpi)), object.tiffCompression))
+        return kChildOutputFailed;
+    return kChildRendered;
+}
+
+// The page renders in a child process, which the program waits for within
+// the time budget while the wait callback keeps the caller responsive; a
+// page over budget or cancelled is stopped at once, and its partial output
+// file removed.
+int renderInChild(RastelleObject* object, poppler::page& page) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) return fail(object, RastelleError::kRenderFailed);
+    if (child == 0) _exit(renderPage(*object, page));
+    // A descriptor that becomes readable when the child ends (the C library's
+    // own wrapper is not declared for C++ here).
+    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    const auto started = std::chrono::steady_clock::now();
+    RastelleError stopped = RastelleError::kNone;
+    int status = 0;
+    for (;;) {
+        if (pidfd >= 0) {
+            pollfd ready{pidfd, POLLIN, 0};
+            poll(&ready, 1, kWaitPollMilliseconds);
+        } else {
+            usleep(kWaitPollMilliseconds * 1000);
+        }
+        if (waitpid(child, &status, WNOHANG) == child) break;
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (object->wait != nullptr && object->wait(elapsed, object->waitContext))
+            stopped = RastelleError::kRenderCancelled;
+        else if (elapsed > object->renderSeconds)
+            stopped = RastelleError::kRenderTimedOut;
+        if (stopped != RastelleError::kNone) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            break;
+        }
+    }
+    if (pidfd >= 0) close(pidfd);
+    if (stopped == RastelleError::kNone && !(WIFEXITED(status) && WEXITSTATUS(status) == kChildRendered))
+        stopped = WIFEXITED(status) && WEXITSTATUS(status) == kChildOutputFailed ? RastelleError::kOutputFailed
+                                                                                : RastelleError::kRenderFailed;
+    if (stopped != RastelleError::kNone) {
+        std::remove(object->output.c_str());
+        return fail(object, stopped);
+    }
+    object->error = RastelleError::kNone;
+    return 1;
 }
 
 }  // namespace
@@ -132,6 +209,21 @@ int RastelleGetPageCount(RastelleObject* object) {
     return object->document->pages();
 }
 
+int RastelleSetPageLimits(RastelleObject* object, long long maxSide, long long maxPixels) {
+    if (object == nullptr || maxSide < 1 || maxPixels < 1) return 0;
+    object->maxSide = maxSide;
+    object->maxPixels = maxPixels;
+    return 1;
+}
+
+int RastelleSetRenderBudget(RastelleObject* object, double seconds, RastelleWaitCallback wait, void* context) {
+    if (object == nullptr || !(seconds > 0.0)) return 0;
+    object->renderSeconds = seconds;
+    object->wait = wait;
+    object->waitContext = context;
+    return 1;
+}
+
 int RastelleCreateImageA(RastelleObject* object, const char* path) {
     if (object == nullptr || path == nullptr) return 0;
     std::ofstream probe(path, std::ios::binary | std::ios::trunc);
@@ -150,20 +242,10 @@ int RastelleRenderPage(RastelleObject* object, int page) {
     const poppler::rectf box = source->page_rect(poppler::crop_box);
     const double width = std::ceil(box.width() * object->xDpi / kPointsPerInch);
     const double height = std::ceil(box.height() * object->yDpi / kPointsPerInch);
-    if (!(width >= 1.0 && height >= 1.0) || width * height > static_cast<double>(kRastelleMaxPixels))
+    if (!(width >= 1.0 && height >= 1.0) || width > static_cast<double>(object->maxSide) ||
+        height > static_cast<double>(object->maxSide) || width * height > static_cast<double>(object->maxPixels))
         return fail(object, RastelleError::kPageTooLarge);
-    poppler::page_renderer renderer;
-    renderer.set_image_format(poppler::image::format_bgr24);
-    renderer.set_render_hint(poppler::page_renderer::antialiasing, object->smooth);
-    renderer.set_render_hint(poppler::page_renderer::text_antialiasing, object->smooth);
-    renderer.set_render_hint(poppler::page_renderer::text_hinting, false);
-    const poppler::image image = renderer.render_page(source.get(), object->xDpi, object->yDpi);
-    if (!image.is_valid() || image.format() != poppler::image::format_bgr24)
-        return fail(object, RastelleError::kRenderFailed);
-    if (!writeTiff(image, object->output, static_cast<int>(std::lround(object->xDpi)), object->tiffCompression))
-        return fail(object, RastelleError::kOutputFailed);
-    object->error = RastelleError::kNone;
-    return 1;
+    return renderInChild(object, *source);
 }
 
 int RastelleCloseImage(RastelleObject* object) {

@@ -16,12 +16,24 @@ enum class RastelleError {
     kPageTooLarge,     // the page at the set resolution exceeds kRastelleMaxPixels
     kRenderFailed,     // the renderer gave no image
     kOutputFailed,     // the output file cannot be created or written
+    kRenderTimedOut,   // the page did not render within the time budget
+    kRenderCancelled,  // the wait callback cancelled the render
 };
 
-// The most pixels one rendered page may have: an A3 page at 600 dpi
-// (7016 x 9921) with a margin. A larger page would take gigabytes for its
-// image alone, so it is refused before it is rendered.
+// The largest page rendered by default, in pixels at the set resolution:
+// either side, and in all. A larger page is refused on its box before it is
+// rendered. Callers with limits of their own set them with
+// RastelleSetPageLimits.
+inline constexpr long long kRastelleMaxSide = 32767;
 inline constexpr long long kRastelleMaxPixels = 72'000'000;
+// A page renders in a child process for at most this long by default: a
+// page whose drawing does not end (forms drawing forms, thousands deep) is
+// stopped and refused instead of holding the program.
+inline constexpr double kRastelleRenderSeconds = 30.0;
+
+// Called about every 50 ms while a page renders, with the seconds since it
+// began; returning true cancels the render.
+using RastelleWaitCallback = bool (*)(double elapsedSeconds, void* context);
 
 int RastelleInitialize();
 void RastelleUnInitialize();
@@ -42,6 +54,10 @@ int RastelleSetCompression(RastelleObject* object, int compression);
 int RastelleSetXDPI(RastelleObject* object, float dpi);
 int RastelleSetYDPI(RastelleObject* object, float dpi);
 int RastelleGetPageCount(RastelleObject* object);
+int RastelleSetPageLimits(RastelleObject* object, long long maxSide, long long maxPixels);
+// The time budget of one page (seconds, above 0) and the callback of the
+// wait (nullptr: none).
+int RastelleSetRenderBudget(RastelleObject* object, double seconds, RastelleWaitCallback wait, void* context);
 
 // The output file of the next render: created (empty) now so that a folder
 // that takes no file is known before rendering.

@@ -18,6 +18,7 @@
 #include "base/file_helpers.h"        // for GetFileKindByExtension
 #include "base/folders.h"             // for GetAppFolderPath
 #include "base/frame_services.h"      // for LanguageCodeToCommandId
+#include "base/replace_list_file.h"   // for IsReplaceListPath
 #include "codepage.h"                 // for win::sjisToUtf8
 #include "document/page_store.h"
 #include "document/table_file.h"      // for GetBorderSideStyle, BorderSide
@@ -43,6 +44,9 @@ namespace varnel {
 namespace {
 
 constexpr int kSucceeded = 0;
+// OcrFileReadEx of a file whose pages are all registered already: the
+// duplicate is skipped (no one is asked) and the client told so.
+constexpr int kFileRegisteredAlready = -2;
 // OcrFileReadEx's pass that only posts the open command.
 constexpr int kPassPostOpenCommand = -99;
 // End-of-text code that old result files carry at the end of a page.
@@ -158,7 +162,11 @@ int AutomationObject::OcrFileReadEx(const std::string& path, int kind, int /*pro
         case kInputTiff:
         case kInputJpeg:
         case kInputPng:
-            return main->AddImageFile(path.c_str()) == ImageFileResult::Added ? kSucceeded : kMemberFailed;
+            switch (main->AddImageFile(path.c_str())) {
+                case ImageFileResult::Added: return kSucceeded;
+                case ImageFileResult::RegisteredAlready: return kFileRegisteredAlready;
+                default: return kMemberFailed;
+            }
         case kInputPdf:
             return main->LoadPdfPages(path, false) == input::PdfImportResult::kDone ? kSucceeded : kMemberFailed;
         case kInputDocuWorks:
@@ -753,6 +761,9 @@ std::string AutomationObject::ReplaceListFile() const {
 }
 
 void AutomationObject::SetReplaceListFile(const std::string& path) {
+    // A client's path gets the checks of a list file (a device, a pipe or a
+    // huge file is no list); another keeps the list in use.
+    if (!IsReplaceListPath(path)) return;
     if (CMainFrame* main = frame()) main->settings().replaceListFile = path;
 }
 

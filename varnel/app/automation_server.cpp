@@ -1,6 +1,10 @@
 #include "app/automation_server.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QMessageBox>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -43,6 +47,7 @@ constexpr char kErrorUnknown[] = "org.freedesktop.DBus.Error.UnknownMethod";
 constexpr char kErrorArguments[] = "org.freedesktop.DBus.Error.InvalidArgs";
 constexpr char kErrorLanguageNotInstalled[] = "Varnel.Application.Error.LanguageNotInstalled";
 constexpr char kErrorRefused[] = "Varnel.Application.Error.Refused";
+constexpr char kErrorUnanswered[] = "Varnel.Application.Error.Unanswered";
 
 // Every member in its fixed order (the position is the member's number).
 constexpr AutomationServer::Member kMembers[] = {
@@ -207,7 +212,7 @@ struct AutomationServer::Handlers {
 
 namespace {
 
-AutomationServer::Handlers buildHandlers(AutomationObject& o) {
+AutomationServer::Handlers buildHandlers(AutomationObject& o, std::function<void()> requestExit) {
     AutomationServer::Handlers h;
     auto& m = h.methods;
     auto& get = h.getters;
@@ -216,9 +221,10 @@ AutomationServer::Handlers buildHandlers(AutomationObject& o) {
     m["OcrInit"] = [&o](const QVariantList&) { return QVariantList{shortValue(o.OcrInit())}; };
     m["OcrTerminate"] = [&o](const QVariantList&) { return QVariantList{shortValue(o.OcrTerminate())}; };
     m["ShowProperty"] = [](const QVariantList&) { return QVariantList{shortValue(0)}; };
-    m["OcrExitApp"] = [&o](const QVariantList&) {
-        // The answer leaves before the program ends.
-        QTimer::singleShot(0, [&o] { o.OcrExitApp(); });
+    m["OcrExitApp"] = [requestExit](const QVariantList&) {
+        // The answer leaves before the program ends, which waits until no
+        // call runs and no dialog is open.
+        requestExit();
         return QVariantList{};
     };
     // Input.
@@ -455,10 +461,16 @@ AutomationServer::Handlers buildHandlers(AutomationObject& o) {
 AutomationServer::AutomationServer(CVnlOcrApp& app)
     : m_app(app),
       m_object(std::make_unique<AutomationObject>(app)),
-      m_handlers(std::make_unique<Handlers>(buildHandlers(*m_object))) {}
+      m_handlers(std::make_unique<Handlers>(buildHandlers(*m_object, [this] {
+          m_exitRequested = true;
+          serveWhenIdle();
+      }))),
+      m_calls([] { return QApplication::activeModalWidget() != nullptr; }) {}
 
 AutomationServer::~AutomationServer() {
+    if (qApp != nullptr) qApp->removeEventFilter(this);
     QObject::disconnect(m_userEditCheck);
+    QObject::disconnect(m_idleCheck);
     QDBusConnection bus = QDBusConnection::sessionBus();
     bus.unregisterObject(QLatin1String(kAutomationPath));
     if (m_client.isEmpty()) bus.unregisterService(QLatin1String(kAutomationBusName));
@@ -479,6 +491,7 @@ bool AutomationServer::start(QString& error) {
         bus.unregisterObject(QLatin1String(kAutomationPath));
         return false;
     }
+    if (qApp != nullptr) qApp->installEventFilter(this);
     return true;
 }
 
@@ -521,19 +534,95 @@ void AutomationServer::clientLeft() {
     if (CMainFrame* frame = m_app.GetMainFrame()) frame->CloseForClient();
 }
 
-bool AutomationServer::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
+bool AutomationServer::isOwnCall(const QDBusMessage& message) {
     if (message.type() != QDBusMessage::MethodCallMessage) return false;
-    if (message.interface() == QLatin1String(kPropertiesInterface)) {
-        if (!acceptSender(message, connection)) return true;
-        return property(message, connection);
-    }
+    if (message.interface() == QLatin1String(kPropertiesInterface)) return true;
     if (!message.interface().isEmpty() && message.interface() != QLatin1String(kAutomationInterface)) return false;
     const Member* member = findMember(message.member());
-    if (member == nullptr || member->kind != kMethod) return false;
+    return member != nullptr && member->kind == kMethod;
+}
+
+bool AutomationServer::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
+    if (!isOwnCall(message)) return false;
     if (!acceptSender(message, connection)) return true;
-    if (member == findMember(QStringLiteral("UserEditMode")) && message.signature().isEmpty())
-        return beginUserEditMode(message, connection);
-    return callMethod(*member, message, connection);
+    if (m_calls.mustWait()) {
+        message.setDelayedReply(true);
+        m_calls.wait([this, message, connection] {
+            if (!serve(message, connection))
+                QDBusConnection(connection).send(message.createErrorReply(QLatin1String(kErrorUnknown), message.member()));
+        });
+        serveWhenIdle();
+        return true;
+    }
+    return m_calls.serve([&] { return serve(message, connection); });
+}
+
+bool AutomationServer::serve(const QDBusMessage& message, const QDBusConnection& connection) {
+    m_unanswered.clear();
+    bool served = false;
+    if (message.interface() == QLatin1String(kPropertiesInterface)) {
+        served = property(message, connection);
+    } else {
+        const Member* member = findMember(message.member());
+        if (member == findMember(QStringLiteral("UserEditMode")) && message.signature().isEmpty())
+            served = beginUserEditMode(message, connection);
+        else
+            served = callMethod(*member, message, connection);
+    }
+    if (m_calls.waitingCount() != 0 || m_exitRequested) serveWhenIdle();
+    return served;
+}
+
+void AutomationServer::serveWhenIdle() {
+    if (m_idleCheck) return;
+    // Checked whenever the program is about to wait for events; the calls
+    // themselves run from the event loop, never inside that signal.
+    m_idleCheck = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+                                   [this] {
+                                       if (!m_calls.ready()) return;
+                                       QObject::disconnect(m_idleCheck);
+                                       m_idleCheck = {};
+                                       QTimer::singleShot(0, this, [this] { serveWaitingCalls(); });
+                                   });
+}
+
+void AutomationServer::serveWaitingCalls() {
+    if (!m_calls.serveWaiting() || !m_calls.ready()) {
+        serveWhenIdle();
+        return;
+    }
+    if (std::exchange(m_exitRequested, false)) m_object->OcrExitApp();
+}
+
+bool AutomationServer::mainWindowHidden() const {
+    const CMainFrame* frame = m_app.GetMainFrame();
+    return frame == nullptr || !frame->IsWindowVisible();
+}
+
+bool AutomationServer::eventFilter(QObject* watched, QEvent* event) {
+    // Behind the hidden window no one sees a dialog, whether a call or a
+    // command it posted opened it: left open it would hold every call after it.
+    if (event->type() != QEvent::Show || !m_app.m_bAutomation || !mainWindowHidden())
+        return QObject::eventFilter(watched, event);
+    auto* dialog = qobject_cast<QDialog*>(watched);
+    if (dialog == nullptr || !dialog->isModal()) return QObject::eventFilter(watched, event);
+    // A box with one button only tells; anything else asks.
+    const auto* box = qobject_cast<QMessageBox*>(dialog);
+    const bool question = box == nullptr || box->buttons().size() > 1;
+    if (question && m_calls.serving() && m_unanswered.isEmpty())
+        m_unanswered = dialog->windowTitle() + (box != nullptr ? QStringLiteral(": ") + box->text() : QString());
+    // Closed from its own event loop, which has not started yet.
+    QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+    return QObject::eventFilter(watched, event);
+}
+
+bool AutomationServer::answeredUnanswered(const QDBusMessage& message, QDBusConnection& connection) {
+    if (m_unanswered.isEmpty()) return false;
+    connection.send(message.createErrorReply(
+        QLatin1String(kErrorUnanswered),
+        QStringLiteral("No one can answer this question behind the hidden window; it was cancelled: %1")
+            .arg(m_unanswered)));
+    return true;
 }
 
 bool AutomationServer::beginUserEditMode(const QDBusMessage& message, QDBusConnection connection) {
@@ -576,6 +665,7 @@ bool AutomationServer::callMethod(const Member& member, const QDBusMessage& mess
     }
     // The handler may run long and pump events; the message is answered after it.
     const QVariantList results = handler->second(message.arguments());
+    if (answeredUnanswered(message, connection)) return true;
     // A handler without its out-values did not carry out this use of the member.
     if (results.size() != static_cast<qsizetype>(std::strlen(member.out))) {
         connection.send(message.createErrorReply(QLatin1String(kErrorNotBuilt), notBuiltText(name)));
@@ -625,6 +715,7 @@ bool AutomationServer::property(const QDBusMessage& message, QDBusConnection con
         bool accepted = true;
         if (const auto setter = m_handlers->setters.find(name); setter != m_handlers->setters.end()) {
             setter->second(value);
+            if (answeredUnanswered(message, connection)) return true;
         } else {
             accepted = false;
         }

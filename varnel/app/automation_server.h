@@ -14,6 +14,13 @@
 // server ends when its client leaves the bus, as when the last reference
 // to the object goes.
 //
+// Calls are served one at a time in the order they came (automation_calls.h):
+// none runs inside another or under a modal dialog. OcrExitApp ends the
+// program only once no call runs and no dialog is open.
+// Behind the hidden main window no one can answer a question: a modal
+// dialog that opens there is cancelled, and a call that met a question
+// answers the error "Varnel.Application.Error.Unanswered" with its text.
+//
 // UserEditMode answers once the user has chosen paste or cancel: its call
 // is kept and answered later, so the program and the bus go on serving the
 // client's other calls (and the user) meanwhile.
@@ -23,6 +30,8 @@
 #include <QDBusVirtualObject>
 #include <QMetaObject>
 #include <QString>
+
+#include "app/automation_calls.h"
 #include <memory>
 #include <vector>
 
@@ -52,7 +61,21 @@ public:
     struct Member;
     struct Handlers;
 
+protected:
+    // Cancels the modal dialogs that open behind the hidden main window.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Whether a message is a call of this interface or of its properties.
+    static bool isOwnCall(const QDBusMessage& message);
+    // Serves one call; false when it is no member call this server knows.
+    bool serve(const QDBusMessage& message, const QDBusConnection& connection);
+    // Serves the waiting calls (and a requested exit) once the program waits idle.
+    void serveWhenIdle();
+    void serveWaitingCalls();
+    bool mainWindowHidden() const;
+    // Sends the Unanswered error when the call met a question; true then.
+    bool answeredUnanswered(const QDBusMessage& message, QDBusConnection& connection);
     // Binds the server to the sender of its first call; false for another sender.
     bool acceptSender(const QDBusMessage& message, const QDBusConnection& connection);
     bool callMethod(const Member& member, const QDBusMessage& message, QDBusConnection connection);
@@ -72,6 +95,11 @@ private:
     // end that runs whenever the program waits for events while they wait.
     std::vector<QDBusMessage> m_userEditCalls;
     QMetaObject::Connection m_userEditCheck;
+    AutomationCalls m_calls;
+    bool m_exitRequested = false;
+    QMetaObject::Connection m_idleCheck;
+    // The question the running call met behind the hidden window.
+    QString m_unanswered;
 };
 
 }  // namespace varnel

@@ -263,7 +263,7 @@ void CMainFrame::createRecognition() {
     };
     window.choosePages = [this](int pageCount, std::vector<int>& pages) {
         const CVnlOcrApp* app = GetVnlApp();
-        const bool messages = app == nullptr || app->m_bShowMessage != 0;
+        const bool messages = app == nullptr || app->QuestionsSeen();
         return AskPageRange(this, pageCount, PagedFileKind::kImageFile, messages, pages) == kPageRangeChosen;
     };
     window.preparation = [this](int sourceKind) { return PreparationSettingsFor(sourceKind); };

@@ -13,6 +13,7 @@
 #include "base/messages.h"                  // for LoadMessageString, kStoreFullMessage
 #include "document/page_store.h"            // for CDrawListDlg, kMaxPages
 #include "input/pdf_pages.h"
+#include "messagepump.h"                     // for AfxPumpMessages
 #include "msgbox.h"                         // for messageBoxUtf8
 #include "res/program_resources.h"          // for kIdsAppTitle
 #include "ui/dialogs/page_range_dialog.h"   // for AskPageRange
@@ -23,12 +24,14 @@ namespace varnel {
 
 namespace {
 
+// A page still rendering after this long shows the progress box with its Cancel.
+constexpr double kSlowRenderSeconds = 1.0;
 
 }  // namespace
 
 input::PdfImportResult CMainFrame::LoadPdfPages(const std::string& path, bool severalFiles) {
     CVnlOcrApp* app = GetVnlApp();
-    const bool messages = app == nullptr || app->m_bShowMessage != 0;
+    const bool messages = app == nullptr || app->QuestionsSeen();
     if (!m_recognition || m_recognition->pages().entryCount() >= document::kMaxPages) {
         if (messages && app != nullptr) app->ShowMessageWithHelp(kStoreFullMessage, kStoreFullTopic);
         return input::PdfImportResult::kStopped;
@@ -50,22 +53,31 @@ input::PdfImportResult CMainFrame::LoadPdfPages(const std::string& path, bool se
     // after the page being read; the pages read by then stay.
     std::unique_ptr<CProgShow> box;
     int total = 0, done = 0;
+    const auto showBox = [&] {
+        box = std::make_unique<CProgShow>(this);
+        if (box->Create(0, this)) {
+            box->SetWindowText(LoadMessageString(kIdsAppTitle).c_str());
+            box->m_progress.SetRange32(0, total);
+            box->SetCountText(done, total);
+            box->CenterOnWindow(this);
+            box->ShowWindow(SW_SHOW);
+        } else {
+            box.reset();
+        }
+    };
     intake.choosePages = [&](int pageCount, std::vector<int>& pages) {
         if (AskPageRange(this, pageCount, PagedFileKind::kPdf, messages, pages) != kPageRangeChosen) return false;
         total = static_cast<int>(pages.size());
-        if (messages && total > 1) {
-            box = std::make_unique<CProgShow>(this);
-            if (box->Create(0, this)) {
-                box->SetWindowText(LoadMessageString(kIdsAppTitle).c_str());
-                box->m_progress.SetRange32(0, total);
-                box->SetCountText(0, total);
-                box->CenterOnWindow(this);
-                box->ShowWindow(SW_SHOW);
-            } else {
-                box.reset();
-            }
-        }
+        if (messages && total > 1) showBox();
         return true;
+    };
+    // A page that renders long gets the box too, so that it can be
+    // cancelled; the windows stay alive meanwhile.
+    intake.renderWait = [&](double elapsedSeconds) {
+        if (!box && messages && elapsedSeconds > kSlowRenderSeconds) showBox();
+        if (box) return box->IsCancelled() != 0;
+        AfxPumpMessages();
+        return false;
     };
     intake.tell = [this](const std::string& text, unsigned icon) {
         win::messageBoxUtf8(GetSafeHwnd(), text.c_str(), LoadMessageString(kIdsAppTitle).c_str(), MB_OK | icon);

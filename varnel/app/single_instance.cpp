@@ -20,6 +20,10 @@ constexpr const char* kLockName = "instance.lock";
 constexpr const char* kSocketName = "instance.socket";
 // A request longer than this is not a file name: the connection is dropped.
 constexpr uint32_t kMaxRequestBytes = 64 * 1024;
+// All connections together may hold this many bytes of requests not yet
+// whole: senders that stop half-way through their frames are dropped past
+// it instead of holding memory without end.
+constexpr qsizetype kMaxPendingBytes = 1024 * 1024;
 // How often (milliseconds) a later start waiting for its answers checks that
 // the running copy still holds the connection.
 constexpr int kAnswerPollMs = 1000;
@@ -106,17 +110,28 @@ void SingleInstance::serveConnection() {
         auto buffer = std::make_shared<QByteArray>();
         connect(accepted, &QLocalSocket::readyRead, this, [this, socket, buffer] {
             if (!socket) return;
-            buffer->append(socket->readAll());
+            const QByteArray arrived = socket->readAll();
+            if (m_pendingBytes + arrived.size() > kMaxPendingBytes) {
+                m_pendingBytes -= buffer->size();
+                buffer->clear();
+                socket->abort();
+                return;
+            }
+            buffer->append(arrived);
+            m_pendingBytes += arrived.size();
             while (buffer->size() >= 4) {
                 uint32_t length = 0;
                 for (int i = 0; i < 4; ++i) length |= static_cast<uint32_t>(static_cast<uint8_t>((*buffer)[i])) << (8 * i);
                 if (length > kMaxRequestBytes) {
+                    m_pendingBytes -= buffer->size();
+                    buffer->clear();
                     socket->abort();
                     return;
                 }
                 if (buffer->size() < static_cast<qsizetype>(4 + length)) return;
                 const std::string request(buffer->constData() + 4, length);
                 buffer->remove(0, static_cast<qsizetype>(4 + length));
+                m_pendingBytes -= static_cast<qsizetype>(4 + length);
                 HandOverAnswer answer = HandOverAnswer::NotDone;
                 if (request.empty() && onActivate) {
                     onActivate();
@@ -131,7 +146,10 @@ void SingleInstance::serveConnection() {
             }
         });
         connect(accepted, &QLocalSocket::disconnected, accepted, &QObject::deleteLater);
-        connect(accepted, &QObject::destroyed, this, [this] { --m_connections; });
+        connect(accepted, &QObject::destroyed, this, [this, buffer] {
+            --m_connections;
+            m_pendingBytes -= buffer->size();
+        });
         ++m_connections;
     }
 }

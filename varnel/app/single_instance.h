@@ -67,6 +67,8 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<QLocalServer> m_server;
     int m_connections = 0;
+    // Bytes of requests not yet whole, over all connections.
+    qsizetype m_pendingBytes = 0;
 };
 
 // The private runtime folder of this program for the user: "<runtime>/varnel"

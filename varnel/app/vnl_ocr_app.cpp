@@ -636,4 +636,9 @@ int CVnlOcrApp::GetPictureZoomDivisor() const {
 
 CMainFrame* CVnlOcrApp::GetMainFrame() const { return m_mainFrame.get(); }
 
+bool CVnlOcrApp::QuestionsSeen() const {
+    if (m_bShowMessage == 0) return false;
+    return !m_bAutomation || (m_mainFrame && m_mainFrame->IsWindowVisible());
+}
+
 }  // namespace varnel

@@ -85,6 +85,10 @@ public:
     // Basic navigation runs: the image open dialog and the PDF transfer ask.
     bool m_bNaviRunning = false;
     int m_bShowMessage = 1;
+    // Whether a question put now would be seen: optional messages are on and
+    // the program is not an automation server behind a hidden main window.
+    // Where no one would see it, a question takes its default answer.
+    bool QuestionsSeen() const;
     int m_bCheckpointsOn = 0;
     int m_bRetileOnIdle = 0;
     // Synchronised display of the picture and text windows: 0 off, 1 side

@@ -1,5 +1,6 @@
 #include "base/replace_list_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -19,8 +20,9 @@ std::string cutAt(std::string text, std::size_t bytes) {
 }
 
 // The lines of a file (line ends removed); false when it cannot be opened
-// or created.
+// or created, or is no list file (see ReadReplaceList).
 bool readLines(const std::string& path, std::vector<std::string>& lines) {
+    if (!IsReplaceListPath(path)) return false;
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
         std::ofstream created(path, std::ios::binary);
@@ -34,6 +36,16 @@ bool readLines(const std::string& path, std::vector<std::string>& lines) {
         lines.push_back(line);
     }
     return true;
+}
+
+// Control bytes other than the tab, and DEL: in the page text codes 1, 2
+// and 26 are structure records (line boundary, area end, end of text), and
+// none of the others is a character. No Shift-JIS trail byte falls among them.
+bool holdsControlByte(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && byte != '\t') || byte == 0x7F;
+    });
 }
 
 std::string fieldText(const char* field) {
@@ -52,7 +64,9 @@ int ReadReplaceList(const std::string& path, int limit, std::vector<ReplacePair>
         if (static_cast<int>(pairs.size()) >= limit) break;
         const std::size_t tab = line.find('\t');
         if (tab == std::string::npos || tab == 0) continue;
-        pairs.push_back({cutAt(line.substr(0, tab), kReplaceTextBytes), cutAt(line.substr(tab + 1), kReplaceTextBytes)});
+        ReplacePair pair{cutAt(line.substr(0, tab), kReplaceTextBytes), cutAt(line.substr(tab + 1), kReplaceTextBytes)};
+        if (holdsControlByte(pair.search) || holdsControlByte(pair.replace)) continue;
+        pairs.push_back(std::move(pair));
     }
     return static_cast<int>(pairs.size());
 }
@@ -109,6 +123,15 @@ bool AppendReplacePair(const std::string& path, const ReplacePair& pair) {
     if (last != '\n') out << kLineEnd;
     out << cutAt(pair.search, kReplaceTextBytes) << '\t' << cutAt(pair.replace, kReplaceTextBytes) << kLineEnd;
     return static_cast<bool>(out.flush());
+}
+
+bool IsReplaceListPath(const std::string& path) {
+    if (path.empty()) return false;
+    std::error_code error;
+    const std::filesystem::file_type type = std::filesystem::status(path, error).type();
+    if (type == std::filesystem::file_type::not_found) return true;
+    return type == std::filesystem::file_type::regular && std::filesystem::file_size(path, error) <= kReplaceListMaxBytes &&
+           !error;
 }
 
 bool IsOldReplaceListPath(const std::string& path) {

@@ -6,6 +6,7 @@
 // this form.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,16 @@ inline constexpr char kTextSearchSection[] = "TextSearch";
 inline constexpr char kReplaceListLimitKey[] = "ReplaceListLimit";
 inline constexpr int kDefaultReplaceListLimit = 100;
 
+// The largest list file read: 100 pairs of two 75-byte texts take 15 KB, so
+// a larger file is not a list (a device, a stray file) and is refused.
+inline constexpr std::uintmax_t kReplaceListMaxBytes = 1'048'576;
+
 // Reads at most limit pairs; a missing file is created empty. The number of
-// pairs, or -1 when the file cannot be opened or created.
+// pairs, or -1 when the file cannot be opened or created, is not a regular
+// file (a device or a pipe is never opened) or is larger than
+// kReplaceListMaxBytes. A pair whose text holds a control byte other than
+// the tab is left out: such bytes would stand in the page text for its line,
+// area and text ends.
 int ReadReplaceList(const std::string& path, int limit, std::vector<ReplacePair>& pairs);
 // Writes the pairs (each text at most 150 bytes) in place of the file,
 // through a temporary file beside it; the number written, or -1.
@@ -45,5 +54,9 @@ bool AppendReplacePair(const std::string& path, const ReplacePair& pair);
 std::string ConvertOldReplaceList(const std::string& oldPath);
 // Whether a list path names the old form (it ends in "slt" or "SLT").
 bool IsOldReplaceListPath(const std::string& path);
+// Whether a path may name the replace list, wherever it comes from (the
+// profile, an automation client): it names a regular file of at most
+// kReplaceListMaxBytes, or nothing yet (the list is then made empty).
+bool IsReplaceListPath(const std::string& path);
 
 }  // namespace varnel

@@ -697,7 +697,7 @@ void SettingsKeys::loadSpecial(const char* section, const Entry& entry) {
         // whose file takes its place.
         if (IsOldReplaceListPath(path)) path = ConvertOldReplaceList(path);
         if (!endsWith(path, "lst") && !endsWith(path, "LST")) path.clear();
-        if (!fileExists(path)) path = win::joinPath(userData, "replace.lst");
+        if (!fileExists(path) || !IsReplaceListPath(path)) path = win::joinPath(userData, "replace.lst");
         p.replaceListFile = path;
         break;
     }

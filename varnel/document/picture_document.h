@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "document/image_limits.h"  // for kMaxImageSide
 #include "document/packed_dib.h"
 #include "document/page_entry.h"  // for PageRecord
 #include "windef.h"               // for RECT
@@ -23,7 +24,6 @@ class ImageProgress;
 class LayoutEngine;
 class PictureHost;
 
-inline constexpr int kMaxImageSide = 32767;     // pixels in either direction
 inline constexpr int kDefaultResolution = 400;  // of a document without image
 inline constexpr int kMaxKeptResolution = 600;  // higher resolutions are replaced
 

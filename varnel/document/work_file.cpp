@@ -9,6 +9,7 @@
 #include <numeric>
 
 #include "document/dib_pict.h"        // for LoadPageImageFile, ConvertPictToBinary, SavePageImageFile
+#include "document/image_limits.h"    // for ImageFileWithinLimits
 #include "document/page_paths.h"      // for fileNamePart, fileStem, replaceExtension
 #include "document/page_store.h"      // for CDrawListDlg, MakeWorkTiffPath
 #include "document/table_file.h"      // for decodeTableFile, decodeFlaFile, UpgradeV3TableFile
@@ -529,6 +530,12 @@ int RestoreWorkFilePage(std::FILE* file, const WorkFilePage& page, CDrawListDlg&
             return 0;
         }
         written.push_back(t.path);
+        // The page image is held to the limits of every image coming in
+        // before anything decodes it: its header, not the entry, says its size.
+        if (t.part == kPartImage && !ImageFileWithinLimits(t.path)) {
+            undo();
+            return 0;
+        }
     }
     const int id = pages.AddPageEntryCopy(entry);
     if (id <= 0) {

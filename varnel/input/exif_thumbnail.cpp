@@ -1,12 +1,18 @@
 #include "input/exif_thumbnail.h"
 
+#include <libexif/exif-data.h>
+
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <vector>
+
+#include "document/image_limits.h"
 
 namespace varnel::input {
 
@@ -15,184 +21,156 @@ namespace {
 // File offsets of the EXIF header and the TIFF data that follows it.
 constexpr std::size_t kExifIdAt = 6;
 constexpr std::size_t kTiffAt = 12;
-// IFD0 is read where cameras write it: right after the TIFF header.
-constexpr std::size_t kIfd0At = kTiffAt + 8;
-constexpr std::size_t kEntryBytes = 12;
+constexpr std::size_t kTiffHeaderBytes = 8;
 constexpr std::size_t kDateChars = 10;  // "YYYY:MM:DD"
 
-enum Tag : std::uint16_t {
-    kWidth = 256, kHeight = 257, kBitsPerSample = 258, kCompression = 259, kPhotometric = 262,
-    kStripOffsets = 273, kSamplesPerPixel = 277, kRowsPerStrip = 278, kStripByteCounts = 279,
-    kXResolution = 282, kYResolution = 283, kPlanarConfiguration = 284, kJpegOffset = 513, kJpegLength = 514,
-    kYCbCrCoefficients = 529, kYCbCrSubSampling = 530, kYCbCrPositioning = 531, kReferenceBlackWhite = 532,
-    kExifIfd = 0x8769, kDateTimeOriginal = 0x9003,
-};
-enum Type : std::uint16_t { kByte = 1, kAscii = 2, kShort = 3, kLong = 4, kSignedByte = 6, kSignedShort = 8 };
 enum Kind { kNone, kJpeg, kRgb, kYCbCr };
 constexpr int kPhotometricRgb = 2;
 constexpr int kPhotometricYCbCr = 6;
 constexpr int kCoSited = 2;
+constexpr int kUncompressed = 1;
+constexpr int kChunky = 1;
+constexpr int kBitsPerSample = 8;
+constexpr int kSamplesPerPixel = 3;
 
 // The bytes read of the file, at their file offsets; reads past them fail
 // (a damaged file's offsets never leave the buffer).
 class Bytes {
 public:
-    Bytes(std::vector<std::uint8_t> data, bool bigEndian) : data_(std::move(data)), big_(bigEndian) {}
-    void setBigEndian(bool big) { big_ = big; }
-    // A limit below the buffer's end: the bytes past it count as unread.
-    void limit(std::size_t end) { end_ = std::min(end, data_.size()); }
-    std::size_t size() const { return std::min(end_, data_.size()); }
+    explicit Bytes(std::vector<std::uint8_t> data) : data_(std::move(data)) {}
+    std::size_t size() const { return data_.size(); }
     bool has(std::size_t at, std::size_t count) const { return at <= size() && count <= size() - at; }
-    std::optional<std::uint16_t> u16(std::size_t at) const {
-        if (!has(at, 2)) return std::nullopt;
-        const std::uint16_t a = data_[at], b = data_[at + 1];
-        return static_cast<std::uint16_t>(big_ ? (a << 8) | b : (b << 8) | a);
-    }
-    std::optional<std::uint32_t> u32(std::size_t at) const {
-        const auto high = u16(big_ ? at : at + 2), low = u16(big_ ? at + 2 : at);
-        if (!high || !low) return std::nullopt;
-        return (static_cast<std::uint32_t>(*high) << 16) | *low;
-    }
     const std::uint8_t* at(std::size_t offset) const { return data_.data() + offset; }
 
 private:
     std::vector<std::uint8_t> data_;
-    bool big_;
-    std::size_t end_ = SIZE_MAX;
 };
 
-struct Entry {
-    std::uint16_t tag, type;
-    std::uint32_t count, value;
-    std::size_t valueAt;  // file offset of the entry's value field
+struct ExifDataDeleter {
+    void operator()(ExifData* data) const { exif_data_unref(data); }
 };
+using ExifDataPtr = std::unique_ptr<ExifData, ExifDataDeleter>;
 
-Entry readEntry(const Bytes& b, std::size_t at) {
-    Entry e{*b.u16(at), *b.u16(at + 2), *b.u32(at + 4), 0, at + 8};
-    // The value field: short types by their first 16-bit value, bytes as stored.
-    if ((e.type == kByte || e.type == kAscii || e.type == kSignedByte) && e.count <= 4) {
-        e.value = static_cast<std::uint32_t>(b.at(at + 8)[0]) | static_cast<std::uint32_t>(b.at(at + 8)[1]) << 8 |
-                  static_cast<std::uint32_t>(b.at(at + 8)[2]) << 16 | static_cast<std::uint32_t>(b.at(at + 8)[3]) << 24;
-    } else if ((e.type == kShort || e.type == kSignedShort) && e.count <= 2) {
-        e.value = *b.u16(at + 8);
-    } else {
-        e.value = *b.u32(at + 8);
+// The EXIF data as the library reads them from the bytes after the JPEG
+// markers, taken as they are: nothing is added or dropped to follow the
+// standard.
+ExifDataPtr parseExif(const Bytes& b) {
+    ExifDataPtr data(exif_data_new());
+    if (!data) return nullptr;
+    exif_data_unset_option(data.get(), EXIF_DATA_OPTION_IGNORE_UNKNOWN_TAGS);
+    exif_data_unset_option(data.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+    exif_data_load_data(data.get(), b.at(kExifIdAt), static_cast<unsigned int>(b.size() - kExifIdAt));
+    return data;
+}
+
+// The value of an entry as an unsigned number (the first of several), or
+// nothing for another type or an entry without data.
+std::optional<std::uint32_t> numberOf(const ExifEntry* e, ExifByteOrder order) {
+    if (e == nullptr || e->data == nullptr || e->components == 0) return std::nullopt;
+    switch (e->format) {
+        case EXIF_FORMAT_SHORT:
+            if (e->size < 2) return std::nullopt;
+            return exif_get_short(e->data, order);
+        case EXIF_FORMAT_LONG:
+            if (e->size < 4) return std::nullopt;
+            return exif_get_long(e->data, order);
+        case EXIF_FORMAT_BYTE:
+            return e->data[0];
+        default: return std::nullopt;
     }
-    return e;
 }
 
-// The entries of the IFD at file offset at; empty when they lie outside the bytes.
-std::vector<Entry> readIfd(const Bytes& b, std::size_t at) {
-    const auto count = b.u16(at);
-    if (!count || !b.has(at + 2, *count * kEntryBytes)) return {};
-    std::vector<Entry> entries;
-    for (std::size_t i = 0; i < *count; ++i) entries.push_back(readEntry(b, at + 2 + i * kEntryBytes));
-    return entries;
-}
-
-const Entry* find(const std::vector<Entry>& entries, std::uint16_t tag) {
-    const auto it = std::find_if(entries.begin(), entries.end(), [tag](const Entry& e) { return e.tag == tag; });
-    return it != entries.end() ? &*it : nullptr;
-}
-
-std::optional<std::string> dateOf(const Bytes& b, const std::vector<Entry>& ifd0) {
-    const Entry* exif = find(ifd0, kExifIfd);
-    if (exif == nullptr) return std::nullopt;
-    const std::vector<Entry> exifIfd = readIfd(b, kTiffAt + exif->value);
-    const Entry* date = find(exifIfd, kDateTimeOriginal);
-    if (date == nullptr || !b.has(kTiffAt + date->value, kDateChars)) return std::nullopt;
-    const char* text = reinterpret_cast<const char*>(b.at(kTiffAt + date->value));
-    return std::string(text, kDateChars);
-}
-
-struct Thumbnail {
-    Kind kind = kNone;
-    std::uint32_t jpegOffset = 0, jpegLength = 0;
-    bool hasJpegOffset = false, hasJpegLength = false;
-    std::uint32_t width = 0, height = 0, stripOffset = 0, stripBytes = 0;
-    int photometric = 0;
-    std::uint32_t xResolution = 0, yResolution = 0;
-    int subH = 1, subV = 1;
-    std::array<double, 3> luma{0.299, 0.587, 0.114};
-    std::array<double, 6> reference{15, 235, 128, 240, 128, 240};
-    bool usable = true;
-};
-
-// count rationals at TIFF offset, or nothing when they lie outside the bytes.
+// count rationals of an entry, or false when it holds other values or a
+// zero denominator.
 template <std::size_t N>
-bool readRationals(const Bytes& b, std::uint32_t offset, std::array<double, N>& out) {
+bool rationalsOf(const ExifEntry* e, ExifByteOrder order, std::array<double, N>& out) {
+    if (e == nullptr || e->format != EXIF_FORMAT_RATIONAL || e->components != N || e->size < 8 * N) return false;
     for (std::size_t i = 0; i < N; ++i) {
-        const auto num = b.u32(kTiffAt + offset + 8 * i), den = b.u32(kTiffAt + offset + 8 * i + 4);
-        if (!num || !den || *den == 0) return false;
-        out[i] = static_cast<double>(*num) / static_cast<double>(*den);
+        const ExifRational r = exif_get_rational(e->data + 8 * i, order);
+        if (r.denominator == 0) return false;
+        out[i] = static_cast<double>(r.numerator) / static_cast<double>(r.denominator);
     }
     return true;
 }
 
-Thumbnail describe(const Bytes& b, const std::vector<Entry>& ifd1) {
+// A resolution entry (dots per inch) as the bitmap header keeps it; 0 when
+// there is none or it is out of range.
+std::uint32_t pixelsPerMetre(const ExifEntry* e, ExifByteOrder order) {
+    constexpr double kMetresPerInch = 0.0254;
+    constexpr double kHighestPixelsPerMetre = 1e6;
+    std::array<double, 1> dpi{};
+    if (!rationalsOf(e, order, dpi)) return 0;
+    const double perMetre = dpi[0] / kMetresPerInch;
+    return perMetre > 0.0 && perMetre < kHighestPixelsPerMetre ? static_cast<std::uint32_t>(perMetre + 0.5) : 0;
+}
+
+std::optional<std::string> dateOf(ExifData* data) {
+    const ExifEntry* date = exif_content_get_entry(data->ifd[EXIF_IFD_EXIF], EXIF_TAG_DATE_TIME_ORIGINAL);
+    if (date == nullptr || date->data == nullptr || date->size < kDateChars) return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(date->data), kDateChars);
+}
+
+struct Thumbnail {
+    Kind kind = kNone;
+    std::uint32_t width = 0, height = 0, stripOffset = 0;
+    std::uint32_t xResolution = 0, yResolution = 0;
+    std::size_t subH = 1, subV = 1;
+    std::array<double, 3> luma{0.299, 0.587, 0.114};
+    std::array<double, 6> reference{15, 235, 128, 240, 128, 240};
+};
+
+// The luma coefficients divide the conversion: each must be a positive
+// share, or the thumbnail is not taken.
+bool usableLuma(const std::array<double, 3>& luma) {
+    return std::all_of(luma.begin(), luma.end(), [](double c) { return std::isfinite(c) && c > 0.0 && c < 1.0; });
+}
+
+Thumbnail describe(ExifData* data) {
     Thumbnail t;
-    for (const Entry& e : ifd1) {
-        switch (e.tag) {
-            case kWidth: t.width = e.value; break;
-            case kHeight: t.height = e.value; break;
-            case kBitsPerSample: {
-                bool eights = e.count == 3 && e.type == kShort;
-                for (std::size_t i = 0; eights && i < 3; ++i) eights = b.u16(kTiffAt + e.value + 2 * i) == 8;
-                if (!eights) t.usable = false;
-                break;
-            }
-            case kCompression:
-            case kPlanarConfiguration:
-                if (e.value != 1) t.usable = false;
-                break;
-            case kPhotometric:
-                t.photometric = static_cast<int>(e.value);
-                if (t.photometric != kPhotometricRgb && t.photometric != kPhotometricYCbCr) t.usable = false;
-                break;
-            case kStripOffsets: t.stripOffset = e.value; break;
-            case kStripByteCounts: t.stripBytes = e.value; break;
-            case kSamplesPerPixel:
-                if (e.value != 3) t.usable = false;
-                break;
-            case kRowsPerStrip:
-                if (e.value != t.height) t.usable = false;
-                break;
-            case kXResolution: t.xResolution = e.value; break;
-            case kYResolution: t.yResolution = e.value; break;
-            case kJpegOffset:
-                if (e.type == kLong && b.has(kTiffAt + e.value, 2) && b.at(kTiffAt + e.value)[0] == 0xFF &&
-                    b.at(kTiffAt + e.value)[1] == 0xD8) {
-                    t.jpegOffset = e.value;
-                    t.hasJpegOffset = true;
-                }
-                break;
-            case kJpegLength:
-                if (e.type == kLong) {
-                    t.jpegLength = e.value;
-                    t.hasJpegLength = true;
-                }
-                break;
-            case kYCbCrCoefficients:
-                if (e.count != 3 || !readRationals(b, e.value, t.luma)) t.usable = false;
-                break;
-            case kYCbCrSubSampling:
-                t.subH = *b.u16(e.valueAt);
-                t.subV = *b.u16(e.valueAt + 2);
-                break;
-            case kYCbCrPositioning:
-                if (e.value != kCoSited) t.usable = false;
-                break;
-            case kReferenceBlackWhite:
-                if (e.count != 6 || !readRationals(b, e.value, t.reference)) t.usable = false;
-                break;
-            default: break;
+    ExifContent* ifd1 = data->ifd[EXIF_IFD_1];
+    const ExifByteOrder order = exif_data_get_byte_order(data);
+    const auto entry = [ifd1](ExifTag tag) { return exif_content_get_entry(ifd1, tag); };
+    const auto number = [&](ExifTag tag) { return numberOf(entry(tag), order); };
+    if (data->data != nullptr && data->size >= 2 && data->data[0] == 0xFF && data->data[1] == 0xD8) {
+        t.kind = kJpeg;
+        return t;
+    }
+    bool usable = true;
+    const auto require = [&](ExifTag tag, std::uint32_t wanted) {
+        const auto value = number(tag);
+        if (value && *value != wanted) usable = false;
+    };
+    require(EXIF_TAG_COMPRESSION, kUncompressed);
+    require(EXIF_TAG_PLANAR_CONFIGURATION, kChunky);
+    require(EXIF_TAG_SAMPLES_PER_PIXEL, kSamplesPerPixel);
+    if (const ExifEntry* bits = entry(EXIF_TAG_BITS_PER_SAMPLE)) {
+        bool eights = bits->format == EXIF_FORMAT_SHORT && bits->components == 3 && bits->size >= 6;
+        for (std::size_t i = 0; eights && i < 3; ++i) eights = exif_get_short(bits->data + 2 * i, order) == kBitsPerSample;
+        if (!eights) usable = false;
+    }
+    t.width = number(EXIF_TAG_IMAGE_WIDTH).value_or(0);
+    t.height = number(EXIF_TAG_IMAGE_LENGTH).value_or(0);
+    require(EXIF_TAG_ROWS_PER_STRIP, t.height);
+    t.stripOffset = number(EXIF_TAG_STRIP_OFFSETS).value_or(0);
+    t.xResolution = pixelsPerMetre(entry(EXIF_TAG_X_RESOLUTION), order);
+    t.yResolution = pixelsPerMetre(entry(EXIF_TAG_Y_RESOLUTION), order);
+    if (const ExifEntry* c = entry(EXIF_TAG_YCBCR_COEFFICIENTS); c != nullptr && !(rationalsOf(c, order, t.luma) && usableLuma(t.luma)))
+        usable = false;
+    if (const ExifEntry* s = entry(EXIF_TAG_YCBCR_SUB_SAMPLING); s != nullptr) {
+        if (s->format != EXIF_FORMAT_SHORT || s->components != 2 || s->size < 4) {
+            usable = false;
+        } else {
+            t.subH = exif_get_short(s->data, order);
+            t.subV = exif_get_short(s->data + 2, order);
         }
     }
-    if (t.hasJpegOffset && t.hasJpegLength)
-        t.kind = kJpeg;
-    else if (t.usable && t.photometric == kPhotometricRgb)
+    require(EXIF_TAG_YCBCR_POSITIONING, kCoSited);
+    if (const ExifEntry* r = entry(EXIF_TAG_REFERENCE_BLACK_WHITE); r != nullptr && !rationalsOf(r, order, t.reference))
+        usable = false;
+    const auto photometric = number(EXIF_TAG_PHOTOMETRIC_INTERPRETATION);
+    if (usable && photometric == kPhotometricRgb)
         t.kind = kRgb;
-    else if (t.usable && t.photometric == kPhotometricYCbCr)
+    else if (usable && photometric == kPhotometricYCbCr)
         t.kind = kYCbCr;
     return t;
 }
@@ -207,27 +185,29 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 }
 
 std::uint8_t clampByte(double value) {
-    // The fraction is dropped; the result limited to 0..255.
-    const long whole = static_cast<long>(value);
-    return static_cast<std::uint8_t>(std::clamp<long>(whole, 0, 255));
+    // The fraction is dropped; the result limited to 0..255 before it is
+    // made whole, so that no value is out of range for the conversion.
+    if (!(value > 0.0)) return 0;
+    return static_cast<std::uint8_t>(std::min(value, 255.0));
 }
 
 // A 24-bit BMP of the thumbnail's strip, rows bottom-up in blue, green, red;
 // empty when the strip lies outside the bytes or its layout is not known.
 std::vector<std::uint8_t> bitmapOf(const Bytes& b, const Thumbnail& t) {
     const std::size_t width = t.width, height = t.height;
-    if (width == 0 || height == 0 || width > UINT16_MAX || height > UINT16_MAX) return {};
-    std::vector<std::array<std::uint8_t, 3>> rgb(width * height);  // red, green, blue, top row first
+    if (!document::WithinImageLimits(width, height)) return {};
     const std::size_t strip = kTiffAt + t.stripOffset;
+    // The strip must be in the file before anything is made for it.
+    const std::size_t h = t.subH, v = t.subV;
+    const std::size_t blocksAcross = h >= 1 ? (width + h - 1) / h : 0, blocksDown = v >= 1 ? (height + v - 1) / v : 0;
+    const std::size_t stripBytes = t.kind == kRgb ? width * height * 3 : blocksAcross * blocksDown * (h * v + 2);
+    if (t.kind == kYCbCr && (h < 1 || v < 1 || h > 4 || v > 4)) return {};
+    if (!b.has(strip, stripBytes)) return {};
+    std::vector<std::array<std::uint8_t, 3>> rgb(width * height);  // red, green, blue, top row first
     if (t.kind == kRgb) {
-        if (!b.has(strip, width * height * 3)) return {};
         for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = {b.at(strip)[3 * i], b.at(strip)[3 * i + 1], b.at(strip)[3 * i + 2]};
     } else {
-        const std::size_t h = static_cast<std::size_t>(t.subH), v = static_cast<std::size_t>(t.subV);
-        if (h < 1 || v < 1 || h > 4 || v > 4) return {};
-        const std::size_t blocksAcross = (width + h - 1) / h, blocksDown = (height + v - 1) / v;
         const std::size_t blockBytes = h * v + 2;
-        if (!b.has(strip, blocksAcross * blocksDown * blockBytes)) return {};
         const double lr = t.luma[0], lg = t.luma[1], lb = t.luma[2];
         for (std::size_t by = 0; by < blocksDown; ++by) {
             for (std::size_t bx = 0; bx < blocksAcross; ++bx) {
@@ -297,40 +277,38 @@ ExifResult ExtractExifThumbnail(const std::string& source, const std::string& st
     in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
     data.resize(static_cast<std::size_t>(in.gcount()));
     static constexpr std::uint8_t kExifId[] = {'E', 'x', 'i', 'f', 0, 0};
-    if (data.size() < kIfd0At || !std::equal(std::begin(kExifId), std::end(kExifId), data.begin() + kExifIdAt))
+    if (data.size() < kTiffAt + kTiffHeaderBytes ||
+        !std::equal(std::begin(kExifId), std::end(kExifId), data.begin() + kExifIdAt))
         return kExifNotExif;
     const bool little = data[kTiffAt] == 'I' && data[kTiffAt + 1] == 'I';
     const bool big = data[kTiffAt] == 'M' && data[kTiffAt + 1] == 'M';
     if (!little && !big) return kExifBadByteOrder;
-    Bytes b(std::move(data), big);
-    if (b.u32(kTiffAt + 4).value_or(0) == 0) return kExifNotExif;
+    // The TIFF header names IFD0; without it there are no EXIF data.
+    const std::uint8_t* ifd0 = data.data() + kTiffAt + 4;
+    const std::uint32_t ifd0At = little ? ifd0[0] | ifd0[1] << 8 | ifd0[2] << 16 | static_cast<std::uint32_t>(ifd0[3]) << 24
+                                        : ifd0[3] | ifd0[2] << 8 | ifd0[1] << 16 | static_cast<std::uint32_t>(ifd0[0]) << 24;
+    if (ifd0At == 0) return kExifNotExif;
     if (mode == ExifMode::kHeaderOnly) return kExifOk;
+    const Bytes b(std::move(data));
+    const ExifDataPtr exif = parseExif(b);
+    if (!exif) return kExifUnreadable;
 
     date.clear();
-    const std::vector<Entry> ifd0 = readIfd(b, kIfd0At);
-    const std::size_t ifd0End = kIfd0At + 2 + ifd0.size() * kEntryBytes;
-    const std::uint32_t ifd1 = b.u32(ifd0End).value_or(0);
-    // The date is looked for in the bytes before IFD1, or in a window after
-    // IFD0 when there is no IFD1.
-    b.limit(ifd1 != 0 ? kTiffAt + ifd1 : ifd0End + 4 + kExifDateReadLimit);
-    const std::optional<std::string> found = dateOf(b, ifd0);
-    b.limit(SIZE_MAX);
-    if (found) date = *found;
+    const std::optional<std::string> found = dateOf(exif.get());
     if (!found) return kExifNoDate;
+    date = *found;
     if (mode == ExifMode::kDateOnly) return kExifOk;
-    if (ifd1 == 0) return kExifNoThumbnail;
 
-    const Thumbnail thumbnail = describe(b, readIfd(b, kTiffAt + ifd1));
+    const Thumbnail thumbnail = describe(exif.get());
+    if (thumbnail.kind == kNone) return kExifNoThumbnail;
     outputPath = (std::filesystem::path(folder) / (stem + (thumbnail.kind == kJpeg ? ".jpg" : ".bmp"))).string();
     std::ofstream out(outputPath, std::ios::binary | std::ios::trunc);
     if (!out) return kExifUnreadable;
     std::vector<std::uint8_t> bytes;
-    if (thumbnail.kind == kJpeg) {
-        if (b.has(kTiffAt + thumbnail.jpegOffset, thumbnail.jpegLength))
-            bytes.assign(b.at(kTiffAt + thumbnail.jpegOffset), b.at(kTiffAt + thumbnail.jpegOffset) + thumbnail.jpegLength);
-    } else if (thumbnail.kind != kNone) {
+    if (thumbnail.kind == kJpeg)
+        bytes.assign(exif->data, exif->data + exif->size);
+    else
         bytes = bitmapOf(b, thumbnail);
-    }
     if (bytes.empty()) return kExifNoThumbnail;
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return out.good() ? kExifOk : kExifNoThumbnail;

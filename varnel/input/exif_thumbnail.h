@@ -23,12 +23,11 @@ enum ExifResult : int {
     kExifNoDate = -111,      // the EXIF data hold no DateTimeOriginal
 };
 
-// The EXIF data are read up to this many bytes of the file.
+// The EXIF data are read up to this many bytes of the file (their JPEG
+// segment holds at most 64 KB); a thumbnail strip must lie within them.
 inline constexpr std::size_t kExifReadLimit = 1'048'576;
-// Without a thumbnail the date is looked for in this many bytes after IFD0.
-inline constexpr std::size_t kExifDateReadLimit = 102'400;
 
-// Reads the EXIF data of source. In kThumbnail mode the thumbnail goes to
+// Reads the EXIF data of source (parsed by libexif). In kThumbnail mode the thumbnail goes to
 // folder/stem.jpg (JPEG) or folder/stem.bmp (converted), and outputPath
 // receives that path. date receives "YYYY:MM:DD" when found.
 ExifResult ExtractExifThumbnail(const std::string& source, const std::string& stem, const std::string& folder,

@@ -52,18 +52,18 @@ int cameraResolution(int w, int h) {
     return 600;
 }
 
-// Whether a page is too large once its lower-resolution axis is enlarged to
+// Whether a page is too large (image_limits.h) once its lower-resolution axis is enlarged to
 // the higher resolution: the limit holds for the page that is kept, not for
 // the file's own pixel count (2 x 32,000 pixels at 1 x 32,000 dpi would
 // otherwise become 64,000 x 32,000). 64-bit, rounding up as the enlargement does.
-bool exceedsSideLimit(const CPICT_INFO& p) {
+bool exceedsImageLimits(const CPICT_INFO& p) {
     long long width = p.width, height = p.height;
     if (p.xDpi != p.yDpi && p.xDpi > 0 && p.yDpi > 0) {
         const long long high = std::max<long long>(p.xDpi, p.yDpi);
         width = (width * high + p.xDpi - 1) / p.xDpi;
         height = (height * high + p.yDpi - 1) / p.yDpi;
     }
-    return width > kMaxImageSide || height > kMaxImageSide;
+    return width > kMaxImageSide || height > kMaxImageSide || width * height > kMaxImagePixels;
 }
 
 }  // namespace
@@ -102,7 +102,7 @@ COcrDwDoc::Loaded COcrDwDoc::loadPageImage(const std::string& path, int page, bo
     progress.setText(kRegisteringText);
     if (progress.cancelled()) return Loaded::kCancelled;
     // The decoded picture, not only the header looked at before, must fit.
-    if (exceedsSideLimit(picture)) return Loaded::kTooLarge;
+    if (exceedsImageLimits(picture)) return Loaded::kTooLarge;
 
     // One resolution on both axes: the lower axis is enlarged to the higher.
     if (picture.xDpi != picture.yDpi && picture.xDpi > 0 && picture.yDpi > 0) {
@@ -162,7 +162,7 @@ int COcrDwDoc::ReadImageFile(const std::string& path, ImageProgress& progress, i
             if (!quiet) host_.showMessage(kTooLargeText, MessageIcon::kWarning);
             return kReadFailed;
         };
-        if (exceedsSideLimit(info)) return refuseTooLarge();
+        if (exceedsImageLimits(info)) return refuseTooLarge();
         LoadedPage loaded;
         switch (loadPageImage(path, 1, true, loaded, progress)) {
         case Loaded::kDone: break;
@@ -198,7 +198,7 @@ int COcrDwDoc::ReadImageFile(const std::string& path, ImageProgress& progress, i
         const auto skipTooLarge = [&] {
             if (!quiet) host_.showMessage(pageTooLargeText(page), MessageIcon::kWarning);
         };
-        if (exceedsSideLimit(pageInfo)) {
+        if (exceedsImageLimits(pageInfo)) {
             skipTooLarge();
             continue;
         }

@@ -5,7 +5,8 @@
 #include <memory>
 #include <system_error>
 
-#include "document/page_paths.h"  // for fileStem
+#include "document/image_limits.h"  // for kMaxImageSide, kMaxImagePixels
+#include "document/page_paths.h"    // for fileStem
 #include "msgbox.h"               // for MB_ICONERROR, MB_ICONEXCLAMATION
 #include "rastelle.h"
 
@@ -20,6 +21,7 @@ constexpr char kRenderFailed[] = "変換に失敗しました";
 constexpr char kPageTooLarge[] = "\nページが大きすぎるため画像にできません。ページ: ";
 constexpr char kReopenFailed[] = "ファイルの再オープンに失敗しました。";
 constexpr char kNameTooLong[] = "ファイル名が長すぎるため登録できません。\n";
+constexpr char kRenderTooLong[] = "\nページの描画が時間内に終わらないため画像にできません。ページ: ";
 
 // The rasteriser's object from creation to release; release closes the
 // document, destroys the object and uninitialises the rasteriser, as every
@@ -35,7 +37,8 @@ public:
     Rasteriser& operator=(const Rasteriser&) = delete;
 
     RastelleObject* get() const { return object_; }
-    bool open(const std::string& path, const std::string& password, int dpi) {
+    bool open(const std::string& path, const std::string& password, const PdfIntake& intake) {
+        const int dpi = intake.dpi;
         if (RastelleOpenA(object_, path.c_str(), password.c_str()) == 0) return false;
         opened_ = true;
         constexpr int kSmoothed = 1, kOwnRotation = 1, kLossless = 2;
@@ -44,6 +47,11 @@ public:
         RastelleSetXDPI(object_, static_cast<float>(dpi));
         RastelleSetYDPI(object_, static_cast<float>(dpi));
         RastelleSetCompression(object_, kLossless);
+        // A page is held to the limits of every image coming in before it
+        // is rendered.
+        RastelleSetPageLimits(object_, document::kMaxImageSide, document::kMaxImagePixels);
+        RastelleSetRenderBudget(object_, intake.renderSeconds, intake.renderWait ? &waitOn : nullptr,
+                                const_cast<PdfIntake*>(&intake));
         return true;
     }
     void release() {
@@ -57,6 +65,8 @@ public:
     RastelleError error() const { return RastelleGetLastError(object_); }
 
 private:
+    static bool waitOn(double elapsed, void* intake) { return static_cast<PdfIntake*>(intake)->renderWait(elapsed); }
+
     RastelleObject* object_ = nullptr;
     bool opened_ = false;
 };
@@ -82,7 +92,7 @@ PdfImportResult ImportPdfPages(const std::string& path, const PdfIntake& intake)
     if (intake.workFolder.empty()) return PdfImportResult::kFailed;
     auto rasteriser = std::make_unique<Rasteriser>();
     std::string password;
-    if (!rasteriser->open(path, password, intake.dpi)) {
+    if (!rasteriser->open(path, password, intake)) {
         // A damaged file is said as such; asking it for a password would
         // only lead the user on.
         if (rasteriser->error() == RastelleError::kDamaged) {
@@ -90,7 +100,7 @@ PdfImportResult ImportPdfPages(const std::string& path, const PdfIntake& intake)
             return PdfImportResult::kFailed;
         }
         if (!intake.askPassword) return PdfImportResult::kFailed;
-        if (!intake.askPassword(password) || !rasteriser->open(path, password, intake.dpi)) {
+        if (!intake.askPassword(password) || !rasteriser->open(path, password, intake)) {
             tell(kCannotOpen, MB_ICONEXCLAMATION);
             return PdfImportResult::kFailed;
         }
@@ -121,9 +131,15 @@ PdfImportResult ImportPdfPages(const std::string& path, const PdfIntake& intake)
             break;
         }
         if (RastelleRenderPage(rasteriser->get(), pages[done]) == 0) {
+            if (rasteriser->error() == RastelleError::kRenderCancelled) {
+                last = PdfImportResult::kStopped;
+                break;
+            }
             std::string text = kRenderFailed;
             if (rasteriser->error() == RastelleError::kPageTooLarge)
                 text += kPageTooLarge + std::to_string(pages[done]);
+            if (rasteriser->error() == RastelleError::kRenderTimedOut)
+                text += kRenderTooLong + std::to_string(pages[done]);
             tell(text, MB_ICONERROR);
             last = PdfImportResult::kFailed;
             break;
@@ -138,7 +154,7 @@ PdfImportResult ImportPdfPages(const std::string& path, const PdfIntake& intake)
         const bool batchEnds = (done + 1) % kPdfPagesPerOpen == 0 && done + 1 < pages.size();
         if (batchEnds) {
             rasteriser = std::make_unique<Rasteriser>();
-            if (!rasteriser->open(path, password, intake.dpi)) {
+            if (!rasteriser->open(path, password, intake)) {
                 tell(kReopenFailed, MB_ICONERROR);
                 last = PdfImportResult::kFailed;
                 break;

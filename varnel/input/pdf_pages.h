@@ -34,6 +34,10 @@ inline constexpr int kPdfPagesPerOpen = 50;
 // the terminating zero): a longer one is refused.
 inline constexpr std::size_t kPdfPagePathLimit = 260;
 
+// One page may take this long to render; a page that takes longer (its
+// drawing may never end) is stopped and refused.
+inline constexpr double kPdfPageRenderSeconds = 30.0;
+
 struct PdfIntake {
     std::string workFolder;  // where the page files go (emptied at the end)
     int dpi = 400;           // resolution of the rendered pages
@@ -48,6 +52,12 @@ struct PdfIntake {
     std::function<bool(int pageCount, std::vector<int>& pages)> choosePages;
     // A message for the user (UTF-8) with its message-box icon.
     std::function<void(const std::string& text, unsigned icon)> tell;
+    // The time budget of each page's rendering (seconds).
+    double renderSeconds = kPdfPageRenderSeconds;
+    // Called about every 50 ms while a page renders, with the seconds since
+    // it began (the caller keeps its windows alive and may show a progress
+    // box); true cancels the import.
+    std::function<bool(double elapsedSeconds)> renderWait;
     // A rendered page: the page file, whether it is one of several pages.
     std::function<PdfPageAnswer(const std::string& pageFile, bool several)> addPage;
 };

@@ -1,5 +1,7 @@
 #include "output/html_writers.h"
 
+#include <iconv.h>
+
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -55,15 +57,46 @@ constexpr char16_t kWindows1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// Whether a two-byte character is one of the declared encoding's, as XML
+// readers decode "shift_jis" (iconv's table): the Windows additions (circled
+// numbers, NEC and IBM rows, user-defined codes) are not.
+bool inDeclaredEncoding(std::string_view character) {
+    static const iconv_t decoder = iconv_open("UTF-8", "SHIFT_JIS");
+    if (decoder == reinterpret_cast<iconv_t>(-1)) return false;
+    char in[2] = {character[0], character[1]};
+    char out[8];
+    char* inAt = in;
+    char* outAt = out;
+    std::size_t inLeft = sizeof in, outLeft = sizeof out;
+    iconv(decoder, nullptr, nullptr, nullptr, nullptr);
+    return iconv(decoder, &inAt, &inLeft, &outAt, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0;
+}
+
+// The code point of a two-byte Windows Shift-JIS character; 0 when it has none.
+char32_t codePointOf(std::string_view character) {
+    const std::string utf8 = win::sjisToUtf8(character);
+    const auto byte = [&utf8](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(utf8[i])); };
+    if (utf8.size() == 2) return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
+    if (utf8.size() == 3) return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+    if (utf8.size() == 4) return (byte(0) & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
+    return 0;
+}
+
 // One character of Shift-JIS text (length bytes at text[i]) as markup may
 // hold it: markup characters escaped; control characters, which neither
 // XML nor HTML allows, left out; a byte that is no Shift-JIS character on
-// its own written as a character reference, so that the document stays
-// well-formed in its declared encoding.
+// its own, and a Windows character outside the declared encoding, written
+// as a character reference, so that the document stays well-formed in its
+// declared encoding.
 void appendMarkupChar(std::string& out, std::string_view text, std::size_t i, std::size_t length,
                       const std::string& lineBreak) {
     if (length == 2) {
-        out.append(text.substr(i, 2));
+        const std::string_view character = text.substr(i, 2);
+        if (inDeclaredEncoding(character)) {
+            out.append(character);
+        } else if (const char32_t code = codePointOf(character); code != 0) {
+            out += format("&#%u;", static_cast<unsigned>(code));
+        }
         return;
     }
     const auto byte = static_cast<unsigned char>(text[i]);

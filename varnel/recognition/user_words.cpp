@@ -1,5 +1,6 @@
 #include "recognition/user_words.h"
 
+#include <QByteArrayList>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
@@ -26,24 +27,31 @@ constexpr char16_t kFullWidthCapitalA = 0xFF21;
 constexpr char16_t kFullWidthCapitalZ = 0xFF3A;
 constexpr char16_t kFullWidthCaseOffset = 0x20;
 
-// The dictionary's lines; nullopt when something is there but cannot be
-// read as a file. A missing file is an empty dictionary.
-std::optional<QStringList> readLines(const std::string& path) {
-    if (std::error_code error; !std::filesystem::exists(path, error)) return QStringList();
+// The dictionary's lines as stored, up to their line feeds (a carriage
+// return before one stays with its line); nullopt when something is there
+// but cannot be read as a file. A missing file is an empty dictionary.
+// Lines stay bytes until they are parsed, so that a line that is not UTF-8,
+// or ends in CR LF, is written back as it was read.
+std::optional<QByteArrayList> readLines(const std::string& path) {
+    if (std::error_code error; !std::filesystem::exists(path, error)) return QByteArrayList();
     document::Bytes bytes;
     if (document::readWholeFile(path, bytes) != document::FileResult::kOk) return std::nullopt;
-    QStringList lines = QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()))
-                            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (QString& line : lines)
-        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    QByteArrayList lines = QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()))
+                               .split('\n');
+    lines.removeIf([](const QByteArray& line) { return line.isEmpty(); });
     return lines;
 }
 
-bool writeLines(const std::string& path, const QStringList& lines) {
+// A stored line's text, without the carriage return of a CR LF end.
+QString textOf(const QByteArray& line) {
+    return QString::fromUtf8(line.endsWith('\r') ? line.chopped(1) : line);
+}
+
+bool writeLines(const std::string& path, const QByteArrayList& lines) {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
     QByteArray text;
-    for (const QString& line : lines) text += line.toUtf8() + '\n';
+    for (const QByteArray& line : lines) text += line + '\n';
     return document::saveWholeFile(path, std::span(reinterpret_cast<const std::uint8_t*>(text.constData()),
                                                    static_cast<std::size_t>(text.size()))) == document::FileResult::kOk;
 }
@@ -63,8 +71,8 @@ QString lineOf(const JapaneseWord& w) {
 }
 
 // A line this version wrote; nullopt for any other line.
-std::optional<JapaneseWord> parseLine(const QString& line) {
-    const QStringList fields = line.split(QLatin1Char('\t'));
+std::optional<JapaneseWord> parseLine(const QByteArray& line) {
+    const QStringList fields = textOf(line).split(QLatin1Char('\t'));
     if (fields.size() != kJapaneseFields || fields[0].isEmpty()) return std::nullopt;
     bool ok[3] = {};
     const int part = fields[2].toInt(&ok[0]);
@@ -135,28 +143,28 @@ std::vector<JapaneseWord> UserWordDictionary::findJapanese(std::u16string_view w
 std::vector<JapaneseWord> UserWordDictionary::allJapanese() const { return readJapanese().value_or(std::vector<JapaneseWord>()); }
 
 std::optional<std::vector<JapaneseWord>> UserWordDictionary::readJapanese() const {
-    const std::optional<QStringList> lines = readLines(japanesePath_);
+    const std::optional<QByteArrayList> lines = readLines(japanesePath_);
     if (!lines) return std::nullopt;
     std::vector<JapaneseWord> found;
-    for (const QString& line : *lines)
+    for (const QByteArray& line : *lines)
         if (std::optional<JapaneseWord> entry = parseLine(line)) found.push_back(*entry);
     return found;
 }
 
 WordResult UserWordDictionary::addJapanese(const JapaneseWord& entry) {
-    std::optional<QStringList> lines = readLines(japanesePath_);
+    std::optional<QByteArrayList> lines = readLines(japanesePath_);
     if (!lines) return WordResult::kNoDictionary;
-    for (const QString& line : *lines)
+    for (const QByteArray& line : *lines)
         if (std::optional<JapaneseWord> known = parseLine(line); known && sameEntry(*known, entry))
             return WordResult::kAlreadyThere;
-    lines->append(lineOf(entry));
+    lines->append(lineOf(entry).toUtf8());
     return writeLines(japanesePath_, *lines) ? WordResult::kDone : WordResult::kNoDictionary;
 }
 
 WordResult UserWordDictionary::removeJapanese(const JapaneseWord& entry, bool withHomonyms) {
-    std::optional<QStringList> lines = readLines(japanesePath_);
+    std::optional<QByteArrayList> lines = readLines(japanesePath_);
     if (!lines) return WordResult::kNoDictionary;
-    const auto goes = [&](const QString& line) {
+    const auto goes = [&](const QByteArray& line) {
         const std::optional<JapaneseWord> known = parseLine(line);
         if (!known) return false;
         if (withHomonyms && !entry.reading.empty() && known->reading == entry.reading) return true;
@@ -170,16 +178,18 @@ WordResult UserWordDictionary::removeJapanese(const JapaneseWord& entry, bool wi
 }
 
 bool UserWordDictionary::containsEnglish(std::string_view word) const {
-    const std::optional<QStringList> lines = readLines(englishPath_);
+    const std::optional<QByteArrayList> lines = readLines(englishPath_);
     const QString wanted = QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
-    return lines && lines->contains(wanted, Qt::CaseInsensitive);
+    return lines && std::any_of(lines->begin(), lines->end(), [&](const QByteArray& line) {
+               return textOf(line).compare(wanted, Qt::CaseInsensitive) == 0;
+           });
 }
 
 std::optional<std::vector<std::string>> UserWordDictionary::readEnglish() const {
-    const std::optional<QStringList> lines = readLines(englishPath_);
+    const std::optional<QByteArrayList> lines = readLines(englishPath_);
     if (!lines) return std::nullopt;
     std::vector<std::string> words;
-    for (const QString& line : *lines) words.push_back(line.toStdString());
+    for (const QByteArray& line : *lines) words.push_back(textOf(line).toStdString());
     return words;
 }
 
@@ -188,19 +198,20 @@ WordResult UserWordDictionary::addEnglish(std::string_view word) {
     if (word.empty() || !std::all_of(word.begin(), word.end(), isEnglishWordCharacter) ||
         !std::any_of(word.begin(), word.end(), [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }))
         return WordResult::kNotEnglish;
-    std::optional<QStringList> lines = readLines(englishPath_);
+    if (containsEnglish(word)) return WordResult::kAlreadyThere;
+    std::optional<QByteArrayList> lines = readLines(englishPath_);
     if (!lines) return WordResult::kNoDictionary;
-    const QString text = QString::fromLatin1(word.data(), static_cast<qsizetype>(word.size()));
-    if (lines->contains(text, Qt::CaseInsensitive)) return WordResult::kAlreadyThere;
-    lines->append(text);
+    lines->append(QByteArray(word.data(), static_cast<qsizetype>(word.size())));
     return writeLines(englishPath_, *lines) ? WordResult::kDone : WordResult::kNoDictionary;
 }
 
 WordResult UserWordDictionary::removeEnglish(std::string_view word) {
-    std::optional<QStringList> lines = readLines(englishPath_);
+    std::optional<QByteArrayList> lines = readLines(englishPath_);
     if (!lines) return WordResult::kNoDictionary;
     const QString text = QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
-    if (lines->removeIf([&](const QString& line) { return line.compare(text, Qt::CaseInsensitive) == 0; }) == 0)
+    if (lines->removeIf([&](const QByteArray& line) {
+            return textOf(line).compare(text, Qt::CaseInsensitive) == 0;
+        }) == 0)
         return WordResult::kNotThere;
     return writeLines(englishPath_, *lines) ? WordResult::kDone : WordResult::kNoDictionary;
 }

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,16 @@ namespace {
 using testing::framedRequest;
 
 constexpr int kLimitMs = 10000;  // far beyond what an idle machine needs
+
+// A well-formed later start sends its request and gets the answer "done".
+void expectAGoodStartServed(const SingleInstance& running) {
+    QLocalSocket good;
+    good.connectToServer(QString::fromStdString(running.socketPath()));
+    ASSERT_TRUE(good.waitForConnected(kLimitMs));
+    good.write(framedRequest("[open(\"good.tif\")]"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return good.bytesAvailable() > 0; }, kLimitMs));
+    EXPECT_EQ(good.readAll(), QByteArray("1"));
+}
 
 // A request brought up a dialog in the running copy, and the later start gave
 // up before the user answered: its connection went while the dialog's own
@@ -79,15 +90,35 @@ TEST(SingleInstance, MisbehavingSendersNeitherBlockNorReachTheHandler) {
         if (row.leaves) bad.disconnectFromServer();
 
         // While the bad sender is still there (or just gone), a start is served.
-        QLocalSocket good;
-        good.connectToServer(QString::fromStdString(running.socketPath()));
-        ASSERT_TRUE(good.waitForConnected(kLimitMs));
-        good.write(framedRequest("[open(\"good.tif\")]"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return good.bytesAvailable() > 0; }, kLimitMs));
-        EXPECT_EQ(good.readAll(), QByteArray("1"));
+        expectAGoodStartServed(running);
         EXPECT_EQ(handled, std::vector<std::string>{"[open(\"good.tif\")]"});
         bad.abort();
     }
+}
+
+// Many senders that each send most of a request of the largest size and
+// stop: together they would hold hundreds of megabytes. Past the cap on
+// bytes not yet whole, the newest of them are dropped, and a well-formed
+// start is still served.
+TEST(SingleInstance, HalfSentRequestsAreHeldOnlyUpToTheCap) {
+    SingleInstance running(testing::freshFolder("instance_half_sent"));
+    ASSERT_EQ(running.claim(), SingleInstance::Role::First);
+    running.onRequest = [](const std::string&) { return HandOverAnswer::Done; };
+    constexpr int kSenders = 40;  // 40 x 60 KiB: more than twice the cap
+    const QByteArray almostWhole = framedRequest(std::string(64 * 1024 - 16, 'x')).left(60 * 1024);
+    std::vector<std::unique_ptr<QLocalSocket>> senders;
+    for (int i = 0; i < kSenders; ++i) {
+        auto sender = std::make_unique<QLocalSocket>();
+        sender->connectToServer(QString::fromStdString(running.socketPath()));
+        ASSERT_TRUE(sender->waitForConnected(kLimitMs));
+        sender->write(almostWhole);
+        ASSERT_TRUE(sender->waitForBytesWritten(kLimitMs));
+        senders.push_back(std::move(sender));
+    }
+    // The running copy dropped those past the cap: fewer than half stay.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return running.connectionCount() <= kSenders / 2; }, kLimitMs))
+        << running.connectionCount();
+    expectAGoodStartServed(running);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -333,13 +334,21 @@ TEST_F(WorkFileTest, EveryTruncationAndSampledBitFlipIsRefusedOrReadWhole) {
                 // A flip that names a page twice meets the duplicate check first.
                 if (target.pages.FindPageByImageName(page.stem) != 0) continue;
                 EXPECT_EQ(page.stem.find('/'), std::string::npos);
-                EXPECT_GT(RestoreWorkFilePage(file, page, target.pages, target.texts), 0) << "bit " << bit;
+                // Only a flip in the page image can refuse the page: its
+                // header no longer names an image within the limits.
+                const std::size_t imageAt = static_cast<std::size_t>(page.offsets[kPartImage]);
+                const bool inImage = bit / 8 >= imageAt && bit / 8 < imageAt + page.sizes[kPartImage];
+                const int id = RestoreWorkFilePage(file, page, target.pages, target.texts);
+                if (inImage)
+                    EXPECT_GE(id, 0) << "bit " << bit;
+                else
+                    EXPECT_GT(id, 0) << "bit " << bit;
             }
         }
         std::fclose(file);
         fs::remove_all(target.folder);
     }
-    // Image and layout bytes carry no checks of their own: some flips read.
+    // Layout bytes and most image bytes carry no checks of their own: some flips read.
     EXPECT_GT(readWhole, 0);
     EXPECT_EQ(fs::directory_iterator(scratch.path()) == fs::directory_iterator(), false);
     for (const auto& entry : fs::directory_iterator(scratch.path()))
@@ -538,13 +547,31 @@ Bytes oldAreaPart(int version) {
     return w.out;
 }
 
+// A 1 x 1 gray TIFF, the least image part a page can have.
+Bytes tinyTiff() {
+    OldWriter w;
+    w.out = {'I', 'I', 42, 0};
+    w.i32(8);
+    const std::uint16_t tags[][2] = {{256, 1}, {257, 1}, {258, 8}, {259, 1}, {262, 1}, {273, 110}, {278, 1}, {279, 1}};
+    w.i16(8);
+    for (const auto& [tag, value] : tags) {
+        w.i16(static_cast<std::int16_t>(tag));
+        w.i16(tag == 273 ? 4 : 3);  // strip offset LONG, the others SHORT
+        w.i32(1);
+        w.i32(value);
+    }
+    w.i32(0);
+    w.bytes(Bytes{0x80});
+    return w.out;
+}
+
 // The XML part older writers could carry.
 Bytes oldXmlPart() { return {'<', 'x', '/', '>'}; }
 
 Bytes oldWorkFile(int version) {
     std::size_t recordBytes = 0, entryBytes = 0;
     EXPECT_TRUE(WorkFileRecordSizes(version, recordBytes, entryBytes));
-    const Bytes image(64, 0x49);  // the image part is copied, never decoded here
+    const Bytes image = tinyTiff();  // copied; only its header is read
     const Bytes text = oldTextPart(version), table = oldTablePart(version), areas = oldAreaPart(version);
     const Bytes fields{'o', 'l', 'd'}, xml = oldXmlPart();
     OldWriter w;
@@ -701,6 +728,30 @@ TEST(WorkFileVersions, VersionThreeTableGetsAreasFromTheText) {
     auto form = testing::readStoredForm("flt", tablePath);
     EXPECT_EQ(form["cells"], "1");
     EXPECT_EQ(form["trailing"], "0") << "54-byte cells, areas and separators";
+}
+
+// Work files whose page image part is far larger than its entry says (a
+// deflate TIFF of 40000 x 40000 pixels in 23 KB, a 1-bit 65535 x 65535 one):
+// the page is refused on the image's header, with nothing decoded and no
+// file left behind, as the same TIFF opened as an image file is.
+TEST(WorkFileImages, PageImagesPastTheImageLimitsAreRefusedUnread) {
+    const char* shared = std::getenv("VARNEL_SHARED_DIR");
+    ASSERT_NE(shared, nullptr);
+    for (const char* name : {"work_image_bomb_40000x40000.vln", "work_image_1bit_65535x65535.vln"}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(shared) + "/data/hostile/readers-2/" + name;
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        WorkFileIndex index;
+        ASSERT_EQ(IndexWorkFile(file, index), WorkFileError::kNone);
+        ASSERT_EQ(index.pages.size(), 1u);
+        ScratchFolder scratch;
+        Workspace target{scratch.file("work")};
+        EXPECT_EQ(RestoreWorkFilePage(file, index.pages[0], target.pages, target.texts), 0);
+        std::fclose(file);
+        EXPECT_EQ(target.pages.entryCount(), 0);
+        EXPECT_FALSE(fs::exists(MakeWorkTiffPath(target.pages.workFolder(), index.pages[0].stem)));
+    }
 }
 
 }  // namespace

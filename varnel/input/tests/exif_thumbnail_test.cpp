@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/tests/document_fixture.h"
@@ -122,14 +124,19 @@ public:
     std::vector<std::uint8_t> strip;
     int width = 2, height = 1, subH = 2, subV = 1;
     std::uint32_t stripOffsetShift = 0;  // moves the strip offset past the file
+    // Given (thousandths), the YCbCr thumbnail carries its coefficients:
+    // red 0.299, this for green, blue 0.114.
+    std::optional<std::uint32_t> greenCoefficient;
 
     std::string bytes() const {
         // TIFF offsets: header 0, IFD0 8 (1 entry), EXIF IFD 26 (1 entry),
         // date 44, IFD1 64, bits-per-sample values after IFD1, then the strip.
         const std::uint32_t ifd1 = 64;
-        const int entries = photometric_ == 6 ? 11 : 9;
+        const bool coefficients = greenCoefficient.has_value();
+        const int entries = (photometric_ == 6 ? 11 : 9) + (coefficients ? 1 : 0);
         const std::uint32_t bpsAt = ifd1 + 2 + static_cast<std::uint32_t>(entries) * 12 + 4;
-        const std::uint32_t stripAt = bpsAt + 6;
+        const std::uint32_t coefficientsAt = bpsAt + 6;
+        const std::uint32_t stripAt = coefficientsAt + (coefficients ? 24 : 0);
         std::string t;
         const auto u16 = [&t](unsigned v) { t += static_cast<char>(v & 0xFF); t += static_cast<char>(v >> 8); };
         const auto u32 = [&](std::uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
@@ -151,12 +158,18 @@ public:
         entry(277, 3, 1, 3);
         entry(278, 3, 1, static_cast<std::uint32_t>(height));
         entry(279, 4, 1, static_cast<std::uint32_t>(strip.size()));
+        if (coefficients) entry(529, 5, 3, coefficientsAt);
         if (photometric_ == 6) {
             entry(530, 3, 2, static_cast<std::uint32_t>(subH | subV << 16));
             entry(531, 3, 1, 2);
         }
         u32(0);
         u16(8); u16(8); u16(8);
+        if (coefficients)
+            for (const std::uint32_t thousandths : {299u, *greenCoefficient, 114u}) {
+                u32(thousandths);
+                u32(1000);
+            }
         t.append(strip.begin(), strip.end());
         std::string file = "\xFF\xD8\xFF\xE1";
         file += static_cast<char>(((t.size() + 8) >> 8) & 0xFF);
@@ -209,6 +222,33 @@ TEST_F(ExifThumbnailTest, UncompressedThumbnailsBecomeBitmaps) {
     const std::string brokenFile = work.file("broken.jpg");
     std::ofstream(brokenFile, std::ios::binary) << broken.bytes();
     EXPECT_EQ(extract(brokenFile, ExifMode::kThumbnail), kExifNoThumbnail);
+}
+
+// Thumbnails that broke the reader: an RGB strip claiming 65535 x 65535
+// pixels in a 120-byte file (12.9 GB were allocated before the strip was
+// looked for) and a YCbCr one whose green coefficient is 0 (a division by
+// zero). Both are refused, with nothing written and nothing allocated for
+// them; a sound file beside them still gives its thumbnail.
+TEST_F(ExifThumbnailTest, HostileThumbnailsAreRefused) {
+    const char* shared = std::getenv("VARNEL_SHARED_DIR");
+    ASSERT_NE(shared, nullptr);
+    for (const char* name : {"exif_rgb_thumb_65535x65535.jpg", "exif_ycbcr_zero_green.jpg"}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(shared) + "/data/hostile/readers-2/" + name;
+        EXPECT_EQ(extract(path, ExifMode::kThumbnail), kExifNoThumbnail);
+        EXPECT_FALSE(std::filesystem::exists(work.file("thumbnail.bmp")) &&
+                     std::filesystem::file_size(work.file("thumbnail.bmp")) > 0);
+    }
+    // The coefficient alone decides, in a thumbnail built by hand.
+    for (const auto& [green, expected] : {std::pair{0u, kExifNoThumbnail}, std::pair{587u, kExifOk}}) {
+        SCOPED_TRACE(green);
+        HandMadeExif ycc(6);
+        ycc.strip = {100, 200, 150, 90};
+        ycc.greenCoefficient = green;
+        const std::string file = work.file("coefficients.jpg");
+        std::ofstream(file, std::ios::binary) << ycc.bytes();
+        EXPECT_EQ(extract(file, ExifMode::kThumbnail), expected);
+    }
 }
 
 }  // namespace

@@ -209,6 +209,37 @@ TEST_F(PdfPagesTest, DamagedAndHugeDocumentsAreRefusedWithAClearMessage) {
     EXPECT_TRUE(workFolderEmpty());
 }
 
+// Pages that broke the import: a page 1 x 2,159,999 points (6 x 12 million
+// pixels at 400 dpi, under the pixel limit) is refused on its box by the
+// side limit of every image, before anything is rendered; a page of forms
+// drawing forms eight levels deep, whose drawing does not end, is stopped
+// when its time budget is over, and a render can be cancelled while it runs.
+TEST_F(PdfPagesTest, PagesPastTheLimitsOrTheirTimeBudgetAreRefused) {
+    const char* shared = std::getenv("VARNEL_SHARED_DIR");
+    ASSERT_NE(shared, nullptr);
+    const std::string folder = std::string(shared) + "/data/hostile/readers-2/";
+    intake.dpi = 400;
+    EXPECT_EQ(ImportPdfPages(folder + "pdf_thin_tall_1x2159999pt.pdf", intake), PdfImportResult::kFailed);
+    ASSERT_EQ(said.size(), 1U);
+    EXPECT_NE(said[0].first.find("大きすぎる"), std::string::npos) << said[0].first;
+
+    said.clear();
+    intake.renderSeconds = 1.0;
+    EXPECT_EQ(ImportPdfPages(folder + "pdf_nested_forms_16pow8.pdf", intake), PdfImportResult::kFailed);
+    ASSERT_EQ(said.size(), 1U);
+    EXPECT_NE(said[0].first.find("時間内に終わらない"), std::string::npos) << said[0].first;
+
+    said.clear();
+    intake.renderSeconds = kPdfPageRenderSeconds;
+    int waits = 0;
+    intake.renderWait = [&waits](double) { return ++waits >= 3; };
+    EXPECT_EQ(ImportPdfPages(folder + "pdf_nested_forms_16pow8.pdf", intake), PdfImportResult::kStopped);
+    EXPECT_EQ(waits, 3);
+    EXPECT_TRUE(said.empty());
+    EXPECT_TRUE(added.empty());
+    EXPECT_TRUE(workFolderEmpty());
+}
+
 TEST_F(PdfPagesTest, APageFileNameTooLongStopsThere) {
     const std::string stem(kPdfPagePathLimit - pdfWork.size(), 'n');
     const std::string pdf = makePdf("x.pdf", 1);

@@ -2,6 +2,7 @@
 // the files as another program reads them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -85,6 +86,27 @@ TEST(UserWords, LinesThisVersionCannotReadAreKept) {
     ASSERT_EQ(words.addJapanese(w), WordResult::kDone);
     ASSERT_EQ(words.removeJapanese(w, false), WordResult::kDone);
     EXPECT_EQ(readFile(path), "古い形式の行\n");
+}
+
+// A line in another encoding (Shift-JIS before a UTF-8 one) and a line
+// ending in CR LF are kept byte for byte when a word is registered, as the
+// header of the list promises.
+TEST(UserWords, ALineInAnotherEncodingIsKeptByteForByte) {
+    document::testing::ScratchFolder folder;
+    const char* shared = std::getenv("VARNEL_SHARED_DIR");
+    ASSERT_NE(shared, nullptr);
+    const std::string original =
+        readFile(std::string(shared) + "/data/hostile/readers-2/Udic_shift_jis_line") + "crlf line\r\n\r\r\n";
+    const std::string path = folder.file("Udic");
+    std::ofstream(path, std::ios::binary) << original;
+    UserWordDictionary words(path, folder.file("UserEdic.dic"));
+    const JapaneseWord w{u"語", u"ご", PartOfSpeech::kSuffix, kNoClass, kNoClass, u"", u""};
+    ASSERT_EQ(words.addJapanese(w), WordResult::kDone);
+    const std::string added = readFile(path);
+    EXPECT_EQ(added.substr(0, original.size()), original);
+    EXPECT_EQ(added.find("\xEF\xBF\xBD"), std::string::npos);  // no replacement character
+    ASSERT_EQ(words.removeJapanese(w, false), WordResult::kDone);
+    EXPECT_EQ(readFile(path), original);
 }
 
 struct EnglishCase {

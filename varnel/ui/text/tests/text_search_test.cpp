@@ -3,10 +3,12 @@
 // from where, and what a replace-all makes of them; the list file as the
 // iconv command reads it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QList>
 #include <QString>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -274,6 +276,38 @@ TEST_F(ReplaceListFileTest, ReadingSkipsLinesWithoutASearchTextAndStopsAtTheLimi
     // A missing file is created empty.
     ASSERT_EQ(ReadReplaceList(path("new.lst"), 100, pairs), 0);
     EXPECT_TRUE(std::filesystem::exists(path("new.lst")));
+}
+
+// Control bytes would stand in the page text for a line boundary, the end
+// of the text or an area's end: pairs holding them are not taken. A path
+// that is no regular file (a device, a pipe, a folder) or a file past the
+// size limit is refused without being opened or read.
+TEST_F(ReplaceListFileTest, ControlBytesDevicesPipesAndHugeFilesAreRefused) {
+    const char* shared = std::getenv("VARNEL_SHARED_DIR");
+    ASSERT_NE(shared, nullptr);
+    std::vector<ReplacePair> pairs;
+    const std::string hostile = std::string(shared) + "/data/hostile/readers-2/replace_control_bytes.lst";
+    ASSERT_GE(ReadReplaceList(hostile, 100, pairs), 0);
+    for (const ReplacePair& pair : pairs)
+        for (const std::string& text : {pair.search, pair.replace})
+            for (const char c : text) EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\t') << text;
+    write(path("mixed.lst"), "Hello\t\x01\r\nteh\tthe\r\n,\t\x02\r\nWorld\t\x1A\r\n");
+    ASSERT_EQ(ReadReplaceList(path("mixed.lst"), 100, pairs), 1);
+    EXPECT_EQ(pairs[0].search, "teh");
+
+    ASSERT_EQ(::mkfifo(path("pipe.lst").c_str(), 0600), 0);
+    std::filesystem::create_directory(path("folder.lst"));
+    std::filesystem::resize_file((write(path("huge.lst"), "a\tb\r\n"), path("huge.lst")), kReplaceListMaxBytes + 1);
+    for (const std::string& refused : {std::string("/dev/zero"), path("pipe.lst"), path("folder.lst"), path("huge.lst")}) {
+        SCOPED_TRACE(refused);
+        EXPECT_EQ(ReadReplaceList(refused, 100, pairs), -1);
+    }
+    EXPECT_FALSE(IsReplaceListPath(path("pipe.lst")));
+    EXPECT_FALSE(IsReplaceListPath(path("folder.lst")));
+    EXPECT_FALSE(IsReplaceListPath(path("huge.lst")));
+    EXPECT_FALSE(IsReplaceListPath("/dev/zero"));
+    EXPECT_TRUE(IsReplaceListPath(path("mixed.lst")));
+    EXPECT_TRUE(IsReplaceListPath(path("not_yet.lst")));
 }
 
 TEST_F(ReplaceListFileTest, OldListsAreConvertedKeepingTheListOfTheNewName) {
