@@ -310,9 +310,11 @@ public:
         if (image.isNull()) return false;
         DivideCharacterDialog dialog(
             image, area, vertical,
-            [this](const TextRect& box) {
-                const std::vector<std::string> texts = characterCandidates(0, box);
-                return texts.empty() ? std::string() : texts.front();
+            [workspace](const TextRect& box, int angle) {
+                std::vector<recognition::RecgCandidate> found;
+                if (workspace->RecognizeCharCandidates(toRect(box), false, found, angle) != 0 || found.empty())
+                    return std::string();
+                return std::string(found.front().text);
             },
             HalfWidthSymbolsOf(frame_.settings()), frame_.mainWindow());
         if (dialog.exec() != QDialog::Accepted) return false;

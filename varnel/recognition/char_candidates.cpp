@@ -102,7 +102,11 @@ int CRecognize::RecognizeCharacter(CharacterRequest& request, int angle) {
             ClearCPictInfo(&piece);
             return 0;
         }
-        const RECT turned = {0, 0, box.bottom - box.top, box.right - box.left};
+        // A half turn keeps the box's width and height; a quarter swaps them.
+        const bool quarter = angle % 180 != 0;
+        const LONG across = box.right - box.left;
+        const LONG down = box.bottom - box.top;
+        const RECT turned = {0, 0, quarter ? down : across, quarter ? across : down};
         count = library_.recognizeCharacterBits(piece.bits, piece.bytesPerRow * 8, piece.height, turned, codes,
                                                 request.charKinds, kCharacterCandidateCodes, asian);
         ClearCPictInfo(&piece);

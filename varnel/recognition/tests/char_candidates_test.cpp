@@ -133,5 +133,30 @@ TEST(CharacterCandidates, ABoxWithoutInkGivesMinusOne) {
     EXPECT_EQ(driver.RecognizeCharacter(request, 0), 2) << "an untightened box is read as it is";
 }
 
+// A box turned before it is read is handed over in its turned size: a
+// half turn keeps its width and height, a quarter swaps them.
+TEST(CharacterCandidates, ATurnedBoxIsReadInItsTurnedSize) {
+    struct Row {
+        int angle;
+        RECT turned;
+    };
+    const Row rows[] = {{90, {0, 0, 5, 11}}, {180, {0, 0, 11, 5}}, {270, {0, 0, 5, 11}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.angle);
+        CodeLibrary library;
+        library.page.ink(4, 4);
+        library.image = {nullptr, library.page.bits.data(), 32, 4, 16, 1};
+        library.codes = {0x8260};
+        CRecognize driver(library);
+        CharacterRequest request;
+        request.box = {2, 3, 13, 8};
+        EXPECT_GT(driver.RecognizeCharacter(request, row.angle), 0);
+        EXPECT_EQ(library.seenBox.left, row.turned.left);
+        EXPECT_EQ(library.seenBox.top, row.turned.top);
+        EXPECT_EQ(library.seenBox.right, row.turned.right);
+        EXPECT_EQ(library.seenBox.bottom, row.turned.bottom);
+    }
+}
+
 }  // namespace
 }  // namespace varnel::recognition

@@ -16,9 +16,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTransform>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 #include "codepage.h"  // for win::sjisToUtf8, win::utf8ToSjis
 
@@ -63,6 +65,12 @@ QString askDictionaryFile(QWidget* parent, const std::string& current) {
 constexpr int kPreviewPixels = 320;
 // A click this close to a divider (page pixels) removes it.
 constexpr int kDividerHitPixels = 5;
+constexpr int kQuarterTurn = 90;
+constexpr int kFullTurn = 360;
+// A grey level below this is ink when a turned character is shrunk to its
+// ink (the page's 1-bit image shows black and white only).
+constexpr int kInkGreyBelow = 128;
+constexpr char kRotateQuestion[] = "回転すると現在設定されている分割線は削除されます。\n回転しますか？";
 
 QString utf8(const std::string& sjis) { return QString::fromStdString(win::sjisToUtf8(sjis)); }
 QPixmap patternPixmap(const std::array<std::uint8_t, kPatternBytes>& bits) {
@@ -350,6 +358,40 @@ void PatternManagerDialog::done(int result) {
 
 // ---- Dividing a character ----
 
+namespace {
+
+// The ink's bounds inside box of image, or nothing when the box is blank.
+std::optional<TextRect> inkBounds(const QImage& image, const TextRect& box) {
+    std::optional<TextRect> ink;
+    for (int y = box.top; y <= box.bottom; ++y)
+        for (int x = box.left; x <= box.right; ++x) {
+            if (qGray(image.pixel(x, y)) >= kInkGreyBelow) continue;
+            if (!ink) ink = TextRect{x, y, x, y};
+            ink->left = std::min(ink->left, x);
+            ink->right = std::max(ink->right, x);
+            ink->top = std::min(ink->top, y);
+            ink->bottom = std::max(ink->bottom, y);
+        }
+    return ink;
+}
+
+// A box of the character turned clockwise by angle, back on the page: the
+// character's box is character, its width w and height h.
+TextRect pageBoxOf(const TextRect& b, int angle, const TextRect& character) {
+    const int w = character.right - character.left + 1;
+    const int h = character.bottom - character.top + 1;
+    TextRect r{};
+    switch (angle) {
+    case 90: r = {b.top, h - 1 - b.right, b.bottom, h - 1 - b.left}; break;
+    case 180: r = {w - 1 - b.right, h - 1 - b.bottom, w - 1 - b.left, h - 1 - b.top}; break;
+    case 270: r = {w - 1 - b.bottom, b.left, w - 1 - b.top, b.right}; break;
+    default: r = b; break;
+    }
+    return {r.left + character.left, r.top + character.top, r.right + character.left, r.bottom + character.top};
+}
+
+}  // namespace
+
 std::string HalfWidthPiece(const std::string& sjis, const std::string& symbols) {
     const QString wide = utf8(sjis);
     if (wide.size() != 1) return sjis;
@@ -368,20 +410,17 @@ std::string HalfWidthPiece(const std::string& sjis, const std::string& symbols) 
 
 DivideCharacterDialog::DivideCharacterDialog(const QImage& character, const TextRect& box, bool vertical, Read read,
                                              std::optional<std::string> halfWidthSymbols, QWidget* parent)
-    : QDialog(parent), m_image(character), m_box(box), m_read(std::move(read)),
-      m_halfWidthSymbols(std::move(halfWidthSymbols)), m_direction(vertical ? 1 : 0) {
+    : QDialog(parent), m_image(character), m_box(box), m_work(character), m_workBox(box),
+      m_orientation(vertical ? 1 : 0), m_read(std::move(read)), m_halfWidthSymbols(std::move(halfWidthSymbols)),
+      m_direction(vertical ? 1 : 0) {
     setObjectName(QStringLiteral("DivideCharacterDialog"));
     setWindowTitle(QString::fromUtf8("認識文字分割"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(
         QString::fromUtf8("追加する分割線の位置をクリックしてください。既存の分割線をクリックすれば削除されます。"), this));
-    const int w = box.right - box.left + 1;
-    const int h = box.bottom - box.top + 1;
-    // A large character is reduced to the preview; a small one keeps its size.
-    m_scale = std::min({1.0, static_cast<double>(kPreviewPixels) / w, static_cast<double>(kPreviewPixels) / h});
     m_preview = new QLabel(this);
     m_preview->setObjectName(QStringLiteral("DividePreview"));
-    m_preview->setFixedSize(static_cast<int>(w * m_scale), static_cast<int>(h * m_scale));
+    fitPreview();
     m_preview->setMouseTracking(true);
     m_preview->installEventFilter(this);
     layout->addWidget(m_preview, 0, Qt::AlignHCenter);
@@ -394,6 +433,10 @@ DivideCharacterDialog::DivideCharacterDialog(const QImage& character, const Text
     m_directions->button(m_direction)->setChecked(true);
     row->addWidget(across);
     row->addWidget(down);
+    auto* rotateButton = new QPushButton(QString::fromUtf8("画像90度回転(&R)"), this);
+    rotateButton->setObjectName(QStringLiteral("1854"));
+    rotateButton->setAutoDefault(false);
+    row->addWidget(rotateButton);
     layout->addLayout(row);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("DividedPieces"));
@@ -406,18 +449,55 @@ DivideCharacterDialog::DivideCharacterDialog(const QImage& character, const Text
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_directions, &QButtonGroup::idClicked, this, [this](int id) { setDirection(id); });
+    connect(rotateButton, &QPushButton::clicked, this, [this] { rotate(); });
     buttons->button(QDialogButtonBox::Cancel)->setFocus();
     repaintPreview();
 }
 
-void DivideCharacterDialog::setDirection(int direction) {
-    if (direction == m_direction) return;
-    m_direction = direction;
+// A large character is reduced to the preview; a small one keeps its size.
+void DivideCharacterDialog::fitPreview() {
+    const int w = m_workBox.right - m_workBox.left + 1;
+    const int h = m_workBox.bottom - m_workBox.top + 1;
+    m_scale = std::min({1.0, static_cast<double>(kPreviewPixels) / w, static_cast<double>(kPreviewPixels) / h});
+    m_preview->setFixedSize(static_cast<int>(w * m_scale), static_cast<int>(h * m_scale));
+}
+
+void DivideCharacterDialog::clearDividers() {
     m_guide = -1;
     m_dividers.clear();
     m_pieces.clear();
     m_list->clear();
     m_ok->setEnabled(false);
+}
+
+void DivideCharacterDialog::setDirection(int direction) {
+    if (direction == m_direction) return;
+    m_direction = direction;
+    clearDividers();
+    repaintPreview();
+}
+
+void DivideCharacterDialog::rotate() {
+    if (!m_dividers.empty() &&
+        QMessageBox::question(this, windowTitle(), QString::fromUtf8(kRotateQuestion),
+                              QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        return;
+    // Each press a further quarter anticlockwise: three quarters clockwise.
+    m_angle = (m_angle + 3 * kQuarterTurn) % kFullTurn;
+    if (m_angle == 0) {
+        m_work = m_image;
+        m_workBox = m_box;
+    } else {
+        m_work = m_image.transformed(QTransform().rotate(m_angle));
+        m_workBox = {0, 0, m_work.width() - 1, m_work.height() - 1};
+    }
+    // The character turned on its side is divided the other way.
+    m_orientation = 1 - m_orientation;
+    m_direction = m_orientation;
+    m_directions->button(m_direction)->setChecked(true);
+    clearDividers();
+    fitPreview();
+    adjustSize();
     repaintPreview();
 }
 
@@ -439,8 +519,8 @@ bool DivideCharacterDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DivideCharacterDialog::clickAt(QPoint point) {
-    const int start = m_direction == 0 ? m_box.left : m_box.top;
-    const int end = m_direction == 0 ? m_box.right : m_box.bottom;
+    const int start = m_direction == 0 ? m_workBox.left : m_workBox.top;
+    const int end = m_direction == 0 ? m_workBox.right : m_workBox.bottom;
     const int position = start + static_cast<int>((m_direction == 0 ? point.x() : point.y()) / m_scale);
     const auto near = std::find_if(m_dividers.begin(), m_dividers.end(),
                                    [&](int d) { return std::abs(d - position) < kDividerHitPixels; });
@@ -460,16 +540,23 @@ void DivideCharacterDialog::readPieces() {
     m_pieces.clear();
     m_list->clear();
     if (m_dividers.empty()) return;
-    const int start = m_direction == 0 ? m_box.left : m_box.top;
-    const int end = m_direction == 0 ? m_box.right : m_box.bottom;
+    const int start = m_direction == 0 ? m_workBox.left : m_workBox.top;
+    const int end = m_direction == 0 ? m_workBox.right : m_workBox.bottom;
     for (std::size_t i = 0; i <= m_dividers.size(); ++i) {
         const int from = i == 0 ? start : m_dividers[i - 1];
         const int to = i == m_dividers.size() ? end : m_dividers[i] - 1;
         Piece piece;
-        piece.box = m_direction == 0 ? TextRect{from, m_box.top, to, m_box.bottom}
-                                     : TextRect{m_box.left, from, m_box.right, to};
-        piece.text = m_read(piece.box);
-        if (m_halfWidthSymbols) piece.text = HalfWidthPiece(piece.text, *m_halfWidthSymbols);
+        const TextRect cut = m_direction == 0 ? TextRect{from, m_workBox.top, to, m_workBox.bottom}
+                                              : TextRect{m_workBox.left, from, m_workBox.right, to};
+        if (m_angle == 0) {
+            piece.box = cut;
+            piece.text = m_read(piece.box, 0);
+            if (m_halfWidthSymbols) piece.text = HalfWidthPiece(piece.text, *m_halfWidthSymbols);
+        } else if (const std::optional<TextRect> ink = inkBounds(m_work, cut)) {
+            // The turned piece shrunk to its ink, read as it stands here.
+            piece.box = pageBoxOf(*ink, m_angle, m_box);
+            piece.text = m_read(piece.box, m_angle);
+        }
         if (piece.text.empty()) piece.box = {};
         else m_list->addItem(utf8(piece.text));
         m_pieces.push_back(piece);
@@ -480,11 +567,11 @@ void DivideCharacterDialog::repaintPreview() {
     // A copy of its own: a pixmap made from the unscaled image itself would
     // carry the same cache key every time, and the label would keep showing
     // the first one.
-    QPixmap pixmap = QPixmap::fromImage(m_image.scaled(m_preview->size()).copy());
+    QPixmap pixmap = QPixmap::fromImage(m_work.scaled(m_preview->size()).copy());
     QPainter painter(&pixmap);
     painter.setPen(QColor(0, 0xFF, 0xFF));
     for (int d : m_dividers) {
-        const int at = static_cast<int>((d - (m_direction == 0 ? m_box.left : m_box.top)) * m_scale);
+        const int at = static_cast<int>((d - (m_direction == 0 ? m_workBox.left : m_workBox.top)) * m_scale);
         if (m_direction == 0) painter.drawLine(at, 0, at, pixmap.height());
         else painter.drawLine(0, at, pixmap.width(), at);
     }

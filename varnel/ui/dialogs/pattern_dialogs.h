@@ -101,16 +101,19 @@ std::string HalfWidthPiece(const std::string& sjis, const std::string& symbols);
 // "認識文字分割": the character's image, reduced when it is larger than the
 // preview (never enlarged); a guide line follows the pointer, a click adds
 // a divider (or removes one within kDividerHitPixels), each piece is read at
-// once and listed. read gives the text of a piece's box (Shift-JIS, empty
-// when nothing was read); with halfWidthSymbols (the half-width setting's
-// list, UTF-8) the pieces are turned into their half-width forms.
+// once and listed. read gives the text of a piece's page box turned
+// clockwise by angle degrees (Shift-JIS, empty when nothing was read); with
+// halfWidthSymbols (the half-width setting's list, UTF-8) the pieces read
+// upright are turned into their half-width forms. "画像90度回転(&R)" turns
+// the character a quarter anticlockwise: a character lying on its side is
+// divided and read as it stands upright, its pieces' boxes still the page's.
 class DivideCharacterDialog : public QDialog {
 public:
     struct Piece {
         std::string text;  // empty: nothing read (the piece is left out)
         TextRect box{};
     };
-    using Read = std::function<std::string(const TextRect& box)>;
+    using Read = std::function<std::string(const TextRect& box, int angle)>;
     DivideCharacterDialog(const QImage& character, const TextRect& box, bool vertical, Read read,
                           std::optional<std::string> halfWidthSymbols = std::nullopt, QWidget* parent = nullptr);
     // The guide line's place in preview pixels along the direction (-1 none).
@@ -120,15 +123,27 @@ public:
     const std::vector<int>& dividers() const { return m_dividers; }
     // A click at a point of the enlarged image (preview pixels).
     void clickAt(QPoint point);
+    // Clockwise turn of the character as shown: 0, 90, 180 or 270 degrees.
+    int angle() const { return m_angle; }
+    int direction() const { return m_direction; }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setDirection(int direction);
+    void rotate();
+    void clearDividers();
+    void fitPreview();
     void readPieces();
     void repaintPreview();
 
     QImage m_image;
     TextRect m_box{};
+    // What is shown and divided: the page's character, or its turned copy
+    // with its own coordinates from 0.
+    QImage m_work;
+    TextRect m_workBox{};
+    int m_angle = 0;
+    int m_orientation = 0;  // 1: the preview stands as the page's width and height swapped
     Read m_read;
     std::optional<std::string> m_halfWidthSymbols;
     int m_direction = 0;

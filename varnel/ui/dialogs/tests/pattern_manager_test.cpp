@@ -9,6 +9,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -96,7 +100,7 @@ TEST(DivideCharacter, ASmallCharacterIsNotEnlargedAndTheGuideFollowsThePointer) 
     std::vector<TextRect> read;
     DivideCharacterDialog dialog(
         character, TextRect{100, 200, 139, 229}, false,
-        [&read](const TextRect& box) {
+        [&read](const TextRect& box, int) {
             read.push_back(box);
             return win::utf8ToSjis("１");
         },
@@ -121,6 +125,100 @@ TEST(DivideCharacter, ASmallCharacterIsNotEnlargedAndTheGuideFollowsThePointer) 
     EXPECT_EQ(dialog.pieces()[0].box.right, 114);
     EXPECT_EQ(dialog.pieces()[1].box.left, 115);
     EXPECT_EQ(dialog.pieces()[0].text, "1");
+}
+
+// Two marks side by side on a page box, at different heights above and
+// below so that a box turned the wrong way round shows.
+struct TwoMarks {
+    static constexpr TextRect kPage{100, 200, 139, 219};
+    static constexpr TextRect kLeft{105, 202, 114, 213};   // read as "A"
+    static constexpr TextRect kRight{125, 202, 134, 213};  // read as "B"
+    QImage image{40, 20, QImage::Format_RGB32};
+    std::vector<std::pair<TextRect, int>> read;
+    TwoMarks() {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        for (const TextRect& r : {kLeft, kRight})
+            painter.fillRect(r.left - kPage.left, r.top - kPage.top, r.right - r.left + 1, r.bottom - r.top + 1,
+                             Qt::black);
+    }
+    DivideCharacterDialog::Read reader() {
+        return [this](const TextRect& box, int angle) {
+            read.emplace_back(box, angle);
+            return std::string((box.left + box.right) / 2 < 120 ? "A" : "B");
+        };
+    }
+};
+
+bool sameBox(const TextRect& a, const TextRect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TEST(DivideCharacter, ATurnedCharacterIsDividedAsShownAndItsPiecesKeepTheirPageBoxes) {
+    struct Case {
+        int presses;
+        int angle;        // clockwise, as shown
+        int direction;    // 0 across, 1 down
+        QSize preview;
+        const char* first;  // the piece before the divider
+    };
+    // Each press a further quarter anticlockwise; the marks then stand
+    // one above the other (the right one on top first), upside down, and
+    // the other way up; four presses give the page's character back.
+    const Case cases[] = {
+        {1, 270, 1, {20, 40}, "B"},
+        {2, 180, 0, {40, 20}, "B"},
+        {3, 90, 1, {20, 40}, "A"},
+        {4, 0, 0, {40, 20}, "A"},
+    };
+    for (const Case& c : cases) {
+        TwoMarks marks;
+        DivideCharacterDialog dialog(marks.image, TwoMarks::kPage, false, marks.reader());
+        auto* rotate = dialog.findChild<QPushButton*>(QStringLiteral("1854"));
+        ASSERT_NE(rotate, nullptr);
+        EXPECT_EQ(rotate->text(), QString::fromUtf8("画像90度回転(&R)"));
+        for (int i = 0; i < c.presses; ++i) rotate->click();
+        EXPECT_EQ(dialog.angle(), c.angle);
+        EXPECT_EQ(dialog.direction(), c.direction) << c.presses;
+        EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("DividePreview"))->size(), c.preview) << c.presses;
+        dialog.clickAt(QPoint(20, 20));
+        ASSERT_EQ(dialog.pieces().size(), 2u) << c.presses;
+        EXPECT_EQ(dialog.pieces()[0].text, c.first) << c.presses;
+        ASSERT_EQ(marks.read.size(), 2u);
+        for (const auto& [box, angle] : marks.read) EXPECT_EQ(angle, c.angle) << c.presses;
+        if (c.angle == 0) {
+            // Upright the pieces are the halves of the page box, as cut.
+            EXPECT_TRUE(sameBox(dialog.pieces()[0].box, {100, 200, 119, 219}));
+            continue;
+        }
+        // Turned, each piece is shrunk to its ink and mapped back: the
+        // mark's own box on the page.
+        const bool rightFirst = std::string(c.first) == "B";
+        EXPECT_TRUE(sameBox(dialog.pieces()[0].box, rightFirst ? TwoMarks::kRight : TwoMarks::kLeft)) << c.presses;
+        EXPECT_TRUE(sameBox(dialog.pieces()[1].box, rightFirst ? TwoMarks::kLeft : TwoMarks::kRight)) << c.presses;
+    }
+}
+
+TEST(DivideCharacter, TurningAwayDividersAsksFirst) {
+    for (const QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::Ok}) {
+        TwoMarks marks;
+        DivideCharacterDialog dialog(marks.image, TwoMarks::kPage, false, marks.reader());
+        dialog.clickAt(QPoint(20, 10));
+        ASSERT_EQ(dialog.dividers().size(), 1u);
+        QString asked;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            asked = box->text();
+            box->button(answer)->click();
+        });
+        dialog.findChild<QPushButton*>(QStringLiteral("1854"))->click();
+        EXPECT_EQ(asked, QString::fromUtf8("回転すると現在設定されている分割線は削除されます。\n回転しますか？"));
+        const bool turned = answer == QMessageBox::Ok;
+        EXPECT_EQ(dialog.angle(), turned ? 270 : 0);
+        EXPECT_EQ(dialog.dividers().size(), turned ? 0u : 1u);
+        EXPECT_EQ(dialog.pieces().size(), turned ? 0u : 2u);
+    }
 }
 
 }  // namespace
