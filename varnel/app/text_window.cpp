@@ -194,6 +194,7 @@ public:
     void layoutZoomEntered(int divisor) override {
         if (frame_.GetVisibleChildFrame(ChildKind::Picture) != nullptr) frame_.PictureFollowsTextZoom(divisor);
     }
+    void stepTextReduction(int step) override { frame_.StepTextReduction(step); }
     void storeDisplayMode(int mode) override {
         frame_.settings().textDisplayMode = mode == text::kLayoutDisplay ? kCmdTextLayoutDisplay : kCmdTextSimpleDisplay;
         // The display goes with the settings the checkpoint saves, so a

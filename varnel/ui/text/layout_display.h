@@ -21,6 +21,7 @@
 
 #include "document/table_file.h"  // for FltAreaRecord, TableCellRecord
 #include "textchar.h"             // for TextChar, TextRect
+#include "ui/text/text_view_host.h"  // for TextColors
 
 class QPainter;
 
@@ -58,6 +59,18 @@ struct LayoutLineCell {
     int area = 0;
     int row = 0;
     int column = kNoTableColumn;
+    // Western horizontal lines are proportional: each position starts at
+    // its character's box (positions without a box share the room between
+    // their neighbours), then the line's end. Empty on lines at a fixed
+    // pitch.
+    std::vector<double> offsets;
+
+    // Where position k starts along the line; k = the position count gives
+    // where the last one ends.
+    double alongAt(std::size_t k) const;
+    // The position boundary (0 to the position count) nearest to a point
+    // along the line.
+    int nearestBoundary(double along) const;
 };
 
 // Where a record stands in the layout, in page pixels: the top left corner
@@ -95,13 +108,10 @@ struct LayoutPaintStyle {
     // their sizes follow each line's characters.
     QFont japaneseFont;
     QFont westernFont;
-    QColor text{0, 0, 255};
+    // The text window's colours and colour mode: each character is drawn
+    // in the colour the plain display gives it.
+    TextColors colors;
     QColor background{255, 255, 255};
-    // The analysis results' colour mode: characters marked doubtful (1) or
-    // written by a correction (2) in their colours.
-    bool showAnalysis = false;
-    QColor doubtful{255, 0, 0};
-    QColor corrected{0, 0, 255};
     // The whole page image behind the text, its characters painted out in
     // the paper's colour so that only pictures, rules and marks remain;
     // without it the image shows in the figure areas only.
@@ -155,6 +165,7 @@ private:
     void placeLine(LayoutLineCell& line, std::span<const TextChar> records, std::span<const TextRect> rects,
                    const LayoutLineCell* previous) const;
     const document::FltAreaRecord* areaOf(int number) const;
+    static void fitToBoxes(LayoutLineCell& line, std::span<const TextChar> records, std::span<const TextRect> rects);
     void paintTables(QPainter& painter, double zoom) const;
     void paintLine(QPainter& painter, const LayoutLineCell& line, double zoom, const LayoutPaintStyle& style) const;
     // The page image with its characters painted out, at the zoom; made
