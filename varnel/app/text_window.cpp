@@ -468,16 +468,19 @@ void ApplyMultilingualFont(CMainFrame& frame) {
     window->view()->SetTextFont(fromLogFont(font));
 }
 
+text::DisplayFont EditorFontOf(const SettingsProfile& settings, bool western) {
+    return western ? displayFontOf(settings, "WWEditFontNameE", "WWEditFontStyleE", "WWEditFontBoldE", "WWEditFontItalicE")
+                   : displayFontOf(settings, "WWEditFontNameJ", "WWEditFontStyleJ", "WWEditFontBoldJ", "WWEditFontItalicJ");
+}
+
 void ApplyTextDisplaySettings(CMainFrame& frame, bool rebuildFonts) {
     auto* window = static_cast<text::CChildFrameText*>(frame.GetChildFrame(ChildKind::Text));
     text::COcrTxView* view = window != nullptr ? window->view() : nullptr;
     if (rebuildFonts) {
         const SettingsProfile& s = frame.settings();
         const text::DisplayFont simple = simpleDisplayFont(s);
-        const text::DisplayFont japanese =
-            displayFontOf(s, "WWEditFontNameJ", "WWEditFontStyleJ", "WWEditFontBoldJ", "WWEditFontItalicJ");
-        const text::DisplayFont western =
-            displayFontOf(s, "WWEditFontNameE", "WWEditFontStyleE", "WWEditFontBoldE", "WWEditFontItalicE");
+        const text::DisplayFont japanese = EditorFontOf(s, false);
+        const text::DisplayFont western = EditorFontOf(s, true);
         // The stored pages first; the page on show is then written again
         // by the view with its own (possibly edited) text.
         if (recognition::RecognitionWorkspace* workspace = frame.GetRecognition()) {
