@@ -195,6 +195,16 @@ public:
         if (frame_.GetVisibleChildFrame(ChildKind::Picture) != nullptr) frame_.PictureFollowsTextZoom(divisor);
     }
     void stepTextReduction(int step) override { frame_.StepTextReduction(step); }
+    int typefaceMode() const override { return frame_.settings().intValue(kSettingsSection, "字体表示"); }
+    std::optional<text::DisplayFont> typefaceFont(int typeface) const override {
+        const std::optional<TypefaceFont> font = RecognisedTypefaceFontOf(frame_.settings(), typeface);
+        if (!font) return std::nullopt;
+        text::DisplayFont display;
+        display.face = font->face;
+        display.weight = font->weight;
+        display.italic = font->italic != 0;
+        return display;
+    }
     void storeDisplayMode(int mode) override {
         frame_.settings().textDisplayMode = mode == text::kLayoutDisplay ? kCmdTextLayoutDisplay : kCmdTextSimpleDisplay;
         // The display goes with the settings the checkpoint saves, so a

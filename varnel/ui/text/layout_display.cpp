@@ -38,6 +38,10 @@ const QColor kFaintBorder(191, 191, 191);
 const QColor kAreaFrame(223, 223, 223);
 // The selection is inverted with this colour (XOR), as in the plain display.
 const QColor kSelectionXor(127, 0, 127);
+// Typeface reproduction modes ("字体表示").
+constexpr int kTypefaceByArea = 1;
+constexpr int kTypefaceByLine = 2;
+constexpr int kTypefaceByCharacter = 3;
 // A space's mark is this part of the font's height high.
 constexpr double kSpaceMarkHeight = 3.0 / 5;
 // The caret is this many screen pixels thick.
@@ -162,11 +166,13 @@ void LayoutDisplay::build(std::span<const TextChar> records, std::span<const Tex
         const TextChar& m = records[static_cast<std::size_t>(mark)];
         line.mark = mark;
         line.area = m.areaNo;
+        line.lineTypeface = m.typeface;
         const int block = blockAfter[static_cast<std::size_t>(mark)];
         const document::FltAreaRecord* area = areaOf(line.area);
         if (block >= 0) {
             const TextChar& b = records[static_cast<std::size_t>(block)];
             line.vertical = b.markByte == kVerticalMark;
+            line.blockTypeface = b.typeface;
             if (document::IsTableCellMark(b)) {
                 line.row = static_cast<std::uint16_t>(b.rectIndex) & 0xFF;
                 line.column = static_cast<std::uint16_t>(b.rectIndex) >> 8;
@@ -557,16 +563,28 @@ void LayoutDisplay::paintLine(QPainter& painter, const LayoutLineCell& line, dou
                               const LayoutPaintStyle& style) const {
     const bool western = line.script == kScriptWestern;
     const double size = line.charSize * zoom;
-    painter.setFont(lineFont(western ? style.westernFont : style.japaneseFont,
-                             size * (western ? kWesternFontScale : kAsianFontScale)));
+    // Japanese lines in their recognised typeface when it is reproduced.
+    const auto typefaceFont = [&](int typeface) -> const QFont* {
+        const bool known = typeface > 0 && typeface < static_cast<int>(style.typefaceFonts.size());
+        return known && style.typefaceFonts[static_cast<std::size_t>(typeface)] ? &*style.typefaceFonts[static_cast<std::size_t>(typeface)]
+                                                                               : nullptr;
+    };
+    const bool japanese = line.script == kScriptJapanese;
+    const int lineTypeface = style.typefaceMode == kTypefaceByArea   ? line.blockTypeface
+                             : style.typefaceMode == kTypefaceByLine ? line.lineTypeface
+                                                                     : 0;
+    const QFont* lineFace = japanese ? typefaceFont(lineTypeface) : nullptr;
+    const QFont lineBase = lineFont(western ? style.westernFont : lineFace != nullptr ? *lineFace : style.japaneseFont,
+                                    size * (western ? kWesternFontScale : kAsianFontScale));
+    painter.setFont(lineBase);
     const QColor textColour = QColorOfColorRef(style.colors.text);
     QColor runColour = textColour;
     const QColor markColour = ClassColour(style.colors, kLineFeedColorIndex);
     // Glyphs are placed by their advance and the font's ascent: centred in
     // their cell, Western letters on the cell's bottom line.
-    const QFontMetricsF metrics(painter.font());
-    const double baselineOffset = (metrics.ascent() - metrics.descent()) / 2;
+    QFontMetricsF metrics(painter.font());
     const auto drawCentred = [&](QPointF centre, const QString& glyph) {
+        const double baselineOffset = (metrics.ascent() - metrics.descent()) / 2;
         painter.drawText(QPointF(centre.x() - metrics.horizontalAdvance(glyph) / 2, centre.y() + baselineOffset), glyph);
     };
     // The code page the line's engine wrote its double-byte codes in.
@@ -605,6 +623,11 @@ void LayoutDisplay::paintLine(QPainter& painter, const LayoutLineCell& line, dou
         if (wide.empty()) continue;
         runColour = RecordTextColour(r, style.colors, runColour);
         painter.setPen(runColour);
+        if (japanese && style.typefaceMode == kTypefaceByCharacter) {
+            const QFont* face = typefaceFont(r.typeface);
+            painter.setFont(face != nullptr ? lineFont(*face, size * kAsianFontScale) : lineBase);
+            metrics = QFontMetricsF(painter.font());
+        }
         if (!line.vertical) {
             const QString glyph = QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size()));
             // A Western letter's ink starts at its box: the glyph's left

@@ -15,7 +15,9 @@
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -59,6 +61,10 @@ struct LayoutLineCell {
     int area = 0;
     int row = 0;
     int column = kNoTableColumn;
+    // The recognised typeface of the line (0 none, 1 to 4) as its line mark
+    // and as the block mark of its area or cell give it.
+    int lineTypeface = 0;
+    int blockTypeface = 0;
     // Western horizontal lines are proportional: each position starts at
     // its character's box (positions without a box share the room between
     // their neighbours), then the line's end. Empty on lines at a fixed
@@ -116,6 +122,12 @@ struct LayoutPaintStyle {
     // the paper's colour so that only pictures, rules and marks remain;
     // without it the image shows in the figure areas only.
     bool pageImageBehind = false;
+    // Typeface reproduction: 0 off, 1 each Japanese line in the typeface
+    // of its area, 2 in the typeface of its line, 3 each character in its
+    // own; typefaceFonts gives the face, weight and italic of typefaces 1
+    // to 4 (index 0 unused), sizes left out.
+    int typefaceMode = 0;
+    std::array<std::optional<QFont>, 5> typefaceFonts;
     bool showCaret = false;
     int selectionStart = 0, selectionEnd = 0;  // [start, end) record indexes
     int caret = 0;

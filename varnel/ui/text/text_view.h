@@ -340,6 +340,8 @@ private:
     int layoutHit(const QPoint& point) const;
     QPointF layoutPagePoint(const QPoint& point) const;
     void paintLayout(QPainter& painter);
+    // The recognised typefaces' fonts, when the settings reproduce them.
+    void setTypefaces(LayoutPaintStyle& style) const;
     bool layoutKeyPress(QKeyEvent* event);
     void layoutMousePress(QMouseEvent* event);
     void layoutMouseMove(QMouseEvent* event);

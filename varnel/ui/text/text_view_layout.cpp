@@ -188,12 +188,26 @@ void COcrTxView::PrintLayoutPage(QPainter& painter, const QSize& sheet) {
         style.westernFont.setFamily(QString::fromStdString(western.face));
     style.background = Qt::white;
     style.colors = m_host.colors();
+    setTypefaces(style);
     // The sheet shows the page image as the window does: behind the text
     // or in the figure areas.
     if (m_layout.pageImage().isNull()) m_layout.setPageImage(m_host.pageImage(m_doc.header().pageId));
     style.pageImageBehind = m_host.pageImageBehindText();
     style.showCaret = false;
     m_layout.paint(painter, scale, style);
+}
+
+void COcrTxView::setTypefaces(LayoutPaintStyle& style) const {
+    style.typefaceMode = m_host.typefaceMode();
+    if (style.typefaceMode == 0) return;
+    for (int typeface = 1; typeface < static_cast<int>(style.typefaceFonts.size()); ++typeface) {
+        const std::optional<DisplayFont> font = m_host.typefaceFont(typeface);
+        if (!font) continue;
+        QFont face(QString::fromStdString(font->face));
+        face.setWeight(static_cast<QFont::Weight>(std::clamp(font->weight, 1, 1000)));
+        face.setItalic(font->italic);
+        style.typefaceFonts[static_cast<std::size_t>(typeface)] = face;
+    }
 }
 
 void COcrTxView::paintLayout(QPainter& painter) {
@@ -218,6 +232,7 @@ void COcrTxView::paintLayout(QPainter& painter) {
     style.westernFont = fontOf(true);
     style.background = QColorOfColorRef(colors.background);
     style.colors = colors;
+    setTypefaces(style);
     style.pageImageBehind = m_host.pageImageBehindText();
     style.showCaret = hasFocus() && s.selStart == s.selEnd;
     style.caret = s.caret;

@@ -361,6 +361,43 @@ TEST(LayoutModel, WesternLinesStandOnTheirCharactersBoxes) {
     EXPECT_GT(markPixels, 20);
 }
 
+// Typeface reproduction: a Japanese line is drawn in the face of the
+// typeface its line mark (by line) or its area's block mark (by area)
+// carries, each character in its own typeface by character; off, in the
+// layout font.
+TEST(LayoutModel, JapaneseLinesTakeTheirRecognisedTypeface) {
+    constexpr int kGothic = 2, kMincho = 1;
+    ResultBuilder r;
+    addLine(r, "吾輩は猫である", 20, 20, 60, false, 56);
+    r.records.back().typeface = kGothic;  // the line mark
+    r.areaEnd(1);
+    r.records.back().typeface = kMincho;  // the area's block mark
+    for (TextChar& c : r.records)
+        if (c.leadByte != 0) c.typeface = kMincho;
+    r.control(kTextEnd);
+    LayoutDisplay layout;
+    layout.build(r.records, r.rects);
+    const QFont sans(QStringLiteral("Noto Sans Mono CJK JP")), serif(QStringLiteral("IPAMincho")),
+        other(QStringLiteral("Noto Serif CJK JP"));
+    const auto draw = [&](int mode, const QFont& japanese) {
+        QImage image(460, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        LayoutPaintStyle style;
+        style.japaneseFont = japanese;
+        style.typefaceMode = mode;
+        style.typefaceFonts[kMincho] = serif;
+        style.typefaceFonts[kGothic] = other;
+        layout.paint(painter, 1.0, style);
+        return image;
+    };
+    const QImage off = draw(0, sans);
+    EXPECT_NE(off, draw(0, serif)) << "the faces differ";
+    EXPECT_EQ(draw(1, sans), draw(0, serif)) << "by area: the block mark's typeface";
+    EXPECT_EQ(draw(2, sans), draw(0, other)) << "by line: the line mark's typeface";
+    EXPECT_EQ(draw(3, sans), draw(0, serif)) << "by character: each character's typeface";
+}
+
 class LayoutHost : public TextViewHost {
 public:
     int busyMode() const override { return 0; }
@@ -396,6 +433,16 @@ public:
     void stepTextReduction(int step) override {
         if (zoomed != nullptr) zoomed->SetZoom(StepTextZoomDivisor(zoomed->zoomDivisor(), step));
     }
+    int typefaceMode() const override { return typefaces; }
+    std::optional<DisplayFont> typefaceFont(int typeface) const override {
+        const auto found = typefaceFaces.find(typeface);
+        if (found == typefaceFaces.end()) return std::nullopt;
+        DisplayFont font;
+        font.face = found->second;
+        return font;
+    }
+    int typefaces = 0;
+    std::map<int, std::string> typefaceFaces;
     COcrTxView* zoomed = nullptr;
     TextColors textColors;
     QImage image;  // the page image; none unless a test gives one

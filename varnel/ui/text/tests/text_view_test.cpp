@@ -99,6 +99,8 @@ public:
     int textReduction() const override { return 1; }
     void layoutZoomEntered(int) override {}
     void stepTextReduction(int) override {}
+    int typefaceMode() const override { return 0; }
+    std::optional<DisplayFont> typefaceFont(int) const override { return std::nullopt; }
     void setPageImageBehindText(bool on) override { behindText = on; }
     int displayMode = kPlainDisplay;
     void caretMoved() override { ++caretMoves; }
