@@ -38,6 +38,13 @@ const QColor kFaintBorder(191, 191, 191);
 const QColor kAreaFrame(223, 223, 223);
 // The selection is inverted with this colour (XOR), as in the plain display.
 const QColor kSelectionXor(127, 0, 127);
+// Separator kinds and their pens; kinds above the last are not drawn.
+constexpr int kSeparatorFaint = 0;
+constexpr int kSeparatorSolid = 1;
+constexpr int kSeparatorDotted = 2;
+constexpr int kSeparatorThick = 3;
+constexpr int kSeparatorDouble = 4;
+constexpr int kLastDrawnSeparatorKind = 100;
 // Typeface reproduction modes ("字体表示").
 constexpr int kTypefaceByArea = 1;
 constexpr int kTypefaceByLine = 2;
@@ -671,6 +678,37 @@ QRgb surroundingColour(const QImage& image, const QRect& box) {
 
 }  // namespace
 
+void LayoutDisplay::paintSeparators(QPainter& painter, double zoom) const {
+    painter.save();
+    for (const document::SeparatorRecord& separator : m_separators) {
+        if (separator.kind < kSeparatorFaint || separator.kind > kLastDrawnSeparatorKind) continue;
+        const QColor colour = QColorOfColorRef(static_cast<std::uint32_t>(separator.letterColor) & 0xFFFFFF);
+        QPen pen(colour, 1);
+        pen.setCosmetic(true);
+        switch (separator.kind) {
+        case kSeparatorFaint: pen.setColor(kFaintBorder); break;
+        case kSeparatorDotted: pen.setStyle(Qt::DotLine); break;
+        case kSeparatorThick: pen.setWidth(2); break;
+        case kSeparatorSolid:
+        case kSeparatorDouble: break;
+        default: pen.setColor(kAreaFrame); break;  // the pen of the area frames
+        }
+        painter.setPen(pen);
+        const QPointF from(separator.left * zoom, separator.top * zoom), to(separator.right * zoom, separator.bottom * zoom);
+        if (separator.kind != kSeparatorDouble) {
+            painter.drawLine(from, to);
+            continue;
+        }
+        // Two lines a pixel either side: beside a line taller than wide,
+        // above and below any other.
+        const bool upright = std::abs(separator.bottom - separator.top) > std::abs(separator.right - separator.left);
+        const QPointF side = upright ? QPointF(1, 0) : QPointF(0, 1);
+        painter.drawLine(from - side, to - side);
+        painter.drawLine(from + side, to + side);
+    }
+    painter.restore();
+}
+
 const QImage& LayoutDisplay::backdrop(double zoom) const {
     if (!m_backdrop.isNull() && m_backdropZoom == zoom) return m_backdrop;
     QImage page = m_image.convertToFormat(QImage::Format_RGB32);
@@ -708,6 +746,7 @@ void LayoutDisplay::paint(QPainter& painter, double zoom, const LayoutPaintStyle
         }
     }
     paintTables(painter, zoom);
+    paintSeparators(painter, zoom);
     const QRectF clip = painter.clipBoundingRect();
     for (const LayoutLineCell& line : m_lines) {
         if (line.positions.empty()) continue;

@@ -21,6 +21,7 @@
 #include <span>
 #include <vector>
 
+#include "document/layout_engine.h"  // for SeparatorRecord
 #include "document/table_file.h"  // for FltAreaRecord, TableCellRecord
 #include "textchar.h"             // for TextChar, TextRect
 #include "ui/text/text_view_host.h"  // for TextColors
@@ -139,6 +140,9 @@ public:
     // has none) and its image (null when it is not at hand); kept for the
     // builds that follow.
     void setPageTables(std::vector<document::FltAreaRecord> areas, std::vector<document::TableCellRecord> cells);
+    // The separators layout found on the page (kinds 0 to 100; others are
+    // not drawn).
+    void setSeparators(std::vector<document::SeparatorRecord> separators) { m_separators = std::move(separators); }
     void setPageImage(QImage image);
     // Builds the lines of the page. records end with the end record; rects
     // is indexed by the records' rectangle index (entry 0 unused).
@@ -179,6 +183,7 @@ private:
     const document::FltAreaRecord* areaOf(int number) const;
     static void fitToBoxes(LayoutLineCell& line, std::span<const TextChar> records, std::span<const TextRect> rects);
     void paintTables(QPainter& painter, double zoom) const;
+    void paintSeparators(QPainter& painter, double zoom) const;
     void paintLine(QPainter& painter, const LayoutLineCell& line, double zoom, const LayoutPaintStyle& style) const;
     // The page image with its characters painted out, at the zoom; made
     // when first drawn and kept until the image, the records or the zoom
@@ -188,6 +193,7 @@ private:
     std::vector<TextChar> m_records;
     std::vector<document::FltAreaRecord> m_areas;
     std::vector<document::TableCellRecord> m_cells;
+    std::vector<document::SeparatorRecord> m_separators;
     std::vector<LayoutLineCell> m_lines;
     std::vector<TextRect> m_characterBoxes;
     QRectF m_cellHighlight;

@@ -28,6 +28,8 @@ constexpr int kCaretMargin = 4;
 constexpr int kScrollLineStep = 20;
 // Index of the candidate Ctrl+Page Down takes.
 constexpr int kTenthCandidate = 9;
+// The table file's separators of kinds 0 to 100, the ones drawn.
+constexpr int kDrawnSeparators = 1;
 // The text zoom's step, in percent of the page's size, for the zoom tool
 // and Ctrl with the wheel.
 constexpr int kZoomStepPercent = 10;
@@ -102,13 +104,16 @@ void COcrTxView::layoutWheel(QWheelEvent* event) {
 
 void COcrTxView::loadLayoutPage() {
     std::vector<document::FltAreaRecord> areas;
+    std::vector<document::SeparatorRecord> separators;
     document::CTableFld table;
     std::string path;
     if (m_textPages.GetTableFilePath(path, m_textPages.GetCurrentTextPage()) == 1) {
         document::LoadFltAreaRecords(areas, path);
         table.LoadCells(path, false);
+        document::LoadFltSeparators(separators, path, kDrawnSeparators);
     }
     m_layout.setPageTables(std::move(areas), table.cells());
+    m_layout.setSeparators(std::move(separators));
     m_layout.setPageImage(m_host.pageImage(m_doc.header().pageId));
 }
 

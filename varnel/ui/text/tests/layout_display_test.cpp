@@ -398,6 +398,46 @@ TEST(LayoutModel, JapaneseLinesTakeTheirRecognisedTypeface) {
     EXPECT_EQ(draw(3, sans), draw(0, serif)) << "by character: each character's typeface";
 }
 
+// The separators layout found: each kind in its pen and the separator's
+// colour (kind 0 faint grey, 2 dotted, 3 two pixels thick, 4 double), kinds
+// above 100 not drawn.
+TEST(LayoutModel, SeparatorsAreDrawnInTheirKindsPens) {
+    ResultBuilder r;
+    r.control(kTextEnd);
+    LayoutDisplay layout;
+    layout.setPageTables({document::FltAreaRecord{1, 'd', 0, 0, 0, 0, 399, 399, 0, 0}}, {});
+    constexpr std::int32_t kRed = 0x0000FF;
+    layout.setSeparators({{20, 20, 20, 380, kRed, 0},
+                          {60, 20, 60, 380, kRed, 1},
+                          {100, 20, 100, 380, kRed, 2},
+                          {140, 20, 140, 380, kRed, 3},
+                          {180, 20, 180, 380, kRed, 4},
+                          {220, 20, 220, 380, kRed, 101}});
+    layout.build(r.records, r.rects);
+    QImage image(400, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        layout.paint(painter, 1.0, LayoutPaintStyle{});
+    }
+    // The pixels of one column of the image along a separator.
+    const auto column = [&](int x, QRgb colour) {
+        int n = 0;
+        for (int y = 20; y <= 380; ++y) n += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+        return n;
+    };
+    const QRgb red = qRgb(255, 0, 0), grey = qRgb(191, 191, 191);
+    EXPECT_GT(column(20, grey), 300) << "kind 0: faint grey";
+    EXPECT_GT(column(60, red), 300) << "kind 1: solid";
+    EXPECT_GT(column(100, red), 100) << "kind 2: dotted";
+    EXPECT_LT(column(100, red), 300);
+    EXPECT_GT(column(140, red) + column(141, red) + column(139, red), 600) << "kind 3: two pixels";
+    EXPECT_GT(column(179, red), 300) << "kind 4: a line left";
+    EXPECT_GT(column(181, red), 300) << "and right";
+    EXPECT_EQ(column(180, red), 0);
+    EXPECT_EQ(column(220, red), 0) << "kind 101 not drawn";
+}
+
 class LayoutHost : public TextViewHost {
 public:
     int busyMode() const override { return 0; }
