@@ -602,6 +602,7 @@ void LayoutDisplay::paintLine(QPainter& painter, const LayoutLineCell& line, dou
         const double across = line.across * zoom;
         const QRectF cell = line.vertical ? QRectF(across, along, size, size) : QRectF(along, across, size, size);
         if (isControl(r, kTextTab)) continue;
+        if (!style.controlMarks && (isSpaceRecord(r, line.script) || isControl(r, kTextLineFeed))) continue;
         if (isSpaceRecord(r, line.script)) {
             // The space mark: an outline half as wide as high, in the lower
             // three fifths of the character's height.

@@ -129,6 +129,8 @@ struct LayoutPaintStyle {
     // to 4 (index 0 unused), sizes left out.
     int typefaceMode = 0;
     std::array<std::optional<QFont>, 5> typefaceFonts;
+    // The marks of spaces and line feeds (not in a PDF made of the page).
+    bool controlMarks = true;
     bool showCaret = false;
     int selectionStart = 0, selectionEnd = 0;  // [start, end) record indexes
     int caret = 0;

@@ -257,7 +257,9 @@ public:
 
     // The page as the layout display draws it, fitted to the device's
     // sheet (text_view_layout.cpp).
-    void PrintLayoutPage(QPainter& painter, const QSize& sheet);
+    // Through the PDF printer driver the page carries its text alone: no
+    // marks of spaces or line feeds.
+    void PrintLayoutPage(QPainter& painter, const QSize& sheet, bool throughPdfDriver = false);
 
     PlainTextEngine& engine() { return *m_engine; }
     const PlainTextEngine& engine() const { return *m_engine; }

@@ -178,7 +178,7 @@ void COcrTxView::SyncLayoutScroll(int x, int y, double zoom) {
     verticalScrollBar()->setValue(static_cast<int>(y / zoom * m_zoom));
 }
 
-void COcrTxView::PrintLayoutPage(QPainter& painter, const QSize& sheet) {
+void COcrTxView::PrintLayoutPage(QPainter& painter, const QSize& sheet, bool throughPdfDriver) {
     if (!layoutShown()) return;
     const QSize page = m_layout.pageSize();
     if (page.isEmpty()) return;
@@ -198,6 +198,7 @@ void COcrTxView::PrintLayoutPage(QPainter& painter, const QSize& sheet) {
     // or in the figure areas.
     if (m_layout.pageImage().isNull()) m_layout.setPageImage(m_host.pageImage(m_doc.header().pageId));
     style.pageImageBehind = m_host.pageImageBehindText();
+    style.controlMarks = !throughPdfDriver;
     style.showCaret = false;
     m_layout.paint(painter, scale, style);
 }

@@ -355,10 +355,22 @@ TEST(LayoutModel, WesternLinesStandOnTheirCharactersBoxes) {
     }
     // The space's mark in the line-feed colour (light grey) fills the gap's start.
     const QColor mark = ClassColour(TextColors{}, kLineFeedColorIndex);
-    int markPixels = 0;
-    for (int y = 40; y <= 100; ++y)
-        for (int x = 207; x < 235; ++x) markPixels += image.pixelColor(x, y) == mark;
-    EXPECT_GT(markPixels, 20);
+    const auto markPixels = [&] {
+        int n = 0;
+        for (int y = 40; y <= 100; ++y)
+            for (int x = 207; x < 235; ++x) n += image.pixelColor(x, y) == mark;
+        return n;
+    };
+    EXPECT_GT(markPixels(), 20);
+    // A PDF made of the page carries no marks.
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        LayoutPaintStyle style;
+        style.controlMarks = false;
+        layout.paint(painter, 1.0, style);
+    }
+    EXPECT_EQ(markPixels(), 0);
 }
 
 // Typeface reproduction: a Japanese line is drawn in the face of the
