@@ -69,6 +69,10 @@ constexpr int kMailAddresses = 5;
 // double-quoted, Shift-JIS (its text encoding number 64), as the CSV
 // writer writes it.
 constexpr char kCsvImportFilter[] = "--infilter=CSV:44,34,64";
+// The import filters of a quick reading's UTF-8 text: Writer's plain text,
+// and Calc's delimited text with tabs between cells (76: UTF-8).
+constexpr char kQuickTextFilter[] = "--infilter=Text (encoded):UTF8,LF,,,";
+constexpr char kQuickSheetFilter[] = "--infilter=CSV:9,34,76";
 
 constexpr char kNoCloudInstalled[] = "転送するクラウドがインストールされていません。";
 constexpr char kNoCloudChosen[] = "転送先を指定してください。";
@@ -724,6 +728,29 @@ bool RouteTransferCommand(CMainFrame& frame, unsigned id, int code, void* extra)
     }
     if (code != CN_COMMAND) return false;
     if (enabled) Transfer(frame, *workspace, *command).run();
+    return true;
+}
+
+bool TransferQuickResult(CMainFrame& frame, const QString& text, QuickResultTarget target) {
+    const auto fail = [&](const std::string& why) {
+        win::messageBoxUtf8(frame.GetSafeHwnd(), why.c_str(), LoadMessageString(kIdsAppTitle).c_str(),
+                            MB_OK | MB_ICONERROR);
+        return false;
+    };
+    const std::string program = FindExternalProgram(kOfficeSuite);
+    if (program.empty()) return fail(std::string(kTransferFailed) + kProgramNeeded + kOfficeSuite.name);
+    const bool word = target == QuickResultTarget::kWord;
+    QTemporaryFile file(QDir(QString::fromStdString(MakeWorkFilePath(""))).filePath(QString::fromUtf8(kWorkFilePrefix)) +
+                        QStringLiteral("XXXXXX") + (word ? QStringLiteral(".txt") : QStringLiteral(".csv")));
+    file.setAutoRemove(false);
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (!file.open() || file.write(lines.toUtf8()) < 0 || !file.flush()) return fail(kTransferFailed);
+    const std::string path = file.fileName().toStdString();
+    file.close();
+    const std::vector<std::string> arguments = word ? std::vector<std::string>{"--writer", kQuickTextFilter, "-n", path}
+                                                    : std::vector<std::string>{"--calc", kQuickSheetFilter, "-n", path};
+    if (!StartExternalProgram(program, arguments)) return fail(kTransferFailed);
     return true;
 }
 

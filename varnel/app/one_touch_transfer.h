@@ -10,12 +10,23 @@
 // file of the service's output type and hand it to the service's plug-in.
 #pragma once
 
+#include <QString>
+
 namespace varnel {
 
 class CMainFrame;
 
+// The office programs a quick reading's text is handed to.
+enum class QuickResultTarget { kWord, kExcel };
+
 // The transfer commands, answered whichever window is active: true when id
 // is one of them (its state set, or the transfer run).
 bool RouteTransferCommand(CMainFrame& frame, unsigned id, int code, void* extra);
+
+// A quick reading's text opened in the office suite as a new, untitled
+// document: Writer for Word, a Calc sheet for Excel (a line a row, tabs
+// between cells). False after the failure message when the suite is not
+// installed or the transfer file cannot be written.
+bool TransferQuickResult(CMainFrame& frame, const QString& text, QuickResultTarget target);
 
 }  // namespace varnel

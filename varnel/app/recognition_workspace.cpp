@@ -788,6 +788,17 @@ PatternFileResult RecognitionWorkspace::LearnPattern(const RECT& box, const std:
     return userPatterns().Register(sjisCharacter, pattern);
 }
 
+int RecognitionWorkspace::ScreenAreaLanguage() const {
+    // The quick reading knows Japanese and English: the Asian languages
+    // read as Japanese, the European ones as English.
+    const int language = parts_->attributes.defaults().language;
+    constexpr int kAsianLanguages = 3;  // simplified and traditional Chinese, Korean
+    constexpr int kLastEnglishLike = 1011;
+    if (language > kLanguageAsianBase && language <= kLanguageAsianBase + kAsianLanguages) return kLanguageJapanese;
+    if (language > kLastEnglishLike) return kLanguageEnglish;
+    return language;
+}
+
 int RecognitionWorkspace::RecognizeScreenArea(const QImage& area, int dpi, bool enlarge, std::string& sjis) {
     sjis.clear();
     constexpr int kFailed = -1;
@@ -815,15 +826,8 @@ int RecognitionWorkspace::RecognizeScreenArea(const QImage& area, int dpi, bool 
             out[3 * x + 2] = in[3 * x];
         }
     }
-    // The quick reading knows Japanese and English: the Asian languages
-    // read as Japanese, the European ones as English.
     FldAttr attributes = parts_->attributes.defaults();
-    constexpr int kAsianLanguages = 3;  // simplified and traditional Chinese, Korean
-    constexpr std::int16_t kLastEnglishLike = 1011;
-    if (attributes.language > kLanguageAsianBase && attributes.language <= kLanguageAsianBase + kAsianLanguages)
-        attributes.language = kLanguageJapanese;
-    else if (attributes.language > kLastEnglishLike)
-        attributes.language = kLanguageEnglish;
+    attributes.language = static_cast<decltype(attributes.language)>(ScreenAreaLanguage());
     std::vector<TextChar> text;
     const int result = parts_->library.instantRecognize(picture, attributes, text);
     if (result == 0) document::CopyTextRecordsCrLf(text, sjis);

@@ -218,6 +218,9 @@ public:
     // (Shift-JIS, lines ending in CR LF) into sjis; 0 done, else the layout
     // library's failure.
     int RecognizeScreenArea(const QImage& area, int dpi, bool enlarge, std::string& sjis);
+    // The language that quick reading reads in: the current area
+    // attributes' language, reduced to Japanese or English.
+    int ScreenAreaLanguage() const;
     // A box of the page shown (its 1-bit layout image), for the dividing
     // dialog to show; null when no page is shown or the box leaves it.
     QImage PageImagePiece(const RECT& box);

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QMainWindow>
 #include <QToolBar>
+#include <algorithm>
 
 #include <filesystem>
 #include <optional>
@@ -14,11 +15,12 @@
 
 #include "app/main_bars.h"
 #include "app/main_frame.h"
+#include "app/one_touch_transfer.h"  // for TransferQuickResult
 #include "app/recognition_workspace.h"
+#include "app/text_window.h"        // for EditorFontOf
 #include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"       // for kCmdScreenCapture, kIdMainToolBar
 #include "base/messages.h"          // for LoadMessageString, kStoreFullMessage
-#include "base/window_settings.h"   // for TextFontOf
 #include "codepage.h"               // for win::sjisToUtf8
 #include "document/page_store.h"    // for kMaxPages
 #include "msgbox.h"
@@ -48,6 +50,8 @@ constexpr int kCaptureRecognised = 1;
 constexpr int kJapaneseEngine = 0;
 // "DisplayCaptureTarget": 0 the picture window; the others go by the clipboard.
 constexpr int kTargetPictureWindow = 0;
+constexpr int kTargetWord = 2;
+constexpr int kTargetExcel = 3;
 // An image area smaller than this on either side is refused (pixels).
 constexpr int kSmallestImageArea = 50;
 // An area to read at once smaller than this on either side is refused (pixels).
@@ -193,18 +197,27 @@ void CMainFrame::CaptureAndRecognize(int target, const std::function<void()>& sh
         }
         m_nOperationStatus = kCaptured;
         const QString text = QString::fromStdString(win::sjisToUtf8(sjis));
+        const auto transfer = [this](int office, const QString& result) {
+            TransferQuickResult(*this, result,
+                                office == QuickResultDialog::kToExcel ? QuickResultTarget::kExcel : QuickResultTarget::kWord);
+        };
         if (target != kTargetPictureWindow) {
-            // The text waits on the clipboard (the office programs of the
-            // other targets have no counterpart here), and the next area is
-            // captured.
+            // The text goes to the clipboard, and to Word or Excel for
+            // those targets, and the next area is captured.
             QApplication::clipboard()->setText(text);
+            if (target == kTargetWord) transfer(QuickResultDialog::kToWord, text);
+            if (target == kTargetExcel) transfer(QuickResultDialog::kToExcel, text);
             PostMessage(WM_COMMAND, kCmdScreenCapture, 0);
             return;
         }
-        const TextFontSetting setting = TextFontOf(m_settings);
-        QFont font(QString::fromStdString(setting.face));
-        if (setting.pointSize > 0) font.setPointSize(setting.pointSize);
-        QuickResultDialog result(text, QPoint(area.center().x(), area.bottom() + 1), font);
+        // The text editor's font of the language read: Japanese, or the
+        // Western one for the other engines and languages.
+        const bool western = engineMode() != kJapaneseEngine || (m_recognition && m_recognition->ScreenAreaLanguage() != 0);
+        const text::DisplayFont editorFont = EditorFontOf(m_settings, western);
+        QFont font(QString::fromStdString(editorFont.face));
+        font.setWeight(static_cast<QFont::Weight>(std::clamp(editorFont.weight, 1, 1000)));
+        font.setItalic(editorFont.italic);
+        QuickResultDialog result(text, QPoint(area.center().x(), area.bottom() + 1), font, transfer);
         if (result.exec() != QDialog::Accepted) {
             showAgain();
             return;

@@ -198,6 +198,17 @@ public:
     void layoutZoomEntered(int divisor) override {
         if (frame_.GetVisibleChildFrame(ChildKind::Picture) != nullptr) frame_.PictureFollowsTextZoom(divisor);
     }
+    void stepTextReduction(int step) override { frame_.StepTextReduction(step); }
+    int typefaceMode() const override { return frame_.settings().intValue(kSettingsSection, "字体表示"); }
+    std::optional<text::DisplayFont> typefaceFont(int typeface) const override {
+        const std::optional<TypefaceFont> font = RecognisedTypefaceFontOf(frame_.settings(), typeface);
+        if (!font) return std::nullopt;
+        text::DisplayFont display;
+        display.face = font->face;
+        display.weight = font->weight;
+        display.italic = font->italic != 0;
+        return display;
+    }
     void storeDisplayMode(int mode) override {
         frame_.settings().textDisplayMode = mode == text::kLayoutDisplay ? kCmdTextLayoutDisplay : kCmdTextSimpleDisplay;
         // The display goes with the settings the checkpoint saves, so a
@@ -484,16 +495,19 @@ void ApplyMultilingualFont(CMainFrame& frame) {
     window->view()->SetTextFont(fromLogFont(font));
 }
 
+text::DisplayFont EditorFontOf(const SettingsProfile& settings, bool western) {
+    return western ? displayFontOf(settings, "WWEditFontNameE", "WWEditFontStyleE", "WWEditFontBoldE", "WWEditFontItalicE")
+                   : displayFontOf(settings, "WWEditFontNameJ", "WWEditFontStyleJ", "WWEditFontBoldJ", "WWEditFontItalicJ");
+}
+
 void ApplyTextDisplaySettings(CMainFrame& frame, bool rebuildFonts) {
     auto* window = static_cast<text::CChildFrameText*>(frame.GetChildFrame(ChildKind::Text));
     text::COcrTxView* view = window != nullptr ? window->view() : nullptr;
     if (rebuildFonts) {
         const SettingsProfile& s = frame.settings();
         const text::DisplayFont simple = simpleDisplayFont(s);
-        const text::DisplayFont japanese =
-            displayFontOf(s, "WWEditFontNameJ", "WWEditFontStyleJ", "WWEditFontBoldJ", "WWEditFontItalicJ");
-        const text::DisplayFont western =
-            displayFontOf(s, "WWEditFontNameE", "WWEditFontStyleE", "WWEditFontBoldE", "WWEditFontItalicE");
+        const text::DisplayFont japanese = EditorFontOf(s, false);
+        const text::DisplayFont western = EditorFontOf(s, true);
         // The stored pages first; the page on show is then written again
         // by the view with its own (possibly edited) text.
         if (recognition::RecognitionWorkspace* workspace = frame.GetRecognition()) {

@@ -4,6 +4,8 @@
 // tiling with the picture window).
 #pragma once
 
+#include "ui/text/text_view_host.h"  // for DisplayFont
+
 namespace varnel::document {
 class COcrTxDoc;
 class CTextPage;
@@ -17,6 +19,7 @@ class CChildFrameText;
 namespace varnel {
 
 class CMainFrame;
+class SettingsProfile;
 
 // Makes the text window in frame's area for the document (which shows the
 // text pages of textPages, saved through saves) and registers it as the
@@ -44,6 +47,9 @@ void ApplyMultilingualFont(CMainFrame& frame);
 // every text page and to the page on show; the text window is redrawn in
 // the settings' colours either way.
 void ApplyTextDisplaySettings(CMainFrame& frame, bool rebuildFonts);
+// The text editor's (the layout display's) Japanese or Western font of
+// the settings; its size follows the text it shows.
+text::DisplayFont EditorFontOf(const SettingsProfile& settings, bool western);
 
 // A click on a picture page without areas asks for its text: the text
 // window, when it is shown, puts its caret on the character whose image

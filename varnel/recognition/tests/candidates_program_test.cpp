@@ -178,15 +178,30 @@ TEST_F(CandidatesProgram, TheRightButtonAndCtrlKChooseTheRightCandidateThatIsSav
     const int rectIndex = view->engine().records()[static_cast<std::size_t>(misread)].rectIndex;
     clickOn(*view, misread);
 
-    // The right button: the menu of the character under the pointer.
-    whenPopupUp([](QMenu& menu) {
+    // The right button: the menu of the character under the pointer, with
+    // the character's image cut from the page.
+    QImage shownImage;
+    whenPopupUp([&](QMenu& menu) {
         if (const char* shot = std::getenv("VARNEL_CANDIDATE_SCREENSHOT"))
             EXPECT_EQ(std::system(("import -window root " + std::string(shot)).c_str()), 0);
+        if (auto* label = menu.findChild<QLabel*>(QStringLiteral("CharacterImage"))) shownImage = label->pixmap().toImage();
         chooseCandidate(menu, "檬");
     });
     QTest::mouseClick(view->viewport(), Qt::RightButton, {}, pointOf(*view, misread));
     ASSERT_TRUE(QTest::qWaitFor([&] { return recordAfter(*view, "檸", "檬") == misread; }, kWaitMs)) << pageText(*view);
     EXPECT_EQ(view->engine().records()[static_cast<std::size_t>(misread)].rectIndex, rectIndex) << "the box is kept";
+    // The image against the box of the page file, read by ImageMagick.
+    ASSERT_FALSE(shownImage.isNull()) << "the menu shows the character's image";
+    const TextRect box = doc().charRects()[static_cast<std::size_t>(rectIndex)];
+    const QTemporaryDir converted;
+    const std::string png = converted.path().toStdString() + "/page.png";
+    ASSERT_EQ(std::system(("convert " + fixture("misread_page1.tif") + " " + png).c_str()), 0);
+    const QImage cut = QImage(QString::fromStdString(png)).copy(QRect(QPoint(box.left, box.top), QPoint(box.right, box.bottom)));
+    ASSERT_EQ(shownImage.size(), cut.size()) << "a character of a page at 400 dpi keeps its pixels";
+    int differing = 0;
+    for (int y = 0; y < cut.height(); ++y)
+        for (int x = 0; x < cut.width(); ++x) differing += qGray(shownImage.pixel(x, y)) != qGray(cut.pixel(x, y));
+    EXPECT_EQ(differing, 0);
 
     // Undone with Ctrl+Z, then Ctrl+K on the character at the caret.
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);

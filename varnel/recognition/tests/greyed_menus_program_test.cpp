@@ -134,6 +134,20 @@ constexpr GreyedItem kGreyed[] = {
     {kCmdAddToReplaceList, kCmdAddToReplaceList, kAll, "no text selected in the text window"},
     {kCmdPasteResult, kCmdPasteResult, kBoth, "no recognised text to hand back to the automation client"},
     {kCmdTrainingStart, kCmdTrainingStart, kAutomation, "the training is not offered to an automation client"},
+    // The picture and text windows' own buttons.
+    {picture::kCmdUndoLayout, picture::kCmdUndoLayout, kAll, "no layout step to undo"},
+    {picture::kCmdRedoLayout, picture::kCmdRedoLayout, kAll, "no undone layout step to redo"},
+    {picture::kCmdUndoImageEdit, picture::kCmdUndoImageEdit, kAll, "no image edit to undo"},
+    {kCmdOverlayFont, kCmdOverlayFont, kAll, "the text is not shown over the picture"},
+    {kCmdClearAreas, kCmdClearAreas, kPageShown, "the page has no areas yet"},
+    {picture::kCmdRenumberAreas, picture::kCmdRenumberAreas, kPageShown, "the page has no areas yet"},
+    {picture::kCmdSeparatorTool, picture::kCmdSeparatorTool, kPageShown, "the page has no areas yet"},
+    {picture::kCmdTableCellNumbers, picture::kCmdTableCellNumbers, kPageShown, "the page has no areas yet"},
+    {picture::kCmdAreaNumbers, picture::kCmdAreaNumbers, kPageShown, "the page has no areas yet"},
+    {kCmdAreaDeletion, kCmdAreaDeletion, kPageShown, "the page has no areas yet"},
+    {text::kCmdWebSearch, text::kCmdWebSearch, kTextShown, "no text selected to search for"},
+    {kCmdChooseCandidateFirst, kCmdChooseCandidateLast, kTextShown,
+     "no candidates read for the caret's character (the bar fills as the caret moves onto characters)"},
 };
 
 // Enabled commands the walk that runs them leaves out, and why.
@@ -216,11 +230,17 @@ protected:
         if ((state & kAutomation) == 0) EXPECT_FALSE(greyed.empty()) << "the menus were walked";
         for (const ShownItem& item : greyed)
             EXPECT_TRUE(explained(item.id, state)) << item.id << " " << item.path << " is greyed with no stated reason";
-        // The buttons of the main window's own bars, once the program's idle
-        // pass (which the test's event loop does not make) brought them up
-        // to date; a drop-down button's choices are menu commands.
+        // The buttons of every bar, the main window's own and those of the
+        // picture and text windows inside it, once the program's idle pass
+        // (which the test's event loop does not make) brought them up to
+        // date; a drop-down button's choices are menu commands. A step the
+        // page started meanwhile (its layout) greys the picture's tools
+        // until it ends.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frame->GetBusyMode() == kBusyIdle; }, kWindowWaitMs));
         app.OnIdle(0);
-        for (QToolBar* bar : frame->mainWindow()->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) {
+        for (QToolBar* bar : frame->mainWindow()->findChildren<QToolBar*>()) {
+            // A window that is not shown shows no buttons.
+            if (bar->parentWidget() != frame->mainWindow() && !bar->isVisible()) continue;
             for (QAction* action : bar->actions()) {
                 const unsigned id = commandIdOf(action);
                 if (id == 0 || !action->isVisible() || action->isEnabled() || action->menu() != nullptr) continue;

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -25,8 +27,9 @@ constexpr int kMinimumButtonHeights = 5;
 
 }  // namespace
 
-QuickResultDialog::QuickResultDialog(const QString& text, QPoint anchor, const QFont& font, QWidget* parent)
-    : QDialog(parent) {
+QuickResultDialog::QuickResultDialog(const QString& text, QPoint anchor, const QFont& font,
+                                     std::function<void(int, const QString&)> transfer, QWidget* parent)
+    : QDialog(parent), m_transfer(std::move(transfer)) {
     setWindowTitle(QString::fromUtf8("認識結果"));
     m_text = new QPlainTextEdit(text, this);
     m_text->setObjectName(QStringLiteral("ResultText"));
@@ -36,14 +39,14 @@ QuickResultDialog::QuickResultDialog(const QString& text, QPoint anchor, const Q
     auto* end = new QPushButton(QString::fromUtf8("終了(&C)"), this);
     connect(m_again, &QPushButton::clicked, this, &QDialog::accept);
     connect(end, &QPushButton::clicked, this, &QDialog::reject);
-    // The office programs the text could also be handed to have no
-    // counterpart here, so the clipboard is the one icon button.
-    m_copy = new QToolButton(this);
-    m_copy->setText(QString::fromUtf8("クリップボード"));
-    m_copy->setToolTip(QString::fromUtf8("クリップボードへ貼り付け"));
-    m_copy->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    m_copy->setFixedSize(kIconButtonSide, kIconButtonSide);
+    m_word = iconButton("Wordへ転送(&W)", "Wordへ貼り付け", QIcon::fromTheme(QStringLiteral("x-office-document")));
+    m_excel = iconButton("Excelへ転送(&E)", "Excelへ貼り付け", QIcon::fromTheme(QStringLiteral("x-office-spreadsheet")));
+    m_copy = iconButton("クリップボード", "クリップボードへ貼り付け", style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    connect(m_word, &QToolButton::clicked, this, [this] { TransferText(kToWord); });
+    connect(m_excel, &QToolButton::clicked, this, [this] { TransferText(kToExcel); });
     connect(m_copy, &QToolButton::clicked, this, &QuickResultDialog::copyToClipboard);
+    m_word->setVisible(static_cast<bool>(m_transfer));
+    m_excel->setVisible(static_cast<bool>(m_transfer));
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(kGap, kGap, kGap, kGap);
@@ -55,7 +58,13 @@ QuickResultDialog::QuickResultDialog(const QString& text, QPoint anchor, const Q
     buttons->addStretch();
     layout->addWidget(m_text, 0, 0);
     layout->addLayout(buttons, 0, 1);
-    layout->addWidget(m_copy, 1, 0, Qt::AlignRight);
+    auto* icons = new QHBoxLayout;
+    icons->setSpacing(kGap);
+    icons->addWidget(m_word);
+    icons->addWidget(m_excel);
+    icons->addStretch();
+    icons->addWidget(m_copy);
+    layout->addLayout(icons, 1, 0);
     const QSize button = m_again->sizeHint();
     setMinimumSize(button.width() * kMinimumButtonWidths, button.height() * kMinimumButtonHeights);
 
@@ -73,6 +82,20 @@ QuickResultDialog::QuickResultDialog(const QString& text, QPoint anchor, const Q
 }
 
 QString QuickResultDialog::text() const { return m_text->toPlainText(); }
+
+QToolButton* QuickResultDialog::iconButton(const char* text, const char* tip, const QIcon& icon) {
+    auto* button = new QToolButton(this);
+    button->setText(QString::fromUtf8(text));
+    button->setToolTip(QString::fromUtf8(tip));
+    button->setIcon(icon);
+    button->setFixedSize(kIconButtonSide, kIconButtonSide);
+    return button;
+}
+
+void QuickResultDialog::TransferText(int target) {
+    copyToClipboard();
+    if (m_transfer) m_transfer(target, m_text->toPlainText());
+}
 
 void QuickResultDialog::copyToClipboard() {
     m_text->selectAll();

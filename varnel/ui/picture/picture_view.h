@@ -290,6 +290,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    // The input method's window goes to the overlay's caret, in its font.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     // Images dropped onto the page in the image-edit mode go into it where
     // they are dropped (copied with Ctrl, else moved); the view's own
     // selection, other data and other modes are refused.

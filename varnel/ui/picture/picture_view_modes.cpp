@@ -5,6 +5,8 @@
 
 #include <QFocusEvent>
 #include <QFontDialog>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -27,6 +29,12 @@ constexpr int kScreenDpi = 96;
 constexpr int kPointsPerInch = 72;
 constexpr char16_t kBackspace = 8;
 constexpr char16_t kReturn = 13;
+
+// The input method's window follows the overlay's caret while the view has
+// the focus.
+void caretMovedForInputMethod(const QWidget& view) {
+    if (view.hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+}
 
 }  // namespace
 
@@ -211,6 +219,7 @@ void COcrDwView::UpdateOverlayCaret() {
     m_modes->syncOverlay();
     m_modes->overlay.UpdateLayout(hasFocus());
     viewport()->update();
+    caretMovedForInputMethod(*this);
 }
 
 void COcrDwView::ShowOverlayCandidates() {
@@ -250,6 +259,7 @@ void COcrDwView::OnVirtualKeyboardChar(char16_t character) {
     m_modes->syncOverlay();
     m_modes->overlay.OnChar(character);
     viewport()->update();
+    caretMovedForInputMethod(*this);
 }
 
 // The printed page carries the text too, in proportion to the page.
@@ -304,6 +314,7 @@ bool COcrDwView::modeRelease(QPoint p) {
     m_modes->syncOverlay();
     m_modes->overlay.OnLButtonUp(p.x(), p.y());
     viewport()->update();
+    caretMovedForInputMethod(*this);
     return true;
 }
 
@@ -347,6 +358,7 @@ bool COcrDwView::modeKey(QKeyEvent* event) {
         }
     }
     viewport()->update();
+    caretMovedForInputMethod(*this);
     return true;
 }
 
@@ -369,8 +381,23 @@ void COcrDwView::inputMethodEvent(QInputMethodEvent* event) {
         m_modes->syncOverlay();
         for (const QChar c : event->commitString()) m_modes->overlay.OnChar(c.unicode());
         viewport()->update();
+        caretMovedForInputMethod(*this);
     }
     event->accept();
+}
+
+QVariant COcrDwView::inputMethodQuery(Qt::InputMethodQuery query) const {
+    if (m_modes->mode != kModeAreas || !m_modes->overlayOn) return QAbstractScrollArea::inputMethodQuery(query);
+    switch (query) {
+    case Qt::ImEnabled: return true;
+    case Qt::ImCursorRectangle: {
+        // The caret is drawn on the viewport; the question is the view's.
+        const QRect caret = m_modes->overlay.caretRect();
+        return caret.isEmpty() ? QVariant(QRect()) : QVariant(caret.translated(viewport()->pos()));
+    }
+    case Qt::ImFont: return m_modes->overlay.drawFont();
+    default: return QAbstractScrollArea::inputMethodQuery(query);
+    }
 }
 
 void COcrDwView::focusInEvent(QFocusEvent* event) {

@@ -251,14 +251,18 @@ void CTextOnDraw::drawLines(QPainter& painter, int zoom, QPoint scroll, const QF
     painter.restore();
 }
 
-void CTextOnDraw::DrawCaret(QPainter& painter) const {
-    if (m_nCaretState != 3 || m_text == nullptr) return;
+QRect CTextOnDraw::caretRect() const {
+    if (m_nCaretState != 3 || m_text == nullptr) return {};
     const bool vertical = m_nCurItem < static_cast<int>(m_lines.size()) &&
                           m_lines[static_cast<std::size_t>(m_nCurItem)].direction == kLineVertical;
     const int height = QFontMetrics(m_font).height();
     const QPoint at = caretPoint();
-    const QRect caret = vertical ? QRect(at, QSize(height, kCaretThickness)) : QRect(at, QSize(kCaretThickness, height));
-    painter.fillRect(caret, m_crText);
+    return vertical ? QRect(at, QSize(height, kCaretThickness)) : QRect(at, QSize(kCaretThickness, height));
+}
+
+void CTextOnDraw::DrawCaret(QPainter& painter) const {
+    const QRect caret = caretRect();
+    if (!caret.isEmpty()) painter.fillRect(caret, m_crText);
 }
 
 // ---- Caret -----------------------------------------------------------------------------------

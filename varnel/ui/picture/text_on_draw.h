@@ -97,6 +97,8 @@ public:
     void DrawOnPage(QPainter& painter) const;
     // Draws the caret when it is shown.
     void DrawCaret(QPainter& painter) const;
+    // The caret's client rectangle; empty when it is not shown.
+    QRect caretRect() const;
 
     // Focus: the caret is created on focus, dropped when it goes.
     void OnSetFocus();

@@ -9,6 +9,8 @@
 
 #include "document/table_model.h"   // for CTableFld
 #include "document/text_records.h"  // for ConvertTextRecordsToWide
+#include "ui/color_ref.h"           // for QColorOfColorRef
+#include "ui/text/record_colour.h"  // for RecordTextColour
 
 namespace varnel::text {
 
@@ -30,13 +32,25 @@ constexpr double kLineAdvance = 1.5;
 // their cell, Western letters the whole character height.
 constexpr double kAsianFontScale = 0.9;
 constexpr double kWesternFontScale = 1.0;
-// Pens: the page frame, borderless cells, the line-feed and space marks.
+// Pens: the page frame, borderless cells and the text areas' frames.
 const QColor kPageFrame(96, 96, 96);
 const QColor kFaintBorder(191, 191, 191);
-const QColor kMarkColor(127, 127, 127);
 const QColor kAreaFrame(223, 223, 223);
 // The selection is inverted with this colour (XOR), as in the plain display.
 const QColor kSelectionXor(127, 0, 127);
+// Separator kinds and their pens; kinds above the last are not drawn.
+constexpr int kSeparatorFaint = 0;
+constexpr int kSeparatorSolid = 1;
+constexpr int kSeparatorDotted = 2;
+constexpr int kSeparatorThick = 3;
+constexpr int kSeparatorDouble = 4;
+constexpr int kLastDrawnSeparatorKind = 100;
+// Typeface reproduction modes ("字体表示").
+constexpr int kTypefaceByArea = 1;
+constexpr int kTypefaceByLine = 2;
+constexpr int kTypefaceByCharacter = 3;
+// A space's mark is this part of the font's height high.
+constexpr double kSpaceMarkHeight = 3.0 / 5;
 // The caret is this many screen pixels thick.
 constexpr double kCaretThickness = 2;
 // A double border is two lines this many screen pixels either side of the
@@ -159,11 +173,13 @@ void LayoutDisplay::build(std::span<const TextChar> records, std::span<const Tex
         const TextChar& m = records[static_cast<std::size_t>(mark)];
         line.mark = mark;
         line.area = m.areaNo;
+        line.lineTypeface = m.typeface;
         const int block = blockAfter[static_cast<std::size_t>(mark)];
         const document::FltAreaRecord* area = areaOf(line.area);
         if (block >= 0) {
             const TextChar& b = records[static_cast<std::size_t>(block)];
             line.vertical = b.markByte == kVerticalMark;
+            line.blockTypeface = b.typeface;
             if (document::IsTableCellMark(b)) {
                 line.row = static_cast<std::uint16_t>(b.rectIndex) & 0xFF;
                 line.column = static_cast<std::uint16_t>(b.rectIndex) >> 8;
@@ -223,6 +239,7 @@ void LayoutDisplay::placeLine(LayoutLineCell& line, std::span<const TextChar> re
         line.pitch = last > first ? (lastAlong - firstAlong) / (last - first) : line.charSize;
         if (line.pitch <= 0) line.pitch = line.charSize;
         line.start = firstAlong - first * line.pitch;
+        if (!line.vertical && line.script == kScriptWestern) fitToBoxes(line, records, rects);
         return;
     }
     // No rectangle: the line follows the one before it in the same area, or
@@ -262,6 +279,58 @@ void LayoutDisplay::placeLine(LayoutLineCell& line, std::span<const TextChar> re
     line.across = line.vertical ? box.right() - size : box.top();
 }
 
+void LayoutDisplay::fitToBoxes(LayoutLineCell& line, std::span<const TextChar> records, std::span<const TextRect> rects) {
+    const std::size_t n = line.positions.size();
+    line.offsets.assign(n + 1, 0);
+    // The positions with a box, then the runs between them spread evenly
+    // over the room their neighbours leave (a line's ends at the pitch).
+    std::vector<bool> boxed(n, false);
+    std::vector<double> ends(n, 0);
+    for (std::size_t k = 0; k < n; ++k) {
+        if (const TextRect* rect = rectOf(records[static_cast<std::size_t>(line.positions[k])], rects)) {
+            boxed[k] = true;
+            line.offsets[k] = rect->left;
+            ends[k] = rect->right + 1;
+        }
+    }
+    std::size_t k = 0;
+    while (k < n) {
+        if (boxed[k]) {
+            ++k;
+            continue;
+        }
+        std::size_t next = k;
+        while (next < n && !boxed[next]) ++next;
+        const auto missing = static_cast<double>(next - k);
+        const bool before = k > 0, after = next < n;
+        const double from = before ? ends[k - 1] : line.offsets[next] - missing * line.pitch;
+        const double to = after ? line.offsets[next] : from + missing * line.pitch;
+        for (std::size_t j = k; j < next; ++j) line.offsets[j] = from + static_cast<double>(j - k) * (to - from) / missing;
+        k = next;
+    }
+    line.offsets[n] = boxed[n - 1] ? ends[n - 1] : line.offsets[n - 1] + line.pitch;
+    // Overlapping boxes (kerned or touching letters) never run backwards.
+    for (std::size_t j = 1; j <= n; ++j) line.offsets[j] = std::max(line.offsets[j], line.offsets[j - 1]);
+    line.start = line.offsets[0];
+}
+
+double LayoutLineCell::alongAt(std::size_t k) const {
+    if (offsets.empty()) return start + static_cast<double>(k) * pitch;
+    return offsets[std::min(k, offsets.size() - 1)];
+}
+
+int LayoutLineCell::nearestBoundary(double along) const {
+    const auto n = static_cast<int>(positions.size());
+    if (offsets.empty()) return std::clamp(static_cast<int>(std::floor((along - start) / pitch + 0.5)), 0, n);
+    // A point inside a character's box is on that character: its boundary
+    // is the box's left unless the point lies in the box's right half.
+    const auto after = std::upper_bound(offsets.begin(), offsets.end(), along);
+    if (after == offsets.begin()) return 0;
+    if (after == offsets.end()) return n;
+    const auto k = static_cast<int>(after - offsets.begin()) - 1;
+    return along - offsets[static_cast<std::size_t>(k)] < (*after - offsets[static_cast<std::size_t>(k)]) / 2 ? k : k + 1;
+}
+
 int LayoutDisplay::lineOf(int index) const {
     if (m_lines.empty()) return -1;
     const auto it = std::lower_bound(m_lines.begin(), m_lines.end(), index,
@@ -275,8 +344,7 @@ LayoutPosition LayoutDisplay::positionOf(int index) const {
     if (p.line < 0) return p;
     const LayoutLineCell& line = m_lines[static_cast<std::size_t>(p.line)];
     const auto it = std::lower_bound(line.positions.begin(), line.positions.end(), index);
-    const auto k = static_cast<double>(it - line.positions.begin());
-    p.along = line.start + k * line.pitch;
+    p.along = line.alongAt(static_cast<std::size_t>(it - line.positions.begin()));
     p.size = line.charSize;
     p.vertical = line.vertical;
     p.point = line.vertical ? QPointF(line.across, p.along) : QPointF(p.along, line.across);
@@ -294,7 +362,7 @@ int LayoutDisplay::hitTest(QPointF page) const {
         const double along = line.vertical ? page.y() : page.x();
         const double across = line.vertical ? page.x() : page.y();
         const double from = line.start - line.pitch / 2;
-        const double to = line.start + line.pitch * static_cast<double>(line.positions.size());
+        const double to = line.alongAt(line.positions.size());
         const double dAlong = along < from ? from - along : along > to ? along - to : 0;
         const double dAcross = across < line.across                    ? line.across - across
                                : across > line.across + line.charSize ? across - line.across - line.charSize
@@ -306,7 +374,7 @@ int LayoutDisplay::hitTest(QPointF page) const {
     const LayoutLineCell& line = m_lines[static_cast<std::size_t>(best)];
     const double along = line.vertical ? page.y() : page.x();
     const auto n = static_cast<int>(line.positions.size());
-    const int k = std::clamp(static_cast<int>(std::floor((along - line.start) / line.pitch + 0.5)), 0, n);
+    const int k = line.nearestBoundary(along);
     if (k < n) return line.positions[static_cast<std::size_t>(k)];
     // Past the last character: before the line feed that ends the line, or
     // at the start of what follows the line's mark.
@@ -481,33 +549,72 @@ int lineCharset(ScriptClass script) {
     }
 }
 
+// Spaces of the line's script: the single-byte space, the Japanese
+// full-width space, and the full-width spaces of the Chinese and Korean
+// code pages.
+bool isSpaceRecord(const TextChar& r, ScriptClass script) {
+    if (r.leadByte == 0) return r.codeByte == ' ';
+    const int code = r.leadByte << 8 | r.codeByte;
+    switch (script) {
+    case kScriptJapanese: return code == 0x8140;
+    case kScriptTraditionalChinese: return code == 0xA140;
+    case kScriptSimplifiedChinese:
+    case kScriptKorean: return code == 0xA1A1;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 void LayoutDisplay::paintLine(QPainter& painter, const LayoutLineCell& line, double zoom,
                               const LayoutPaintStyle& style) const {
     const bool western = line.script == kScriptWestern;
     const double size = line.charSize * zoom;
-    painter.setFont(lineFont(western ? style.westernFont : style.japaneseFont,
-                             size * (western ? kWesternFontScale : kAsianFontScale)));
-    painter.setPen(style.text);
+    // Japanese lines in their recognised typeface when it is reproduced.
+    const auto typefaceFont = [&](int typeface) -> const QFont* {
+        const bool known = typeface > 0 && typeface < static_cast<int>(style.typefaceFonts.size());
+        return known && style.typefaceFonts[static_cast<std::size_t>(typeface)] ? &*style.typefaceFonts[static_cast<std::size_t>(typeface)]
+                                                                               : nullptr;
+    };
+    const bool japanese = line.script == kScriptJapanese;
+    const int lineTypeface = style.typefaceMode == kTypefaceByArea   ? line.blockTypeface
+                             : style.typefaceMode == kTypefaceByLine ? line.lineTypeface
+                                                                     : 0;
+    const QFont* lineFace = japanese ? typefaceFont(lineTypeface) : nullptr;
+    const QFont lineBase = lineFont(western ? style.westernFont : lineFace != nullptr ? *lineFace : style.japaneseFont,
+                                    size * (western ? kWesternFontScale : kAsianFontScale));
+    painter.setFont(lineBase);
+    const QColor textColour = QColorOfColorRef(style.colors.text);
+    QColor runColour = textColour;
+    const QColor markColour = ClassColour(style.colors, kLineFeedColorIndex);
     // Glyphs are placed by their advance and the font's ascent: centred in
     // their cell, Western letters on the cell's bottom line.
-    const QFontMetricsF metrics(painter.font());
-    const double baselineOffset = (metrics.ascent() - metrics.descent()) / 2;
+    QFontMetricsF metrics(painter.font());
     const auto drawCentred = [&](QPointF centre, const QString& glyph) {
+        const double baselineOffset = (metrics.ascent() - metrics.descent()) / 2;
         painter.drawText(QPointF(centre.x() - metrics.horizontalAdvance(glyph) / 2, centre.y() + baselineOffset), glyph);
     };
     // The code page the line's engine wrote its double-byte codes in.
     const int charset = lineCharset(line.script);
     for (std::size_t k = 0; k < line.positions.size(); ++k) {
         const TextChar& r = m_records[static_cast<std::size_t>(line.positions[k])];
-        const double along = (line.start + static_cast<double>(k) * line.pitch) * zoom;
+        const double along = line.alongAt(k) * zoom;
         const double across = line.across * zoom;
         const QRectF cell = line.vertical ? QRectF(across, along, size, size) : QRectF(along, across, size, size);
         if (isControl(r, kTextTab)) continue;
+        if (!style.controlMarks && (isSpaceRecord(r, line.script) || isControl(r, kTextLineFeed))) continue;
+        if (isSpaceRecord(r, line.script)) {
+            // The space mark: an outline half as wide as high, in the lower
+            // three fifths of the character's height.
+            const double height = painter.font().pixelSize();
+            const double markSize = height * kSpaceMarkHeight;
+            painter.setPen(markColour);
+            painter.drawRect(QRectF(cell.left(), cell.top() + height - markSize, markSize / 2, markSize));
+            continue;
+        }
         if (isControl(r, kTextLineFeed)) {
             // The line-feed mark: a small return arrow at the end of the line.
-            painter.setPen(kMarkColor);
+            painter.setPen(markColour);
             const QRectF m = cell.adjusted(size / 4, size / 4, -size / 4, -size / 4);
             if (line.vertical) {
                 painter.drawLine(QPointF(m.center().x(), m.top()), QPointF(m.center().x(), m.bottom()));
@@ -516,18 +623,26 @@ void LayoutDisplay::paintLine(QPainter& painter, const LayoutLineCell& line, dou
                 painter.drawLine(QPointF(m.right(), m.top()), QPointF(m.right(), m.bottom()));
                 painter.drawLine(QPointF(m.right(), m.bottom()), QPointF(m.left(), m.bottom()));
             }
-            painter.setPen(style.text);
             continue;
         }
         std::u16string wide;
         const TextChar one[1] = {r};
         document::ConvertTextRecordsToWide(one, 0, 0, wide, charset, true, false);
         if (wide.empty()) continue;
-        const int analysisMark = style.showAnalysis ? r.markByte & 0x0F : 0;
-        painter.setPen(analysisMark == 1 ? style.doubtful : analysisMark == 2 ? style.corrected : style.text);
+        runColour = RecordTextColour(r, style.colors, runColour);
+        painter.setPen(runColour);
+        if (japanese && style.typefaceMode == kTypefaceByCharacter) {
+            const QFont* face = typefaceFont(r.typeface);
+            painter.setFont(face != nullptr ? lineFont(*face, size * kAsianFontScale) : lineBase);
+            metrics = QFontMetricsF(painter.font());
+        }
         if (!line.vertical) {
             const QString glyph = QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size()));
-            if (western) painter.drawText(QPointF(cell.left(), cell.bottom() - metrics.descent()), glyph);
+            // A Western letter's ink starts at its box: the glyph's left
+            // bearing is taken off.
+            if (western)
+                painter.drawText(QPointF(cell.left() - metrics.leftBearing(glyph.front()), cell.bottom() - metrics.descent()),
+                                 glyph);
             else drawCentred(cell.center(), glyph);
             continue;
         }
@@ -563,6 +678,37 @@ QRgb surroundingColour(const QImage& image, const QRect& box) {
 }
 
 }  // namespace
+
+void LayoutDisplay::paintSeparators(QPainter& painter, double zoom) const {
+    painter.save();
+    for (const document::SeparatorRecord& separator : m_separators) {
+        if (separator.kind < kSeparatorFaint || separator.kind > kLastDrawnSeparatorKind) continue;
+        const QColor colour = QColorOfColorRef(static_cast<std::uint32_t>(separator.letterColor) & 0xFFFFFF);
+        QPen pen(colour, 1);
+        pen.setCosmetic(true);
+        switch (separator.kind) {
+        case kSeparatorFaint: pen.setColor(kFaintBorder); break;
+        case kSeparatorDotted: pen.setStyle(Qt::DotLine); break;
+        case kSeparatorThick: pen.setWidth(2); break;
+        case kSeparatorSolid:
+        case kSeparatorDouble: break;
+        default: pen.setColor(kAreaFrame); break;  // the pen of the area frames
+        }
+        painter.setPen(pen);
+        const QPointF from(separator.left * zoom, separator.top * zoom), to(separator.right * zoom, separator.bottom * zoom);
+        if (separator.kind != kSeparatorDouble) {
+            painter.drawLine(from, to);
+            continue;
+        }
+        // Two lines a pixel either side: beside a line taller than wide,
+        // above and below any other.
+        const bool upright = std::abs(separator.bottom - separator.top) > std::abs(separator.right - separator.left);
+        const QPointF side = upright ? QPointF(1, 0) : QPointF(0, 1);
+        painter.drawLine(from - side, to - side);
+        painter.drawLine(from + side, to + side);
+    }
+    painter.restore();
+}
 
 const QImage& LayoutDisplay::backdrop(double zoom) const {
     if (!m_backdrop.isNull() && m_backdropZoom == zoom) return m_backdrop;
@@ -601,10 +747,11 @@ void LayoutDisplay::paint(QPainter& painter, double zoom, const LayoutPaintStyle
         }
     }
     paintTables(painter, zoom);
+    paintSeparators(painter, zoom);
     const QRectF clip = painter.clipBoundingRect();
     for (const LayoutLineCell& line : m_lines) {
         if (line.positions.empty()) continue;
-        const double length = line.pitch * static_cast<double>(line.positions.size() + 1);
+        const double length = line.alongAt(line.positions.size()) - line.start + line.pitch;
         const QRectF band = line.vertical ? QRectF(line.across, line.start, line.charSize, length)
                                           : QRectF(line.start, line.across, length, line.charSize);
         const QRectF screen(band.topLeft() * zoom, band.size() * zoom);
@@ -620,9 +767,9 @@ void LayoutDisplay::paint(QPainter& painter, double zoom, const LayoutPaintStyle
             for (std::size_t k = 0; k < line.positions.size(); ++k) {
                 const int index = line.positions[k];
                 if (index < a || index >= b) continue;
-                const double along = (line.start + static_cast<double>(k) * line.pitch) * zoom;
+                const double along = line.alongAt(k) * zoom;
                 const double across = line.across * zoom;
-                const double step = line.pitch * zoom, size = line.charSize * zoom;
+                const double step = (line.alongAt(k + 1) - line.alongAt(k)) * zoom, size = line.charSize * zoom;
                 painter.fillRect(line.vertical ? QRectF(across, along, size, step) : QRectF(along, across, step, size),
                                  kSelectionXor);
             }
@@ -641,7 +788,7 @@ void LayoutDisplay::paint(QPainter& painter, double zoom, const LayoutPaintStyle
             const double size = p.size * zoom;
             painter.fillRect(p.vertical ? QRectF(at.x(), at.y() - 1, size, kCaretThickness)
                                         : QRectF(at.x() - 1, at.y(), kCaretThickness, size),
-                             style.text);
+                             QColorOfColorRef(style.colors.text));
         }
     }
     painter.restore();

@@ -15,12 +15,16 @@
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "document/layout_engine.h"  // for SeparatorRecord
 #include "document/table_file.h"  // for FltAreaRecord, TableCellRecord
 #include "textchar.h"             // for TextChar, TextRect
+#include "ui/text/text_view_host.h"  // for TextColors
 
 class QPainter;
 
@@ -58,6 +62,22 @@ struct LayoutLineCell {
     int area = 0;
     int row = 0;
     int column = kNoTableColumn;
+    // The recognised typeface of the line (0 none, 1 to 4) as its line mark
+    // and as the block mark of its area or cell give it.
+    int lineTypeface = 0;
+    int blockTypeface = 0;
+    // Western horizontal lines are proportional: each position starts at
+    // its character's box (positions without a box share the room between
+    // their neighbours), then the line's end. Empty on lines at a fixed
+    // pitch.
+    std::vector<double> offsets;
+
+    // Where position k starts along the line; k = the position count gives
+    // where the last one ends.
+    double alongAt(std::size_t k) const;
+    // The position boundary (0 to the position count) nearest to a point
+    // along the line.
+    int nearestBoundary(double along) const;
 };
 
 // Where a record stands in the layout, in page pixels: the top left corner
@@ -95,17 +115,22 @@ struct LayoutPaintStyle {
     // their sizes follow each line's characters.
     QFont japaneseFont;
     QFont westernFont;
-    QColor text{0, 0, 255};
+    // The text window's colours and colour mode: each character is drawn
+    // in the colour the plain display gives it.
+    TextColors colors;
     QColor background{255, 255, 255};
-    // The analysis results' colour mode: characters marked doubtful (1) or
-    // written by a correction (2) in their colours.
-    bool showAnalysis = false;
-    QColor doubtful{255, 0, 0};
-    QColor corrected{0, 0, 255};
     // The whole page image behind the text, its characters painted out in
     // the paper's colour so that only pictures, rules and marks remain;
     // without it the image shows in the figure areas only.
     bool pageImageBehind = false;
+    // Typeface reproduction: 0 off, 1 each Japanese line in the typeface
+    // of its area, 2 in the typeface of its line, 3 each character in its
+    // own; typefaceFonts gives the face, weight and italic of typefaces 1
+    // to 4 (index 0 unused), sizes left out.
+    int typefaceMode = 0;
+    std::array<std::optional<QFont>, 5> typefaceFonts;
+    // The marks of spaces and line feeds (not in a PDF made of the page).
+    bool controlMarks = true;
     bool showCaret = false;
     int selectionStart = 0, selectionEnd = 0;  // [start, end) record indexes
     int caret = 0;
@@ -117,6 +142,9 @@ public:
     // has none) and its image (null when it is not at hand); kept for the
     // builds that follow.
     void setPageTables(std::vector<document::FltAreaRecord> areas, std::vector<document::TableCellRecord> cells);
+    // The separators layout found on the page (kinds 0 to 100; others are
+    // not drawn).
+    void setSeparators(std::vector<document::SeparatorRecord> separators) { m_separators = std::move(separators); }
     void setPageImage(QImage image);
     // Builds the lines of the page. records end with the end record; rects
     // is indexed by the records' rectangle index (entry 0 unused).
@@ -155,7 +183,9 @@ private:
     void placeLine(LayoutLineCell& line, std::span<const TextChar> records, std::span<const TextRect> rects,
                    const LayoutLineCell* previous) const;
     const document::FltAreaRecord* areaOf(int number) const;
+    static void fitToBoxes(LayoutLineCell& line, std::span<const TextChar> records, std::span<const TextRect> rects);
     void paintTables(QPainter& painter, double zoom) const;
+    void paintSeparators(QPainter& painter, double zoom) const;
     void paintLine(QPainter& painter, const LayoutLineCell& line, double zoom, const LayoutPaintStyle& style) const;
     // The page image with its characters painted out, at the zoom; made
     // when first drawn and kept until the image, the records or the zoom
@@ -165,6 +195,7 @@ private:
     std::vector<TextChar> m_records;
     std::vector<document::FltAreaRecord> m_areas;
     std::vector<document::TableCellRecord> m_cells;
+    std::vector<document::SeparatorRecord> m_separators;
     std::vector<LayoutLineCell> m_lines;
     std::vector<TextRect> m_characterBoxes;
     QRectF m_cellHighlight;

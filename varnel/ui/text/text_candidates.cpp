@@ -2,12 +2,19 @@
 // the caret (or of the selected characters), the replacement of characters
 // by a chosen candidate or by the pieces of a divided character, and the
 // learning of a character's shape.
+#include <QIcon>
+#include <QLabel>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QWidgetAction>
 #include <algorithm>
 
 #include "base/command_ids.h"          // for kCmdCandidateChoiceFirst, kCmdDivideCharacter, kCmdLearnCharacter
 #include "codepage.h"                  // for win::sjisToUtf8
 #include "document/text_records.h"     // for FindNextBlockMark, isSjisLeadByte
+#include "ui/color_ref.h"             // for QColorOfColorRef
+#include "ui/text/record_colour.h"     // for ClassColour
 #include "ui/text/text_view.h"
 
 namespace varnel::text {
@@ -19,6 +26,12 @@ constexpr int kAsianEngine = 2;
 // The menu lists at most this many candidates; the bar shows up to ten.
 constexpr int kMenuCandidates = 9;
 constexpr int kBarCandidates = 10;
+// The character image in the menu is at most this many pixels high (a
+// few lines of menu text); smaller characters keep their own size.
+constexpr int kCharacterImageMaxHeight = 96;
+constexpr int kImageMargin = 4;
+// Side of a candidate's coloured glyph beside its entry, in pixels.
+constexpr int kCandidateIconSize = 16;
 // Direction byte of an area mark whose block is written vertically.
 constexpr std::uint8_t kVerticalBlock = 0x80;
 
@@ -44,7 +57,38 @@ TextRect unite(const TextRect& a, const TextRect& b) {
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
+// The candidate's colour: its first character's class colour.
+QColor candidateColour(const std::string& sjis, const TextColors& colors) {
+    TextChar first{};
+    const std::string character = splitCharacters(sjis).front();
+    setCode(first, character);
+    const int cls = document::GetCharClass(static_cast<std::uint16_t>(first.leadByte << 8 | first.codeByte),
+                                           static_cast<int>(character.size()));
+    return cls >= 0 && cls < kTabColorIndex ? ClassColour(colors, cls) : QColorOfColorRef(colors.text);
+}
+
+QIcon candidateIcon(const QString& text, const QColor& colour, QFont font) {
+    QPixmap icon(kCandidateIconSize, kCandidateIconSize);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    font.setPixelSize(kCandidateIconSize - 2);
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(icon.rect(), Qt::AlignCenter, text);
+    return QIcon(icon);
+}
+
 }  // namespace
+
+QPixmap MakeCharacterBitmap(const QImage& page, const TextRect& area) {
+    const QRect box = QRect(QPoint(area.left, area.top), QPoint(area.right, area.bottom)).intersected(page.rect());
+    if (page.isNull() || box.isEmpty()) return {};
+    const QImage cut = page.copy(box);
+    // A large character (or several) is reduced to fit the menu; a small one
+    // keeps its pixels.
+    if (cut.height() <= kCharacterImageMaxHeight) return QPixmap::fromImage(cut);
+    return QPixmap::fromImage(cut.scaledToHeight(kCharacterImageMaxHeight, Qt::SmoothTransformation));
+}
 
 const char* CandidateClassLabel(const std::string& sjis) {
     if (sjis.empty()) return "";
@@ -133,15 +177,33 @@ int COcrTxView::ShowCandidateMenuAt(const QPoint& screen) {
     std::string current;
     document::CopyTextRecordRangeAsString(m_engine->records(), start, start + length - 1, current);
     menu.addAction(QString::fromStdString(win::sjisToUtf8(current)))->setEnabled(false);
+    // Then the characters' image as the page shows it, to compare the
+    // candidates with.
+    TextRect area{};
+    if (RangeArea(start, length, area)) {
+        const QPixmap image = MakeCharacterBitmap(m_host.pageImage(GetSourcePageNumber()), area);
+        if (!image.isNull()) {
+            auto* label = new QLabel(&menu);
+            label->setObjectName(QStringLiteral("CharacterImage"));
+            label->setPixmap(image);
+            label->setMargin(kImageMargin);
+            auto* entry = new QWidgetAction(&menu);
+            entry->setDefaultWidget(label);
+            entry->setEnabled(false);
+            menu.addAction(entry);
+        }
+    }
     menu.addSeparator();
+    const TextColors colors = m_host.colors();
     const int shown = std::min<int>(static_cast<int>(m_candidates.size()), kMenuCandidates);
     for (int i = 0; i < shown; ++i) {
         const std::string& text = m_candidates[static_cast<std::size_t>(i)];
-        QAction* entry = menu.addAction(QStringLiteral("&%1 %2\t%3")
-                                            .arg(i + 1)
-                                            .arg(QString::fromStdString(win::sjisToUtf8(text)))
-                                            .arg(QString::fromUtf8(CandidateClassLabel(text))));
+        const QString shownText = QString::fromStdString(win::sjisToUtf8(text));
+        QAction* entry = menu.addAction(
+            QStringLiteral("&%1 %2\t%3").arg(i + 1).arg(shownText).arg(QString::fromUtf8(CandidateClassLabel(text))));
         entry->setData(kCmdCandidateChoiceFirst + i);
+        // The candidate drawn in the colour of its class, as the text shows it.
+        entry->setIcon(candidateIcon(shownText, candidateColour(text, colors), menu.font()));
     }
     if (m_host.engineMode() == kJapaneseEngine) {
         menu.addSeparator();

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <span>
 
 #include "codepage.h"                  // for win::sjisToUtf8
 #include "commandaction.h"             // for AfxCreateCommandAction, AfxUpdateCommandOnIdle
@@ -43,41 +44,67 @@ struct ToolButton {
     int command;  // 0: separator
     const char* tip;
     const char* icon;  // freedesktop icon name
-    bool built;
 };
 
-// The text toolbar in its order; the ones not built stay disabled.
+// The text toolbar in its order.
 constexpr ToolButton kTextButtons[] = {
-    {kCmdTextScaleSetting, "縮尺設定", "zoom-fit-best", false},
-    {kCmdTextScaleStep, "縮小拡大", "zoom-in", false},
-    {0, nullptr, nullptr, false},
-    {kCmdAnalysisDictSettings, "解析辞書設定", "accessories-dictionary", false},
-    {kCmdWholeTextAnalysis, "全文解析", "edit-find", true},
-    {0, nullptr, nullptr, false},
-    {kCmdWebSearch, "Web検索", "web-browser", true},
-    {kCmdKeywordWebSearch, "キーワードWeb検索", "system-search", true},
-    {0, nullptr, nullptr, false},
-    {kCmdColorMenu, "テキスト表示色の選択", "preferences-desktop-theme", true},
-    {0, nullptr, nullptr, false},
-    {kCmdArrangeSideBySide, "左右シンクロ", "view-dual", true},
-    {kCmdArrangeTopBottom, "上下シンクロ", "view-paged", true},
-    {0, nullptr, nullptr, false},
-    {kCmdTextOnPicture, "テキストを画像ウィンドウに表示", "insert-text", true},
-    {kCmdFullScreenText, "全画面表示でテキストを画像ウィンドウに表示", "view-fullscreen", true},
-    {0, nullptr, nullptr, false},
-    {kCmdVirtualKeyboard, "仮想キーボード表示", "input-keyboard", true},
+    {kCmdTextScaleSetting, "縮尺設定", "zoom-fit-best"},
+    {kCmdTextScaleStep, "縮小拡大", "zoom-in"},
+    {0, nullptr, nullptr},
+    {kCmdAnalysisDictSettings, "解析辞書設定", "accessories-dictionary"},
+    {kCmdWholeTextAnalysis, "全文解析", "edit-find"},
+    {0, nullptr, nullptr},
+    {kCmdWebSearch, "Web検索", "web-browser"},
+    {kCmdKeywordWebSearch, "キーワードWeb検索", "system-search"},
+    {0, nullptr, nullptr},
+    {kCmdColorMenu, "テキスト表示色の選択", "preferences-desktop-theme"},
+    {0, nullptr, nullptr},
+    {kCmdArrangeSideBySide, "左右シンクロ", "view-dual"},
+    {kCmdArrangeTopBottom, "上下シンクロ", "view-paged"},
+    {0, nullptr, nullptr},
+    {kCmdTextOnPicture, "テキストを画像ウィンドウに表示", "insert-text"},
+    {kCmdFullScreenText, "全画面表示でテキストを画像ウィンドウに表示", "view-fullscreen"},
+    {0, nullptr, nullptr},
+    {kCmdVirtualKeyboard, "仮想キーボード表示", "input-keyboard"},
     // One of the two font buttons shows, by the engine mode.
-    {kCmdMultilingualFont, "表示フォント設定", "preferences-desktop-font", true},
-    {kCmdDisplayFont, "表示フォント設定", "preferences-desktop-font", true},
-    {0, nullptr, nullptr, false},
-    {kCmdListReplaceAll, "置換リストで一括置換", "edit-find-replace", true},
-    {kCmdAddToReplaceList, "置換リストに追加", "list-add", false},
+    {kCmdMultilingualFont, "表示フォント設定", "preferences-desktop-font"},
+    {kCmdDisplayFont, "表示フォント設定", "preferences-desktop-font"},
+    {0, nullptr, nullptr},
+    {kCmdListReplaceAll, "置換リストで一括置換", "edit-find-replace"},
+    {kCmdAddToReplaceList, "置換リストに追加", "list-add"},
 };
 
-constexpr const char* kColorModeTexts[] = {"デフォルト(&D)", "文字種別(&K)", "解析結果(&A)", "認識画像(&P)",
-                                           "リジェクト(&R)..."};
-// The toolbar's drop-down lists the first four modes.
-constexpr int kColorMenuEntries = 4;
+// The choices of the bar's drop-down buttons: each a command of its own.
+struct DropDownEntry {
+    int command;
+    const char* text;
+};
+constexpr DropDownEntry kColorEntries[] = {{kCmdColorDefault, "デフォルト(&D)"},
+                                           {kCmdColorDefault + 1, "文字種別(&K)"},
+                                           {kCmdColorDefault + 2, "解析結果(&A)"},
+                                           {kCmdColorDefault + 3, "認識画像(&P)"}};
+// The text zoom and the analysis dictionary are the main window's settings.
+constexpr DropDownEntry kZoomEntries[] = {
+    {kCmdTextScaleFirst, "1/1(&F)"},      {kCmdTextScaleFirst + 1, "1/2(&H)"},  {kCmdTextScaleFirst + 2, "1/3(&3)"},
+    {kCmdTextScaleFirst + 3, "1/4(&Q)"},  {kCmdTextScaleFirst + 4, "1/5(&5)"},  {kCmdTextScaleFirst + 5, "1/6(&6)"},
+    {kCmdTextScaleFirst + 6, "1/8(&O)"},  {kCmdTextScaleFirst + 7, "1/12(&2)"}, {kCmdTextScaleFirst + 8, "1/16(&L)"}};
+constexpr DropDownEntry kDictionaryEntries[] = {{kCmdDictJapanese, "日本語(&N)"}, {kCmdDictEnglish, "英語(&E)"}};
+
+std::span<const DropDownEntry> dropDownEntries(int command) {
+    switch (command) {
+    case kCmdColorMenu: return kColorEntries;
+    case kCmdTextScaleSetting: return kZoomEntries;
+    case kCmdAnalysisDictSettings: return kDictionaryEntries;
+    default: return {};
+    }
+}
+
+// Commands of the text window's buttons and menus that the main window
+// carries out: the child frame passes them on.
+bool isMainWindowCommand(int id) {
+    return id == kCmdFullScreenText || id == kCmdWholeTextAnalysis || id == kCmdDictJapanese ||
+           id == kCmdDictEnglish || (id >= kCmdTextScaleFirst && id <= kCmdTextZoomLast);
+}
 
 bool isColorCommand(int id) { return id >= kCmdColorDefault && id <= kCmdColorReject; }
 bool isCandidateButton(int id) { return id >= kCmdChooseCandidateFirst && id <= kCmdChooseCandidateLast; }
@@ -127,11 +154,11 @@ void TextFramePanel::buildTextBar(CWnd& owner) {
         action->setEnabled(false);
         m_textBar->addAction(action);
         AfxUpdateCommandOnIdle(action);
-        if (b.command != kCmdColorMenu) continue;
+        const std::span<const DropDownEntry> entries = dropDownEntries(b.command);
+        if (entries.empty()) continue;
         auto* menu = new QMenu(this);
-        for (int i = 0; i < kColorMenuEntries; ++i) {
-            QAction* entry =
-                AfxCreateCommandAction(menu, kCmdColorDefault + i, QString::fromUtf8(kColorModeTexts[i]), &owner);
+        for (const DropDownEntry& e : entries) {
+            QAction* entry = AfxCreateCommandAction(menu, e.command, QString::fromUtf8(e.text), &owner);
             entry->setCheckable(true);
             menu->addAction(entry);
         }
@@ -141,6 +168,7 @@ void TextFramePanel::buildTextBar(CWnd& owner) {
         if (auto* button = qobject_cast<QToolButton*>(m_textBar->widgetForAction(action)))
             button->setPopupMode(QToolButton::InstantPopup);
     }
+    barAction(kCmdTextScaleStep)->setCheckable(true);
 }
 
 void TextFramePanel::buildCandidateBar(CWnd& owner) {
@@ -252,6 +280,9 @@ bool TextFramePanel::HandlesCommand(int id) const {
     case kCmdEditSelectAll:
     case kCmdSaveAsButton:
     case kCmdColorMenu:
+    case kCmdTextScaleSetting:
+    case kCmdTextScaleStep:
+    case kCmdAnalysisDictSettings:
     case kCmdArrangeSideBySide:
     case kCmdArrangeTopBottom:
     case kCmdTextOnPicture:
@@ -283,7 +314,10 @@ bool TextFramePanel::OnCommand(int id) {
         view.SelectAll();
         break;
     case kCmdSaveAsButton: SaveTextAs(); break;
-    case kCmdColorMenu: break;  // the drop-down menu does the work
+    case kCmdColorMenu:
+    case kCmdTextScaleSetting:
+    case kCmdAnalysisDictSettings: break;  // the drop-down menu does the work
+    case kCmdTextScaleStep: view.SetZoomTool(!view.IsZoomTool()); break;
     case kCmdArrangeSideBySide:
     case kCmdArrangeTopBottom:
         view.SetSyncDisplay();
@@ -352,6 +386,14 @@ CommandState TextFramePanel::OnUpdateCommand(int id) const {
     case kCmdMultilingualFont:
     case kCmdDisplayFont: state.enabled = visible; break;
     case kCmdFilePrint: state.enabled = visible && m_textPages.GetTextPageCount() > 0; break;
+    // The zoom belongs to the layout display; the analysis dictionary to
+    // the Japanese engines.
+    case kCmdTextScaleSetting: state.enabled = visible && view.displayMode() == kLayoutDisplay; break;
+    case kCmdTextScaleStep:
+        state.enabled = visible && view.displayMode() == kLayoutDisplay;
+        state.checked = view.IsZoomTool();
+        break;
+    case kCmdAnalysisDictSettings: state.enabled = visible && engine == 0; break;
     case kCmdTextSimpleDisplay:
     case kCmdTextLayoutDisplay:
         state.enabled = visible;
@@ -480,12 +522,11 @@ COcrTxView* CChildFrameText::view() const { return m_panel ? &m_panel->view() : 
 
 BOOL CChildFrameText::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
     if (m_panel && pHandlerInfo == nullptr) {
-        // The bars' buttons whose work is not built are answered too: disabled.
         const int id = static_cast<int>(nID);
-        // The full-screen display and the whole-text analysis are the main
-        // window's: this window's buttons ask it, and the main window's own
-        // routing passes through here.
-        if (id == kCmdFullScreenText || id == kCmdWholeTextAnalysis) {
+        // Some of this window's buttons and menus are the main window's
+        // commands: they ask it, and the main window's own routing passes
+        // through here.
+        if (isMainWindowCommand(id)) {
             static bool askingMainWindow = false;
             if (askingMainWindow) return CMDIChildWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
             askingMainWindow = true;

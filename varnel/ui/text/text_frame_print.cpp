@@ -111,7 +111,7 @@ document::PdfPrinterResult TextFramePanel::PrintToPdfFactory(const document::Pdf
                                page.height * kMillimetresPerInch / page.resolution);
             QPainter* painter = printJob.newPage(paper);
             printed = painter != nullptr;
-            if (printed) view.PrintLayoutPage(*painter, printJob.pageSize().toSize());
+            if (printed) view.PrintLayoutPage(*painter, printJob.pageSize().toSize(), true);
         }
         printed = printed && printJob.end();
     }

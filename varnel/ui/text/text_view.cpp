@@ -20,6 +20,7 @@
 #include "codepage.h"                  // for win::sjisToUtf8, win::utf8ToSjis
 #include "document/text_page_store.h"  // for CTextPage
 #include "document/text_records.h"     // for CopyTextRecordRangeAsString, ConvertTextRecordsToWide
+#include "ui/text/record_colour.h"     // for RecordTextColour, ClassColour
 #include "ui/text/text_handover.h"     // for htmlHandOver, rtfHandOver, textHandOver
 
 namespace varnel::text {
@@ -568,41 +569,16 @@ void COcrTxView::paintLine(QPainter& painter, int line, const TextColors& colors
     const int baseline = top + m_measure->metrics().ascent();
     const auto& records = m_engine->records();
     const int end = m_engine->lineStart(line + 1);
-    const QColor textColor = QColorOfColorRef(colors.text);
-    const auto classColor = [&](int index) {
-        const int i = colors.classColors[static_cast<std::size_t>(index)];
-        return QColorOfColorRef(colors.table[static_cast<std::size_t>(std::clamp(i, 0, kClassColorTableSize - 1))]);
-    };
-    QColor runColor = textColor;
+    QColor runColor = QColorOfColorRef(colors.text);
     int x = 0;
     for (int i = m_engine->lineStart(line); i < end; ++i) {
         const TextChar& r = records[static_cast<std::size_t>(i)];
         const int w = m_measure->recordWidth(r);
-        const bool fullWidthSpace = r.leadByte == 0x81 && r.codeByte == 0x40;
-        QColor color = runColor;
-        switch (colors.mode) {
-        case kColorCharKind: {
-            const int cls = document::GetCharClass(static_cast<std::uint16_t>(r.leadByte << 8 | r.codeByte),
-                                                   r.leadByte != 0 ? 2 : 1);
-            if (cls >= 0 && cls < kTabColorIndex && !fullWidthSpace) color = classColor(cls);
-            break;
-        }
-        case kColorAnalysis: {
-            const int nibble = r.markByte & 0x0F;
-            if (!fullWidthSpace) color = nibble == 1 ? QColorOfColorRef(colors.analysis1)
-                                         : nibble == 2 ? QColorOfColorRef(colors.analysis2)
-                                                       : textColor;
-            break;
-        }
-        case kColorLetterColour:
-            if (!fullWidthSpace) color = QColorOfColorRef(static_cast<ColorRef>(r.letterColor) & 0xFFFFFF);
-            break;
-        default: color = textColor; break;
-        }
+        const QColor color = RecordTextColour(r, colors, runColor);
         if (isControlCode(r, kTextTab)) {
-            painter.setPen(classColor(kTabColorIndex));
+            painter.setPen(ClassColour(colors, kTabColorIndex));
         } else if (isControlCode(r, kTextLineFeed)) {
-            painter.setPen(classColor(kLineFeedColorIndex));
+            painter.setPen(ClassColour(colors, kLineFeedColorIndex));
             if (isDbcsCharset(charset())) {
                 // The line-feed mark: a return arrow bottom-aligned with the line.
                 const int markTop = top + s.lineHeight - kLineFeedMarkHeight;
@@ -863,6 +839,8 @@ void COcrTxView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (event->button() != Qt::LeftButton || m_nPanState >= kPanNeutral || mouseBlocked()) return;
+    // The zoom tool zooms when the button is released.
+    if (layoutShown() && m_bZoomTool) return;
     if (layoutShown()) return layoutMousePress(event);
     // Below the text the press puts the caret at its end.
     const LineHit hit = m_engine->hitTestLine(p.x(), p.y());
@@ -938,6 +916,12 @@ void COcrTxView::mouseReleaseEvent(QMouseEvent* event) {
         }
         return;
     }
+    if (layoutShown() && m_bZoomTool && !mouseBlocked() &&
+        (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)) {
+        const QPoint p = event->position().toPoint();
+        ZoomAtPoint(p, event->button() == Qt::LeftButton ? 1 : -1, viewport()->rect().center());
+        return;
+    }
     if (event->button() == Qt::RightButton && hasFocus() && !blocksMouse(m_host.busyMode()) &&
         m_engine->recordCount() >= 2 && m_engine->layoutValid() && !m_bPopupOpen) {
         // The text's context menu offers the candidates of the character
@@ -977,15 +961,10 @@ void COcrTxView::wheelEvent(QWheelEvent* event) {
         endPan();
         return;
     }
+    if (layoutShown()) return layoutWheel(event);
     // One line per wheel message, whatever its size.
     const int delta = event->angleDelta().y();
     if (delta == 0) return;
-    if (layoutShown()) {
-        verticalScrollBar()->triggerAction(delta > 0 ? QAbstractSlider::SliderSingleStepSub
-                                                     : QAbstractSlider::SliderSingleStepAdd);
-        event->accept();
-        return;
-    }
     m_engine->scrollVertically(delta > 0 ? 0 : 1);
     syncScrollBar();
     viewport()->update();
@@ -1030,7 +1009,7 @@ void COcrTxView::endPan() {
     m_nPanState = kPanOff;
     m_ptPanOrigin = QPoint(-1, -1);
     m_autoScrollTimer->stop();
-    viewport()->setCursor(Qt::IBeamCursor);
+    SetZoomTool(m_bZoomTool);
     viewport()->update();
 }
 

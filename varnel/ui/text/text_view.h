@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QPixmap>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "ui/text/text_view_host.h"     // for TextViewHost
 
 class QMimeData;
+class QScrollBar;
 class QTimer;
 
 namespace varnel::document {
@@ -38,6 +40,10 @@ class RecordMeasure;
 
 // The class label of a candidate text in the candidate menu ("全", "半英", ...).
 const char* CandidateClassLabel(const std::string& sjis);
+// The image of characters cut from their page (area in page pixels,
+// inclusive) for the candidate menu; null when the page is not at hand or
+// the area lies outside it.
+QPixmap MakeCharacterBitmap(const QImage& page, const TextRect& area);
 
 // Middle-button panning states.
 enum PanState : std::int16_t {
@@ -154,6 +160,14 @@ public:
     // pages; entering the layout display takes the host's reduction.
     void SetZoom(int divisor);
     int zoomDivisor() const;
+    // The zoom tool of the layout display: a left click zooms in, a right
+    // click out, the clicked page point brought to the window's centre.
+    void SetZoomTool(bool on);
+    bool IsZoomTool() const { return m_bZoomTool; }
+    // One zoom step at a client point of the layout display (direction > 0
+    // enlarges); the page point there goes to anchor (client point). False
+    // when the zoom did not change.
+    bool ZoomAtPoint(const QPoint& point, int direction, const QPoint& anchor);
     // The layout display scrolls to a scroll position of the page shown at
     // another zoom (the picture window's, in its own screen pixels).
     void SyncLayoutScroll(int x, int y, double zoom);
@@ -245,7 +259,9 @@ public:
 
     // The page as the layout display draws it, fitted to the device's
     // sheet (text_view_layout.cpp).
-    void PrintLayoutPage(QPainter& painter, const QSize& sheet);
+    // Through the PDF printer driver the page carries its text alone: no
+    // marks of spaces or line feeds.
+    void PrintLayoutPage(QPainter& painter, const QSize& sheet, bool throughPdfDriver = false);
 
     PlainTextEngine& engine() { return *m_engine; }
     const PlainTextEngine& engine() const { return *m_engine; }
@@ -327,9 +343,15 @@ private:
     int layoutHit(const QPoint& point) const;
     QPointF layoutPagePoint(const QPoint& point) const;
     void paintLayout(QPainter& painter);
+    // The recognised typefaces' fonts, when the settings reproduce them.
+    void setTypefaces(LayoutPaintStyle& style) const;
     bool layoutKeyPress(QKeyEvent* event);
     void layoutMousePress(QMouseEvent* event);
     void layoutMouseMove(QMouseEvent* event);
+    // The wheel in the layout display: with Ctrl it zooms about the pointer,
+    // with Shift it scrolls sideways, else up and down.
+    void layoutWheel(QWheelEvent* event);
+    void scrollLayoutStep(QScrollBar* bar, int direction);
     // A double click on a table cell of the layout: its attributes edited in
     // the cell attribute dialog and written to the page's table file; false
     // when no cell is under the point.
@@ -363,6 +385,9 @@ private:
     int m_nDisplayMode = kPlainDisplay;
     LayoutDisplay m_layout;
     double m_zoom = 1.0;
+    bool m_bZoomTool = false;
+    // Wheel deltas not yet making a notch (the layout display's wheel).
+    int m_wheelTotal = 0;
     // The last candidates read and the record they start at; the menu is open.
     std::vector<std::string> m_candidates;
     int m_nCandidateIndex = 0;

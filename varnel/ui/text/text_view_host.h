@@ -7,6 +7,7 @@
 #include <QImage>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,15 @@ public:
     // The layout display was entered at reduction divisor: the picture
     // window takes it too when the settings couple the two zooms.
     virtual void layoutZoomEntered(int divisor) = 0;
+    // The text zoom one step larger (step > 0) or smaller, as the main
+    // window's zoom commands step it: it sets the layout display's zoom
+    // (and the picture window's when the two go together).
+    virtual void stepTextReduction(int step) = 0;
+    // Typeface reproduction in the layout display: 0 off, 1 by area, 2 by
+    // line, 3 by character; and the font (face, weight, italic) of the
+    // recognised typeface 1 to 4, none for another.
+    virtual int typefaceMode() const = 0;
+    virtual std::optional<DisplayFont> typefaceFont(int typeface) const = 0;
     // Page Up and Page Down of the layout display: the page list's previous
     // (direction -1) or next (1) page.
     virtual void stepPage(int direction) = 0;

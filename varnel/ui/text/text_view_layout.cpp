@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -27,6 +28,16 @@ constexpr int kCaretMargin = 4;
 constexpr int kScrollLineStep = 20;
 // Index of the candidate Ctrl+Page Down takes.
 constexpr int kTenthCandidate = 9;
+// The table file's separators of kinds 0 to 100, the ones drawn.
+constexpr int kDrawnSeparators = 1;
+// The text zoom's step, in percent of the page's size, for the zoom tool
+// and Ctrl with the wheel.
+constexpr int kZoomStepPercent = 10;
+// A zoom that changed by less than this did not change.
+constexpr double kZoomEpsilon = 0.0001;
+// One notch of the wheel; smaller deltas (fine wheels, touch pads) add up
+// until they make one.
+constexpr int kWheelNotch = 120;
 
 }  // namespace
 
@@ -37,6 +48,7 @@ void COcrTxView::SetDisplayMode(int mode) {
     // and selection first, so that both stay on their records.
     StoreState();
     setHorizontalScrollBarPolicy(layoutShown() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    SetZoomTool(m_bZoomTool);
     ResetDisplay();
     if (!layoutShown()) return;
     // The layout display comes at the zoom the settings keep, the caret in
@@ -45,15 +57,63 @@ void COcrTxView::SetDisplayMode(int mode) {
     m_host.layoutZoomEntered(zoomDivisor());
 }
 
+void COcrTxView::SetZoomTool(bool on) {
+    m_bZoomTool = on;
+    viewport()->setCursor(on && layoutShown() ? Qt::CrossCursor : Qt::IBeamCursor);
+}
+
+bool COcrTxView::ZoomAtPoint(const QPoint& point, int direction, const QPoint& anchor) {
+    if (!layoutShown()) return false;
+    const QPointF page = layoutPagePoint(point);
+    const double before = m_zoom;
+    m_host.stepTextReduction(direction > 0 ? kZoomStepPercent : -kZoomStepPercent);
+    if (std::abs(m_zoom - before) < kZoomEpsilon) return false;
+    const auto place = [](QScrollBar* bar, double value) {
+        bar->setValue(std::clamp(static_cast<int>(std::lround(value)), bar->minimum(), bar->maximum()));
+    };
+    place(horizontalScrollBar(), page.x() * m_zoom - anchor.x());
+    place(verticalScrollBar(), page.y() * m_zoom - anchor.y());
+    viewport()->update();
+    SyncPictureToCaret();
+    return true;
+}
+
+void COcrTxView::scrollLayoutStep(QScrollBar* bar, int direction) {
+    bar->triggerAction(direction < 0 ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
+}
+
+void COcrTxView::layoutWheel(QWheelEvent* event) {
+    event->accept();
+    // Some systems turn a Shift+wheel into a sideways wheel.
+    const QPoint angle = event->angleDelta();
+    m_wheelTotal += angle.y() != 0 ? angle.y() : angle.x();
+    if (std::abs(m_wheelTotal) < kWheelNotch) return;
+    const int direction = m_wheelTotal > 0 ? 1 : -1;  // 1: away from the user
+    m_wheelTotal = 0;
+    const Qt::KeyboardModifiers keys = event->modifiers();
+    if (keys & Qt::ControlModifier) {
+        // The page point under the pointer stays under it.
+        const QPoint at = event->position().toPoint();
+        ZoomAtPoint(at, direction, at);
+    } else if (keys & Qt::ShiftModifier) {
+        scrollLayoutStep(horizontalScrollBar(), -direction);
+    } else {
+        scrollLayoutStep(verticalScrollBar(), -direction);
+    }
+}
+
 void COcrTxView::loadLayoutPage() {
     std::vector<document::FltAreaRecord> areas;
+    std::vector<document::SeparatorRecord> separators;
     document::CTableFld table;
     std::string path;
     if (m_textPages.GetTableFilePath(path, m_textPages.GetCurrentTextPage()) == 1) {
         document::LoadFltAreaRecords(areas, path);
         table.LoadCells(path, false);
+        document::LoadFltSeparators(separators, path, kDrawnSeparators);
     }
     m_layout.setPageTables(std::move(areas), table.cells());
+    m_layout.setSeparators(std::move(separators));
     m_layout.setPageImage(m_host.pageImage(m_doc.header().pageId));
 }
 
@@ -118,7 +178,7 @@ void COcrTxView::SyncLayoutScroll(int x, int y, double zoom) {
     verticalScrollBar()->setValue(static_cast<int>(y / zoom * m_zoom));
 }
 
-void COcrTxView::PrintLayoutPage(QPainter& painter, const QSize& sheet) {
+void COcrTxView::PrintLayoutPage(QPainter& painter, const QSize& sheet, bool throughPdfDriver) {
     if (!layoutShown()) return;
     const QSize page = m_layout.pageSize();
     if (page.isEmpty()) return;
@@ -132,8 +192,28 @@ void COcrTxView::PrintLayoutPage(QPainter& painter, const QSize& sheet) {
     if (const DisplayFont western = LayoutFont(true); !western.face.empty())
         style.westernFont.setFamily(QString::fromStdString(western.face));
     style.background = Qt::white;
+    style.colors = m_host.colors();
+    setTypefaces(style);
+    // The sheet shows the page image as the window does: behind the text
+    // or in the figure areas.
+    if (m_layout.pageImage().isNull()) m_layout.setPageImage(m_host.pageImage(m_doc.header().pageId));
+    style.pageImageBehind = m_host.pageImageBehindText();
+    style.controlMarks = !throughPdfDriver;
     style.showCaret = false;
     m_layout.paint(painter, scale, style);
+}
+
+void COcrTxView::setTypefaces(LayoutPaintStyle& style) const {
+    style.typefaceMode = m_host.typefaceMode();
+    if (style.typefaceMode == 0) return;
+    for (int typeface = 1; typeface < static_cast<int>(style.typefaceFonts.size()); ++typeface) {
+        const std::optional<DisplayFont> font = m_host.typefaceFont(typeface);
+        if (!font) continue;
+        QFont face(QString::fromStdString(font->face));
+        face.setWeight(static_cast<QFont::Weight>(std::clamp(font->weight, 1, 1000)));
+        face.setItalic(font->italic);
+        style.typefaceFonts[static_cast<std::size_t>(typeface)] = face;
+    }
 }
 
 void COcrTxView::paintLayout(QPainter& painter) {
@@ -157,9 +237,8 @@ void COcrTxView::paintLayout(QPainter& painter) {
     style.japaneseFont = fontOf(false);
     style.westernFont = fontOf(true);
     style.background = QColorOfColorRef(colors.background);
-    style.showAnalysis = colors.mode == kColorAnalysis;
-    style.doubtful = QColorOfColorRef(colors.analysis1);
-    style.corrected = QColorOfColorRef(colors.analysis2);
+    style.colors = colors;
+    setTypefaces(style);
     style.pageImageBehind = m_host.pageImageBehindText();
     style.showCaret = hasFocus() && s.selStart == s.selEnd;
     style.caret = s.caret;

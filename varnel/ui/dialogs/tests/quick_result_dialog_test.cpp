@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
+#include <utility>
+#include <vector>
 
 #include "ui/dialogs/quick_result_dialog.h"
 
@@ -38,13 +40,45 @@ TEST(QuickResultWindow, StaysOnTheScreenBelowTheArea) {
     }
 }
 
+QToolButton* buttonWithTip(const QDialog& dialog, const char* tip) {
+    for (QToolButton* button : dialog.findChildren<QToolButton*>())
+        if (button->toolTip() == QString::fromUtf8(tip)) return button;
+    return nullptr;
+}
+
+// Word and Excel get the whole text (also left on the clipboard) through
+// the program's transfer; without one the two buttons are not shown.
+TEST(QuickResultWindow, WordAndExcelButtonsHandTheTextOn) {
+    const QString text = QString::fromUtf8("一行目\n二行目 second line");
+    std::vector<std::pair<int, QString>> handed;
+    QuickResultDialog dialog(text, {10, 10}, QFont(), [&](int target, const QString& t) { handed.emplace_back(target, t); });
+    dialog.show();
+    QToolButton* word = buttonWithTip(dialog, "Wordへ貼り付け");
+    QToolButton* excel = buttonWithTip(dialog, "Excelへ貼り付け");
+    ASSERT_NE(word, nullptr);
+    ASSERT_NE(excel, nullptr);
+    EXPECT_TRUE(word->isVisible());
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(word, Qt::LeftButton);
+    QTest::mouseClick(excel, Qt::LeftButton);
+    const std::vector<std::pair<int, QString>> expected{{QuickResultDialog::kToWord, text},
+                                                        {QuickResultDialog::kToExcel, text}};
+    EXPECT_EQ(handed, expected);
+    EXPECT_EQ(QApplication::clipboard()->text(), text);
+    EXPECT_TRUE(dialog.isVisible()) << "the window stays open";
+
+    QuickResultDialog alone(text, {10, 10}, QFont());
+    alone.show();
+    EXPECT_FALSE(buttonWithTip(alone, "Wordへ貼り付け")->isVisible());
+    EXPECT_FALSE(buttonWithTip(alone, "Excelへ貼り付け")->isVisible());
+}
+
 TEST(QuickResultWindow, TheClipboardButtonCopiesTheWholeText) {
     const QString text = QString::fromUtf8("一行目\n二行目 second line");
     QuickResultDialog dialog(text, {10, 10}, QFont());
     QApplication::clipboard()->clear();
-    auto* copy = dialog.findChild<QToolButton*>();
+    QToolButton* copy = buttonWithTip(dialog, "クリップボードへ貼り付け");
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->toolTip(), QString::fromUtf8("クリップボードへ貼り付け"));
     QTest::mouseClick(copy, Qt::LeftButton);
     EXPECT_EQ(QApplication::clipboard()->text(), text);
     EXPECT_EQ(dialog.findChild<QPlainTextEdit*>()->textCursor().selectedText().size(), text.size());

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QKeyEvent>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -278,6 +279,28 @@ TEST_F(OverlayViewTest, ClicksAndKeysOnThePictureMoveTheTextCaret) {
     QKeyEvent typed(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
     QApplication::sendEvent(view.get(), &typed);
     EXPECT_EQ(text.typed, (std::vector<char16_t>{u'q'}));
+}
+
+// The input method's window is placed at the overlay's caret: the view
+// answers the caret's rectangle, which moves with the caret.
+TEST_F(OverlayViewTest, TheInputMethodIsToldWhereTheOverlaysCaretIs) {
+    RecordedText text = threeLines();
+    view->ShowTextOverlay(true, &text);
+    view->LoadOverlayText();
+    view->activateWindow();
+    view->setFocus();
+    QWidget* widget = view.get();
+    const auto caretRect = [&] { return widget->inputMethodQuery(Qt::ImCursorRectangle).toRect(); };
+    press(*view, {160, 245});
+    release(*view, {160, 245});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !caretRect().isEmpty(); })) << "the caret shows with the focus";
+    EXPECT_TRUE(widget->inputMethodQuery(Qt::ImEnabled).toBool());
+    const QRect onB = caretRect();
+    EXPECT_EQ(onB, view->overlay().caretRect().translated(view->viewport()->pos()));
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(view.get(), &right);
+    ASSERT_EQ(text.caretIndex, 2);
+    EXPECT_GT(caretRect().left(), onB.left()) << "the rectangle follows the caret to C";
 }
 
 TEST_F(OverlayViewTest, TheRightButtonAndCtrlKOpenTheCandidateMenuOfTheCharacter) {

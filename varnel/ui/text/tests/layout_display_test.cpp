@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <QMenu>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -14,17 +16,21 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
 
+#include "base/frame_services.h"  // for StepTextZoomDivisor
 #include "document/table_model.h"
 #include "document/text_records.h"
 #include "output/tests/save_fixture.h"  // for SavedPagesTest, ResultBuilder, FieldBuilder
 #include "ui/dialogs/layout_font_dialog.h"
+#include "ui/color_ref.h"  // for ColorRefOfQColor
 #include "ui/text/layout_display.h"
+#include "ui/text/record_colour.h"  // for ClassColour
 #include "ui/text/tests/menu_answer.h"  // for answerMenuWith
 #include "ui/text/text_view.h"
 
@@ -278,7 +284,7 @@ TEST(LayoutModel, VerticalLinesDrawPunctuationAtTheUpperRightAndBracketsTurned) 
         QPainter painter(&image);
         LayoutPaintStyle style;
         style.japaneseFont = QFont(QStringLiteral("Noto Sans CJK JP"));
-        style.text = Qt::black;
+        style.colors.text = 0x000000;  // black
         layout.paint(painter, 1.0, style);
     }
     const auto cell = [](int k) { return QRect(102, 100 * k + 2, 96, 96); };  // inside the page frame
@@ -302,11 +308,153 @@ TEST(LayoutModel, VerticalLinesDrawPunctuationAtTheUpperRightAndBracketsTurned) 
 
 // ---- The view in its layout display ----
 
+// An English line stands where its letters stand on the page: each letter
+// at its own box (not at an even pitch), a space without a box sharing the
+// gap between its words, the drawn letters' ink within a point of their
+// boxes, and the space shown by its mark.
+TEST(LayoutModel, WesternLinesStandOnTheirCharactersBoxes) {
+    struct Letter {
+        const char* text;
+        int left, right;  // 0, 0: no box
+    } const letters[] = {{"W", 100, 160}, {"i", 170, 180}, {"t", 186, 206}, {" ", 0, 0}, {"m", 260, 310}, {"a", 318, 348}};
+    ResultBuilder r;
+    for (const Letter& l : letters) r.character(l.text, l.right == 0 ? TextRect{0, 0, 0, 0} : TextRect{l.left, 40, l.right, 100});
+    r.control(kTextLineBoundary);
+    r.areaEnd(1);
+    r.control(kTextEnd);
+    LayoutDisplay layout;
+    constexpr int kEnglish = 1;
+    layout.setPageTables({document::FltAreaRecord{1, 'd', 0, 0, 50, 20, 400, 120, kEnglish, 0}}, {});
+    layout.build(r.records, r.rects);
+    ASSERT_EQ(layout.lines().size(), 1u);
+    const double expectedAlong[] = {100, 170, 186, 207, 260, 318, 349};
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_DOUBLE_EQ(layout.positionOf(i).point.x(), expectedAlong[i]);
+        // A point inside a box's left half hits the box's letter.
+        if (i < 6 && letters[i].right != 0) {
+            EXPECT_EQ(layout.hitTest(QPointF(letters[i].left + 2, 70)), i);
+        }
+    }
+
+    QImage image(420, 140, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        LayoutPaintStyle style;
+        style.westernFont = QFont(QStringLiteral("DejaVu Sans"));
+        layout.paint(painter, 1.0, style);
+    }
+    constexpr double kPointAtZoomOne = 96.0 / 72;  // screen pixels
+    for (const Letter& l : letters) {
+        if (l.right == 0) continue;
+        SCOPED_TRACE(l.text);
+        const QRect ink = inkBox(image, QRect(l.left - 5, 30, l.right - l.left + 5, 80));
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_NEAR(ink.left(), l.left, kPointAtZoomOne);
+    }
+    // The space's mark in the line-feed colour (light grey) fills the gap's start.
+    const QColor mark = ClassColour(TextColors{}, kLineFeedColorIndex);
+    const auto markPixels = [&] {
+        int n = 0;
+        for (int y = 40; y <= 100; ++y)
+            for (int x = 207; x < 235; ++x) n += image.pixelColor(x, y) == mark;
+        return n;
+    };
+    EXPECT_GT(markPixels(), 20);
+    // A PDF made of the page carries no marks.
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        LayoutPaintStyle style;
+        style.controlMarks = false;
+        layout.paint(painter, 1.0, style);
+    }
+    EXPECT_EQ(markPixels(), 0);
+}
+
+// Typeface reproduction: a Japanese line is drawn in the face of the
+// typeface its line mark (by line) or its area's block mark (by area)
+// carries, each character in its own typeface by character; off, in the
+// layout font.
+TEST(LayoutModel, JapaneseLinesTakeTheirRecognisedTypeface) {
+    constexpr int kGothic = 2, kMincho = 1;
+    ResultBuilder r;
+    addLine(r, "吾輩は猫である", 20, 20, 60, false, 56);
+    r.records.back().typeface = kGothic;  // the line mark
+    r.areaEnd(1);
+    r.records.back().typeface = kMincho;  // the area's block mark
+    for (TextChar& c : r.records)
+        if (c.leadByte != 0) c.typeface = kMincho;
+    r.control(kTextEnd);
+    LayoutDisplay layout;
+    layout.build(r.records, r.rects);
+    const QFont sans(QStringLiteral("Noto Sans Mono CJK JP")), serif(QStringLiteral("IPAMincho")),
+        other(QStringLiteral("Noto Serif CJK JP"));
+    const auto draw = [&](int mode, const QFont& japanese) {
+        QImage image(460, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        LayoutPaintStyle style;
+        style.japaneseFont = japanese;
+        style.typefaceMode = mode;
+        style.typefaceFonts[kMincho] = serif;
+        style.typefaceFonts[kGothic] = other;
+        layout.paint(painter, 1.0, style);
+        return image;
+    };
+    const QImage off = draw(0, sans);
+    EXPECT_NE(off, draw(0, serif)) << "the faces differ";
+    EXPECT_EQ(draw(1, sans), draw(0, serif)) << "by area: the block mark's typeface";
+    EXPECT_EQ(draw(2, sans), draw(0, other)) << "by line: the line mark's typeface";
+    EXPECT_EQ(draw(3, sans), draw(0, serif)) << "by character: each character's typeface";
+}
+
+// The separators layout found: each kind in its pen and the separator's
+// colour (kind 0 faint grey, 2 dotted, 3 two pixels thick, 4 double), kinds
+// above 100 not drawn.
+TEST(LayoutModel, SeparatorsAreDrawnInTheirKindsPens) {
+    ResultBuilder r;
+    r.control(kTextEnd);
+    LayoutDisplay layout;
+    layout.setPageTables({document::FltAreaRecord{1, 'd', 0, 0, 0, 0, 399, 399, 0, 0}}, {});
+    constexpr std::int32_t kRed = 0x0000FF;
+    layout.setSeparators({{20, 20, 20, 380, kRed, 0},
+                          {60, 20, 60, 380, kRed, 1},
+                          {100, 20, 100, 380, kRed, 2},
+                          {140, 20, 140, 380, kRed, 3},
+                          {180, 20, 180, 380, kRed, 4},
+                          {220, 20, 220, 380, kRed, 101}});
+    layout.build(r.records, r.rects);
+    QImage image(400, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        layout.paint(painter, 1.0, LayoutPaintStyle{});
+    }
+    // The pixels of one column of the image along a separator.
+    const auto column = [&](int x, QRgb colour) {
+        int n = 0;
+        for (int y = 20; y <= 380; ++y) n += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+        return n;
+    };
+    const QRgb red = qRgb(255, 0, 0), grey = qRgb(191, 191, 191);
+    EXPECT_GT(column(20, grey), 300) << "kind 0: faint grey";
+    EXPECT_GT(column(60, red), 300) << "kind 1: solid";
+    EXPECT_GT(column(100, red), 100) << "kind 2: dotted";
+    EXPECT_LT(column(100, red), 300);
+    EXPECT_GT(column(140, red) + column(141, red) + column(139, red), 600) << "kind 3: two pixels";
+    EXPECT_GT(column(179, red), 300) << "kind 4: a line left";
+    EXPECT_GT(column(181, red), 300) << "and right";
+    EXPECT_EQ(column(180, red), 0);
+    EXPECT_EQ(column(220, red), 0) << "kind 101 not drawn";
+}
+
 class LayoutHost : public TextViewHost {
 public:
     int busyMode() const override { return 0; }
     int engineMode() const override { return 0; }
-    TextColors colors() const override { return {}; }
+    TextColors colors() const override { return textColors; }
     DisplayFont displayFont() const override { return {}; }
     int caretShape() const override { return 0; }
     void showWarning(unsigned id) override { warnings.push_back(id); }
@@ -327,12 +475,29 @@ public:
     bool learnsChosenCandidates() const override { return false; }
     bool learnCharacter(int, const TextRect&, std::string&, LearnSource) override { return false; }
     bool divideCharacter(int, const TextRect&, bool, std::vector<DividedPiece>&) override { return false; }
-    QImage pageImage(int) const override { return {}; }
+    QImage pageImage(int) const override { return image; }
     bool pageImageBehindText() const override { return behindText; }
     void stepPage(int direction) override { pageSteps.push_back(direction); }
     bool editCellAttributes(CellAttributes& cell) override { return cellDialog && cellDialog(cell); }
     int textReduction() const override { return reduction; }
     void layoutZoomEntered(int divisor) override { zoomsEntered.push_back(divisor); }
+    // As the main window steps its text zoom: through the shown view.
+    void stepTextReduction(int step) override {
+        if (zoomed != nullptr) zoomed->SetZoom(StepTextZoomDivisor(zoomed->zoomDivisor(), step));
+    }
+    int typefaceMode() const override { return typefaces; }
+    std::optional<DisplayFont> typefaceFont(int typeface) const override {
+        const auto found = typefaceFaces.find(typeface);
+        if (found == typefaceFaces.end()) return std::nullopt;
+        DisplayFont font;
+        font.face = found->second;
+        return font;
+    }
+    int typefaces = 0;
+    std::map<int, std::string> typefaceFaces;
+    COcrTxView* zoomed = nullptr;
+    TextColors textColors;
+    QImage image;  // the page image; none unless a test gives one
     std::function<bool(CellAttributes&)> cellDialog;
     // The fixture's page shows whole in its 400-pixel-wide view at 1/2.
     int reduction = 2;
@@ -441,6 +606,111 @@ TEST_F(LayoutViewTest, EnteringTheLayoutDisplayTakesTheStoredZoomWithTheCaretInS
     }
 }
 
+// A wheel message of the given notch fraction at a client point.
+void turnWheel(QWidget* viewport, QPoint at, int delta, Qt::KeyboardModifiers keys) {
+    QWheelEvent event(QPointF(at), QPointF(viewport->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton, keys,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &event);
+}
+
+// Ctrl with the wheel zooms keeping the page point under the pointer; the
+// zoom tool's clicks zoom bringing the clicked point to the centre. Both
+// go through the main window's zoom steps and stop at its ends.
+TEST_F(LayoutViewTest, CtrlWheelAndTheZoomToolZoomAboutThePointer) {
+    host.zoomed = view.get();
+    view->SetDisplayMode(kLayoutDisplay);
+    ASSERT_EQ(view->zoomDivisor(), 2);
+    QWidget* port = view->viewport();
+    const QPoint pointer(200, 150);
+    const auto pagePointAt = [&](QPoint client) {
+        return QPointF((client.x() + view->horizontalScrollBar()->value()) * view->zoomDivisor(),
+                       (client.y() + view->verticalScrollBar()->value()) * view->zoomDivisor());
+    };
+    const QPointF page = pagePointAt(pointer);
+    turnWheel(port, pointer, 120, Qt::ControlModifier);
+    EXPECT_EQ(view->zoomDivisor(), 1) << "a notch away from the user enlarges";
+    EXPECT_NEAR(pagePointAt(pointer).x(), page.x(), 1.0);
+    EXPECT_NEAR(pagePointAt(pointer).y(), page.y(), 1.0);
+    turnWheel(port, pointer, 120, Qt::ControlModifier);
+    EXPECT_EQ(view->zoomDivisor(), 1) << "1/1 is the largest";
+    // Half notches add up to one.
+    turnWheel(port, pointer, -60, Qt::ControlModifier);
+    EXPECT_EQ(view->zoomDivisor(), 1);
+    turnWheel(port, pointer, -60, Qt::ControlModifier);
+    EXPECT_EQ(view->zoomDivisor(), 2);
+
+    // The zoom tool: on only through its command, a plain click zooms in.
+    view->SetZoomTool(true);
+    const QPoint click(120, 90);
+    const QPointF clicked = pagePointAt(click);
+    const int caret = state().caret;
+    QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, click);
+    EXPECT_EQ(view->zoomDivisor(), 1);
+    EXPECT_EQ(state().caret, caret) << "the zoom tool's click does not move the caret";
+    const QPointF centre = pagePointAt(port->rect().center());
+    EXPECT_NEAR(centre.x(), clicked.x(), 1.0);
+    EXPECT_NEAR(centre.y(), clicked.y(), 1.0);
+    QTest::mouseClick(port, Qt::RightButton, Qt::NoModifier, click);
+    EXPECT_EQ(view->zoomDivisor(), 2) << "the right button zooms out";
+    view->SetZoomTool(false);
+    QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, click);
+    EXPECT_EQ(view->zoomDivisor(), 2) << "without the tool a click only places the caret";
+}
+
+// Without a key the wheel scrolls up and down, with Shift sideways; one
+// step per notch.
+TEST_F(LayoutViewTest, ShiftWheelScrollsSideways) {
+    host.reduction = 1;
+    view->SetDisplayMode(kLayoutDisplay);
+    QScrollBar* across = view->horizontalScrollBar();
+    QScrollBar* down = view->verticalScrollBar();
+    ASSERT_GT(across->maximum(), 0);
+    ASSERT_GT(down->maximum(), 0);
+    across->setValue(across->maximum() / 2);
+    down->setValue(down->maximum() / 2);
+    const int x = across->value(), y = down->value();
+    const QPoint pointer(100, 100);
+    turnWheel(view->viewport(), pointer, -120, Qt::ShiftModifier);
+    EXPECT_EQ(across->value(), x + across->singleStep()) << "towards the user: right";
+    EXPECT_EQ(down->value(), y);
+    turnWheel(view->viewport(), pointer, 120, Qt::ShiftModifier);
+    EXPECT_EQ(across->value(), x);
+    turnWheel(view->viewport(), pointer, -120, Qt::NoModifier);
+    EXPECT_EQ(down->value(), y + down->singleStep());
+    EXPECT_EQ(across->value(), x);
+    EXPECT_EQ(view->zoomDivisor(), 1);
+}
+
+// The chosen text colour, and in the class mode each character's class
+// colour, show in the layout display's pixels.
+TEST_F(LayoutViewTest, TheTextColourAndTheClassColoursShowInTheLayout) {
+    host.reduction = 1;
+    view->SetDisplayMode(kLayoutDisplay);
+    const auto countOf = [&](QRgb colour) {
+        const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) n += (shot.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+        return n;
+    };
+    // The caret, drawn in the text colour, goes with the focus.
+    view->clearFocus();
+    constexpr QRgb kChosen = qRgb(0, 160, 0);
+    EXPECT_LT(countOf(kChosen), 5);
+    host.textColors.text = ColorRefOfQColor(QColor(kChosen));
+    view->viewport()->update();
+    EXPECT_GT(countOf(kChosen), 100) << "the text colour";
+    // By class: kanji and kana take their own colours, none the text colour.
+    host.textColors.mode = kColorCharKind;
+    view->viewport()->update();
+    EXPECT_LT(countOf(kChosen), 5);
+    const QColor kanji = ClassColour(host.textColors, document::kClassKanji);
+    const QColor hiragana = ClassColour(host.textColors, document::kClassHiragana);
+    ASSERT_NE(kanji, hiragana);
+    EXPECT_GT(countOf(kanji.rgb()), 100);
+    EXPECT_GT(countOf(hiragana.rgb()), 20);
+}
+
 TEST_F(LayoutViewTest, PageUpAndPageDownStepThroughThePagesInTheLayoutDisplayOnly) {
     struct Case {
         const char* name;
@@ -478,6 +748,53 @@ TEST_F(LayoutViewTest, ClickingACharacterShowsItInThePicture) {
     ASSERT_EQ(view->GetCaretCharRect(box), 0);
     EXPECT_EQ(box.top, 200);  // 前, the third character of the second column
     EXPECT_EQ(box.left, 540);
+}
+
+// The candidate menu shows the character's image cut from the page (its
+// pixels are the page's in the character's box) and each candidate in its
+// class's colour.
+TEST_F(LayoutViewTest, TheCandidateMenuShowsTheCharactersImageAndClassColours) {
+    QImage page(700, 650, QImage::Format_RGB32);
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) page.setPixel(x, y, qRgb(x % 256, y % 256, (x * 7 + y * 13) % 256));
+    host.image = page;
+    host.candidateTexts = {sjis("犬"), "A"};
+    constexpr int kVerticalCat = 3;
+    view->engine().setCaret(kVerticalCat);
+    const TextRect box =
+        doc.charRects()[static_cast<std::size_t>(view->engine().records()[kVerticalCat].rectIndex)];
+    QImage shown;
+    std::vector<QImage> icons;
+    auto* poll = new QTimer(view.get());
+    QObject::connect(poll, &QTimer::timeout, poll, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) return;
+        poll->stop();
+        if (auto* label = menu->findChild<QLabel*>(QStringLiteral("CharacterImage")))
+            shown = label->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        for (QAction* action : menu->actions())
+            if (!action->icon().isNull()) icons.push_back(action->icon().pixmap(16, 16).toImage());
+        QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    poll->start(10);
+    EXPECT_EQ(view->ShowCandidateMenu(), 1);
+    delete poll;
+    const QImage expected = page.copy(QRect(QPoint(box.left, box.top), QPoint(box.right, box.bottom)));
+    ASSERT_FALSE(shown.isNull()) << "the menu shows the character's image";
+    EXPECT_EQ(shown, expected);
+    // 犬 is a kanji (black by default), A a Latin capital (dark blue).
+    ASSERT_EQ(icons.size(), 2u);
+    const auto bluish = [](const QImage& icon) {
+        int n = 0;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x) {
+                const QColor c = icon.pixelColor(x, y);
+                n += c.alpha() > 200 && c.blue() - c.red() > 60;
+            }
+        return n;
+    };
+    EXPECT_EQ(bluish(icons[0]), 0);
+    EXPECT_GT(bluish(icons[1]), 3);
 }
 
 TEST_F(LayoutViewTest, TheCandidateMenuIsForTheCharacterShownUnderTheClickInEitherDisplay) {

@@ -107,6 +107,9 @@ public:
     void storeDisplayMode(int mode) override { displayMode = mode; }
     int textReduction() const override { return 1; }
     void layoutZoomEntered(int) override {}
+    void stepTextReduction(int) override {}
+    int typefaceMode() const override { return 0; }
+    std::optional<DisplayFont> typefaceFont(int) const override { return std::nullopt; }
     void setPageImageBehindText(bool on) override { behindText = on; }
     int displayMode = kPlainDisplay;
     void caretMoved() override { ++caretMoves; }
@@ -834,7 +837,9 @@ TEST_F(TextViewTest, AWindowOpenedWhileBusyShowsItsButtonsRightAfterwards) {
         // Buttons of another engine mode are not on the bar.
         if (id == 0 || !action->isVisible()) continue;
         SCOPED_TRACE(id);
-        EXPECT_EQ(action->isEnabled(), child->panel()->HandlesCommand(id));
+        // The zoom buttons wait for the layout display; the window shows the plain one.
+        const bool layoutOnly = id == kCmdTextScaleSetting || id == kCmdTextScaleStep;
+        EXPECT_EQ(action->isEnabled(), child->panel()->HandlesCommand(id) && !layoutOnly);
     }
     child->DestroyWindow();
     // The window's widgets go now, while the document they point to is
