@@ -100,6 +100,10 @@ MAGAZINE = ['--page', 'a4', '--size', '9.5', '--margin', '12mm']
 # arguments by these placeholders and written to files of those names.
 JA_BODY = 'ja_body_text'
 EN_BODY = 'en_body_text'
+# Short entries (a list of names, one a column) cut from the same sentences.
+JA_ENTRIES = 'ja_entry_text'
+# Characters of the longest short entry: a list's entries fill a column's top only.
+ENTRY_CHARS = 9
 OLD_PRINT = ['--kind', 'vertical', '--page', 'a5', '--size', '12', '--tiers', '2', '--tier-rule', '--ruby',
              '--text-frame', '--text', JA_BODY]
 # A paragraph set across the first columns over narrower columns: no rule was made on these.
@@ -117,6 +121,22 @@ LOOKS = [
      'cjk', 'ja', 'jpn', 'untuned'),
     ('render_old_print_noto', OLD_PRINT + ['--worn', '0.5', '--seed', '9', '--font', 'noto-serif', '--dpi', '400',
                                            '--blur', '0.8', '--noise', '8'], 'cjk', 'ja', 'jpn_vert', 'untuned'),
+    # Old vertical print laid out in ways no rule was made on: a ruled list
+    # of short entries (a rule beside every column) and a page in a double
+    # frame with a rule beside every third column.
+    ('render_vertical_ruled_list', ['--kind', 'vertical', '--text', JA_ENTRIES, '--page', 'a5', '--size', '14',
+                                    '--underline', '1', '--seed', '4', '--blur', '0.6', '--noise', '6',
+                                    '--jpeg', '75'], 'cjk', 'ja', 'jpn_vert', 'untuned'),
+    ('render_vertical_framed', ['--kind', 'vertical', '--text', JA_BODY, '--page', 'a5', '--size', '12',
+                                '--text-frame', '--frame', 'double', '--underline', '3', '--font', 'noto-serif',
+                                '--seed', '6', '--worn', '0.3', '--blur', '0.6', '--noise', '6'],
+     'cjk', 'ja', 'jpn_vert', 'untuned'),
+    # Framed two-tier print with ruby and side rules, worn and scanned at 200 dpi.
+    ('render_vertical_framed_tiers_scan', ['--kind', 'vertical', '--text', JA_BODY, '--page', 'a5', '--size', '11',
+                                           '--text-frame', '--frame', 'solid', '--tiers', '2', '--tier-rule',
+                                           '--underline', '2', '--ruby', '--worn', '0.5', '--seed', '12', '--dpi',
+                                           '200', '--blur', '0.8', '--noise', '8', '--jpeg', '70'],
+     'cjk', 'ja', 'jpn_vert', 'untuned'),
     ('render_spanning_en_3x2', ['--kind', 'english', '--text', EN_BODY, '--columns', '3', '--spanning', '2']
      + SPANNING, 'latin', 'en', 'eng', 'untuned'),
     ('render_spanning_en_2x2_title', ['--kind', 'english', '--text', EN_BODY, '--columns', '2', '--spanning', '2',
@@ -134,6 +154,12 @@ def rendered_pages(folder: str) -> list:
         texts[placeholder] = os.path.join(folder, placeholder + '.txt')
         with open(texts[placeholder], 'w', encoding='utf-8') as out:
             out.write('\n'.join(magazine_paragraphs(japanese)[1:]) + '\n')
+    # The entries: each sentence's clauses, cut to a list entry's length.
+    texts[JA_ENTRIES] = os.path.join(folder, JA_ENTRIES + '.txt')
+    clauses = [clause for sentence in magazine_paragraphs(True)[1:]
+               for clause in sentence.strip('　。').split('、')]
+    with open(texts[JA_ENTRIES], 'w', encoding='utf-8') as out:
+        out.write('\n'.join(clause[:ENTRY_CHARS] for clause in clauses if clause) + '\n')
     pages = []
     for name, arguments, mode, probe_lang, tess_lang, part in LOOKS:
         arguments = [texts.get(argument, argument) for argument in arguments]
@@ -236,7 +262,7 @@ def main(argv: list) -> int:
     pages = [p for p in shared_pages(args.shared) + rendered_pages(work)
              if args.only in p.name and args.part in (None, p.part)]
 
-    header = (f'{"page":28} {"part":8} {"ours CER":>9} {"tess CER":>9} {"ours s":>7} {"tess s":>7} {"ratio":>6}'
+    header = (f'{"page":34} {"part":8} {"ours CER":>9} {"tess CER":>9} {"ours s":>7} {"tess s":>7} {"ratio":>6}'
               '  lines P / R / F1')
     print(header)
     print('-' * len(header))
@@ -256,7 +282,7 @@ def main(argv: list) -> int:
             precision, recall = line_scores(found, true_lines(page.lines))
             f1 = 2 * precision * recall / max(precision + recall, 1e-9)
             lines = f'{precision:.2f} / {recall:.2f} / {f1:.2f} ({len(found)} found)'
-        print(f'{page.name:28} {page.part:8} {rates[0]:>9} {rates[1]:>9} {ours:7.2f} {theirs:7.2f}'
+        print(f'{page.name:34} {page.part:8} {rates[0]:>9} {rates[1]:>9} {ours:7.2f} {theirs:7.2f}'
               f' {ours / theirs:6.2f}  {lines}',
               flush=True)
     if not args.keep:
