@@ -585,6 +585,8 @@ private:
     // Opens the help page in the desktop's browser at the address fragment
     // (empty: its top); says so when it cannot.
     bool openHelpPage(const QString& fragment);
+    // The windows and bars take the display settings the environment sheet changed.
+    void applyDisplaySettings(bool pictureRedrawn, bool markerRecoloured, bool caretReshaped, bool schemeChanged);
     // Opens a web address in the desktop's browser; says so when it cannot.
     void openWebAddress(const std::string& address);
     void writeSettingsAfterSheet();
