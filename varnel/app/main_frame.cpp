@@ -657,7 +657,10 @@ ImageFileResult CMainFrame::AddImageFile(const char* path, int sourceKind) {
     // Automation never shows pages; a user sees the new page in the picture window.
     if (pageId > 0 && (GetVnlApp() == nullptr || !GetVnlApp()->m_bAutomation) &&
         ShowPageInPictureWindow(*this, pageId))
-        ZoomPictureForNewFile(*this, m_settings.intValue("AutoProc", "FileReadDispScale"));
+        // Scanned pages have a zoom setting of their own.
+        ZoomPictureForNewFile(*this, m_settings.intValue("AutoProc", sourceKind == document::kSourceScanner
+                                                                         ? "ScanReadDispScale"
+                                                                         : "FileReadDispScale"));
     ++m_importedPages;
     if (pageId > 0) KeepRecoveryCheckpoint(*this);
     const int count = static_cast<int>(m_pages.size());

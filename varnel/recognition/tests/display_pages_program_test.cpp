@@ -10,6 +10,8 @@
 #include <QDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QPageSize>
+#include <QPrinter>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
@@ -163,6 +165,82 @@ TEST_F(DisplayPagesProgram, ColourSchemePageRecoloursTheBarsOnTheScreen) {
     const std::string shot = testing::scratchHome() + "/scheme_bars.png";
     frame->mainWindow()->grab().save(QString::fromStdString(shot));
     std::printf("screenshot: %s\n", shot.c_str());
+}
+
+// The ink's bounding box of the first page of a PDF file, as pdftoppm
+// renders it in grey at 50 dpi: left, top, right, bottom in pixels.
+QRect inkOfPdf(const std::string& pdf) {
+    const std::string stem = pdf + "-page";
+    if (std::system(("pdftoppm -r 50 -gray -singlefile " + pdf + " " + stem).c_str()) != 0) return {};
+    const QImage page(QString::fromStdString(stem + ".pgm"));
+    QRect ink;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+// "印刷設定" from the file menu: the page printed at its real size, centred
+// on the paper, then at a left margin typed into the dialog. pdftoppm
+// renders each printed PDF file and the page's ink shows where it went.
+TEST_F(DisplayPagesProgram, PrintSettingsPlaceThePrintedPage) {
+    start({testing::sharedPage("phototest.tif")});
+    picture::COcrDwView* view = nullptr;
+    // The page shown and the program idle: the print commands wait for both.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            picture::CChildFramePict* window = pictureWindow(*frame);
+            view = pictureView(*frame);
+            return view != nullptr && view->hasImage() && window->panel()->isVisible() &&
+                   workspace->pages().GetCurrentPageId() == pageId(1) && frame->GetBusyMode() == kBusyIdle;
+        },
+        kWindowWaitMs));
+    constexpr int kLeftMarginMm = 40;
+    const std::string folder = testing::freshFolder("print-settings");
+    QRect ink[2];
+    for (int i = 0; i < 2; ++i) {
+        const bool centred = i == 0;
+        bool answered = false;
+        whenModalUp([&](QWidget& modal) {
+            auto& dialog = static_cast<QDialog&>(modal);
+            EXPECT_EQ(dialog.windowTitle().toStdString(), "印刷設定");
+            QAbstractButton* realSize = buttonNamed(dialog, "原寸大で印刷する(&R)");
+            QAbstractButton* centre = buttonNamed(dialog, "用紙の中央に印刷する(&C)");
+            ASSERT_NE(realSize, nullptr);
+            ASSERT_NE(centre, nullptr);
+            if (!realSize->isChecked()) QTest::mouseClick(realSize, Qt::LeftButton, {}, QPoint(4, 4));
+            if (centre->isChecked() != centred) QTest::mouseClick(centre, Qt::LeftButton, {}, QPoint(4, 4));
+            if (!centred) {
+                QLineEdit* left = dialog.findChildren<QLineEdit*>().value(0);
+                ASSERT_NE(left, nullptr);
+                left->selectAll();
+                QTest::keyClicks(left, QString::number(kLeftMarginMm));
+            }
+            QTest::keyClick(&dialog, Qt::Key_Return);
+            answered = true;
+        });
+        chooseByKeys(frame->mainWindow(), {Qt::Key_F, Qt::Key_U});
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered && QApplication::activeModalWidget() == nullptr; },
+                                    kWindowWaitMs));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        const std::string pdf = folder + "/page" + std::to_string(i) + ".pdf";
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        ASSERT_TRUE(view->PrintPage(printer));
+        ink[i] = inkOfPdf(pdf);
+        ASSERT_FALSE(ink[i].isEmpty()) << pdf;
+    }
+    // A4 at 50 dpi is 413 pixels wide; the text of the page is off its own centre.
+    constexpr int kPaperWidth = 413;
+    EXPECT_GT(ink[0].left(), kPaperWidth / 8) << "centred, not at the default 10 mm margin";
+    EXPECT_EQ(frame->settings().intValue("Settings", "PrintPictCenter"), 0);
+    EXPECT_EQ(frame->settings().intValue("Settings", "PrintPictSpaceX"), kLeftMarginMm);
+    // The page's white border lies inside the margin: the ink starts after it.
+    const int marginPixels = kLeftMarginMm * 50 * 10 / 254;
+    EXPECT_GE(ink[1].left(), marginPixels - 2);
+    EXPECT_NE(ink[0].left(), ink[1].left());
 }
 
 // "全般::サウンド": a wave file chosen for the program's exit plays through

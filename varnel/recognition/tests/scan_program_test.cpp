@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -110,9 +111,18 @@ TEST_F(ScanningPages, F5ScansTheFeederAndTheAdviceCanBeTickedOff) {
     EXPECT_TRUE(titles.empty());
 }
 
-// The environment sheet's message page switches the advice off and on again.
+// The environment sheet's message page switches the advice off and on
+// again; the scanned pages are shown at the scanner tab's zoom.
 TEST_F(ScanningPages, TheMessagePageDecidesWhetherTheAdviceIsShown) {
     start({});
+    onToolsSheet(*frame, Qt::Key_O, [](QDialog& sheet) {
+        auto* tabs = sheet.findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == QStringLiteral("スキャナ")) tabs->setCurrentIndex(i);
+        chooseByArrows(listAfter(sheet, "表示縮尺(&X):"), 3);  // 1/3
+        QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
+    });
     int scanned = 0;
     for (const bool shown : {false, true}) {
         SCOPED_TRACE(shown ? "switched on again" : "switched off");
@@ -130,6 +140,9 @@ TEST_F(ScanningPages, TheMessagePageDecidesWhetherTheAdviceIsShown) {
         scanned += kSheetsInFeeder;
         ASSERT_TRUE(waitForPages(scanned));
         EXPECT_EQ(titles, shown ? std::vector<std::string>{"スキャン時の解像度について"} : std::vector<std::string>{});
+        picture::COcrDwView* view = pictureView(*frame);
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->reduction() == 3; }, 10000)) << view->reduction();
     }
 }
 

@@ -579,6 +579,7 @@ bool COcrDwView::OnCommand(int id) {
         m_areas.OnKeyDown(kVirtualKeyDelete);
         return true;
     case kCmdFilePrint: OnFilePrint(); return true;
+    case kCmdPrintSettings: OnPrintSettings(); return true;
     case kCmdAuxiliaryLines: BeginAuxiliaryLines(); return true;
     default: return false;
     }

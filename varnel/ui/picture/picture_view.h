@@ -154,6 +154,8 @@ public:
     // Printing: the print dialog, then the page; PrintPage draws on a
     // printer the caller set up. False when there is no page to print.
     void OnFilePrint();
+    // The print settings dialog over the settings the printing reads.
+    void OnPrintSettings();
     bool PrintPage(QPrinter& printer);
     QPrinter& printer();
 
