@@ -2,7 +2,8 @@
 
 #include <QString>
 
-#include "msgbox.h"  // for win::messageBoxUtf8
+#include "msgbox.h"                             // for win::messageBoxUtf8
+#include "ui/dialogs/settings_page_helpers.h"  // for the control styles
 
 namespace varnel {
 namespace {
@@ -17,10 +18,8 @@ enum PrintSettingControl : UINT {
     kIdcPrinter = 1688,
 };
 
-constexpr UINT kLabel = static_cast<UINT>(-1);
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kTab = kChild | WS_TABSTOP;
-constexpr DWORD kCheck = kTab | BS_AUTOCHECKBOX;
+using namespace settings_pages;
+
 constexpr DWORD kSpin = kChild | UDS_SETBUDDYINT | UDS_AUTOBUDDY;
 
 const DialogItemTemplate kItems[] = {
@@ -40,7 +39,7 @@ const DialogItemTemplate kItems[] = {
     {WC_BUTTON, kIdcPrinter, "プリンタ(&P)...", kTab, 185, 79, 60, 14},
 };
 const DialogTemplate kPrintSettings = {WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_SYSMENU, "印刷設定",
-                                       "ＭＳ Ｐゴシック", 9, 0, 0, 252, 100, kItems};
+                                       kPageFont, 9, 0, 0, 252, 100, kItems};
 
 constexpr const char* kMarginRange = "0 から 500 までの整数を入力してください。";
 
