@@ -19,6 +19,10 @@ constexpr const char* kDefaultRubyEndMark = ")";
 
 RecogOutput state{};
 
+const char* orDefault(const char* given, const char* fallback) {
+    return given != nullptr && *given != '\0' ? given : fallback;
+}
+
 bool recordFits(int added) { return state.recordCount + added <= state.recordCapacity - kCapacityReserve; }
 bool rectFits() { return state.rectCount + 1 <= state.rectCapacity - kCapacityReserve; }
 
@@ -93,9 +97,10 @@ void loadRecogOutput(const GetRecgParam& request) {
     state.halfWidthOn = request.halfWidthOn != 0;
     state.halfWidthListBytes = request.halfWidthListBytes;
     state.halfWidthList = request.halfWidthList;
-    state.rubyTargets = request.rubyTargets;
-    state.rubyStartMark = request.rubyStartMark;
-    state.rubyEndMark = request.rubyEndMark;
+    // A mark the caller leaves empty keeps the library's own.
+    state.rubyTargets = orDefault(request.rubyTargets, kDefaultRubyTargets);
+    state.rubyStartMark = orDefault(request.rubyStartMark, kDefaultRubyStartMark);
+    state.rubyEndMark = orDefault(request.rubyEndMark, kDefaultRubyEndMark);
     state.engineSet = engineSetFor(request.engineKind);
     state.englishForced = request.englishEngineForced == 1;
     state.dropTextInFigures = request.dropTextInFigures == 1;

@@ -102,12 +102,14 @@ int CMainFrame::OpenImageFiles() {
     const bool several = dialog.m_bMultiSelection && files.size() >= 2;
     const int pagesBefore = m_recognition ? m_recognition->pages().entryCount() : 0;
     int result = kInputFailed;
+    if (m_recognition && several) m_recognition->BeginSeveralFiles();
     for (const std::string& path : files) {
         // Other kinds are passed over and leave the last result as it was.
         if (!isTakenKind(GetFileKindByExtension(path.c_str()))) continue;
         result = app->OpenFileByKind(path, several);
         if (result == kInputStopped) break;
     }
+    if (m_recognition) m_recognition->EndSeveralFiles();
     const int pagesAfter = m_recognition ? m_recognition->pages().entryCount() : 0;
     if (result == kInputFailed || pagesAfter == pagesBefore) {
         m_nOperationStatus = kStatusNothingAdded;
@@ -151,12 +153,16 @@ int CMainFrame::AddImagesInFolder(const std::string& folder) {
             files.push_back(it->path().string());
     }
     int result = kInputFailed;
+    if (m_recognition && files.size() >= 2) m_recognition->BeginSeveralFiles();
     for (const std::string& path : files) {
         result = app->OpenFileByKind(path, files.size() >= 2);
         if (result == kInputStopped) break;
     }
+    // The user who ignored the pages there are, or cancelled, is told nothing more.
+    const bool answered = m_recognition && m_recognition->EndSeveralFiles();
     const int pagesAfter = m_recognition ? m_recognition->pages().entryCount() : 0;
     if (pagesAfter == pagesBefore) {
+        if (answered) return kInputStopped;
         app->ShowMessageWithHelp(kFolderEmpty, kFolderEmptyTopic);
         return kInputFailed;
     }

@@ -32,7 +32,8 @@
 #include "app/update_check.h"           // for BackgroundUpdateCheck, destroyed with the frame
 #include "app/vnl_ocr_app.h"
 #include "app/pdf_passwords.h"           // for RestorePdfPasswords, KeepPdfPasswords
-#include "app/work_state.h"              // for KeepRecoveryCheckpoint
+#include "app/work_state.h"              // for KeepRecoveryCheckpoint, SaveWorkState
+#include "files.h"                       // for win::joinPath
 #include "base/color_sets.h"  // for InitColorSets
 #include "base/command_ids.h"
 #include "base/file_helpers.h"
@@ -551,10 +552,13 @@ void CMainFrame::OnClose() {
     // A running operation owns the pages and the work folder: closing waits
     // for it.
     if (m_busyMode != kBusyIdle) return;
-    if (!confirmClose()) return;
+    // Work kept for the next start is not lost by closing: nothing to ask.
+    const bool keepWork = keepsWorkState();
+    if (!keepWork && !confirmClose()) return;
     m_closing = true;
     ExitFullScreen();
     removeSessionFiles();
+    if (keepWork) keepWorkState();
     const CVnlOcrApp* app = GetVnlApp();
     if (m_bars && (app == nullptr || !app->m_bAutomation)) m_bars->saveState();
     if (auto* picture = dynamic_cast<picture::CChildFramePict*>(GetChildFrame(ChildKind::Picture));
@@ -567,7 +571,24 @@ void CMainFrame::OnClose() {
     if (m_recognition) m_recognition->EndMultilingualMode(true);
     // The exit sound plays to its end before the window goes.
     if (CVnlOcrApp* app = GetVnlApp()) app->m_soundEvent.PlayEvent(m_settings, kSoundAppExit, true);
+    // Work that is not kept leaves nothing behind in the work folder.
+    if (!keepWork) CleanUpWorkFolder(*this);
     DestroyWindow();
+}
+
+bool CMainFrame::keepsWorkState() const {
+    const CVnlOcrApp* app = GetVnlApp();
+    return m_settings.intValue("Settings", "作業ﾌｧｲﾙの保存") != 0 && (app == nullptr || !app->m_bAutomation);
+}
+
+std::string CMainFrame::workStatePath() const { return win::joinPath(m_workFolder, m_settings.workBufFile); }
+
+void CMainFrame::keepWorkState() {
+    if (!m_recognition) return;
+    // The work folder up to date: the picture's areas and the text as shown.
+    if (GetChildFrame(ChildKind::Picture) != nullptr) m_recognition->StoreCurrentPage();
+    m_recognition->textDocument().SavePageText();
+    if (SaveWorkState(*this, workStatePath()) == 1) m_recognition->textDocument().SetModifiedFlag(false);
 }
 
 void CMainFrame::OnAppExit() { SendMessage(WM_CLOSE); }
@@ -657,7 +678,10 @@ ImageFileResult CMainFrame::AddImageFile(const char* path, int sourceKind) {
     // Automation never shows pages; a user sees the new page in the picture window.
     if (pageId > 0 && (GetVnlApp() == nullptr || !GetVnlApp()->m_bAutomation) &&
         ShowPageInPictureWindow(*this, pageId))
-        ZoomPictureForNewFile(*this, m_settings.intValue("AutoProc", "FileReadDispScale"));
+        // Scanned pages have a zoom setting of their own.
+        ZoomPictureForNewFile(*this, m_settings.intValue("AutoProc", sourceKind == document::kSourceScanner
+                                                                         ? "ScanReadDispScale"
+                                                                         : "FileReadDispScale"));
     ++m_importedPages;
     if (pageId > 0) KeepRecoveryCheckpoint(*this);
     const int count = static_cast<int>(m_pages.size());

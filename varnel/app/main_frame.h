@@ -392,6 +392,13 @@ public:
     enum AutoState : int { kAutoNeverRun = 0, kAutoRunning = 1, kAutoStopRequested = 2, kAutoFinished = 3 };
     int GetAutoState() const { return m_nAutoState; }
 
+    // "起動時に前回の作業状態を復元する": the work state is written at a
+    // normal exit into the work folder's work-buffer file (this path) and
+    // read back at the next start; without it the work folder is emptied
+    // at the exit.
+    bool keepsWorkState() const;
+    std::string workStatePath() const;
+
 protected:
     // A command of the not-built list, from a menu, a key or another
     // program, tells the user so instead of doing nothing.
@@ -585,6 +592,10 @@ private:
     // Opens the help page in the desktop's browser at the address fragment
     // (empty: its top); says so when it cannot.
     bool openHelpPage(const QString& fragment);
+    // Writes the work state into the work-buffer file at a normal exit.
+    void keepWorkState();
+    // The windows and bars take the display settings the environment sheet changed.
+    void applyDisplaySettings(bool pictureRedrawn, bool markerRecoloured, bool caretReshaped, bool schemeChanged);
     // Opens a web address in the desktop's browser; says so when it cannot.
     void openWebAddress(const std::string& address);
     void writeSettingsAfterSheet();

@@ -106,6 +106,10 @@ recognition::RecognitionSettings CMainFrame::recognitionSettings() const {
     s.templateMode = m_settings.processOptions[kProcessOptionTemplateMode];
     s.templateIndex = m_settings.processOptions[kProcessOptionTemplateIndex];
     s.standardResolution = m_settings.standardDpi;
+    s.captionMerge = m_settings.intValue(kAutoProcSection, "LayoutCaptionMerge") != 0;
+    s.rubyTargets = win::utf8ToSjis(m_settings.rubyTargets);
+    s.rubyStart = win::utf8ToSjis(m_settings.rubyStart);
+    s.rubyEnd = win::utf8ToSjis(m_settings.rubyEnd);
     // Japanese with English mixed in: the layout tells Latin areas from
     // Japanese ones by their script, at the mixing degree chosen.
     if (m_recognition) {

@@ -31,7 +31,7 @@
 #include "recognition/txb_api.h"
 #include "textchar.h"
 #include "app/text_saving.h"                 // for the save dialog and the settings of the text saves
-#include "ui/dialogs/confirm_dialogs.h"       // for CAlertDlg
+#include "ui/dialogs/confirm_dialogs.h"       // for CAlertDlg, CJudge2Dlg
 #include "ui/dialogs/page_order_dialog.h"
 #include "ui/page_commands.h"
 #include "ui/page_list.h"
@@ -91,6 +91,13 @@ public:
         for (int i = 0; i < pages.entryCount(); ++i) list.AddPageItem(pages.entryAt(i));
     }
     bool shown() const { return !window.messagesShown || window.messagesShown(); }
+    // The questions about images already in the store, during an opening of
+    // several files.
+    struct DuplicateQuestions {
+        bool asking = false;
+        bool ignoreAll = false;
+        bool cancelled = false;
+    } duplicates;
     HWND owner() const { return window.mainWindow ? window.mainWindow->GetSafeHwnd() : nullptr; }
     // The texts are UTF-8, as the program's sources are.
     void box(const std::string& text, UINT icon) const {
@@ -413,9 +420,20 @@ public:
     void storeCurrentPage() override { workspace_.StoreCurrentPage(); }
     int checkDuplicateImageFile(const std::string& name, bool) override {
         if (parts_.pages.FindPageByImageName(name) == 0) return document::kDuplicateGoOn;
-        if (parts_.shown()) parts_.box(kPageRegisteredAlready + name, MB_ICONEXCLAMATION);
         if (!refusal) refusal = input::PageRefusal::RegisteredAlready;
-        return document::kDuplicateSkip;
+        Parts::DuplicateQuestions& questions = parts_.duplicates;
+        if (!parts_.shown() || questions.ignoreAll) return document::kDuplicateSkip;
+        if (!questions.asking) {
+            parts_.box(kPageRegisteredAlready + name, MB_ICONEXCLAMATION);
+            return document::kDuplicateSkip;
+        }
+        CJudge2Dlg question(parts_.window.mainWindow);
+        question.m_strMessage = kPageRegisteredAlready + name;
+        switch (question.DoModal()) {
+        case CJudge2Dlg::kIgnoreAll: questions.ignoreAll = true; return document::kDuplicateSkip;
+        case IDCANCEL: questions.cancelled = true; return document::kDuplicateStop;
+        default: return document::kDuplicateSkip;
+        }
     }
     bool enoughDiskSpace() override {
         CVnlOcrApp* app = GetVnlApp();
@@ -514,6 +532,14 @@ bool RecognitionWorkspace::ShowPage(int pageId) { return parts_->showPage(pageId
 void RecognitionWorkspace::RunPageOrderDialog() { parts_->runPageOrderDialog(); }
 
 void RecognitionWorkspace::StoreCurrentPage() { parts_->activeSource->storeCurrentPage(); }
+
+void RecognitionWorkspace::BeginSeveralFiles() { parts_->duplicates = {true, false, false}; }
+
+bool RecognitionWorkspace::EndSeveralFiles() {
+    const bool answered = parts_->duplicates.ignoreAll || parts_->duplicates.cancelled;
+    parts_->duplicates = {};
+    return answered;
+}
 
 void RecognitionWorkspace::PageRegistered(int pageId) {
     document::PageEntry entry{};

@@ -144,6 +144,12 @@ public:
     // prepare the pages (document::kSourceScanner for scanned pages).
     int AddImageFile(const std::string& path, std::optional<input::PageRefusal>* refusal = nullptr,
                      int sourceKind = document::kSourceImageFile);
+    // An opening of several files: an image already in the store is asked
+    // about ("OK" skips it, "すべて無視" skips it and every later one without
+    // asking, "キャンセル" stops the opening) instead of a message per file.
+    // End answers whether the user chose to ignore all or to cancel.
+    void BeginSeveralFiles();
+    bool EndSeveralFiles();
     // A page the store took from elsewhere (a picture document) joins the list.
     void PageRegistered(int pageId);
     // The picture window's pages and areas in place of the page store's own

@@ -15,8 +15,11 @@
 #include "app/vnl_ocr_app.h"
 #include "base/settings_store.h"
 #include "app/recognition_workspace.h"
+#include "app/sound_event.h"               // for the sound page's player
+#include "app/text_overlay.h"              // for the synchronised display's marker
 #include "app/text_window.h"               // for ApplyTextDisplaySettings
 #include "base/folders.h"                  // for GetUserDataFolder
+#include "base/frame_services.h"           // for GetColorSchemeColors
 #include "base/log_file_stream.h"
 #include "base/save_formats.h"             // for kKindPdfFactory
 #include "base/messages.h"                 // for LoadMessageString
@@ -32,6 +35,11 @@
 #include "ui/dialogs/environment_pages.h"
 #include "ui/dialogs/general_pages.h"
 #include "ui/dialogs/operation_pages.h"
+#include "ui/gradient_toolbar.h"           // for the bars a colour scheme paints
+#include "ui/picture/picture_frame.h"
+#include "ui/picture/picture_view.h"
+#include "ui/text/text_frame.h"
+#include "ui/text/text_view.h"
 
 namespace varnel {
 namespace {
@@ -162,6 +170,41 @@ auto onWatchLog(FolderWatch* watch, const std::string& path, Act act) {
     return act(log);
 }
 
+// "処理選択" element of the synchronised display after recognition.
+constexpr size_t kElementSyncDisplay = 14;
+
+// The colour schemes of the profile's section "Colors": "Windows 標準色",
+// then "Color1.name", "Color2.name", ... up to the first missing name. A
+// scheme's colours are the built-in pair unless the section gives its own.
+std::vector<ColorSchemeChoice> colorSchemes(const SettingsStore& profile) {
+    constexpr const char* kColors = "Colors";
+    constexpr int kMostSchemes = 99;
+    constexpr int kMissing = -1;
+    std::vector<ColorSchemeChoice> schemes;
+    for (int n = 0; n <= kMostSchemes; ++n) {
+        const std::string stem = "Color" + std::to_string(n);
+        ColorSchemeChoice scheme;
+        scheme.name = n == 0 ? "Windows 標準色" : profile.readText(kColors, (stem + ".name").c_str(), "");
+        if (scheme.name.empty()) break;
+        COLORREF start = 0, end = 0;
+        GetColorSchemeColors(n, start, end);
+        scheme.start = start;
+        scheme.end = end;
+        if (n > 0) {
+            const int storedStart = profile.readInt(kColors, (stem + ".start").c_str(), kMissing);
+            const int storedEnd = profile.readInt(kColors, (stem + ".end").c_str(), kMissing);
+            if (storedStart != kMissing) scheme.start = static_cast<unsigned>(storedStart);
+            if (storedEnd != kMissing) scheme.end = static_cast<unsigned>(storedEnd);
+        }
+        schemes.push_back(scheme);
+    }
+    return schemes;
+}
+
+picture::CChildFramePict* pictureWindow(CMainFrame& frame) {
+    return dynamic_cast<picture::CChildFramePict*>(frame.GetChildFrame(ChildKind::Picture));
+}
+
 bool automationMode() {
     const CVnlOcrApp* app = GetVnlApp();
     return app != nullptr && app->m_bAutomation;
@@ -273,10 +316,40 @@ bool CMainFrame::EditEnvironmentSettings() {
     others.m_bAutomation = automation;
     others.m_bPagesLoaded = m_recognition && m_recognition->pages().CountPagesWithImage() > 0;
 
+    CPropPagePictBackColor pictDisplay;
+    pictDisplay.m_nColorDisplay = s.intValue(kSettings, "Aliasing");
+    pictDisplay.m_nMonoDisplay = s.intValue(kSettings, "画像縮小表示色");
+    CPropPagePictSync sync;
+    sync.m_bSyncDisplay = element(s, kElementSyncDisplay);
+    sync.m_nImageScale = s.syncMode;
+    sync.m_nArrangement = s.syncInverted;
+    sync.m_nTextPosition = s.syncSwitch != 1 ? 1 : 0;
+    sync.m_bSyncScale = s.intValue(kSettings, "SyncScale");
+    sync.m_nCaretShape = s.intValue(kSettings, "CaretShape");
+    sync.m_crReverseColor = static_cast<unsigned>(s.syncMarkerColor);
+    CPropPageWindowTheme theme;
+    theme.m_schemes = colorSchemes(SettingsStore(profileFile(), nullptr));
+    theme.m_nColorScheme = s.colorScheme;
+    CPropPageSoundEvent sound;
+    sound.m_bSoundEnabled = s.soundOn;
+    sound.m_sounds = s.soundEvents;
+    if (CVnlOcrApp* app = GetVnlApp()) {
+        sound.hasSoundDevice = [app] { return app->m_soundEvent.HasSoundDevice(); };
+        sound.playFile = [app](const std::string& path) { app->m_soundEvent.PlayWaveFile(path); };
+    }
+    CProppageMessage message;
+    message.m_bShowTransferPageChoice = s.intValue(kSettings, "ShowTansPageSelection");
+    message.m_nHelpPosition = s.intValue(kSettings, "HelpDispPos");
+    message.m_bShowScanMessage = s.intValue(kSettings, "ShowScanMessage");
+    message.m_bShowPopupCommands = s.intValue(kSettings, "ShowPopCmdDlg");
+    message.m_bShowIPAddressInput = s.intValue(kSettings, "ShowIPAddressInput");
+
     CPropertySheet sheet("環境設定", this, CPropertySheet::Navigation::Tree);
     sheet.SetTreeWidth(200);
     sheet.SetEmptyPageText("\"%s\" に関する設定を変更します。項目を選択してください。");
     sheet.helpHandler = [this](const char*) { openHelpPage({}); };
+    sheet.AddPage(&pictDisplay);
+    sheet.AddPage(&sync);
     sheet.AddPage(&font);
     sheet.AddPage(&classColors);
     sheet.AddPage(&readPdf);
@@ -292,14 +365,40 @@ bool CMainFrame::EditEnvironmentSettings() {
     if (!automation) sheet.AddPage(&cloud);
     sheet.AddPage(&epub);
     sheet.AddPage(&figureImages);
+    sheet.AddPage(&theme);
+    sheet.AddPage(&sound);
     sheet.AddPage(&others);
+    sheet.AddPage(&message);
     if (sheet.DoModal() != IDOK) return false;
+
+    // What is applied at once below is noted before the pages are copied back.
+    const bool pictureRedrawn = pictDisplay.m_nColorDisplay != s.intValue(kSettings, "Aliasing") ||
+                                pictDisplay.m_nMonoDisplay != s.intValue(kSettings, "画像縮小表示色");
+    const bool markerRecoloured = static_cast<long>(sync.m_crReverseColor) != s.syncMarkerColor;
+    const bool caretReshaped = sync.m_nCaretShape != s.intValue(kSettings, "CaretShape");
+    const bool schemeChanged = theme.m_nColorScheme != s.colorScheme;
 
     // The tab and line-feed marks are drawn apart from the text: a change
     // of theirs alone redraws the text window.
     const bool marksRecoloured =
         !std::equal(s.charClassColors.begin() + CPropTextColor::kTabPosition, s.charClassColors.end(),
                     classColors.m_colorIndex.begin() + CPropTextColor::kTabPosition);
+    s.setIntValue(kSettings, "Aliasing", pictDisplay.m_nColorDisplay);
+    s.setIntValue(kSettings, "画像縮小表示色", pictDisplay.m_nMonoDisplay);
+    s.syncMode = sync.m_nImageScale;
+    s.syncInverted = sync.m_nArrangement;
+    s.syncSwitch = sync.m_nTextPosition == 0 ? 1 : 0;
+    s.setIntValue(kSettings, "SyncScale", sync.m_bSyncScale);
+    s.setIntValue(kSettings, "CaretShape", sync.m_nCaretShape);
+    s.syncMarkerColor = static_cast<long>(sync.m_crReverseColor);
+    s.colorScheme = theme.m_nColorScheme;
+    s.soundOn = sound.m_bSoundEnabled;
+    s.soundEvents = sound.m_sounds;
+    s.setIntValue(kSettings, "ShowTansPageSelection", message.m_bShowTransferPageChoice);
+    s.setIntValue(kSettings, "HelpDispPos", message.m_nHelpPosition);
+    s.setIntValue(kSettings, "ShowScanMessage", message.m_bShowScanMessage);
+    s.setIntValue(kSettings, "ShowPopCmdDlg", message.m_bShowPopupCommands);
+    s.setIntValue(kSettings, "ShowIPAddressInput", message.m_bShowIPAddressInput);
     s.setIntValue(kSettings, "ChangeAllTextFont", font.m_bApplyToAllPages);
     s.setIntValue(kSettings, "ﾃｷｽﾄ色", static_cast<int>(font.m_crText));
     s.setIntValue(kSettings, "ﾃｷｽﾄ背景色", static_cast<int>(font.m_crBack));
@@ -360,9 +459,30 @@ bool CMainFrame::EditEnvironmentSettings() {
     // pages' settings are read where they are used, the next time.
     if (font.m_bChanged != 0 || marksRecoloured || s.intValue(kSettings, "TextDispColor") == kCharClassColorMode)
         ApplyTextDisplaySettings(*this, font.m_bChanged != 0 && font.m_bApplyToAllPages != 0);
+    applyDisplaySettings(pictureRedrawn, markerRecoloured, caretReshaped, schemeChanged);
     if (others.m_strUserDataFolder != GetUserDataFolder()) ChangeUserDataFolder(others.m_strUserDataFolder);
     writeSettingsAfterSheet();
     return true;
+}
+
+// The picture and text windows and the bars take the display settings that
+// the environment sheet changed.
+void CMainFrame::applyDisplaySettings(bool pictureRedrawn, bool markerRecoloured, bool caretReshaped,
+                                      bool schemeChanged) {
+    picture::CChildFramePict* picture = pictureWindow(*this);
+    picture::COcrDwView* view = picture != nullptr && picture->panel() != nullptr ? &picture->panel()->view() : nullptr;
+    if (view != nullptr && pictureRedrawn) view->RebuildDisplayImage();
+    if (view != nullptr && markerRecoloured && view->syncMarking())
+        view->BeginSyncMarking(static_cast<unsigned>(m_settings.syncMarkerColor));
+    if (caretReshaped) {
+        auto* text = dynamic_cast<text::CChildFrameText*>(GetChildFrame(ChildKind::Text));
+        if (text != nullptr && text->view() != nullptr) text->view()->viewport()->update();
+    }
+    // The bars read the scheme's colours whenever they paint.
+    if (schemeChanged && widget() != nullptr) {
+        for (CTxToolBar* bar : widget()->findChildren<CTxToolBar*>()) bar->update();
+        widget()->update();
+    }
 }
 
 int CMainFrame::EditOperationSettings(int startPage) {

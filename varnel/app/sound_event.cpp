@@ -49,6 +49,9 @@ bool playOn(const std::string& device, const WaveSound& sound, const std::atomic
     return played;
 }
 
+// Takes ALSA's messages and shows none.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
 }  // namespace
 
 bool ReadWaveFile(const std::string& path, WaveSound& sound) {
@@ -95,12 +98,17 @@ CSoundEvent::~CSoundEvent() { stop(); }
 bool CSoundEvent::HasSoundDevice() const {
     if (device_ == "default") {
         int card = -1;
-        return snd_card_next(&card) == 0 && card >= 0;
+        if (snd_card_next(&card) == 0 && card >= 0) return true;
     }
+    // Without a card the default output may still be one the user's ALSA
+    // configuration defines (a sound server, a file); its absence is no
+    // error worth reporting, so ALSA's complaint about it is kept quiet.
+    snd_lib_error_set_handler(quietAlsa);
     snd_pcm_t* pcm = nullptr;
-    if (snd_pcm_open(&pcm, device_.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return false;
-    snd_pcm_close(pcm);
-    return true;
+    const bool opens = snd_pcm_open(&pcm, device_.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) >= 0;
+    if (opens) snd_pcm_close(pcm);
+    snd_lib_error_set_handler(nullptr);
+    return opens;
 }
 
 int CSoundEvent::PlayEvent(const SettingsProfile& settings, int eventId, bool wait) {

@@ -74,6 +74,13 @@ text::COcrTxView* textView(CMainFrame& frame) {
 
 }  // namespace
 
+int SyncDisplayReduction(int zoomChoice) {
+    constexpr int kReductions[] = {1, 2, 4, 8};
+    constexpr int kFitChoice = 4, kFit = 0, kOtherChoice = 2;
+    if (zoomChoice == kFitChoice) return kFit;
+    return zoomChoice >= 0 && zoomChoice < kFitChoice ? kReductions[zoomChoice] : kOtherChoice;
+}
+
 picture::PictureTextFont PictureTextFontOf(const SettingsProfile& settings) {
     picture::PictureTextFont font;
     font.face = settings.textValue(kSettingsSection, "画像ﾃｷｽﾄﾌｫﾝﾄ");
@@ -207,6 +214,9 @@ void StartSyncDisplay(CMainFrame& frame, int direction) {
     const RECT textHalf = picture::FrameHalfRect(area, direction, textFirst ? 1 : 2);
     text->MoveFrame(&textHalf);
     panel->view().BeginSyncMarking(static_cast<unsigned>(frame.settings().syncMarkerColor));
+    // The picture takes the zoom of the settings, or fits its half.
+    picture::COcrDwView& picture = panel->view();
+    picture.SetZoomAndScroll(SyncDisplayReduction(frame.settings().syncMode), picture.scrollX(), picture.scrollY());
     if (text::COcrTxView* view = textView(frame)) view->SetSyncDisplay();
     text->MDIActivate();
     // The page keeps its arrangement: a work file and a later showing of

@@ -44,6 +44,10 @@ void ShowTextAfterImageEditing(CMainFrame& frame);
 // colour. Ending it takes the mark away and puts the picture window back
 // where it was; it does nothing when the display is off.
 void StartSyncDisplay(CMainFrame& frame, int direction);
+// The picture's reduction at the start of the synchronised display for the
+// settings' zoom choice (0 1/1, 1 1/2, 2 1/4, 3 1/8); 0 (fit the window) for
+// choice 4, 1/2 for any other.
+int SyncDisplayReduction(int zoomChoice);
 void EndSyncDisplay(CMainFrame& frame);
 // After a page was read back from a work file: a page without image tiles
 // the windows, a page without text hides the text window, and a page with

@@ -144,6 +144,10 @@ public:
     }
     text::DisplayFont displayFont() const override { return simpleDisplayFont(frame_.settings()); }
     int caretShape() const override { return CaretShapeOf(frame_.settings()); }
+    MenuFont candidateMenuFont() const override {
+        const SettingsProfile& s = frame_.settings();
+        return {s.textValue(kSettingsSection, "候補文字ﾌｫﾝﾄ"), s.intValue(kSettingsSection, "候補文字ｻｲｽﾞ")};
+    }
     void showWarning(unsigned messageId) override {
         const CVnlOcrApp* app = GetVnlApp();
         if (app != nullptr && !app->m_bShowMessage) return;

@@ -235,10 +235,17 @@ BOOL CVnlOcrApp::InitInstance() {
 
     trace("Recovery Check.");
     // A checkpoint left behind means the previous run ended abnormally.
-    // Without one the previous run's files go, unless the work state is to
-    // be kept between runs (which closing does not write yet).
-    if (CheckRecovery(*m_mainFrame) == 0 && m_mainFrame->settings().intValue("Settings", "作業ﾌｧｲﾙの保存") == 0)
-        CleanUpWorkFolder(*m_mainFrame);
+    // Without one, the work the previous run kept at its exit comes back;
+    // when none is kept, the previous run's files go.
+    if (CheckRecovery(*m_mainFrame) == 0) {
+        const std::string kept = m_mainFrame->workStatePath();
+        std::error_code error;
+        if (m_mainFrame->keepsWorkState() && std::filesystem::is_regular_file(kept, error)) {
+            if (RestoreWorkState(*m_mainFrame, kept) == 1) SaveRecoveryBackup(*m_mainFrame);
+        } else if (!m_mainFrame->keepsWorkState()) {
+            CleanUpWorkFolder(*m_mainFrame);
+        }
+    }
 
     trace("Dynamic Menu.");
     m_bCheckpointsOn = 1;

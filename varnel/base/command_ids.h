@@ -146,6 +146,7 @@ enum CommandId : int {
     kCmdTransferLast = 33029,
     kCmdHomePage = 33030,
     kCmdFaxImage = 33032,
+    kCmdPrintSettings = 33036,  // the picture window's print settings
     kCmdScreenCapture = 33037,
     kCmdTransferIconsSmall = 33040,
     kCmdTransferIconsLarge = 33041,

@@ -125,6 +125,8 @@ void PageRecognition::applySettings(RecgPageInfo& page, std::string& halfWidthLi
     // The Asian mode's pages are read by the Asian-language engine in the
     // chosen language: their areas carry no language of their own.
     driver_.SelectGbkLanguage(s.engineMode == kEngineAsian, s.asianLanguage);
+    driver_.SetCaptionMerge(s.captionMerge);
+    driver_.SetRubyMarks(s.rubyTargets, s.rubyStart, s.rubyEnd);
     if (FldAttr* attributes = page.pNewAreaAttr) {
         if (s.engineMode == kEngineAsian) {
             attributes->language = 0;

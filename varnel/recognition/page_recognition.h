@@ -84,6 +84,12 @@ struct RecognitionSettings {
     int layoutOption = 0;           // "LayoutRcgEMode"
     int classifyTypeface = 0;       // "DoRcgFont"
     int standardResolution = 400;   // "画像ﾀｲﾌﾟ": dpi of images that carry none
+    bool captionMerge = true;       // "LayoutCaptionMerge"
+    // The ruby marks of inserted ruby, in Shift-JIS as the library takes
+    // them: the characters that count as ruby, and the text before and after.
+    std::string rubyTargets;
+    std::string rubyStart = "(";
+    std::string rubyEnd = ")";
 };
 
 // The page being recognised as the picture window holds it: making a page

@@ -68,6 +68,8 @@ int OstraneLibrary::setLowQualityRecog(int on) { return SetLowQualityRecog(on); 
 
 int OstraneLibrary::setObliqueRecog(int on) { return SetObliqueRecog(on); }
 
+int OstraneLibrary::setCaptionMerge(int on) { return SetCaptionMergeFlag(on); }
+
 int OstraneLibrary::setRejectLevel(unsigned level) { return SetRejectoutRecog(level); }
 
 int OstraneLibrary::setGbkLanguage(int language) { return isOpen() ? SetGBKLang(language) : 0; }

@@ -31,6 +31,8 @@ public:
     virtual int setLowQualityRecog(int on) = 0;
     // Slanted lines are read again upright ("SlantRecog").
     virtual int setObliqueRecog(int on) = 0;
+    // Captions merged with the figures or charts they belong to ("LayoutCaptionMerge").
+    virtual int setCaptionMerge(int on) = 0;
     virtual int setRejectLevel(unsigned level) = 0;
     // The Asian-language engine's language (0 off, 100, 200, 300); 1 when taken.
     virtual int setGbkLanguage(int language) = 0;
@@ -103,6 +105,7 @@ public:
     int setEngineKind(int kind) override;
     int setLowQualityRecog(int on) override;
     int setObliqueRecog(int on) override;
+    int setCaptionMerge(int on) override;
     int setRejectLevel(unsigned level) override;
     int setGbkLanguage(int language) override;
     int getLayout(HWND window, const FldAttr* newAreaAttributes, Fld** fields, const char* templateFolder,

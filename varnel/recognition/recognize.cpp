@@ -81,6 +81,8 @@ void CRecognize::SetRubyMarks(const std::string& targets, const std::string& sta
     rubyEndMark_ = endMark;
 }
 
+void CRecognize::SetCaptionMerge(bool on) { library_.setCaptionMerge(on ? 1 : 0); }
+
 int CRecognize::SelectGbkLanguage(bool asianMode, int asianLanguage) {
     // The GBK engine's own numbers: 100, 200, 300 for the three languages.
     constexpr int kGbkLanguageStep = 100;

@@ -124,6 +124,8 @@ public:
     int ApplyUserPatterns(std::span<TextChar> text, std::span<const TextRect> rects);
 
     void SetRubyMarks(const std::string& targets, const std::string& startMark, const std::string& endMark);
+    // The layout library merges captions with their figures, or not.
+    void SetCaptionMerge(bool on);
     const std::string& rubyTargets() const { return rubyTargets_; }
     const std::string& rubyStartMark() const { return rubyStartMark_; }
     const std::string& rubyEndMark() const { return rubyEndMark_; }

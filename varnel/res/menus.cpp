@@ -33,6 +33,7 @@ const AFX_MENU_ITEM kMainMenu[] = {
         MENU_ITEM(kCmdQuelloryExport, "Quelloryへ保存(&Y)..."),
         MENU_SEPARATOR(),
         MENU_ITEM(kCmdFilePrint, "印刷(&P)..."),
+        MENU_ITEM(kCmdPrintSettings, "印刷設定(&U)..."),
         MENU_SEPARATOR(),
         MENU_POPUP("認識設定ファイル(&G)"),
             MENU_ITEM(kCmdSettingsFileSave, "保存(&S)..."),

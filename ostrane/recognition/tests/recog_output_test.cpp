@@ -11,6 +11,7 @@
 
 #include "getrecg_param.h"
 #include "recognition/recog_output.h"
+#include "recognition/ruby_marks.h"
 #include "recognition/textchar_codec.h"
 #include "recognition_fixtures.h"
 #include "textchar.h"
@@ -107,6 +108,33 @@ TEST(RecogOutput, LoadsAndAnswersTheRequestBlock) {
     EXPECT_EQ(request.recordCount, 4);
     EXPECT_EQ(request.rectCount, 2);
     EXPECT_EQ(request.englishEngineForced, 2);
+}
+
+// The ruby marks of a request: the caller's marks when it gives them, the
+// library's brackets for a mark left empty or not given.
+TEST(RecogOutput, EmptyRubyMarksKeepTheLibrarysBrackets) {
+    struct Row {
+        const char* name;
+        const char *base, *start, *end;
+        std::vector<std::uint16_t> expectedStart, expectedEnd;
+    };
+    const Row rows[] = {
+        {"the caller's marks", "", "\x81\x79", "\x81\x7A", {0x8179}, {0x817A}},
+        {"empty marks", "", "", "", {'('}, {')'}},
+        {"no marks", nullptr, nullptr, nullptr, {'('}, {')'}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        GetRecgParam request{};
+        request.rubyTargets = row.base;
+        request.rubyStartMark = row.start;
+        request.rubyEndMark = row.end;
+        loadRecogOutput(request);
+        const RubyMarks marks = loadRubyMarks();
+        EXPECT_TRUE(marks.base.empty());
+        EXPECT_EQ(marks.start, row.expectedStart);
+        EXPECT_EQ(marks.end, row.expectedEnd);
+    }
 }
 
 namespace {

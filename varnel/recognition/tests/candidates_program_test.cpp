@@ -178,12 +178,17 @@ TEST_F(CandidatesProgram, TheRightButtonAndCtrlKChooseTheRightCandidateThatIsSav
     const int rectIndex = view->engine().records()[static_cast<std::size_t>(misread)].rectIndex;
     clickOn(*view, misread);
 
-    // The right button: the menu of the character under the pointer, with
-    // the character's image cut from the page.
+    // The right button: the menu of the character under the pointer, in
+    // the candidate font of the settings, with the character's image cut
+    // from the page.
+    frame->settings().setTextValue("Settings", "候補文字ﾌｫﾝﾄ", "DejaVu Serif");
+    frame->settings().setIntValue("Settings", "候補文字ｻｲｽﾞ", 17);
     QImage shownImage;
     whenPopupUp([&](QMenu& menu) {
         if (const char* shot = std::getenv("VARNEL_CANDIDATE_SCREENSHOT"))
             EXPECT_EQ(std::system(("import -window root " + std::string(shot)).c_str()), 0);
+        EXPECT_EQ(menu.font().family().toStdString(), "DejaVu Serif");
+        EXPECT_EQ(menu.font().pointSize(), 17);
         if (auto* label = menu.findChild<QLabel*>(QStringLiteral("CharacterImage"))) shownImage = label->pixmap().toImage();
         chooseCandidate(menu, "檬");
     });

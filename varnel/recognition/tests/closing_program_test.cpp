@@ -25,6 +25,7 @@
 #include "document/text_document.h"
 #include "document/text_page_store.h"
 #include "fld.h"
+#include "recognition/tests/sheet_controls.h"
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 #include "ui/page_list.h"
@@ -305,6 +306,74 @@ void killARunOfTwoPages(int waitMs) {
     killed.kill();  // SIGKILL: no clean-up runs
     ASSERT_TRUE(killed.waitForFinished(10000));
     ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit);
+}
+
+// The files of a work folder, below it; none for a folder that is gone.
+std::vector<std::string> filesBelow(const std::string& folder) {
+    std::vector<std::string> files;
+    std::error_code error;
+    std::filesystem::recursive_directory_iterator entry(folder, error);
+    for (; !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error))
+        if (entry->is_regular_file(error)) files.push_back(entry->path().string());
+    return files;
+}
+
+// "起動時に前回の作業状態を復元する" on the environment sheet: two pages
+// read and a word corrected, the program ended normally by its menu; the
+// kept work is written at the exit and read back at the next start. Returns
+// the work folder.
+class KeptWorkProgram : public ClosingProgram {
+protected:
+    std::string runAndExit(bool kept) {
+        startShowingBoxes({testing::sharedPage("phototest.tif"), testing::sharedPage("eurotext.tif")});
+        onToolsSheet(*frame, Qt::Key_E, [&](QDialog& sheet) {
+            choosePage(sheet, "全般", "その他");
+            QAbstractButton* keep = visibleButton(sheet, "起動時に前回の作業状態を復元する(&R)");
+            EXPECT_NE(keep, nullptr);
+            if (keep != nullptr && keep->isChecked() != kept)
+                QTest::mouseClick(keep, Qt::LeftButton, {}, QPoint(4, keep->height() / 2));
+            QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
+        });
+        recogniseAllByKey(2);
+        // One word changed in the text window.
+        text::COcrTxView* view = textWindow()->view();
+        EXPECT_NE(view, nullptr);
+        if (view == nullptr) return {};
+        view->setFocus();
+        QTest::keyClicks(view, "zq");
+        EXPECT_NE(workspace->PageTextUtf8(workspace->pages().GetCurrentPageId()).find("zq"), std::string::npos);
+        const std::string work = frame->GetWorkFolder();
+        EXPECT_FALSE(filesBelow(work).empty());
+        // Kept work asks nothing; otherwise the unsaved text is let go.
+        BoxAnswer no(QMessageBox::No);
+        triggerMenu(kCmdAppExit);
+        EXPECT_FALSE(programOpen());
+        EXPECT_EQ(no.texts.empty(), kept);
+        app.ExitInstance();
+        return work;
+    }
+};
+
+TEST_F(KeptWorkProgram, KeptWorkComesBackWithPagesAreasAndTheCorrectedText) {
+    runAndExit(true);
+    if (HasFailure()) return;
+    start({});
+    ASSERT_EQ(workspace->pages().entryCount(), 2);
+    EXPECT_EQ(workspace->textPages().GetTextPageCount(), 2);
+    for (int number : {1, 2}) {
+        SCOPED_TRACE(number);
+        Fld* fields = nullptr;
+        EXPECT_GT(workspace->pages().LoadPageFields(pageId(number), &fields), 0) << "the page's areas";
+    }
+    std::string texts;
+    for (int number : {1, 2}) texts += workspace->PageTextUtf8(pageId(number));
+    EXPECT_NE(texts.find("zq"), std::string::npos) << texts;
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+TEST_F(KeptWorkProgram, WorkNotKeptLeavesAnEmptyWorkFolder) {
+    const std::string work = runAndExit(false);
+    EXPECT_EQ(filesBelow(work), std::vector<std::string>{}) << "the session's files went at the exit";
 }
 
 // A killed run's work is offered back at the next start; after OK the pages,

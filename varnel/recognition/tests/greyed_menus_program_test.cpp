@@ -125,6 +125,7 @@ constexpr GreyedItem kGreyed[] = {
     {kCmdAnalyzeSelection, kCmdAnalyzeSelection, kTextShown, "no selection in the text to analyse"},
     {kCmdReadTextAloud, kCmdReadTextAloud, kBoth, "no text window to read aloud"},
     {kCmdFilePrint, kCmdFilePrint, kNoPage, "no page and no text to print"},
+    {kCmdPrintSettings, kCmdPrintSettings, kNoPage, "no picture window whose printing it sets"},
     {kCmdFindReplace, kCmdCopyToReplaceText, kBoth, "finding and replacing is the text window's: none is shown"},
     {kCmdFindNext, kCmdReplaceAll, kTextShown, "no search text given yet"},
     {kCmdFindReject, kCmdFindReject, kBoth, "finding and replacing is the text window's: none is shown"},

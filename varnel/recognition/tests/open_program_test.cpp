@@ -479,5 +479,60 @@ TEST_F(OpeningPages, DialogsStartInThePicturesFolderThenWhereThePageCameFrom) {
     EXPECT_EQ(workspace->pages().entryCount(), 1);
 }
 
+// A folder whose three images are open already: the folder opening asks
+// about them. "すべて無視" and "キャンセル" each end the questions at the
+// first; "OK" skips one file and asks about the next.
+TEST_F(OpeningPages, AFolderOfOpenImagesAsksOnceWithIgnoreAllAndCancel) {
+    const std::string folder = testing::freshFolder("open-again");
+    std::vector<std::string> images;
+    for (const char* name : {"a.tif", "b.tif", "c.tif"}) {
+        images.push_back(folder + "/" + name);
+        std::filesystem::copy_file(testing::sharedPage("phototest.tif"), images.back());
+    }
+    start(images);
+    ASSERT_EQ(workspace->pages().entryCount(), 3);
+    struct Row {
+        const char* button;
+        int questions;
+    };
+    for (const Row& row : {Row{"すべて無視(&A)", 1}, Row{"キャンセル", 1}, Row{"OK", 3}}) {
+        SCOPED_TRACE(row.button);
+        boxes.clear();
+        int asked = 0, messages = 0;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* question = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (question == nullptr || !question->isVisible() || qobject_cast<QFileDialog*>(question) != nullptr ||
+                question->property("answered").toBool())
+                return;
+            // The question about an open image has "すべて無視"; the folder's
+            // closing message (nothing was added) only OK.
+            const bool aboutAnImage = buttonNamed(*question, "すべて無視(&A)") != nullptr;
+            QAbstractButton* button = buttonNamed(*question, aboutAnImage ? row.button : "OK");
+            if (button == nullptr) return;
+            question->setProperty("answered", true);
+            if (aboutAnImage) ++asked;
+            else ++messages;
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        answer.start(kModalPollMs);
+        fileMenuDialog(Qt::Key_L, [&](QFileDialog& dialog) {  // "フォルダを指定して画像ファイルを開く(&L)..."
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            focusAndType(dialog, *name, QString::fromStdString(folder));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame->GetBusyMode() == kBusyIdle && QApplication::activeModalWidget() == nullptr; },
+                                    30000));
+        answer.stop();
+        EXPECT_EQ(asked, row.questions);
+        EXPECT_EQ(workspace->pages().entryCount(), 3) << "no page twice";
+        // After "すべて無視" or "キャンセル" nothing more is said; after OK
+        // to each, that the folder added no image.
+        EXPECT_EQ(messages, row.questions == 1 ? 0 : 1);
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+    }
+}
+
 }  // namespace
 }  // namespace varnel

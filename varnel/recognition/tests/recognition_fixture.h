@@ -32,6 +32,7 @@ public:
     int engineKind = -1;
     int lowQuality = -1;
     int oblique = -1;
+    int captionMerge = -1;
     GetRecgParam* lastRequest = nullptr;  // valid only during the call
     struct Seen {
         int recordCapacity, rectCapacity, halfWidthOn, halfWidthListBytes, statusDisplay, engineKind;
@@ -47,6 +48,7 @@ public:
     }
     int setLowQualityRecog(int on) override { return lowQuality = on; }
     int setObliqueRecog(int on) override { return oblique = on; }
+    int setCaptionMerge(int on) override { return captionMerge = on; }
     int setRejectLevel(unsigned) override { return 0; }
     std::vector<int> gbkLanguages;  // every language set, in order
     int setGbkLanguage(int language) override {

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 
 #include "document/page_entry.h"
 #include "document/page_store.h"
+#include "recognition/tests/sheet_controls.h"
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 
@@ -107,6 +109,41 @@ TEST_F(ScanningPages, F5ScansTheFeederAndTheAdviceCanBeTickedOff) {
                    [&] { QTest::keyClick(frame->mainWindow(), Qt::Key_F5); });
     ASSERT_TRUE(waitForPages(2 * kSheetsInFeeder));
     EXPECT_TRUE(titles.empty());
+}
+
+// The environment sheet's message page switches the advice off and on
+// again; the scanned pages are shown at the scanner tab's zoom.
+TEST_F(ScanningPages, TheMessagePageDecidesWhetherTheAdviceIsShown) {
+    start({});
+    onToolsSheet(*frame, Qt::Key_O, [](QDialog& sheet) {
+        auto* tabs = sheet.findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == QStringLiteral("スキャナ")) tabs->setCurrentIndex(i);
+        chooseByArrows(listAfter(sheet, "表示縮尺(&X):"), 3);  // 1/3
+        QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
+    });
+    int scanned = 0;
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "switched on again" : "switched off");
+        onToolsSheet(*frame, Qt::Key_E, [](QDialog& sheet) {
+            choosePage(sheet, "表示", "メッセージ、ヘルプ");
+            QAbstractButton* advice = visibleButton(sheet, "スキャナ読込み時に推奨DPIのメッセージダイアログを表示する(&D)");
+            ASSERT_NE(advice, nullptr);
+            QTest::mouseClick(advice, Qt::LeftButton, {}, QPoint(4, advice->height() / 2));
+            QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
+        });
+        std::vector<std::string> titles;
+        activate();
+        whileAnswering([&](QDialog& dialog) { titles.push_back(dialog.windowTitle().toStdString()); dialog.accept(); },
+                       [&] { QTest::keyClick(frame->mainWindow(), Qt::Key_F5); });
+        scanned += kSheetsInFeeder;
+        ASSERT_TRUE(waitForPages(scanned));
+        EXPECT_EQ(titles, shown ? std::vector<std::string>{"スキャン時の解像度について"} : std::vector<std::string>{});
+        picture::COcrDwView* view = pictureView(*frame);
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->reduction() == 3; }, 10000)) << view->reduction();
+    }
 }
 
 TEST_F(ScanningPages, TwoSidedPassesComeOutInPageOrder) {

@@ -75,18 +75,7 @@ protected:
     void SetUp() override { start({}, false); }
 
     // Runs act on the sheet that the tools menu's letter opens.
-    void onSheet(Qt::Key letter, const std::function<void(QDialog&)>& act) {
-        bool done = false;
-        whenModalUp([&](QWidget& modal) {
-            auto* sheet = qobject_cast<QDialog*>(&modal);
-            ASSERT_NE(sheet, nullptr);
-            act(*sheet);
-            done = true;
-        });
-        chooseByKeys(frame->mainWindow(), {Qt::Key_O, letter});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done && QApplication::activeModalWidget() == nullptr; }, 60000))
-            << modalDescription();
-    }
+    void onSheet(Qt::Key letter, const std::function<void(QDialog&)>& act) { onToolsSheet(*frame, letter, act); }
 };
 
 int tabIndex(QTabWidget& tabs, const char* text) {

@@ -159,6 +159,21 @@ inline void whenModalUp(std::function<void(QWidget&)> act, QWidget* skip = nullp
     poll->start(kModalPollMs);
 }
 
+// Runs act on the settings sheet that the tools menu's letter opens (E the
+// environment sheet, O the operation sheet) and waits until it is closed.
+inline void onToolsSheet(CMainFrame& frame, Qt::Key letter, const std::function<void(QDialog&)>& act) {
+    bool done = false;
+    whenModalUp([&](QWidget& modal) {
+        auto* sheet = qobject_cast<QDialog*>(&modal);
+        ASSERT_NE(sheet, nullptr);
+        act(*sheet);
+        done = true;
+    });
+    chooseByKeys(frame.mainWindow(), {Qt::Key_O, letter});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done && QApplication::activeModalWidget() == nullptr; }, 60000))
+        << modalDescription();
+}
+
 // The file dialog's type row whose text begins with row, chosen by arrow keys.
 inline void chooseFileType(QFileDialog& dialog, const char* row) {
     auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));

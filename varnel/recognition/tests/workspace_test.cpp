@@ -2,6 +2,10 @@
 // and its text in the text document, the page list marking it done.
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 #include <filesystem>
 
 #include "app/recognition_workspace.h"
@@ -123,6 +127,62 @@ TEST_F(WorkspaceTest, AnImageWithoutResolutionTakesTheStandardOne) {
     EXPECT_EQ(workspace->pages().PageHasImage(id), 1);
     std::vector<std::int16_t> unprocessed;
     EXPECT_EQ(workspace->pages().GetUnprocessedPageIds(unprocessed), 1);
+}
+
+// A page with a bar chart whose axes carry year labels, a caption under the
+// chart and a paragraph beside it: merging captions ("LayoutCaptionMerge")
+// makes the chart's small text part of the figure, so its labels no longer
+// come out as text.
+TEST_F(WorkspaceTest, CaptionMergeKeepsTheChartsLabelsInsideTheFigure) {
+    constexpr int kDpi = 300;
+    constexpr double kDotsPerMetre = kDpi / 0.0254;
+    QImage page(2480, 1700, QImage::Format_RGB32);
+    page.setDotsPerMeterX(static_cast<int>(kDotsPerMetre));
+    page.setDotsPerMeterY(static_cast<int>(kDotsPerMetre));
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        // The chart: shaded bars on a grey ground, as a printed chart
+        // scanned in grey looks, with its year labels just under it.
+        const QRect chart(250, 200, 1100, 900);
+        QLinearGradient ground(chart.topLeft(), chart.bottomRight());
+        ground.setColorAt(0, QColor(200, 200, 200));
+        ground.setColorAt(1, QColor(120, 120, 120));
+        painter.fillRect(chart, ground);
+        const int heights[] = {300, 520, 740, 610};
+        QFont small(QStringLiteral("DejaVu Sans"));
+        small.setPixelSize(30);
+        painter.setFont(small);
+        painter.setPen(Qt::black);
+        for (int i = 0; i < 4; ++i) {
+            const QRect bar(chart.left() + 80 + i * 250, chart.bottom() - heights[i], 150, heights[i]);
+            painter.fillRect(bar, QColor(40 + 30 * i, 40 + 30 * i, 40 + 30 * i));
+            painter.drawText(bar.left() + 10, chart.bottom() + 40, QString::number(2019 + i));
+        }
+        QFont body(QStringLiteral("DejaVu Sans"));
+        body.setPixelSize(50);
+        painter.setFont(body);
+        painter.drawText(250, 1250, QStringLiteral("Figure 1. Sales by year"));
+        const char* lines[] = {"The chart shows how the sales", "grew from one year to the", "next, with a small fall in",
+                               "the last year of the period."};
+        for (int i = 0; i < 4; ++i) painter.drawText(1500, 300 + i * 90, QString::fromLatin1(lines[i]));
+    }
+    std::string texts[2];
+    for (const bool merge : {false, true}) {
+        SCOPED_TRACE(merge ? "merged" : "apart");
+        // One page each: the page list takes an image name once.
+        const std::string path = folder + (merge ? "/merged.png" : "/apart.png");
+        ASSERT_TRUE(page.save(QString::fromStdString(path)));
+        settings.captionMerge = merge;
+        const int id = workspace->AddImageFile(path);
+        ASSERT_GT(id, 0);
+        workspace->attributes().OnRecognitionLanguage(kCmdLangEnglish);
+        ASSERT_EQ(workspace->OnRecognizeAll(), kRecognizeDone);
+        texts[merge ? 1 : 0] = workspace->PageTextUtf8(id);
+        EXPECT_NE(texts[merge ? 1 : 0].find("sales"), std::string::npos) << texts[merge ? 1 : 0];
+    }
+    EXPECT_NE(texts[0].find("2021"), std::string::npos) << "apart, the labels are text: " << texts[0];
+    EXPECT_EQ(texts[1].find("2021"), std::string::npos) << "merged, they are part of the figure: " << texts[1];
 }
 
 }  // namespace

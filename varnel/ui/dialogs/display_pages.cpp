@@ -22,6 +22,76 @@ constexpr DWORD kList = kTab | WS_BORDER | WS_VSCROLL | LBS_NOTIFY;
 constexpr DWORD kGroup = kChild | BS_GROUPBOX;
 constexpr DWORD kPreview = kChild | SS_CENTER | SS_NOPREFIX;
 
+// ---- 表示::画像表示 ----------------------------------------------------------
+
+enum PictDisplayControl : UINT {
+    kIdcColorPlain = 1117,
+    kIdcColorSmooth = 1118,
+    kIdcMonoGrey = 1368,
+    kIdcMonoBlack = 1369,
+};
+
+const DialogItemTemplate kPictDisplayItems[] = {
+    {WC_BUTTON, kIdcColorPlain, "通常表示(&N)", kRadioFirst, 14, 10, 200, 10},
+    {WC_BUTTON, kIdcColorSmooth, "アンチ・エリアシング表示(&W)", kRadio, 14, 24, 200, 10},
+    {WC_BUTTON, kIdcMonoGrey, "グレー階調表示(&G)", kRadioFirst, 14, 48, 200, 10},
+    {WC_BUTTON, kIdcMonoBlack, "白黒表示(&B)", kRadio, 14, 62, 200, 10},
+};
+const DialogTemplate kPictDisplay = {kPageStyle, "表示::画像表示", kPageFont, 9, 0, 0, 265, 170, kPictDisplayItems};
+
+// ---- 表示::シンクロ表示 ------------------------------------------------------
+
+enum PictSyncControl : UINT {
+    kIdcTextLeft = 1316,
+    kIdcTextRight = 1317,
+    kIdcReverseColor = 1318,
+    kIdcReverseSample = 1319,
+    kIdcSyncScale = 1689,
+    kIdcImageScale = 1758,
+    kIdcCaretShape = 1787,
+};
+
+// The arrangement radio group (1115, 1116) and the after-recognition box
+// (1159) are not shown: the synchronised display is not started by a
+// recognition in this program, so a direction for it would act on nothing.
+const DialogItemTemplate kPictSyncItems[] = {
+    {WC_BUTTON, kIdcTextLeft, "左／上(&L)", kRadioFirst, 14, 10, 90, 10},
+    {WC_BUTTON, kIdcTextRight, "右／下(&R)", kRadio, 110, 10, 90, 10},
+    {WC_STATIC, kLabel, "画像表示縮尺(&E):", kChild | SS_LEFT, 14, 30, 90, 8},
+    {WC_COMBOBOX, kIdcImageScale, "", kCombo, 110, 28, 60, 80},
+    {WC_BUTTON, kIdcReverseColor, "色の設定(&C)...", kPush, 14, 48, 90, 14},
+    {WC_STATIC, kIdcReverseSample, "", kChild | SS_CENTER | SS_NOPREFIX, 110, 46, 60, 18},
+    {WC_BUTTON, kIdcSyncScale, "テキストウィンドウと画像ウィンドウの表示縮尺・位置をシンクロする(&N)", kCheck, 7, 76, 255,
+     10},
+    {WC_STATIC, kLabel, "テキストウィンドウのカーソル形状(&S):", kChild | SS_LEFT, 7, 96, 150, 8},
+    {WC_COMBOBOX, kIdcCaretShape, "", kCombo, 160, 94, 60, 60},
+};
+const DialogTemplate kPictSync = {kPageStyle, "表示::シンクロ表示", kPageFont, 9, 0, 0, 265, 170, kPictSyncItems};
+
+// The marker is drawn by XOR over the page: what the user sees and chooses
+// is the stored colour's complement.
+constexpr unsigned kComplementMask = 0xFFFFFF;
+// The sample's letters: bold, this many pixels high.
+constexpr int kSampleLetterPixels = 20;
+
+// ---- 表示::メッセージ、ヘルプ -------------------------------------------------
+
+enum MessageControl : UINT {
+    kIdcTransferPageChoice = 1447,
+    kIdcScanMessage = 1449,
+    kIdcPopupCommands = 1453,
+};
+
+// The tablet address box (1946) and the help window's place (1450-1452) are
+// not shown: this program never asks for a tablet's address, and its help
+// opens in the desktop's browser, whose window it does not place.
+const DialogItemTemplate kMessageItems[] = {
+    {WC_BUTTON, kIdcTransferPageChoice, "ワンタッチ転送時にページ選択ダイアログを表示する(&T)", kCheck, 7, 10, 255, 10},
+    {WC_BUTTON, kIdcPopupCommands, "ワンタッチ転送のドロップダウンをダイアログで表示する(&S)", kCheck, 7, 26, 255, 10},
+    {WC_BUTTON, kIdcScanMessage, "スキャナ読込み時に推奨DPIのメッセージダイアログを表示する(&D)", kCheck, 7, 42, 255, 10},
+};
+const DialogTemplate kMessage = {kPageStyle, "表示::メッセージ、ヘルプ", kPageFont, 9, 0, 0, 265, 170, kMessageItems};
+
 // ---- 表示::フォント ----------------------------------------------------------
 
 enum TextFontControl : UINT {
@@ -139,6 +209,82 @@ void fillClassList(CWnd& page, int id, const ClassEntry* first, const ClassEntry
 }
 
 }  // namespace
+
+// ---- CPropPagePictBackColor ---------------------------------------------------------
+
+CPropPagePictBackColor::CPropPagePictBackColor()
+    : CPropertyPage(kPictDisplay, "::/環境設定パネル/「画像表示」（環境設定パネル）.htm") {}
+
+void CPropPagePictBackColor::DoDataExchange(CDataExchange* pDX) {
+    DDX_Radio(pDX, kIdcColorPlain, m_nColorDisplay);
+    DDX_Radio(pDX, kIdcMonoGrey, m_nMonoDisplay);
+}
+
+// ---- CPropPagePictSync --------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CPropPagePictSync, CPropertyPage)
+    ON_BN_CLICKED(kIdcReverseColor, OnReverseColor)
+END_MESSAGE_MAP()
+
+CPropPagePictSync::CPropPagePictSync()
+    : CPropertyPage(kPictSync, "::/環境設定パネル/「シンクロ表示」（環境設定パネル）.htm") {}
+
+void CPropPagePictSync::DoDataExchange(CDataExchange* pDX) {
+    DDX_Radio(pDX, kIdcTextLeft, m_nTextPosition);
+    DDX_CBIndex(pDX, kIdcImageScale, m_nImageScale);
+    DDX_Check(pDX, kIdcSyncScale, m_bSyncScale);
+    DDX_CBIndex(pDX, kIdcCaretShape, m_nCaretShape);
+}
+
+BOOL CPropPagePictSync::OnInitDialog() {
+    FillList(*this, kIdcImageScale, {"1/1", "1/2", "1/4", "1/8", "自動"});
+    FillList(*this, kIdcCaretShape, {"Ｉ 型", "半角型"});
+    CPropertyPage::OnInitDialog();
+    for (const int id : {kIdcTextLeft, kIdcTextRight, kIdcImageScale, kIdcReverseColor})
+        EnableItem(*this, id, m_bSyncDisplay == 1);
+    drawSample();
+    return TRUE;
+}
+
+void CPropPagePictSync::OnReverseColor() {
+    const QColor chosen = QColorDialog::getColor(QColorOfColorRef(m_crReverseColor ^ kComplementMask), widget());
+    if (!chosen.isValid()) return;
+    m_crReverseColor = ColorRefOfQColor(chosen) ^ kComplementMask;
+    drawSample();
+}
+
+// "A" and "B" on white with the marker over both, as the picture shows a
+// marked character.
+void CPropPagePictSync::drawSample() {
+    CWnd* item = GetDlgItem(kIdcReverseSample);
+    auto* label = item != nullptr ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+    if (label == nullptr || label->width() <= 0 || label->height() <= 0) return;
+    QPixmap sample(label->size());
+    sample.fill(Qt::white);
+    QPainter painter(&sample);
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPixelSize(kSampleLetterPixels);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const QRect letters = painter.boundingRect(sample.rect(), Qt::AlignCenter, QStringLiteral("AB"));
+    painter.drawText(sample.rect(), Qt::AlignCenter, QStringLiteral("AB"));
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.fillRect(letters, QColorOfColorRef(m_crReverseColor));
+    painter.end();
+    label->setPixmap(sample);
+}
+
+// ---- CProppageMessage ---------------------------------------------------------------
+
+CProppageMessage::CProppageMessage()
+    : CPropertyPage(kMessage, "::/環境設定パネル/「メッセージ、ヘルプ」（環境設定パネル）.htm") {}
+
+void CProppageMessage::DoDataExchange(CDataExchange* pDX) {
+    DDX_Check(pDX, kIdcTransferPageChoice, m_bShowTransferPageChoice);
+    DDX_Check(pDX, kIdcPopupCommands, m_bShowPopupCommands);
+    DDX_Check(pDX, kIdcScanMessage, m_bShowScanMessage);
+}
 
 // ---- CPrpTextFont -----------------------------------------------------------------
 

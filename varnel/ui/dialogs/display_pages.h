@@ -1,6 +1,9 @@
-// Display pages of the environment sheet: the text window's fonts and
-// colours ("表示::フォント") and the colour of each character class
-// ("表示::文字種別表示色"). Each page edits its value members only; the
+// Display pages of the environment sheet: how page images are drawn
+// ("表示::画像表示"), the synchronised display of picture and text
+// ("表示::シンクロ表示"), the text window's fonts and colours
+// ("表示::フォント"), the colour of each character class
+// ("表示::文字種別表示色") and which questions are asked
+// ("表示::メッセージ、ヘルプ"). Each page edits its value members only; the
 // sheet's owner fills them before the sheet opens and takes them back after
 // OK. The one exception is a redefined user colour, which goes into the
 // program-wide colour table at once.
@@ -14,6 +17,60 @@
 #include "base/window_settings.h"   // for TextFontSetting
 
 namespace varnel {
+
+// "表示::画像表示": smooth or plain reduction of colour and grey pages, and
+// grey or black-and-white reduction of black-and-white pages.
+class CPropPagePictBackColor : public CPropertyPage {
+public:
+    CPropPagePictBackColor();
+    int m_nColorDisplay = 1;  // 0 plain, 1 smoothed ("Aliasing")
+    int m_nMonoDisplay = 0;   // 0 grey levels, 1 black and white ("画像縮小表示色")
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+};
+
+// "表示::シンクロ表示": where the text window stands beside the picture, the
+// picture's zoom and the marker colour of the synchronised display, whether
+// the two windows zoom together, and the text caret's shape.
+class CPropPagePictSync : public CPropertyPage {
+public:
+    CPropPagePictSync();
+    // The synchronised display after recognition; its box is not shown, it
+    // only decides whether the display's own controls can be changed.
+    int m_bSyncDisplay = 1;
+    int m_nImageScale = 1;    // 0 "1/1", 1 "1/2", 2 "1/4", 3 "1/8", 4 fit
+    int m_nArrangement = 0;   // passes through: 0 side by side, 1 one above the other
+    int m_nTextPosition = 0;  // 0 text window left or top, 1 right or bottom
+    int m_bSyncScale = 1;
+    int m_nCaretShape = 0;    // 0 bar, 1 half-width block
+    unsigned m_crReverseColor = 0xFF0000;  // the marker colour (0x00BBGGRR)
+
+    afx_msg void OnReverseColor();
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void drawSample();
+};
+
+// "表示::メッセージ、ヘルプ": the questions that can be switched off where
+// they are asked, switched on (or off) again.
+class CProppageMessage : public CPropertyPage {
+public:
+    CProppageMessage();
+    int m_bShowTransferPageChoice = 1;
+    int m_nHelpPosition = 0;       // passes through
+    int m_bShowScanMessage = 1;
+    int m_bShowPopupCommands = 1;
+    int m_bShowIPAddressInput = 1;  // passes through
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+};
 
 // "表示::フォント".
 class CPrpTextFont : public CPropertyPage {

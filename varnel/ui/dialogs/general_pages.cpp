@@ -1,11 +1,18 @@
 #include "ui/dialogs/general_pages.h"
 
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPixmap>
 #include <QStorageInfo>
 #include <QString>
 #include <array>
 
 #include "msgbox.h"                      // for win::messageBoxUtf8
+#include "ui/color_ref.h"
 #include "ui/dialogs/settings_page_helpers.h"
 #include "folderbrowser.h"
 
@@ -47,6 +54,50 @@ constexpr std::array<const char*, 8> kNetworkFileSystems = {"nfs", "nfs4", "cifs
 
 QString cleaned(const std::string& path) { return QDir::cleanPath(QString::fromStdString(path)); }
 
+// ---- 全般::ウィンドウの配色 ---------------------------------------------------
+
+enum ThemeControl : UINT {
+    kIdcScheme = 1761,
+    kIdcSchemeSample = 1762,
+};
+
+const DialogItemTemplate kThemeItems[] = {
+    {WC_STATIC, kLabel, "配色(&C):", kChild | SS_LEFT, 7, 9, 50, 8},
+    {WC_COMBOBOX, kIdcScheme, "", kCombo, 60, 7, 130, 120},
+    {WC_STATIC, kIdcSchemeSample, "", kChild | SS_CENTER | SS_NOPREFIX, 7, 28, 183, 40},
+};
+const DialogTemplate kTheme = {kPageStyle, "全般::ウィンドウの配色", kPageFont, 9, 0, 0, 280, 152, kThemeItems};
+
+// The sample stands this many pixels inside its frame on every side.
+constexpr int kSampleInset = 2;
+
+// ---- 全般::サウンド -----------------------------------------------------------
+
+enum SoundControl : UINT {
+    kIdcSoundEvent = 1510,
+    kIdcSoundEnabled = 1511,
+    kIdcSoundName = 1512,
+    kIdcSoundBrowse = 1513,
+    kIdcNoSound = 1514,
+    kIdcSoundTest = 1515,
+};
+
+const DialogItemTemplate kSoundItems[] = {
+    {WC_BUTTON, kIdcSoundEnabled, "サウンドを有効にする(&E)", kCheck, 7, 7, 200, 10},
+    {WC_STATIC, kLabel, "音を鳴らす場面(&V):", kChild | SS_LEFT, 14, 26, 80, 8},
+    {WC_COMBOBOX, kIdcSoundEvent, "", kCombo, 100, 24, 140, 100},
+    {WC_STATIC, kLabel, "サウンド名:", kChild | SS_LEFT, 14, 46, 80, 8},
+    {WC_EDIT, kIdcSoundName, "", kEdit | ES_READONLY, 100, 44, 140, 12},
+    {WC_BUTTON, kIdcSoundBrowse, "参照(&B)...", kPush, 100, 62, 60, 14},
+    {WC_BUTTON, kIdcNoSound, "サウンドなし(&D)", kPush, 166, 62, 74, 14},
+    {WC_BUTTON, kIdcSoundTest, "サウンドのテスト", kPush, 100, 82, 74, 14},
+};
+const DialogTemplate kSound = {kPageStyle, "全般::サウンド", kPageFont, 9, 0, 0, 280, 152, kSoundItems};
+
+constexpr const char* kNoSoundName = "(なし)";
+// Where the sound file dialog starts: the system's sounds, when it has them.
+constexpr const char* kSystemSoundFolder = "/usr/share/sounds";
+
 }  // namespace
 
 const char* UserDataFolderRefusal(const std::string& current, const std::string& chosen) {
@@ -63,6 +114,132 @@ const char* UserDataFolderRefusal(const std::string& current, const std::string&
     }
     return nullptr;
 }
+
+// ---- CPropPageWindowTheme -----------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CPropPageWindowTheme, CPropertyPage)
+    ON_CBN_SELCHANGE(kIdcScheme, OnSchemeChosen)
+END_MESSAGE_MAP()
+
+CPropPageWindowTheme::CPropPageWindowTheme()
+    : CPropertyPage(kTheme, "::/環境設定パネル/「ウインドウの配色」（環境設定パネル）.htm") {}
+
+void CPropPageWindowTheme::DoDataExchange(CDataExchange* pDX) { DDX_CBIndex(pDX, kIdcScheme, m_nColorScheme); }
+
+BOOL CPropPageWindowTheme::OnInitDialog() {
+    if (auto* list = static_cast<CComboBox*>(GetDlgItem(kIdcScheme))) {
+        list->ResetContent();
+        for (const ColorSchemeChoice& scheme : m_schemes) list->AddString(scheme.name.c_str());
+    }
+    CPropertyPage::OnInitDialog();
+    drawSample();
+    return TRUE;
+}
+
+void CPropPageWindowTheme::OnSchemeChosen() {
+    if (const auto* list = static_cast<CComboBox*>(GetDlgItem(kIdcScheme))) m_nColorScheme = list->GetCurSel();
+    drawSample();
+}
+
+// The chosen scheme's gradient (one colour when both are the same) with
+// "カラー サンプル" over it.
+void CPropPageWindowTheme::drawSample() {
+    CWnd* item = GetDlgItem(kIdcSchemeSample);
+    auto* label = item != nullptr ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+    if (label == nullptr || m_nColorScheme < 0 || m_nColorScheme >= static_cast<int>(m_schemes.size())) return;
+    const ColorSchemeChoice& scheme = m_schemes[static_cast<size_t>(m_nColorScheme)];
+    QPixmap sample(label->size());
+    if (sample.isNull()) return;
+    sample.fill(label->palette().color(QPalette::Window));
+    QPainter painter(&sample);
+    const QRect inner = sample.rect().adjusted(kSampleInset, kSampleInset, -kSampleInset, -kSampleInset);
+    QLinearGradient gradient(inner.topLeft(), inner.bottomLeft());
+    gradient.setColorAt(0, QColorOfColorRef(scheme.start));
+    gradient.setColorAt(1, QColorOfColorRef(scheme.end));
+    painter.fillRect(inner, gradient);
+    painter.setPen(label->palette().color(QPalette::WindowText));
+    painter.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine, QStringLiteral("カラー サンプル"));
+    painter.end();
+    label->setPixmap(sample);
+}
+
+// ---- CPropPageSoundEvent ------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CPropPageSoundEvent, CPropertyPage)
+    ON_BN_CLICKED(kIdcSoundEnabled, OnEnabledClicked)
+    ON_CBN_SELCHANGE(kIdcSoundEvent, OnEventChosen)
+    ON_BN_CLICKED(kIdcSoundBrowse, OnBrowse)
+    ON_BN_CLICKED(kIdcNoSound, OnNoSound)
+    ON_BN_CLICKED(kIdcSoundTest, OnTest)
+END_MESSAGE_MAP()
+
+CPropPageSoundEvent::CPropPageSoundEvent()
+    : CPropertyPage(kSound, "::/環境設定パネル/「サウンド」（環境設定パネル）.htm") {}
+
+void CPropPageSoundEvent::DoDataExchange(CDataExchange* pDX) { DDX_Check(pDX, kIdcSoundEnabled, m_bSoundEnabled); }
+
+BOOL CPropPageSoundEvent::OnInitDialog() {
+    if (auto* list = static_cast<CComboBox*>(GetDlgItem(kIdcSoundEvent))) {
+        list->ResetContent();
+        for (const SoundEventSetting& sound : m_sounds) list->AddString(sound.name.c_str());
+        list->SetCurSel(m_sounds.empty() ? -1 : 0);
+    }
+    CPropertyPage::OnInitDialog();
+    showEvent();
+    EnableItem(*this, kIdcSoundEnabled, hasSoundDevice && hasSoundDevice());
+    return TRUE;
+}
+
+SoundEventSetting* CPropPageSoundEvent::selectedEvent() {
+    const auto* list = static_cast<CComboBox*>(GetDlgItem(kIdcSoundEvent));
+    const int at = list != nullptr ? list->GetCurSel() : -1;
+    return at >= 0 && at < static_cast<int>(m_sounds.size()) ? &m_sounds[static_cast<size_t>(at)] : nullptr;
+}
+
+void CPropPageSoundEvent::showEvent() {
+    const SoundEventSetting* sound = selectedEvent();
+    const bool hasFile = sound != nullptr && !sound->waveFile.empty();
+    SetDlgItemText(kIdcSoundName,
+                   hasFile ? QFileInfo(QString::fromStdString(sound->waveFile)).fileName().toStdString().c_str()
+                           : kNoSoundName);
+    applyRules();
+}
+
+void CPropPageSoundEvent::applyRules() {
+    const bool on = IsDlgButtonChecked(kIdcSoundEnabled) == BST_CHECKED;
+    for (const int id : {kIdcSoundEvent, kIdcSoundName, kIdcSoundBrowse, kIdcNoSound}) EnableItem(*this, id, on);
+    const SoundEventSetting* sound = selectedEvent();
+    EnableItem(*this, kIdcSoundTest, on && sound != nullptr && !sound->waveFile.empty());
+}
+
+void CPropPageSoundEvent::OnEnabledClicked() { applyRules(); }
+
+void CPropPageSoundEvent::OnEventChosen() { showEvent(); }
+
+void CPropPageSoundEvent::OnBrowse() {
+    SoundEventSetting* sound = selectedEvent();
+    if (sound == nullptr) return;
+    const QString start = !sound->waveFile.empty() ? QFileInfo(QString::fromStdString(sound->waveFile)).absolutePath()
+                          : QDir(QString::fromLatin1(kSystemSoundFolder)).exists() ? QString::fromLatin1(kSystemSoundFolder)
+                                                                                   : QDir::homePath();
+    const QString chosen = QFileDialog::getOpenFileName(widget(), QStringLiteral("サウンド指定"), start,
+                                                        QStringLiteral("サウンド (*.wav)"));
+    if (chosen.isEmpty()) return;
+    sound->waveFile = chosen.toStdString();
+    showEvent();
+}
+
+void CPropPageSoundEvent::OnNoSound() {
+    if (SoundEventSetting* sound = selectedEvent()) sound->waveFile.clear();
+    showEvent();
+}
+
+void CPropPageSoundEvent::OnTest() {
+    const SoundEventSetting* sound = selectedEvent();
+    if (sound != nullptr && !sound->waveFile.empty() && playFile) playFile(sound->waveFile);
+}
+
+// ---- CPropPageOthers ----------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CPropPageOthers, CPropertyPage)
     ON_BN_CLICKED(kIdcChangeFolder, OnChangeFolder)

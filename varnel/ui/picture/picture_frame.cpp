@@ -122,7 +122,7 @@ const std::vector<int>& PictureFramePanel::commands() {
         std::vector<int> all = {kCmdAreaMode, kCmdZoomTool, kCmdMoveTool, kCmdAreaTool, kCmdInvalidAreaTool,
                                 kCmdAreaDeletion, kCmdSeparatorTool, kCmdRenumberAreas, kCmdClearAreas,
                                 kCmdUndoLayout, kCmdRedoLayout, kCmdTableCellNumbers, kCmdAreaNumbers,
-                                kCmdAuxiliaryLines, kCmdSelectAllAreas, kCmdEditDelete, kCmdFilePrint, kCmdFullScreenPageList, kCmdSaveEditSelection, kCmdCandidateMenuAtCaret,
+                                kCmdAuxiliaryLines, kCmdSelectAllAreas, kCmdEditDelete, kCmdFilePrint, kCmdPrintSettings, kCmdFullScreenPageList, kCmdSaveEditSelection, kCmdCandidateMenuAtCaret,
                                 kCmdScrollLineLeft, kCmdScrollLineRight, kCmdScrollLineUp, kCmdScrollLineDown};
         for (int id : {kCmdZoomButton, kCmdRotationButton, kCmdLineWidthButton, kCmdNoiseButton, kCmdSortButton,
                        kCmdPictIconsSmall, kCmdPictIconsLarge, kCmdLockPictBars})
@@ -275,6 +275,7 @@ CommandState PictureFramePanel::commandState(int id) const {
                                  (m_nAreaTool != 1 || m_view->areas().CanDeleteSubField()),
                              false};
     case kCmdFilePrint: return {shown && m_view->hasImage(), false};
+    case kCmdPrintSettings: return {shown, false};
     case kCmdFullScreenPageList: return {m_fullScreen, false};
     case kCmdCandidateMenuAtCaret: return {idle, false};
     // The save button is never greyed by this window; the main window's rule holds.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QPageLayout>
+#include <QPageSetupDialog>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
@@ -11,6 +12,7 @@
 
 #include "bitmap.h"
 #include "ui/picture/picture_view.h"
+#include "ui/dialogs/print_settings_dialog.h"
 #include "ui/picture/picture_view_host.h"
 
 namespace varnel::picture {
@@ -42,6 +44,23 @@ void COcrDwView::OnFilePrint() {
     QPrintDialog dialog(&printer(), this);
     if (dialog.exec() != QDialog::Accepted) return;
     PrintPage(printer());
+}
+
+void COcrDwView::OnPrintSettings() {
+    CPrintSettingDlg dialog;
+    dialog.m_bActualSize = m_host.setting("PrintPictRealSize", 1) != 0 ? 1 : 0;
+    dialog.m_bCenter = m_host.setting("PrintPictCenter", 0) != 0 ? 1 : 0;
+    dialog.m_nLeftMargin = m_host.setting("PrintPictSpaceX", kDefaultMarginMm);
+    dialog.m_nTopMargin = m_host.setting("PrintPictSpaceY", kDefaultMarginMm);
+    dialog.choosePrinter = [this] {
+        QPageSetupDialog setup(&printer(), this);
+        setup.exec();
+    };
+    if (dialog.DoModal() != IDOK) return;
+    m_host.writeSetting("PrintPictRealSize", dialog.m_bActualSize);
+    m_host.writeSetting("PrintPictCenter", dialog.m_bCenter);
+    m_host.writeSetting("PrintPictSpaceX", dialog.m_nLeftMargin);
+    m_host.writeSetting("PrintPictSpaceY", dialog.m_nTopMargin);
 }
 
 bool COcrDwView::PrintPage(QPrinter& target) {

@@ -106,6 +106,12 @@ void COcrDwView::rebuildDisplayImage() {
     if (!reduced.isNull()) m_reduced.emplace(m_reduction, std::move(reduced));
 }
 
+void COcrDwView::RebuildDisplayImage() {
+    m_reduced.clear();
+    rebuildDisplayImage();
+    viewport()->update();
+}
+
 const QImage* COcrDwView::displayImage() const {
     const auto found = m_reduced.find(m_reduction);
     return found != m_reduced.end() ? &found->second : nullptr;
@@ -500,6 +506,7 @@ RECT FrameHalfRect(const RECT& area, int side, int half) {
 void COcrDwView::BeginSyncMarking(unsigned colour) {
     m_markColour = colour;
     m_marking = true;
+    viewport()->update();
 }
 
 void COcrDwView::MarkRect(const RECT& rect) {
@@ -572,6 +579,7 @@ bool COcrDwView::OnCommand(int id) {
         m_areas.OnKeyDown(kVirtualKeyDelete);
         return true;
     case kCmdFilePrint: OnFilePrint(); return true;
+    case kCmdPrintSettings: OnPrintSettings(); return true;
     case kCmdAuxiliaryLines: BeginAuxiliaryLines(); return true;
     default: return false;
     }

@@ -104,6 +104,8 @@ public:
     int reduction() const { return m_reduction; }
     // The reduced copy painted at the current reduction (null at 1/1).
     const QImage* displayImage() const;
+    // The reduced copies made again: the display settings they follow changed.
+    void RebuildDisplayImage();
 
     // Scrolling: the origin in view pixels.
     int scrollX() const { return m_scrollX; }
@@ -143,6 +145,7 @@ public:
     // placed in a half of the main window's area (side 1 left or right, else
     // top or bottom; half 1 the first) and put back where it was.
     void BeginSyncMarking(unsigned colour);
+    bool syncMarking() const { return m_marking; }
     void MarkRect(const RECT& rect);
     void EndSyncMarking();
     void ArrangeFrameHalf(int side, int half);
@@ -151,6 +154,8 @@ public:
     // Printing: the print dialog, then the page; PrintPage draws on a
     // printer the caller set up. False when there is no page to print.
     void OnFilePrint();
+    // The print settings dialog over the settings the printing reads.
+    void OnPrintSettings();
     bool PrintPage(QPrinter& printer);
     QPrinter& printer();
 

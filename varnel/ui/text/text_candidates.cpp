@@ -174,6 +174,11 @@ int COcrTxView::ShowCandidateMenuAt(const QPoint& screen) {
     if (RecognizeCandidates().empty()) return 0;
 
     QMenu menu(this);
+    if (const TextViewHost::MenuFont font = m_host.candidateMenuFont(); !font.face.empty()) {
+        QFont chosen(QString::fromStdString(font.face));
+        if (font.points > 0) chosen.setPointSize(font.points);
+        menu.setFont(chosen);
+    }
     std::string current;
     document::CopyTextRecordRangeAsString(m_engine->records(), start, start + length - 1, current);
     menu.addAction(QString::fromStdString(win::sjisToUtf8(current)))->setEnabled(false);

@@ -118,6 +118,13 @@ public:
     // The right button was released over the text: the candidate menu of
     // the caret's character.
     virtual void candidateMenu() = 0;
+    // The candidate menu's font: its face and size in points; an empty face
+    // keeps the menu's own font.
+    struct MenuFont {
+        std::string face;
+        int points = 0;
+    };
+    virtual MenuFont candidateMenuFont() const { return {}; }
     // The image of the picture page pageId, shown behind the layout
     // display's figure areas; null when the page's image is not at hand.
     virtual QImage pageImage(int pageId) const = 0;
