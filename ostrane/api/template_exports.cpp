@@ -162,6 +162,9 @@ bool nameTaken(const std::vector<TemplateNameRecord>& records, const std::string
 // template shown on the page or matched, handed to the page on OK.
 struct DialogSession {
     std::optional<TemplateStore> store;
+    // The caller's window: it shows the template placed or matched on its
+    // page while the dialog is still open.
+    HWND owner = nullptr;
     const Fld* pageFields = nullptr;
     // Registration: the copy of the page's fields the dialog edits and
     // registers.
@@ -184,6 +187,13 @@ struct DialogSession {
     }
 };
 DialogSession session;
+
+// Has the owner window draw its page again, with or without the template
+// the dialog placed on it.
+void repaintOwner() {
+    const ScreenCalls* shown = screen();
+    if (shown != nullptr && session.owner != nullptr) shown->repaintWindow(session.owner);
+}
 
 // Ends a dialog's session, freeing what it holds.
 void endSession() {
@@ -280,6 +290,7 @@ void actOnPage(TemplateForm& form, HWND dialog) {
         if (result == kSuccess && !withinImage(session.loaded, state.binaryImage[0])) {
             showLayoutError(dialog, kMsgTemplateBeyondImage);
             session.dropLoaded();
+            repaintOwner();
             return;
         }
     } else {
@@ -289,6 +300,7 @@ void actOnPage(TemplateForm& form, HWND dialog) {
                                     workingThreshold, &session.loaded, session.lines, slot, best, &session.ranking);
         if (result == kSuccess) showMatched(form, dialog, slot);
     }
+    repaintOwner();
     if (result != kSuccess) {
         session.dropLoaded();
         showTemplateError(dialog, result);
@@ -308,6 +320,7 @@ void nextCandidateOnPage(TemplateForm& form, HWND dialog) {
     const int result = nextTemplateCandidate(*session.store, session.ranking, state.ruledLineSet,
                                              state.binaryImage[0], state.userPatterns, workingThreshold,
                                              &session.loaded, session.lines, slot, score);
+    repaintOwner();
     if (result != kSuccess) {
         session.dropLoaded();
         showTemplateError(dialog, result);
@@ -603,6 +616,7 @@ int runTemplateDialog(HWND window, Fld** pageFields, char* folder, TemplateDialo
         folder[kPathCapacity - 1] = '\0';
     }
     session.store.emplace(path);
+    session.owner = window;
     const TemplateStore& store = *session.store;
     session.pageFields = pageFields != nullptr ? *pageFields : nullptr;
     const ModeTitle& title = modeTitle(mode);
@@ -898,11 +912,16 @@ extern "C" int ExportTemplate(HWND window, const char* folder) {
 }
 
 extern "C" void DispTemplate(CDC* dc, std::int16_t scale, std::int16_t xOffset, std::int16_t yOffset) {
-    if (dc == nullptr || scale < 1 || readIn.fields == nullptr) return;
-    for (const Fld* f = readIn.fields->next; f != readIn.fields; f = f->next)
+    // While the read or match dialog is open, the template it placed on the
+    // page; afterwards the one kept for the read-in.
+    const bool inDialog = session.loaded != nullptr;
+    const Fld* fields = inDialog ? session.loaded : readIn.fields;
+    const RuledLineSet& lines = inDialog ? session.lines : readIn.lines;
+    if (dc == nullptr || scale < 1 || fields == nullptr) return;
+    for (const Fld* f = fields->next; f != fields; f = f->next)
         if (f->left < f->right && f->top < f->bottom)
             drawXorFilledRect(dc, f->left, f->top, f->right, f->bottom, scale, xOffset, yOffset, kReadInFieldColour);
-    drawXorRuledLines(dc, &readIn.lines, kReadInLineColour, scale, xOffset, yOffset);
+    drawXorRuledLines(dc, &lines, kReadInLineColour, scale, xOffset, yOffset);
 }
 
 extern "C" int ProcTemplateLButton(HWND, UINT message, WPARAM keys, int x, int y, std::int16_t scale, std::int16_t,

@@ -86,7 +86,10 @@ void CMainFrame::OnTemplateReadOrMatch(UINT id) {
         id == kCmdTemplateRead ? recognition::TemplateOperation::Read : recognition::TemplateOperation::Match;
     // The library keeps the template confirmed; the user moves it into place
     // over the page before it becomes the page's areas.
-    if (!runTemplateDialog(operation, nullptr, result) || result <= 0) return;
+    view->ShowDialogTemplate(true);
+    const bool ran = runTemplateDialog(operation, nullptr, result);
+    view->ShowDialogTemplate(false);
+    if (!ran || result <= 0) return;
     SetBusyMode(kBusyTemplateReadIn);
     view->BeginTemplateReadIn([this](bool accepted) { endTemplateReadIn(accepted); });
 }

@@ -12,6 +12,7 @@
 #include "layout/area_measure.h"                // for measureArea
 #include "layout/components/outline_extract.h"  // for extractOutlines
 #include "layout/components/outline_filters.h"
+#include "layout/driver/unbuilt_steps.h"  // for reachUnbuiltStep
 #include "layout/image/bitimage.h"  // for pageResolution
 #include "layout/layout_context.h"
 #include "layout/layout_parameters.h"  // for scaleLayoutParametersFor
@@ -278,6 +279,13 @@ int findCharactersForRuledLines(RuledLineSet& set, const CPICT_INFO& image, Outl
         if (pictureSized(*o) && o->pixelCount * 100LL >= area * kPictureDensityPercent)
             pictures.push_back({o->left, o->top, o->right, o->bottom});
     }
+    // The pictures above come from density alone; the classifier's
+    // confirmation (not in a table's search), the search on the reduced page
+    // (page layout only) and the joining of picture pieces are not there yet.
+    beginUnbuiltStepRun();
+    if (mode != kRuledLinesForErasing) reachUnbuiltStep("separatePicturesForKeisen");
+    if (mode == kRuledLinesForLayout) reachUnbuiltStep("findPicturesOnReducedImage");
+    reachUnbuiltStep("mergePicturePieces");
     const int measured = measureArea(context, context.areaRect);
     if (measured == kOutOfMemory) return kOutOfMemory;
     if (measured != kSuccess || list == nullptr) return kSuccess;

@@ -11,6 +11,7 @@
 #include "fld.h"
 #include "layout_result.h"
 #include "layout/cleanup/result_cleanup.h"  // for kSeparatorDotted
+#include "layout/driver/unbuilt_steps.h"
 #include "layout/layout_context.h"
 #include "layout/layout_thresholds.h"
 #include "layout/ruled_line_params.h"
@@ -335,6 +336,47 @@ TEST_F(RuledLinesTest, LinesInsideAPhotographGoAndALineBesideItStays) {
     for (const Segment& s : segmentsOf(lines.set.vertical))
         EXPECT_FALSE(s.x1 > 100 && s.x2 < 400 && s.y1 >= 100 && s.y2 <= 400) << "inside the photograph";
     EXPECT_TRUE(lineKept) << ::testing::PrintToString(segmentsOf(lines.set.horizontal));
+}
+
+// The page's picture search lacks the classifier's confirmation, the search
+// on the reduced page and the joining of picture pieces: a page with a
+// halftone photograph (a screen of dots growing darker to the right, the
+// dark part one connected mass as in print) crossed by a ruled line says so
+// for page layout, and a table's search says only what applies to it.
+TEST_F(RuledLinesTest, TheMissingPictureStepsSaySoOnAHalftonePhotograph) {
+    struct Row {
+        RuledLineMode mode;
+        std::vector<std::string> steps;
+    };
+    const Row rows[] = {
+        {kRuledLinesForLayout, {"separatePicturesForKeisen", "findPicturesOnReducedImage", "mergePicturePieces"}},
+        {kRuledLinesForPreparation, {"separatePicturesForKeisen", "mergePicturePieces"}},
+        {kRuledLinesForErasing, {"mergePicturePieces"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mode);
+        std::vector<std::string> reported;
+        const UnbuiltStepReport previous = setUnbuiltStepReport(
+            {[](void* user, const UnbuiltStep& step) {
+                 static_cast<std::vector<std::string>*>(user)->push_back(step.name);
+             },
+             &reported});
+        OwnedImage image;
+        makePage(image, 100, 700);
+        constexpr int kScreenPitch = 6;
+        for (int y = 150; y <= 450; y += kScreenPitch) {
+            for (int x = 150; x <= 550; x += kScreenPitch) {
+                const int dot = 1 + (x - 150) * 6 / 400;
+                fill(*image.get(), x, y, x + dot - 1, y + dot - 1);
+            }
+        }
+        fill(*image.get(), 40, 300, 660, 302);  // the ruled line across the page and the photograph
+        OwnedSet lines;
+        const int result = extractPageRuledLines(lines.set, image.get(), row.mode);
+        setUnbuiltStepReport(previous);
+        ASSERT_EQ(result, kSuccess);
+        EXPECT_EQ(reported, row.steps);
+    }
 }
 
 TEST_F(RuledLinesTest, PageOfAHundredThousandShortDashesFinishes) {

@@ -100,11 +100,13 @@ protected:
     }
 
     // The shared scan shown 1:1 at a screen point above the main window,
-    // where the desktop grab sees it.
-    void showScan(QLabel& shown, QPoint at) {
+    // where the desktop grab sees it,
+    // turned clockwise by degrees first (a multiple of 90).
+    void showScan(QLabel& shown, QPoint at, int degrees = 0) {
         // The toolkit shows PNG files; the scan is a TIFF file.
         const std::string png = testing::freshFolder("shown_scan") + "/phototest.png";
-        ASSERT_EQ(std::system(("convert " + testing::sharedPage("phototest.tif") + " " + png).c_str()), 0);
+        const std::string turn = " -rotate " + std::to_string(degrees) + " ";
+        ASSERT_EQ(std::system(("convert " + testing::sharedPage("phototest.tif") + turn + png).c_str()), 0);
         const QPixmap scan(QString::fromStdString(png));
         ASSERT_FALSE(scan.isNull());
         shown.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
@@ -325,6 +327,33 @@ TEST_F(CapturingTheScreen, TheResultWindowsWordButtonOpensTheTextInWriter) {
     };
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(lines(readBack), lines(text));
+}
+
+// The scan shown turned by a quarter, a half and three quarters, dragged
+// around and read at once: the area is turned upright before it is read, so
+// its text comes out as the upright scan's does.
+TEST_F(CapturingTheScreen, ATurnedAreaReadAtOnceIsReadUpright) {
+    start({});
+    frame->settings().setIntValue("Settings", "DisplayCaptureMode", 1);
+    constexpr int kSlack = 6;
+    for (const int degrees : {90, 180, 270}) {
+        SCOPED_TRACE(degrees);
+        QLabel shown;
+        ASSERT_NO_FATAL_FAILURE(showScan(shown, {200, 60}, degrees));
+        const QRect around = shown.geometry().adjusted(-kSlack, -kSlack, kSlack, kSlack);
+        std::string text;
+        captureByMenu({{around.topLeft(), around.bottomRight()}}, [&](QDialog& result) {
+            text = result.findChild<QPlainTextEdit*>(QStringLiteral("ResultText"))->toPlainText().toStdString();
+            // Go on, so that the chooser comes up again and Escape ends the capture.
+            for (QPushButton* button : result.findChildren<QPushButton*>())
+                if (button->text() == QString::fromUtf8("続行(&O)")) QTest::mouseClick(button, Qt::LeftButton);
+        });
+        shown.hide();
+        const double rate = testing::characterErrorRate("latin", testing::sharedPage("phototest.gold.txt"), text);
+        std::printf("phototest.tif turned %d degrees, read at once: CER %.4f\n", degrees, rate);
+        EXPECT_GE(rate, 0.0);
+        EXPECT_LE(rate, kReadAtOnceCer) << text;
+    }
 }
 
 }  // namespace

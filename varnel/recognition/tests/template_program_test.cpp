@@ -642,7 +642,29 @@ TEST_F(TemplateProgram, ReadTemplateMovedIntoPlaceByKeysThenRecognised) {
         EXPECT_EQ(outlined, 1) << "one area selected";
         if (const char* shot = std::getenv("VARNEL_PREVIEW_SCREENSHOT")) dialog.grab().save(QString::fromUtf8(shot));
     };
-    ASSERT_NO_FATAL_FAILURE(confirmByAction("画像に表示", {Qt::Key_R, Qt::Key_T, Qt::Key_R}, checkPreview));
+    // Before OK, the template 画像に表示 placed shows over the page where it
+    // was registered: each area's middle in the overlay's colour (exclusive
+    // or of RGB(127, 0, 127) with the white or black page there).
+    const auto overlaid = [&](const QImage& page, const Box& b) {
+        const QPoint centre((b.left + b.right) / 2 / view->reduction() - view->scrollX(),
+                            (b.top + b.bottom) / 2 / view->reduction() - view->scrollY());
+        const QRgb shown = page.pixel(centre);
+        return shown == qRgb(128, 255, 128) || shown == qRgb(127, 0, 127);
+    };
+    const QImage before = view->viewport()->grab().toImage();
+    for (const Box& b : first) ASSERT_FALSE(overlaid(before, b)) << b.text << ": nothing over the page yet";
+    const auto checkDialogAndPage = [&](QWidget& dialog) {
+        checkPreview(dialog);
+        EXPECT_FALSE(view->templateReadIn()) << "the dialog is still open";
+        QImage page;
+        const bool shown = QTest::qWaitFor([&] {
+            page = view->viewport()->grab().toImage();
+            return std::all_of(first.begin(), first.end(), [&](const Box& b) { return overlaid(page, b); });
+        }, kWindowWaitMs);
+        if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR")) page.save(QString(dir) + "/template_before_ok.png");
+        EXPECT_TRUE(shown) << "the template drawn on the page before OK";
+    };
+    ASSERT_NO_FATAL_FAILURE(confirmByAction("画像に表示", {Qt::Key_R, Qt::Key_T, Qt::Key_R}, checkDialogAndPage));
     ASSERT_NO_FATAL_FAILURE(keysOverReadIn(*view, {}));
     const int r = view->reduction();
     std::vector<Qt::Key> moves(static_cast<std::size_t>((kShiftX + r / 2) / r), Qt::Key_Right);

@@ -253,6 +253,9 @@ public:
     // ended then runs once. The areas get no input meanwhile.
     void BeginTemplateReadIn(std::function<void(bool accepted)> ended);
     bool templateReadIn() const { return static_cast<bool>(m_templateReadInEnded); }
+    // While the read or match dialog is open the template it places on the
+    // page is shown over it as well, before the dialog's OK.
+    void ShowDialogTemplate(bool shown);
     // Auxiliary ruled lines of the selected area: the panel opens beside the
     // view (once; nothing while it is open) and takes the view's clicks;
     // after OK with changes the area is laid out again. False without a
@@ -404,6 +407,7 @@ private:
     int m_lineState = 0;
     // Set while a template is read in.
     std::function<void(bool)> m_templateReadInEnded;
+    bool m_dialogTemplateShown = false;
 };
 
 }  // namespace varnel::picture

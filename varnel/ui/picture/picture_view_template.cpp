@@ -24,6 +24,11 @@ void COcrDwView::endTemplateReadIn(bool accepted) {
     if (ended) ended(accepted);
 }
 
+void COcrDwView::ShowDialogTemplate(bool shown) {
+    m_dialogTemplateShown = shown;
+    viewport()->update();
+}
+
 bool COcrDwView::readInPress(QPoint p) {
     if (!templateReadIn()) return false;
     m_engine.trackReadInTemplate(true, false, p.x(), p.y(), m_reduction);
@@ -60,7 +65,7 @@ bool COcrDwView::readInKey(QKeyEvent* event) {
 }
 
 void COcrDwView::paintReadIn(QPainter& painter) {
-    if (!templateReadIn()) return;
+    if (!templateReadIn() && !m_dialogTemplateShown) return;
     // The library draws by exclusive or onto black, which leaves its own
     // colours; laid over the page by exclusive or they show as it drew them.
     const QSize size = viewport()->size();
