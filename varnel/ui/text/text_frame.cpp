@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "base/vocabulary.h"  // for kAsianEngineMode
 #include "codepage.h"                  // for win::sjisToUtf8
 #include "commandaction.h"             // for AfxCreateCommandAction, AfxUpdateCommandOnIdle
 #include "commandactions.h"            // for updateMenuCommands
@@ -28,7 +29,6 @@ namespace varnel::text {
 
 namespace {
 
-constexpr int kAsianEngineMode = 2;
 // The longest selection a web search takes, in records.
 constexpr int kLongestSearchSelection = 75;
 // The keyword search offers the best ten keywords, as many as fit into
