@@ -10,4 +10,18 @@ enum EngineMode : int {
     kAsianEngineMode = 2,  // Chinese and Korean
 };
 
+// Busy modes of the main window (one value, compared whole).
+enum BusyMode : int {
+    kBusyIdle = 0,
+    kBusyAutomatic = 1,
+    kBusyCharKind = 2,
+    kBusyLongOperation = 4,  // recognition, layout, transfer or work files
+    kBusyManualRotation = 8,
+    kBusyScanning = 16,
+    kBusyTextAnalysis = 17,
+    kBusyWatching = 32,
+    kBusyAuxLines = 64,
+    kBusyTemplateReadIn = 128,
+};
+
 }  // namespace varnel
