@@ -127,17 +127,20 @@ class Client:
 
     def __init__(self, bus, proxy=None):
         # The server gives its name up when a client takes it; a second
-        # client that reached the same server asks the bus again.
+        # client that reached the same server asks the bus again. So does one
+        # that asked the bus while the name was passing: the bus found it
+        # owned (and started nothing) and then found no owner.
+        retry = ("Varnel.Application.Error.InUse", "org.freedesktop.DBus.Error.NameHasNoOwner")
         for _ in range(20):
-            proxy = proxy or bus.get_object(NAME, PATH)
-            self.call = dbus.Interface(proxy, INTERFACE)
-            self.props = dbus.Interface(proxy, "org.freedesktop.DBus.Properties")
             try:
+                proxy = proxy or bus.get_object(NAME, PATH)
+                self.call = dbus.Interface(proxy, INTERFACE)
+                self.props = dbus.Interface(proxy, "org.freedesktop.DBus.Properties")
                 self.init_result = int(self.call.OcrInit("", timeout=CALL_TIMEOUT_S))
                 self.owner = proxy.bus_name
                 return
             except dbus.DBusException as error:
-                if error.get_dbus_name() != "Varnel.Application.Error.InUse":
+                if error.get_dbus_name() not in retry:
                     raise
                 proxy = None
         raise AssertionError("no server of its own")
