@@ -10,6 +10,13 @@ enum EngineMode : int {
     kAsianEngineMode = 2,  // Chinese and Korean
 };
 
+// Language codes of areas and of their text records.
+enum AreaLanguage : int {
+    kAreaLanguageJapanese = 0,
+    kAreaLanguageEnglish = 1,
+    kAreaLanguageMixed = 99,  // Japanese with European words, also the default
+};
+
 // Busy modes of the main window (one value, compared whole).
 enum BusyMode : int {
     kBusyIdle = 0,

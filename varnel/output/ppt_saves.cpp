@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "base/vocabulary.h"         // for AreaLanguage
 #include "codepage.h"                  // for win::sjisToUtf8
 #include "document/page_store.h"       // for CDrawListDlg
 #include "document/table_file.h"       // for LoadFltAreaRecords
@@ -26,8 +27,6 @@ constexpr char kTableTooLarge[] = "表のセル数がPowerPointの制限より�
 constexpr int kMaxTableSize = 25;
 constexpr int kMinimumPoints = 2;
 constexpr char kTextArea = 'd', kTableArea = 'f';
-// Languages whose areas take the first display font (Japanese and the default).
-constexpr int kLanguageJapanese = 0, kLanguageDefault = 99;
 constexpr int kFieldVertical = 1;
 
 std::u16string wideFace(const TextPageFont& font) {
@@ -96,7 +95,8 @@ public:
         if (area.classLetter != kTextArea && area.classLetter != kTableArea) continue;
         if (!FindAreaRecordRange(area.sequence, records, first, last) || first < 0) continue;
         const std::span<const TextChar> run(records.data() + first, static_cast<std::size_t>(last - first + 1));
-        const bool otherLanguage = area.language != kLanguageJapanese && area.language != kLanguageDefault;
+        // Japanese and the default take the first display font.
+        const bool otherLanguage = area.language != kAreaLanguageJapanese && area.language != kAreaLanguageMixed;
         const TextPageFont& font = header.fonts[otherLanguage ? 1 : 0];
         writers::SlideTextBox base;
         base.font = fontIndex(presentation_, font);
