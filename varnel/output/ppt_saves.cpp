@@ -75,74 +75,75 @@ public:
         PageWritten outcome = PageWritten::kWritten;
         const auto saved = load(p, outcome);
         if (!saved) return outcome;
-    const TextPageHeader& header = saved->header;
-    const std::vector<TextChar>& records = saved->records;
-    const PageRecord& record = saved->record;
-    const int dpi = record.resolution > 0 ? record.resolution : writers::kDefaultSheetDpi;
-    const auto units = [dpi](int pixels) { return writers::PixelsToMasterUnits(pixels, dpi); };
-    presentation_.width = std::max(presentation_.width, units(record.width));
-    presentation_.height = std::max(presentation_.height, units(record.height));
-    const std::vector<FltAreaRecord>& areas = saved->page.text.areas;
-    CTableFld model;
-    model.LoadCells(saved->page.tablePath, true);
-    model.ApplyMergedRanges();
+        const TextPageHeader& header = saved->header;
+        const std::vector<TextChar>& records = saved->records;
+        const PageRecord& record = saved->record;
+        const int dpi = record.resolution > 0 ? record.resolution : writers::kDefaultSheetDpi;
+        const auto units = [dpi](int pixels) { return writers::PixelsToMasterUnits(pixels, dpi); };
+        presentation_.width = std::max(presentation_.width, units(record.width));
+        presentation_.height = std::max(presentation_.height, units(record.height));
+        const std::vector<FltAreaRecord>& areas = saved->page.text.areas;
+        CTableFld model;
+        model.LoadCells(saved->page.tablePath, true);
+        model.ApplyMergedRanges();
 
-    writers::SlideContent slide;
-    int table = 0;
-    for (const FltAreaRecord& area : areas) {
-        int first = -1, last = -1;
-        if (area.classLetter == kTableArea) ++table;
-        if (area.classLetter != kTextArea && area.classLetter != kTableArea) continue;
-        if (!FindAreaRecordRange(area.sequence, records, first, last) || first < 0) continue;
-        const std::span<const TextChar> run(records.data() + first, static_cast<std::size_t>(last - first + 1));
-        // Japanese and the default take the first display font.
-        const bool otherLanguage = area.language != kAreaLanguageJapanese && area.language != kAreaLanguageMixed;
-        const TextPageFont& font = header.fonts[otherLanguage ? 1 : 0];
-        writers::SlideTextBox base;
-        base.font = fontIndex(presentation_, font);
-        base.asianFont = font.charset == 128 || font.charset == 129 || font.charset == 134 || font.charset == 136;
-        base.points = std::max(kMinimumPoints, static_cast<int>(area.averageSize * 72.0 / dpi + 0.5));
-        base.colour = averageColour(run);
-        base.vertical = area.direction == kFieldVertical;
-        if (area.classLetter == kTextArea) {
-            base.rect = {units(area.left), units(area.top), units(area.right), units(area.bottom)};
-            base.text = textOf(run, font.charset);
-            slide.boxes.push_back(base);
-            continue;
+        writers::SlideContent slide;
+        int table = 0;
+        for (const FltAreaRecord& area : areas) {
+            int first = -1, last = -1;
+            if (area.classLetter == kTableArea) ++table;
+            if (area.classLetter != kTextArea && area.classLetter != kTableArea) continue;
+            if (!FindAreaRecordRange(area.sequence, records, first, last) || first < 0) continue;
+            const std::span<const TextChar> run(records.data() + first, static_cast<std::size_t>(last - first + 1));
+            // Japanese and the default take the first display font.
+            const bool otherLanguage = area.language != kAreaLanguageJapanese && area.language != kAreaLanguageMixed;
+            const TextPageFont& font = header.fonts[otherLanguage ? 1 : 0];
+            writers::SlideTextBox base;
+            base.font = fontIndex(presentation_, font);
+            base.asianFont = font.charset == 128 || font.charset == 129 || font.charset == 134 || font.charset == 136;
+            base.points = std::max(kMinimumPoints, static_cast<int>(area.averageSize * 72.0 / dpi + 0.5));
+            base.colour = averageColour(run);
+            base.vertical = area.direction == kFieldVertical;
+            if (area.classLetter == kTextArea) {
+                base.rect = {units(area.left), units(area.top), units(area.right), units(area.bottom)};
+                base.text = textOf(run, font.charset);
+                slide.boxes.push_back(base);
+                continue;
+            }
+            int rows = 0, columns = 0;
+            model.GetTableSize(table, rows, columns);
+            if (rows > kMaxTableSize || columns > kMaxTableSize) {
+                p.say(kTableTooLarge);
+                continue;
+            }
+            // Each cell's text runs up to its end-of-area mark, which names its row and column.
+            std::map<std::pair<int, int>, std::u16string> texts;
+            std::size_t cellStart = 0;
+            for (std::size_t i = 0; i < run.size(); ++i) {
+                if (run[i].leadByte != 0 || run[i].codeByte != kTextAreaEnd) continue;
+                const auto mark = static_cast<std::uint16_t>(run[i].rectIndex);
+                texts[{mark & 0xFF, mark >> 8 & 0xFF}] = textOf(run.subspan(cellStart, i - cellStart), font.charset);
+                cellStart = i + 1;
+            }
+            for (const TableCellRecord& cell : model.cells()) {
+                if (cell.table != table || cell.displayWidth <= 0 || cell.displayHeight <= 0) continue;
+                writers::SlideTextBox boxed = base;
+                boxed.ruled = true;
+                boxed.rect = {units(cell.left), units(cell.top), units(cell.left + cell.displayWidth),
+                              units(cell.top + cell.displayHeight)};
+                const auto it = texts.find({cell.row, cell.column});
+                if (it != texts.end()) boxed.text = it->second;
+                slide.boxes.push_back(boxed);
+            }
         }
-        int rows = 0, columns = 0;
-        model.GetTableSize(table, rows, columns);
-        if (rows > kMaxTableSize || columns > kMaxTableSize) {
-            p.say(kTableTooLarge);
-            continue;
-        }
-        // Each cell's text runs up to its end-of-area mark, which names its row and column.
-        std::map<std::pair<int, int>, std::u16string> texts;
-        std::size_t cellStart = 0;
-        for (std::size_t i = 0; i < run.size(); ++i) {
-            if (run[i].leadByte != 0 || run[i].codeByte != kTextAreaEnd) continue;
-            const auto mark = static_cast<std::uint16_t>(run[i].rectIndex);
-            texts[{mark & 0xFF, mark >> 8 & 0xFF}] = textOf(run.subspan(cellStart, i - cellStart), font.charset);
-            cellStart = i + 1;
-        }
-        for (const TableCellRecord& cell : model.cells()) {
-            if (cell.table != table || cell.displayWidth <= 0 || cell.displayHeight <= 0) continue;
-            writers::SlideTextBox boxed = base;
-            boxed.ruled = true;
-            boxed.rect = {units(cell.left), units(cell.top), units(cell.left + cell.displayWidth),
-                          units(cell.top + cell.displayHeight)};
-            const auto it = texts.find({cell.row, cell.column});
-            if (it != texts.end()) boxed.text = it->second;
-            slide.boxes.push_back(boxed);
-        }
-    }
-    if (pictures_)
-        for (writers::rtf::PagePicture& picture : cutPictures(*saved, kFigurePictures, settings_, path_ + "$picture.jpg")) {
-            presentation_.pictures.push_back(std::move(picture.jpeg));
-            slide.pictures.push_back({{units(picture.area.left), units(picture.area.top), units(picture.area.right),
-                                       units(picture.area.bottom)},
-                                      static_cast<int>(presentation_.pictures.size())});
-        }
+        if (pictures_)
+            for (writers::rtf::PagePicture& picture :
+                 cutPictures(*saved, kFigurePictures, settings_, path_ + "$picture.jpg")) {
+                presentation_.pictures.push_back(std::move(picture.jpeg));
+                slide.pictures.push_back({{units(picture.area.left), units(picture.area.top), units(picture.area.right),
+                                           units(picture.area.bottom)},
+                                          static_cast<int>(presentation_.pictures.size())});
+            }
         presentation_.slides.push_back(std::move(slide));
         return PageWritten::kWritten;
     }
