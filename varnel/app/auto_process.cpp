@@ -18,7 +18,7 @@
 #include "app/text_overlay.h"  // for EndTextOnPicture
 #include "app/text_saving.h"   // for AskSaveQuestion
 #include "app/vnl_ocr_app.h"
-#include "base/save_formats.h"  // for GetOutputExtension
+#include "output/output_formats.h"  // for GetOutputExtension
 #include "document/page_store.h"
 #include "document/text_document.h"
 #include "output/text_saves.h"

@@ -17,6 +17,7 @@
 #include "base/command_ids.h"
 #include "base/file_helpers.h"        // for GetFileKindByExtension
 #include "base/folders.h"             // for GetAppFolderPath
+#include "base/save_formats.h"        // for FileKind
 #include "base/frame_services.h"      // for LanguageCodeToCommandId
 #include "base/replace_list_file.h"   // for IsReplaceListPath
 #include "codepage.h"                 // for win::sjisToUtf8

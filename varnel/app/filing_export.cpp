@@ -15,6 +15,7 @@
 #include "base/messages.h"             // for LoadMessageString
 #include "base/save_formats.h"         // for FileKind
 #include "base/settings_profile.h"
+#include "base/vocabulary.h"           // for kJapaneseEngineMode
 #include "cmdtarget.h"                 // for CCmdUI
 #include "codepage.h"                  // for win::utf8ToSjis
 #include "document/page_paths.h"       // for fileStem
@@ -48,7 +49,6 @@ constexpr char kObjectSection[] = "ImportObj1";
 constexpr char kProgramName[] = "Varnel";
 constexpr char kProfileSection[] = "QuellorySave";
 constexpr int kLastUniqueNumber = 9998;
-constexpr int kJapaneseEngineMode = 0;
 
 constexpr char kProgressText[] = "インポート中...";
 constexpr char kProgressCaption[] = "Quelloryへの保存";

@@ -22,7 +22,7 @@
 #include "base/command_ids.h"
 #include "base/file_helpers.h"  // for GetFileKindByExtension, MakeUniqueFileName
 #include "base/folders.h"       // for kMaxStoredPathBytes
-#include "base/save_formats.h"  // for GetOutputExtension
+#include "output/output_formats.h"  // for GetOutputExtension
 #include "commandaction.h"       // for AfxCreateCommandAction
 #include "commandactions.h"      // for updateMenuCommands
 #include "document/page_store.h"

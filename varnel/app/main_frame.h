@@ -35,6 +35,7 @@
 #include "input/pdf_pages.h"      // for PdfImportResult
 #include "input/scanned_pages.h"  // for DuplexNumbering
 #include "base/settings_profile.h"
+#include "base/vocabulary.h"  // for BusyMode
 #include "document/page_entry.h"  // for kSourceImageFile
 #include "mdiframe.h"               // for CMDIFrameWnd, CMDIChildWnd
 
@@ -70,20 +71,6 @@ struct BackgroundUpdateCheck;
 struct FolderWatch;
 struct UpdateReport;
 class SpeechReader;
-
-// Busy modes of the main window (one value, compared whole).
-enum BusyMode : int {
-    kBusyIdle = 0,
-    kBusyAutomatic = 1,
-    kBusyCharKind = 2,
-    kBusyLongOperation = 4,
-    kBusyManualRotation = 8,
-    kBusyScanning = 16,
-    kBusyTextAnalysis = 17,
-    kBusyWatching = 32,
-    kBusyAuxLines = 64,
-    kBusyTemplateReadIn = 128,
-};
 
 // The user's pictures folder, or the home folder when there is none: where
 // page images are looked for before any was opened.

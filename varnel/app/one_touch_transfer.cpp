@@ -21,18 +21,20 @@
 #include "app/unbuilt_commands.h"       // for TellNotBuilt
 #include "app/vnl_ocr_app.h"            // for GetVnlApp
 #include "base/command_ids.h"
-#include "base/file_helpers.h"          // for GetOutputExtensionString
+#include "base/file_helpers.h"
 #include "base/folders.h"               // for MakeWorkFilePath, GetUserDataFolder
 #include "base/messages.h"              // for LoadMessageString
 #include "base/save_formats.h"          // for FileKind
 #include "base/settings_profile.h"
 #include "base/version_info.h"          // for ProgramVersionString
+#include "base/vocabulary.h"  // for kAsianEngineMode
 #include "cmdtarget.h"                  // for CCmdUI
 #include "codepage.h"                   // for win::sjisToUtf8
 #include "document/page_store.h"        // for CDrawListDlg
 #include "document/picture_document.h"  // for MakeUniqueFileName
 #include "document/text_document.h"     // for COcrTxDoc::SavePageText
 #include "msgbox.h"                     // for win::messageBoxUtf8, MB_*
+#include "output/output_formats.h"      // for GetTransferExtension
 #include "output/text_saves.h"          // for TextSaveDispatcher
 #include "pdfprinter.h"                 // for kPrinterName
 #include "res/program_resources.h"      // for kIdsAppTitle
@@ -62,8 +64,6 @@ constexpr char kWorkFilePrefix[] = "vnl";
 // "PdfKinds" of the image PDF without text, written from the page images.
 constexpr int kPdfKindImageOnly = 2;
 constexpr int kWebKeywordSearch = 1;
-// The recognition engine mode of the Asian languages.
-constexpr int kAsianEngineMode = 2;
 constexpr int kMailAddresses = 5;
 // LibreOffice's import filter of the delimited transfer: comma separated,
 // double-quoted, Shift-JIS (its text encoding number 64), as the CSV
@@ -302,7 +302,7 @@ private:
     std::string transferFileName(int kind, const document::PageSelection& list) {
         const SettingsProfile& settings = frame_.settings();
         const int naming = settings.intValue(kSettings, "TransFileName");
-        const std::string extension = GetOutputExtensionString(kind);
+        const std::string extension = document::GetTransferExtension(kind);
         QString stem;
         if (naming == kTransferNameTimeStamped) {
             stem = QString::fromStdString(settings.textValue(kSettings, "CloudBaseName")) +

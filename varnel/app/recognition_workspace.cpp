@@ -564,7 +564,7 @@ bool RecognitionWorkspace::beginWork(int& busyBefore) {
         return false;
     }
     running_ = true;
-    if (busyBefore != kBusyAutomatic && w.setBusyMode) w.setBusyMode(kBusyRecognition);
+    if (busyBefore != kBusyAutomatic && w.setBusyMode) w.setBusyMode(kBusyLongOperation);
     parts_->source.setDefaultAttributes(parts_->attributes.defaults());
     // Areas limited to a table of the user's catalogue find it beside its index.
     if (w.settingsProfile != nullptr) SetCharspecFilename(w.settingsProfile->charspecFile.c_str());
@@ -700,7 +700,7 @@ void RecognitionWorkspace::ClearAllRecognitionAreas() {
     // shown on the way must reach it.
     if (running_ || !parts_->library.open()) return;
     running_ = true;
-    if (busyBefore != kBusyAutomatic && w.setBusyMode) w.setBusyMode(kBusyRecognition);
+    if (busyBefore != kBusyAutomatic && w.setBusyMode) w.setBusyMode(kBusyLongOperation);
     if (w.showStatus) w.showStatus(kTextClearingAreas);
     parts_->routine.ClearAllRecognitionAreas();
     endWork(busyBefore);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/vocabulary.h"                  // for BusyMode
 #include "document/page_entry.h"             // for kSourceImageFile
 #include "document/picture_host.h"           // for PreparationSettings
 #include "gdiobjects.h"                      // for LOGFONTA
@@ -49,10 +50,6 @@ class PageCommands;
 class RecognitionLibrary;
 class RecgAttributeCommands;
 
-// Busy mode of recognition, layout and other long operations.
-inline constexpr int kBusyRecognition = 4;
-// Busy mode of automatic processing, which keeps its own mode during a run.
-inline constexpr int kBusyAutomatic = 1;
 
 // What the workspace asks of the main window. Every member may be left
 // empty; the workspace then does without it.

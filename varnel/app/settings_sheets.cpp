@@ -24,6 +24,7 @@
 #include "base/save_formats.h"             // for kKindPdfFactory
 #include "base/messages.h"                 // for LoadMessageString
 #include "base/version_info.h"
+#include "base/vocabulary.h"  // for kAsianEngineMode
 #include "document/page_store.h"           // for CountPagesWithImage
 #include "module.h"                        // for GetModuleFileNameA
 #include "codepage.h"                      // for win::sjisToUtf8
@@ -74,9 +75,6 @@ std::vector<std::pair<int, std::string>> storedTemplateNames(const std::string& 
 // What the operation command leaves in the operation status, shown or not.
 constexpr int kStatusOperationSettings = 4;
 
-// The engine mode whose languages are the Asian ones: the pages that only
-// concern the Japanese engine's output show their values without changes.
-constexpr int kAsianEngineMode = 2;
 
 // Elements of "処理選択" (counted from 1) that the operation sheet moves.
 enum ProcessElement : size_t {

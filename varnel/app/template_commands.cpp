@@ -16,6 +16,7 @@
 #include "app/recognition_workspace.h"
 #include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"
+#include "base/vocabulary.h"  // for the engine modes
 #include "base/window_settings.h"  // for StoreDefaultCharSpec
 #include "codepage.h"              // for win::utf8ToSjis
 #include "fld.h"
@@ -38,11 +39,6 @@ picture::COcrDwView* shownPictureView(CMainFrame& frame) {
     picture::CChildFramePict* window = shownPictureWindow(frame);
     return window != nullptr ? window->view() : nullptr;
 }
-
-// The engine mode in which templates can be registered, read and matched:
-// the Japanese engine; modifying and deleting them is off in the Asian one.
-constexpr int kJapaneseEngineMode = 0;
-constexpr int kAsianEngineMode = 2;
 
 // The library's exported calls take paths and titles in 260-byte buffers.
 constexpr std::size_t kLibraryPathBuffer = 260;

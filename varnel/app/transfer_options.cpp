@@ -4,13 +4,13 @@
 #include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"
 #include "base/settings_profile.h"
+#include "base/vocabulary.h"  // for kAsianEngineMode
 #include "cmdtarget.h"              // for CCmdUI
 
 namespace varnel {
 namespace {
 
 constexpr const char* kSettings = "Settings";
-constexpr int kAsianEngineMode = 2;
 // "CloudKinds" of the cloud commands in menu order (3 is the smartphone,
 // which has no command here).
 constexpr int kCloudTargets[] = {0, 1, 2, 4};

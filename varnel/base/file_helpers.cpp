@@ -20,7 +20,6 @@
 
 namespace varnel {
 
-using namespace document;  // the output type codes
 namespace {
 
 // The program-wide counter of AppendFileNameCounter.
@@ -133,61 +132,6 @@ int MakeNumberedFileName(char* path, size_t size, const char* extension, int num
     char digits[16];
     std::snprintf(digits, sizeof digits, "%03d.", number);
     return replacePath(path, size, std::string(path, keep) + digits + (extension != nullptr ? extension : ""));
-}
-
-void GetOutputExtension(int type, char* buffer, size_t size) {
-    const char* extension = ".txt";
-    switch (type) {
-        case kKindRtf: extension = ".rtf"; break;
-        case kKindTaro: extension = ".jtd"; break;
-        case kKindHtml:
-        case kKindXhtml: extension = ".htm"; break;
-        case kKindPdf:
-        case kKindImagePdf:
-        case kKindCompressedImagePdf:
-        case kKindPdfFactory: extension = ".pdf"; break;
-        case kKindExcel: extension = ".xls"; break;
-        case kKindCsvByBlock:
-        case kKindCsvByPage: extension = ".csv"; break;
-        case kKindPowerPoint: extension = ".ppt"; break;
-        case kKindInfoPath: extension = ".xsn"; break;
-        case kKindWord: extension = ".doc"; break;
-        case kKindDocuWorks: extension = ".xdw"; break;
-        case kKindWorkFile: extension = ".vln"; break;
-        case kKindWordXml: extension = ".docx"; break;
-        case kKindExcelXml: extension = ".xlsx"; break;
-        case kKindPowerPointXml: extension = ".pptx"; break;
-        case kKindXps: extension = ".xps"; break;
-        case kKindEpub: extension = ".epub"; break;
-        default: break;
-    }
-    if (size > 0) std::snprintf(buffer, size, "%s", extension);
-}
-
-const char* GetOutputExtensionString(int type) {
-    switch (type) {
-        case kKindRtf:
-        case kKindRtfTaro: return ".rtf";
-        case kKindTaro: return ".jtd";
-        case kKindHtml:
-        case kKindXhtml: return ".htm";
-        case kKindPdf:
-        case kKindImagePdf:
-        case kKindCompressedImagePdf:
-        case kKindPdfFactory:
-        case kKindPictureOnlyPdf: return ".pdf";
-        case kKindExcel: return ".xls";
-        case kKindCsvByBlock:
-        case kKindCsvByPage: return ".csv";
-        case kKindPowerPoint: return ".ppt";
-        case kKindWord: return ".doc";
-        case kKindWordXml: return ".docx";
-        case kKindExcelXml: return ".xlsx";
-        case kKindPowerPointXml: return ".pptx";
-        case kKindXps: return ".xps";
-        case kKindEpub: return ".epub";
-        default: return ".txt";
-    }
 }
 
 void GetImageExtension(int type, char* buffer, size_t size) {

@@ -1,5 +1,5 @@
 // File and file-name helpers every part of the program calls: thin file
-// handle wrappers, file-name operations, extensions by output type, kinds by
+// handle wrappers, file-name operations, image extensions, kinds by
 // extension, deletion, the trash, TIFF strip data, and Shift-JIS text cells.
 //
 // Paths are UTF-8 with '/' separators. Functions that change a path in place
@@ -13,7 +13,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/save_formats.h"  // for FileKind
 #include "windef.h"
 
 namespace varnel {
@@ -62,11 +61,7 @@ int AppendFileNameCounter(char* path, size_t size, bool restart);
 // extension (no dot); a name without '.' gets them appended.
 int MakeNumberedFileName(char* path, size_t size, const char* extension, int number);
 
-// Output file-type codes: varnel::document::FileKind (document/save_formats.h).
-// The two extension tables of the output types (they differ on purpose for
-// 91, 105, 13, 93 and 99); the buffer takes at least 6 bytes.
-void GetOutputExtension(int type, char* buffer, size_t size);
-const char* GetOutputExtensionString(int type);
+// Extensions of the output types: output/output_formats.h.
 // Input image types: 1 ".bmp", 10 ".pdf", 11 ".jpg", 12 ".png", 30 ".xdw", others ".tif".
 void GetImageExtension(int type, char* buffer, size_t size);
 

@@ -1,9 +1,7 @@
-// Output type codes (FileKind) with their names and extensions, and the one
-// place that says which of them this build can write.
+// Output type codes (FileKind) and their positions in the stored settings.
+// Names, extensions and writers of the types are in the output layer's
+// table (output/output_formats.h).
 #pragma once
-
-#include <string>
-#include <vector>
 
 namespace varnel::document {
 
@@ -37,20 +35,6 @@ enum FileKind : int {
     kKindPictureOnlyPdf = 105,
     kKindEpub = 106,
 };
-
-// The format's name ("不明の種別" for an unknown code) and extension (".txt"
-// for codes without one).
-std::string GetSaveFormatName(int kind);
-std::string GetOutputExtension(int kind);
-
-// Whether a save of this kind is written by this build. Kinds that fall to
-// plain text (13, 90, 91, 98, 105 and unknown codes) count as written.
-bool IsSaveFormatBuilt(int kind);
-// Every named kind whose writer is not built yet, in code order.
-std::vector<int> UnbuiltSaveFormats();
-// The formats the save-as dialog offers, in its list order: the built ones
-// of the list of the engine mode (2: the Asian-language list).
-std::vector<int> OfferedSaveFormats(int engineMode);
 
 // The last format as the settings profile keeps it (a list position) and back.
 int SaveFormatFromPosition(int position);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/vocabulary.h"  // for kAsianEngineMode
 #include "document/layout_engine.h"    // for LayoutEngine
 #include "document/page_results.h"     // for COcrResultParserBase
 #include "document/page_store.h"       // for CDrawListDlg
@@ -14,8 +15,6 @@ namespace varnel::document {
 namespace {
 
 constexpr char kTextFullText[] = "テキストが一杯になりました。認識結果の一部は追加できません。";
-// Engine mode of the Asian languages: the table file takes the run's language.
-constexpr int kAsianEngineMode = 2;
 // Languages below this code are Japanese and English, whose mark bytes the
 // Japanese engine run clears.
 constexpr int kFirstOtherLanguage = 3;

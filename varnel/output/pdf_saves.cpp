@@ -9,6 +9,7 @@
 #include <map>
 
 #include "base/save_formats.h"         // for FileKind
+#include "base/vocabulary.h"  // for kAsianEngineMode
 #include "codepage.h"                  // for win::sjisToUtf8
 #include "document/dib_pict.h"         // for ScopedPict, ConvertDibToPict
 #include "document/page_results.h"     // for COcrResultParserBase
@@ -18,13 +19,13 @@
 #include "document/text_page_store.h"  // for CTextPage
 #include "document/text_records.h"     // for GetAreaTextString
 #include "output/pdf_file.h"
+#include "output/saved_pages.h"  // for LoadedPagesWriter
 #include "output/text_saves.h"
 
 namespace varnel::document {
 
 namespace {
 
-constexpr int kAsianEngineMode = 2;
 constexpr char kFigureClass = 'e';
 constexpr std::uint8_t kColumnShift = 8;
 
@@ -85,102 +86,102 @@ void addBookmarks(pdf::CPDFdata& page, const std::string& tablePath, std::span<c
     }
 }
 
-}  // namespace
+// The PDF of the pages: built in memory page by page, saved (and
+// protected as the settings say) into a temporary file beside the
+// destination, which takes its place only when it is whole.
+class PdfDocumentWriter final : public LoadedPagesWriter {
+public:
+    PdfDocumentWriter(CDrawListDlg& pages, CTextPage& textPages, const TextSaveSettings& settings,
+                      const OutputOptions& options, int kind, bool asianFonts)
+        : LoadedPagesWriter(pages, textPages, settings), options_(options), kind_(kind), asianFonts_(asianFonts),
+          file_(settings.taggedPdf, asianFonts) {}
 
-int TextSaveDispatcher::SaveAsPdf(const std::string& path, PageSelection& list, int kind, bool progress) {
-    const TextSaveSettings settings = host_.textSaveSettings();
-    const bool asianFonts = host_.engineMode() == kAsianEngineMode;
-    pdf::CPDFfile file(settings.taggedPdf, asianFonts);
-    SaveProgress& box = host_.progress();
-    box.begin("PDFファイル保存中...", path, 2 * static_cast<int>(list.size()), progress);
-    bool cancelled = false;
-    std::vector<int> savedPages;  // text page numbers, in file order
-    for (const PageSelectItem& item : list) {
-        const int n = textPageNumber(item);
-        if (!item.selected || n <= 0) {
-            box.advance(2);
-            continue;
-        }
+    std::string progressText() const override { return "PDFファイル保存中..."; }
+
+    PageWritten page(const PageToWrite& p) override {
         TextPageHeader header{};
         std::vector<TextChar> records;
         std::vector<TextRect> rects;
         PageRecord record;
         ScopedPict image;
-        if (textPages_.LoadTextPage(header, records, n, &rects, nullptr) < 0 || item.pageId <= 0 ||
-            !pages_.GetPageImageInfo(item.pageId, record, true) || !ConvertDibToPict(record.dib, &image)) {
-            if (progress) message(noImageText(n, item), MessageIcon::kError);
-            box.advance(2);
-            continue;
-        }
-        box.setLabel(path + " " + std::to_string(n) + "ページ");
+        if (textPages_.LoadTextPage(header, records, p.number, &rects, nullptr) < 0 || p.item.pageId <= 0 ||
+            !pages_.GetPageImageInfo(p.item.pageId, record, true) || !ConvertDibToPict(record.dib, &image))
+            return PageWritten::kNoImage;
         const int charset = header.fonts[1].charset, latinCharset = header.fonts[2].charset;
         pdf::CPDFdata page(image.width, image.height, record.resolution);
-        std::string textPath, tablePath;
-        textPages_.GetTextFilePath(textPath, n);
-        textPages_.GetTableFilePath(tablePath, n);
         const RECT whole{0, 0, image.width, image.height};
         bool pictured = true;
-        if (kind == kKindPdf) {
+        if (kind_ == kKindPdf) {
             COcrResultParserBase result;
             result.setWithLines(true);
-            result.ParsePage(textPath, tablePath);
+            result.ParsePage(p.textPath, p.tablePath);
             if (options_.ruledLines != 0) addSeparators(page, result);
             if (options_.imageOutput > 0) {
                 std::vector<RECT> figures;
                 for (const OcrResultItem& i : result.items())
                     if (i.kind == kItemFigure)
                         figures.push_back({i.areaRect.left, i.areaRect.top, i.areaRect.right + 1, i.areaRect.bottom + 1});
-                pictured = page.AddImageAreas(image, figures, settings.pictureDpi, settings.pictureQuality) != 0;
+                pictured = page.AddImageAreas(image, figures, settings_.pictureDpi, settings_.pictureQuality) != 0;
             }
-            page.AddText(records, rects, false, charset, latinCharset, asianFonts);
-            addTables(page, result, records, rects, charset, latinCharset, asianFonts);
+            page.AddText(records, rects, false, charset, latinCharset, asianFonts_);
+            addTables(page, result, records, rects, charset, latinCharset, asianFonts_);
         } else {
-            pictured = kind == kKindCompressedImagePdf
-                           ? page.AddPageImage(image, records, rects, settings.pictureDpi, settings.pictureQuality) != 0
-                           : page.AddImageAreas(image, std::span(&whole, 1), settings.pictureDpi,
-                                                settings.pictureQuality) != 0;
-            page.AddText(records, rects, true, charset, latinCharset, asianFonts);
+            pictured = kind_ == kKindCompressedImagePdf
+                           ? page.AddPageImage(image, records, rects, settings_.pictureDpi, settings_.pictureQuality) != 0
+                           : page.AddImageAreas(image, std::span(&whole, 1), settings_.pictureDpi,
+                                                settings_.pictureQuality) != 0;
+            page.AddText(records, rects, true, charset, latinCharset, asianFonts_);
         }
-        box.advance(1);
-        if (!pictured) {
-            // A page whose image could not be coded would go out without it.
-            reportFailedPage(n, item);
-            box.advance(1);
-            continue;
+        // A page whose image could not be coded would go out without it.
+        if (!pictured) return PageWritten::kFailed;
+        addBookmarks(page, p.tablePath, records);
+        file_.AddPage(page);
+        file_.AddOutlines(page, file_.pageCount() - 1);
+        return PageWritten::kWritten;
+    }
+
+    bool commit(std::string& failure) override {
+        file_.SetCreator(info_.creator);
+        file_.SetProducer(info_.producer);
+        file_.SetTitle(info_.title);
+        file_.SetSubject(info_.subject);
+        file_.SetAuthor(info_.author);
+        file_.SetKeywords(info_.keywords);
+        // Saved and protected beside the destination: an unprotected copy
+        // of a file meant to be protected never takes its place.
+        const std::string temporary = path_ + "$";
+        if (!file_.Save(temporary)) {
+            failure = std::string("ファイルが書き込めません。 ") + path_ + "\n" + file_.errorText();
+            return false;
         }
-        addBookmarks(page, tablePath, records);
-        file.AddPage(page);
-        file.AddOutlines(page, file.pageCount() - 1);
-        savedPages.push_back(n);
-        box.advance(1);
-        if (box.cancelled()) {
-            cancelled = true;
-            break;
+        std::string reason;
+        std::error_code error;
+        if (!pdf::ApplyPdfSecurity(temporary, settings_.pdfSecurity, reason)) {
+            std::filesystem::remove(temporary, error);
+            failure = "PDFファイルにパスワードを設定できませんでした。\n" + path_ + "\n" + reason;
+            return false;
         }
+        std::filesystem::rename(temporary, path_, error);
+        if (error) {
+            std::filesystem::remove(temporary, error);
+            return false;
+        }
+        return true;
     }
-    box.end();
-    if (cancelled) return 1;  // the destination stays as it was
-    if (file.pageCount() == 0) return 0;
-    file.SetCreator(creator);
-    file.SetProducer(producer);
-    file.SetTitle(title);
-    file.SetSubject(subject);
-    file.SetAuthor(author);
-    file.SetKeywords(keywords);
-    if (!file.Save(path)) {
-        message(std::string("ファイルが書き込めません。 ") + path + "\n" + file.errorText(), MessageIcon::kError);
-        return 0;
-    }
-    std::string reason;
-    if (!pdf::ApplyPdfSecurity(path, settings.pdfSecurity, reason)) {
-        // An unprotected copy of a file meant to be protected is not left behind.
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-        message("PDFファイルにパスワードを設定できませんでした。\n" + path + "\n" + reason, MessageIcon::kError);
-        return 0;
-    }
-    if (savedPages.size() == list.size()) document_.SetModifiedFlag(false);
-    return 1;
+
+private:
+    const OutputOptions options_;
+    const int kind_;
+    const bool asianFonts_;
+    pdf::CPDFfile file_;
+};
+
+}  // namespace
+
+int TextSaveDispatcher::SaveAsPdf(const std::string& path, PageSelection& list, int kind, bool progress) {
+    PdfDocumentWriter writer(pages_, textPages_, host_.textSaveSettings(), options_, kind,
+                             host_.engineMode() == kAsianEngineMode);
+    return writePages(writer, path, list, progress);
 }
 
 }  // namespace varnel::document

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "base/vocabulary.h"         // for AreaLanguage
 #include "codepage.h"                  // for win::sjisToUtf8
 #include "document/page_store.h"       // for CDrawListDlg
 #include "document/table_file.h"       // for LoadFltAreaRecords
@@ -21,14 +22,11 @@ namespace varnel::document {
 namespace {
 
 constexpr char kProgressText[] = "PowerPointファイル保存中...";
-constexpr char kCannotWriteText[] = "ファイルが書き込めません。 ";
 constexpr char kTableTooLarge[] = "表のセル数がPowerPointの制限より多いため出力できません。";
 // The most rows and columns a slide's table may have.
 constexpr int kMaxTableSize = 25;
 constexpr int kMinimumPoints = 2;
 constexpr char kTextArea = 'd', kTableArea = 'f';
-// Languages whose areas take the first display font (Japanese and the default).
-constexpr int kLanguageJapanese = 0, kLanguageDefault = 99;
 constexpr int kFieldVertical = 1;
 
 std::u16string wideFace(const TextPageFont& font) {
@@ -63,28 +61,27 @@ std::u16string textOf(std::span<const TextChar> records, int charset) {
     return text;
 }
 
-}  // namespace
+// The presentation of the pages: one slide per page, built in memory and
+// written whole (through a temporary file) when the pages are done.
+class PresentationDocumentWriter final : public LoadedPagesWriter {
+public:
+    PresentationDocumentWriter(CDrawListDlg& pages, CTextPage& textPages, const TextSaveSettings& settings,
+                               const OutputOptions& options)
+        : LoadedPagesWriter(pages, textPages, settings), pictures_(options.imageOutput != kNoPictures) {}
 
-int TextSaveDispatcher::SaveAsPowerPoint(const std::string& path, PageSelection& list, bool progress) {
-    SaveProgress& box = host_.progress();
-    box.begin(kProgressText, path, 2 * static_cast<int>(list.size()) + 2, progress);
-    const TextSaveSettings settings = host_.textSaveSettings();
-    writers::Presentation presentation;
-    bool cancelled = false;
-    for (const PageSelectItem& item : list) {
-        const auto saved = loadPageForSave(item, progress);
-        if (!saved) {
-            box.advance(2);
-            continue;
-        }
-        box.advance(1);
+    std::string progressText() const override { return kProgressText; }
+
+    PageWritten page(const PageToWrite& p) override {
+        PageWritten outcome = PageWritten::kWritten;
+        const auto saved = load(p, outcome);
+        if (!saved) return outcome;
         const TextPageHeader& header = saved->header;
         const std::vector<TextChar>& records = saved->records;
         const PageRecord& record = saved->record;
         const int dpi = record.resolution > 0 ? record.resolution : writers::kDefaultSheetDpi;
         const auto units = [dpi](int pixels) { return writers::PixelsToMasterUnits(pixels, dpi); };
-        presentation.width = std::max(presentation.width, units(record.width));
-        presentation.height = std::max(presentation.height, units(record.height));
+        presentation_.width = std::max(presentation_.width, units(record.width));
+        presentation_.height = std::max(presentation_.height, units(record.height));
         const std::vector<FltAreaRecord>& areas = saved->page.text.areas;
         CTableFld model;
         model.LoadCells(saved->page.tablePath, true);
@@ -98,10 +95,11 @@ int TextSaveDispatcher::SaveAsPowerPoint(const std::string& path, PageSelection&
             if (area.classLetter != kTextArea && area.classLetter != kTableArea) continue;
             if (!FindAreaRecordRange(area.sequence, records, first, last) || first < 0) continue;
             const std::span<const TextChar> run(records.data() + first, static_cast<std::size_t>(last - first + 1));
-            const bool otherLanguage = area.language != kLanguageJapanese && area.language != kLanguageDefault;
+            // Japanese and the default take the first display font.
+            const bool otherLanguage = area.language != kAreaLanguageJapanese && area.language != kAreaLanguageMixed;
             const TextPageFont& font = header.fonts[otherLanguage ? 1 : 0];
             writers::SlideTextBox base;
-            base.font = fontIndex(presentation, font);
+            base.font = fontIndex(presentation_, font);
             base.asianFont = font.charset == 128 || font.charset == 129 || font.charset == 134 || font.charset == 136;
             base.points = std::max(kMinimumPoints, static_cast<int>(area.averageSize * 72.0 / dpi + 0.5));
             base.colour = averageColour(run);
@@ -115,7 +113,7 @@ int TextSaveDispatcher::SaveAsPowerPoint(const std::string& path, PageSelection&
             int rows = 0, columns = 0;
             model.GetTableSize(table, rows, columns);
             if (rows > kMaxTableSize || columns > kMaxTableSize) {
-                message(kTableTooLarge, MessageIcon::kError);
+                p.say(kTableTooLarge);
                 continue;
             }
             // Each cell's text runs up to its end-of-area mark, which names its row and column.
@@ -138,28 +136,30 @@ int TextSaveDispatcher::SaveAsPowerPoint(const std::string& path, PageSelection&
                 slide.boxes.push_back(boxed);
             }
         }
-        if (options_.imageOutput != kNoPictures)
-            for (writers::rtf::PagePicture& picture : cutPictures(*saved, kFigurePictures, settings, path + "$picture.jpg")) {
-                presentation.pictures.push_back(std::move(picture.jpeg));
+        if (pictures_)
+            for (writers::rtf::PagePicture& picture :
+                 cutPictures(*saved, kFigurePictures, settings_, path_ + "$picture.jpg")) {
+                presentation_.pictures.push_back(std::move(picture.jpeg));
                 slide.pictures.push_back({{units(picture.area.left), units(picture.area.top), units(picture.area.right),
                                            units(picture.area.bottom)},
-                                          static_cast<int>(presentation.pictures.size())});
+                                          static_cast<int>(presentation_.pictures.size())});
             }
-        presentation.slides.push_back(std::move(slide));
-        box.advance(1);
-        if (box.cancelled()) {
-            cancelled = true;
-            break;
-        }
+        presentation_.slides.push_back(std::move(slide));
+        return PageWritten::kWritten;
     }
-    box.end();
-    if (cancelled) return 1;  // the destination stays as it was
-    if (presentation.slides.empty()) return 0;
-    if (!writers::WritePresentation(path, presentation)) {
-        message(kCannotWriteText + path, MessageIcon::kError);
-        return 0;
-    }
-    return 1;
+
+    bool commit(std::string&) override { return writers::WritePresentation(path_, presentation_); }
+
+private:
+    const bool pictures_;
+    writers::Presentation presentation_;
+};
+
+}  // namespace
+
+int TextSaveDispatcher::SaveAsPowerPoint(const std::string& path, PageSelection& list, bool progress) {
+    PresentationDocumentWriter writer(pages_, textPages_, host_.textSaveSettings(), options_);
+    return writePages(writer, path, list, progress);
 }
 
 }  // namespace varnel::document

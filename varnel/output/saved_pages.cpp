@@ -54,6 +54,13 @@ std::unique_ptr<LoadedPage> loadPage(CDrawListDlg& pages, CTextPage& textPages, 
     return loaded;
 }
 
+std::unique_ptr<LoadedPage> LoadedPagesWriter::load(const PageToWrite& page, PageWritten& outcome) {
+    PageLoadFault fault = PageLoadFault::kNone;
+    auto loaded = loadPage(pages_, textPages_, page.item, page.number, &fault);
+    outcome = fault == PageLoadFault::kNoImage ? PageWritten::kNoImage : PageWritten::kFailed;
+    return loaded;
+}
+
 std::vector<PagePicture> cutPictures(const LoadedPage& loaded, int imageOutput, const TextSaveSettings& settings,
                                      const std::string& scratch) {
     std::vector<PagePicture> out;

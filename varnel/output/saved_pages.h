@@ -10,6 +10,7 @@
 #include "document/page_entry.h"       // for PageSelectItem
 #include "document/page_store.h"       // for CDrawListDlg, PageRecord
 #include "document/text_page_store.h"  // for CTextPage
+#include "output/document_writer.h"    // for PageToWrite, PageWritten
 #include "output/rtf_layout.h"         // for RtfPage, PagePicture
 #include "output/save_host.h"          // for TextSaveSettings
 
@@ -38,6 +39,31 @@ std::unique_ptr<LoadedPage> loadPage(CDrawListDlg& pages, CTextPage& textPages, 
 // as JPEG pictures at the picture resolution (scratch: a file name to use).
 std::vector<writers::rtf::PagePicture> cutPictures(const LoadedPage& loaded, int imageOutput,
                                                    const TextSaveSettings& settings, const std::string& scratch);
+
+// A writer that builds its whole file in memory from the loaded pages and
+// writes it when committed.
+class LoadedPagesWriter : public DocumentWriter {
+public:
+    bool begin(const std::string& path, const DocumentInfo& info) override {
+        path_ = path;
+        info_ = info;
+        return true;
+    }
+    void end() override {}
+
+protected:
+    LoadedPagesWriter(CDrawListDlg& pages, CTextPage& textPages, const TextSaveSettings& settings)
+        : pages_(pages), textPages_(textPages), settings_(settings) {}
+    // The page loaded, or null with the outcome that leaves it out (kFailed
+    // without its text, kNoImage without its image).
+    std::unique_ptr<LoadedPage> load(const PageToWrite& page, PageWritten& outcome);
+
+    CDrawListDlg& pages_;
+    CTextPage& textPages_;
+    const TextSaveSettings settings_;
+    std::string path_;
+    DocumentInfo info_;
+};
 
 // The two halves of a spread split at the gutter (x, pixels) of a page,
 // in the order that split (SpreadSplit) asks; none when there is no gutter.

@@ -22,7 +22,6 @@ namespace varnel::document {
 namespace {
 
 constexpr char kProgressText[] = "Excelファイル保存中...";
-constexpr char kCannotWriteText[] = "ファイルが書き込めません。 ";
 constexpr char kSheetTooLargeText[] = "ページの表が大きすぎるため、Excelファイルに保存できません。";
 constexpr char kDefaultFace[] = "ＭＳ Ｐゴシック";
 // Format and font counts past which the binary workbook reuses entries.
@@ -36,34 +35,31 @@ std::string faceOf(const TextPageFont& font) {
     return face.empty() ? kDefaultFace : face;
 }
 
-}  // namespace
+// The workbook of the pages: one worksheet per page, built in memory and
+// written whole (through a temporary file) when the pages are done.
+class WorkbookDocumentWriter final : public LoadedPagesWriter {
+public:
+    WorkbookDocumentWriter(CDrawListDlg& pages, CTextPage& textPages, const TextSaveSettings& settings,
+                           const OutputOptions& options, int kind)
+        : LoadedPagesWriter(pages, textPages, settings),
+          xml_(kind == kKindExcelXml),
+          pictures_(options.imageOutput != kNoPictures),
+          styles_(xml_ ? kUnlimited : kXlsMaxFormats, xml_ ? kUnlimited : kXlsMaxFonts) {
+        sheetOptions_.tablesOnly = options.tablesOnly != 0;
+        sheetOptions_.bordersFromTable = options.ruledLines != 0;
+        sheetOptions_.widthsInPixels = xml_;
+        styleOptions_.borders = options.ruledLines != 0;
+        styleOptions_.numbers = options.numbersFromText != 0;
+        styleOptions_.letterColours = settings.cellTextColours;
+        styleOptions_.backgrounds = settings.cellBackgrounds;
+    }
 
-int TextSaveDispatcher::SaveAsSpreadsheet(const std::string& path, PageSelection& list, int kind, bool progress) {
-    const bool xml = kind == kKindExcelXml;
-    const TextSaveSettings settings = host_.textSaveSettings();
-    writers::SheetOptions sheetOptions;
-    sheetOptions.tablesOnly = options_.tablesOnly != 0;
-    sheetOptions.bordersFromTable = options_.ruledLines != 0;
-    sheetOptions.widthsInPixels = xml;
-    writers::StyleOptions styleOptions;
-    styleOptions.borders = options_.ruledLines != 0;
-    styleOptions.numbers = options_.numbersFromText != 0;
-    styleOptions.letterColours = settings.cellTextColours;
-    styleOptions.backgrounds = settings.cellBackgrounds;
-    writers::SheetStyles styles(xml ? kUnlimited : kXlsMaxFormats, xml ? kUnlimited : kXlsMaxFonts);
+    std::string progressText() const override { return kProgressText; }
 
-    SaveProgress& box = host_.progress();
-    box.begin(kProgressText, path, 2 * static_cast<int>(list.size()) + 1, progress);
-    std::vector<writers::WorkbookSheet> sheets;
-    int tableCells = 0;
-    bool cancelled = false;
-    for (const PageSelectItem& item : list) {
-        const auto saved = loadPageForSave(item, progress);
-        if (!saved) {
-            box.advance(2);
-            continue;
-        }
-        box.advance(1);
+    PageWritten page(const PageToWrite& p) override {
+        PageWritten outcome = PageWritten::kWritten;
+        const auto saved = load(p, outcome);
+        if (!saved) return outcome;
         const TextPageHeader& header = saved->header;
         const PageRecord& record = saved->record;
         const std::string& tablePath = saved->page.tablePath;
@@ -83,44 +79,53 @@ int TextSaveDispatcher::SaveAsSpreadsheet(const std::string& path, PageSelection
         page.resolution = record.resolution > 0 ? record.resolution : writers::kDefaultSheetDpi;
         // Cell colours come from the colour page image; other pages have none.
         CellBackgroundSampler sampler;
-        sheetOptions.cellBackgrounds = settings.cellBackgrounds && record.multiLevel != 0 &&
-                                       sampler.Load(saved->page.imagePath);
-        if (sheetOptions.cellBackgrounds)
+        sheetOptions_.cellBackgrounds = settings_.cellBackgrounds && record.multiLevel != 0 &&
+                                        sampler.Load(saved->page.imagePath);
+        if (sheetOptions_.cellBackgrounds)
             page.background = [&sampler](const TextRect& rect) { return sampler.Sample(rect); };
-        writers::SheetCells cells = writers::BuildSheetCells(page, sheetOptions);
-        tableCells += cells.tableCells;
+        writers::SheetCells cells = writers::BuildSheetCells(page, sheetOptions_);
+        tableCells_ += cells.tableCells;
         writers::WorkbookSheet sheet;
-        sheet.grid = writers::BuildSheetGrid(std::move(cells), page, sheetOptions);
+        sheet.grid = writers::BuildSheetGrid(std::move(cells), page, sheetOptions_);
         // The binary workbook names its faces after the first and second display fonts.
-        styleOptions.japaneseFace = faceOf(header.fonts[xml ? 1 : 0]);
-        styleOptions.otherFace = faceOf(header.fonts[xml ? 2 : 1]);
-        styles.SetGridCellStyles(sheet.grid, styleOptions);
-        sheet.name = fileStem(item.name);
+        styleOptions_.japaneseFace = faceOf(header.fonts[xml_ ? 1 : 0]);
+        styleOptions_.otherFace = faceOf(header.fonts[xml_ ? 2 : 1]);
+        styles_.SetGridCellStyles(sheet.grid, styleOptions_);
+        sheet.name = fileStem(p.item.name);
         sheet.resolution = page.resolution;
         sheet.landscape = record.width > record.height;
-        if (options_.imageOutput != kNoPictures)
-            sheet.pictures = cutPictures(*saved, kFigurePictures, settings, path + "$picture.jpg");
-        sheets.push_back(std::move(sheet));
-        box.advance(1);
-        if (box.cancelled()) {
-            cancelled = true;
-            break;
-        }
+        if (pictures_) sheet.pictures = cutPictures(*saved, kFigurePictures, settings_, path_ + "$picture.jpg");
+        sheets_.push_back(std::move(sheet));
+        return PageWritten::kWritten;
     }
-    box.end();
-    if (cancelled) return 1;  // the destination stays as it was
-    if (sheetOptions.tablesOnly && tableCells == 0) {
-        message(noTablesText(path), MessageIcon::kError);
-        return 0;
+
+    std::string refusal() const override {
+        return sheetOptions_.tablesOnly && tableCells_ == 0 ? noTablesText(path_) : std::string();
     }
-    if (sheets.empty()) return 0;
-    const writers::WorkbookResult result = xml ? writers::WriteXlsxWorkbook(path, sheets, styles, styleOptions.numbers)
-                                              : writers::WriteXlsWorkbook(path, sheets, styles, styleOptions.numbers);
-    switch (result) {
-    case writers::WorkbookResult::kOk: return 1;
-    case writers::WorkbookResult::kSheetTooLarge: message(kSheetTooLargeText, MessageIcon::kError); return 0;
-    default: message(kCannotWriteText + path, MessageIcon::kError); return 0;
+
+    bool commit(std::string& failure) override {
+        const writers::WorkbookResult result =
+            xml_ ? writers::WriteXlsxWorkbook(path_, sheets_, styles_, styleOptions_.numbers)
+                 : writers::WriteXlsWorkbook(path_, sheets_, styles_, styleOptions_.numbers);
+        if (result == writers::WorkbookResult::kSheetTooLarge) failure = kSheetTooLargeText;
+        return result == writers::WorkbookResult::kOk;
     }
+
+private:
+    const bool xml_;
+    const bool pictures_;
+    writers::SheetOptions sheetOptions_;
+    writers::StyleOptions styleOptions_;
+    writers::SheetStyles styles_;
+    std::vector<writers::WorkbookSheet> sheets_;
+    int tableCells_ = 0;
+};
+
+}  // namespace
+
+int TextSaveDispatcher::SaveAsSpreadsheet(const std::string& path, PageSelection& list, int kind, bool progress) {
+    WorkbookDocumentWriter writer(pages_, textPages_, host_.textSaveSettings(), options_, kind);
+    return writePages(writer, path, list, progress);
 }
 
 }  // namespace varnel::document

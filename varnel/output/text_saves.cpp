@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "base/save_formats.h"         // for FileKind, GetOutputExtension
+#include "base/vocabulary.h"  // for kAsianEngineMode
 #include "codepage.h"                  // for win::utf8ToSjis
 #include "document/page_paths.h"       // for fileStem, replaceExtension
 #include "document/page_store.h"       // for CDrawListDlg, MakeWorkFilePath
@@ -15,8 +15,11 @@
 #include "document/text_records.h"     // for CopyTextRecordsAsCrLfText, ConvertTextRecordsToWide
 #include "document/work_file.h"        // for WriteWorkFile
 #include "files.h"                     // for win::joinPath
+#include "output/format_saves.h"     // for FormatSave
+#include "output/document_writer.h"    // for DocumentWriter, StreamDocumentWriter
 #include "output/delimited_writers.h"  // for CCharDelimiterFile, CCustomDelimiterFile
 #include "output/html_writers.h"       // for CXHTMLFile and its kin
+#include "output/output_formats.h"     // for MakeFormatSave, GetOutputExtension
 #include "output/saved_pages.h"        // for loadPage, LoadedPage, WriteFileWhole
 
 namespace varnel::document {
@@ -34,7 +37,6 @@ constexpr char kPdfPrinterMissing[] =
     "pdfFactoryがインストールされていません。\nこの形式で保存するためにはpdfFactoryがインストールされている必要があります。";
 constexpr char kPageToken[] = "%PAGE%";
 constexpr char kUntitled[] = "untitled";
-constexpr int kAsianEngineMode = 2;
 constexpr std::uint8_t kEndOfFileMark = 26;
 // Character sets whose display font takes the record text as one code page.
 constexpr int kCharsetKorean = 129, kCharsetSimplified = 134, kCharsetTraditional = 136;
@@ -199,15 +201,18 @@ int TextSaveDispatcher::WriteTextPageForFiling(const std::string& path, int text
     return 1;
 }
 
-int TextSaveDispatcher::saveThroughWriter(writers::COcrResultStdStream& writer, const std::string& path,
-                                          PageSelection& list, bool progress, const char* progressText,
-                                          const BeforePage& beforePage, const std::function<bool()>& noTableMet) {
-    if (!writer.OpenFile(path)) {
+DocumentInfo TextSaveDispatcher::documentInfo() const {
+    return {title, subject, author, keywords, creator, producer};
+}
+
+int TextSaveDispatcher::writePages(DocumentWriter& writer, const std::string& path, PageSelection& list,
+                                   bool progress) {
+    if (!writer.begin(path, documentInfo())) {
         message(std::string(kCannotCreate) + path, MessageIcon::kError);
         return 0;
     }
     SaveProgress& box = host_.progress();
-    box.begin(progressText, path, 2 * static_cast<int>(list.size()) + 1, progress);
+    box.begin(writer.progressText(), path, 2 * static_cast<int>(list.size()) + 1, progress);
     box.advance(1);
     int written = 0;
     bool cancelled = false;
@@ -217,34 +222,38 @@ int TextSaveDispatcher::saveThroughWriter(writers::COcrResultStdStream& writer, 
             box.advance(2);
             continue;
         }
-        if (beforePage && !beforePage(item, n)) {
-            box.advance(2);
-            continue;
-        }
-        std::string textPath, tablePath;
-        textPages_.GetTextFilePath(textPath, n);
-        textPages_.GetTableFilePath(tablePath, n);
+        PageToWrite page{item, n, {}, {}, [this](const std::string& text) { message(text, MessageIcon::kError); }};
+        textPages_.GetTextFilePath(page.textPath, n);
+        textPages_.GetTableFilePath(page.tablePath, n);
+        box.setLabel(path + " " + std::to_string(n) + "ページ");
         box.advance(1);
-        if (writer.WritePage(textPath, tablePath)) ++written;
-        else reportFailedPage(n, item);
+        switch (writer.page(page)) {
+        case PageWritten::kWritten: ++written; break;
+        case PageWritten::kNoImage:
+            if (progress) message(noImageText(n, item), MessageIcon::kError);
+            break;
+        case PageWritten::kFailed: reportFailedPage(n, item); break;
+        }
         box.advance(1);
         if (box.cancelled()) {
             cancelled = true;
             break;
         }
     }
-    writer.CloseFile();
+    writer.end();
     box.end();
     if (cancelled) return 1;  // the destination stays as it was
-    if (noTableMet && noTableMet()) {
-        message(noTablesText(path), MessageIcon::kError);
+    if (const std::string refusal = writer.refusal(); !refusal.empty()) {
+        message(refusal, MessageIcon::kError);
         return 0;
     }
     if (written == 0) return 0;
-    if (!writer.CommitFile()) {
-        message(std::string(kCannotWrite) + " " + path, MessageIcon::kError);
+    std::string failure;
+    if (!writer.commit(failure)) {
+        message(failure.empty() ? std::string(kCannotWrite) + " " + path : failure, MessageIcon::kError);
         return 0;
     }
+    if (written == static_cast<int>(list.size())) document_.SetModifiedFlag(false);
     return 1;
 }
 
@@ -259,26 +268,28 @@ std::unique_ptr<LoadedPage> TextSaveDispatcher::loadPageForSave(const PageSelect
 }
 
 int TextSaveDispatcher::SaveAsCsvByPage(const std::string& path, PageSelection& list, bool progress) {
-    writers::CCharDelimiterFile writer;
-    writer.tablesOnly = options_.tablesOnly != 0;
-    return saveThroughWriter(writer, path, list, progress, "CSVファイル(ページ改行)保存中...", nullptr,
-                             [&writer] { return writer.tablesOnly && writer.tableCount == 0; });
+    writers::CCharDelimiterFile stream;
+    stream.tablesOnly = options_.tablesOnly != 0;
+    StreamDocumentWriter writer(stream, "CSVファイル(ページ改行)保存中...", nullptr,
+                                [&stream] { return stream.tablesOnly && stream.tableCount == 0; });
+    return writePages(writer, path, list, progress);
 }
 
 int TextSaveDispatcher::SaveAsCsv(const std::string& path, PageSelection& list, int kind, bool progress) {
-    writers::CCustomDelimiterFile writer;
-    writer.tablesOnly = options_.tablesOnly != 0;
+    writers::CCustomDelimiterFile stream;
+    stream.tablesOnly = options_.tablesOnly != 0;
     const char* text = "CSVファイル保存中...";
     if (kind == kKindDelimited) {
         const TextSaveSettings settings = host_.textSaveSettings();
-        writer.cellDelimiter = writers::DelimiterForChoice(settings.cellDelimiter);
-        writer.lineDelimiter = writers::DelimiterForChoice(settings.lineDelimiter);
-        writer.areaDelimiter = writers::DelimiterForChoice(settings.blockDelimiter);
-        writer.pageDelimiter = writers::DelimiterForChoice(settings.pageDelimiter);
+        stream.cellDelimiter = writers::DelimiterForChoice(settings.cellDelimiter);
+        stream.lineDelimiter = writers::DelimiterForChoice(settings.lineDelimiter);
+        stream.areaDelimiter = writers::DelimiterForChoice(settings.blockDelimiter);
+        stream.pageDelimiter = writers::DelimiterForChoice(settings.pageDelimiter);
         text = "任意区切り文字テキストファイル保存中...";
     }
-    return saveThroughWriter(writer, path, list, progress, text, nullptr,
-                             [&writer] { return writer.tablesOnly && writer.tableCount == 0; });
+    StreamDocumentWriter writer(stream, text, nullptr,
+                                [&stream] { return stream.tablesOnly && stream.tableCount == 0; });
+    return writePages(writer, path, list, progress);
 }
 
 int TextSaveDispatcher::SaveAsHtml(const std::string& path, PageSelection& list, int kind, bool progress) {
@@ -302,20 +313,17 @@ int TextSaveDispatcher::SaveAsHtml(const std::string& path, PageSelection& list,
     }
     if (writer->title.size() > kPathBytes - 1) writer->title.resize(kPathBytes - 1);
     const std::string& work = pages_.workFolder();
-    const auto beforePage = [&](const PageSelectItem& item, int n) {
+    const auto beforePage = [&](const PageToWrite& page) {
         PageRecord record;
-        if (item.pageId <= 0 || !pages_.GetPageImageInfo(item.pageId, record, false)) {
-            if (progress) message(noImageText(n, item), MessageIcon::kError);
-            return false;
-        }
+        if (page.item.pageId <= 0 || !pages_.GetPageImageInfo(page.item.pageId, record, false)) return false;
         const std::string image = MakeWorkFilePath(work, record.name);
         writer->SetImagePath(replaceExtension(image, ".drw"));
         writer->SetPageImage(image, record.width, record.height, record.resolution, record.multiLevel,
                              record.rotation, settings.pictureDpi, settings.pictureQuality);
         return true;
     };
-    return saveThroughWriter(*writer, path, list, progress, xhtml ? "XHTMLファイル保存中..." : "HTMLファイル保存中...",
-                             beforePage, nullptr);
+    StreamDocumentWriter pages(*writer, xhtml ? "XHTMLファイル保存中..." : "HTMLファイル保存中...", beforePage);
+    return writePages(pages, path, list, progress);
 }
 
 int TextSaveDispatcher::SaveViaPdfFactory(const std::string& path, PageSelection& list, bool progress) {
@@ -349,44 +357,33 @@ int TextSaveDispatcher::SaveByFormat(const std::string& path, int kind, PageSele
     LoadTransferOptions();
     // The extra value is the picture mode of the two spreadsheet writers only.
     if (kind == kKindExcel || kind == kKindExcelXml) options_.imageOutput = extra;
-    return writeByFormat(path, kind, list, progress);
+    return writeByFormat(path, kind, list, progress, false);
 }
 
 int TextSaveDispatcher::SaveForTransfer(const std::string& path, int kind, PageSelection& list,
                                         const OutputOptions& options) {
     const OutputOptions saved = options_;
     options_ = options;
-    const int result = writeByFormat(path, kind, list, false);
+    const int result = writeByFormat(path, kind, list, false, false);
     options_ = saved;
     return result;
 }
 
-int TextSaveDispatcher::writeByFormat(const std::string& path, int kind, PageSelection& list, bool progress) {
+int TextSaveDispatcher::writeByFormat(const std::string& path, int kind, PageSelection& list, bool progress,
+                                      bool appendToFile) {
     creator = producer = host_.productText();
-    if (!IsSaveFormatBuilt(kind)) {
+    const std::unique_ptr<FormatSave> save = MakeFormatSave(kind);
+    if (!save) {
         message(GetSaveFormatName(kind) + ": " + kNotBuilt, MessageIcon::kError);
         return 0;
     }
-    switch (kind) {
-    case kKindHtml: case kKindXhtml: return SaveAsHtml(path, list, kind, progress);
-    case kKindCsvByBlock: case kKindDelimited: return SaveAsCsv(path, list, kind, progress);
-    case kKindCsvByPage: return SaveAsCsvByPage(path, list, progress);
-    case kKindRtf: return SaveAsRtf(path, list, kind, progress);
-    case kKindWord: return SaveAsWord(path, list, progress);
-    case kKindPdf: case kKindImagePdf: case kKindCompressedImagePdf: return SaveAsPdf(path, list, kind, progress);
-    case kKindExcel: case kKindExcelXml: return SaveAsSpreadsheet(path, list, kind, progress);
-    case kKindPowerPoint: return SaveAsPowerPoint(path, list, progress);
-    case kKindWorkFile: {
-        const WorkFileWriteOutcome outcome = WriteWorkFile(path, pages_, textPages_, list, {});
-        if (outcome.result == WorkFileWriteResult::kNothingToSave) message(kNoPageToSave, MessageIcon::kError);
-        return outcome.result == WorkFileWriteResult::kWritten ? 1 : 0;
-    }
-    case kKindWordXml: case kKindPowerPointXml: case kKindXps: return SaveAsOfficeXml(path, list, kind, progress);
-    case kKindEpub: return SaveAsEpub3(path, list, progress);
-    case kKindTaro: return SaveAsTaro(path, list, progress);
-    case kKindPdfFactory: return SaveViaPdfFactory(path, list, progress);
-    default: return SaveAsText(path, false, list, progress, kind) ? 1 : 0;
-    }
+    return save->save(*this, {path, kind, list, progress, appendToFile});
+}
+
+int TextSaveDispatcher::SaveAsWorkFile(const std::string& path, PageSelection& list) {
+    const WorkFileWriteOutcome outcome = WriteWorkFile(path, pages_, textPages_, list, {});
+    if (outcome.result == WorkFileWriteResult::kNothingToSave) message(kNoPageToSave, MessageIcon::kError);
+    return outcome.result == WorkFileWriteResult::kWritten ? 1 : 0;
 }
 
 int TextSaveDispatcher::SaveResultAs(const std::string& folder, const std::string& dialogTitle) {
@@ -415,30 +412,7 @@ int TextSaveDispatcher::SaveResultAs(const std::string& folder, const std::strin
     options_.formatKind = request.kind;
     if (request.pages.size() == list.size()) list = request.pages;
     StoreOutputOptions();
-    creator = producer = host_.productText();
-    int result = 0;
-    switch (request.kind) {
-    case kKindHtml: case kKindXhtml: result = SaveAsHtml(request.path, list, request.kind, true); break;
-    case kKindCsvByBlock: case kKindDelimited: result = SaveAsCsv(request.path, list, request.kind, true); break;
-    case kKindCsvByPage: result = SaveAsCsvByPage(request.path, list, true); break;
-    case kKindUnicodeText: result = SaveAsText(request.path, false, list, true, request.kind); break;
-    case kKindRtf: case kKindRtfTaro: result = SaveAsRtf(request.path, list, request.kind, true); break;
-    case kKindWord: result = SaveAsWord(request.path, list, true); break;
-    case kKindPdf: case kKindImagePdf: case kKindCompressedImagePdf:
-        result = SaveAsPdf(request.path, list, request.kind, true);
-        break;
-    case kKindExcel: case kKindExcelXml: result = SaveAsSpreadsheet(request.path, list, request.kind, true); break;
-    case kKindPowerPoint: result = SaveAsPowerPoint(request.path, list, true); break;
-    case kKindWordXml: case kKindPowerPointXml: case kKindXps:
-        result = SaveAsOfficeXml(request.path, list, request.kind, true);
-        break;
-    case kKindEpub: result = SaveAsEpub3(request.path, list, true); break;
-    case kKindTaro: result = SaveAsTaro(request.path, list, true); break;
-    default:
-        result = IsSaveFormatBuilt(request.kind) ? SaveAsText(request.path, append, list, true, request.kind)
-                                                 : SaveByFormat(request.path, request.kind, list, true, 0);
-        break;
-    }
+    const int result = writeByFormat(request.path, request.kind, list, true, append);
     if (folder.empty()) host_.setTextFolder(std::filesystem::path(request.path).parent_path().string());
     if (result == 0) message(kSaveFailed, MessageIcon::kError);
     return result;

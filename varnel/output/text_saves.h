@@ -5,13 +5,13 @@
 // properties the writers put in their files.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "document/page_entry.h"      // for PageRecord
 #include "document/text_page_file.h"  // for TextPageHeader
+#include "output/document_writer.h"  // for DocumentWriter, DocumentInfo
 #include "output/save_host.h"  // for TextSaveHost, OutputOptions, PageSelection
 #include "textchar.h"              // for TextChar, TextRect
 
@@ -100,6 +100,13 @@ public:
     int SaveViaPdfFactory(const std::string& path, PageSelection& list, bool progress);
     // Ichitaro documents (3), at most 1000 pages each ("_1", "_2"... when more).
     int SaveAsTaro(const std::string& path, PageSelection& list, bool progress);
+    // The pages as a work file (99); 0 (said) when no page has a result.
+    int SaveAsWorkFile(const std::string& path, PageSelection& list);
+    // The one page loop of the page-by-page writers: each selected page
+    // goes to writer with progress, cancel and the messages of skipped
+    // pages; the file is committed only when a page was written and the
+    // save was not cancelled (1 written or cancelled, 0 not written, said).
+    int writePages(DocumentWriter& writer, const std::string& path, PageSelection& list, bool progress);
 
 private:
     // Null for a page not selected or without a result, and (after saying
@@ -110,11 +117,7 @@ private:
     // The writer kind of the Word transfer's RTF, which is no file format.
     static constexpr int kWordTransferRtf = -1;
     RtfBuild writeRtfDocument(std::string& out, const std::string& path, PageSelection& list, int kind, bool progress);
-    // Before a page of a visitor save: false skips the page.
-    using BeforePage = std::function<bool(const PageSelectItem&, int textPage)>;
-    int saveThroughWriter(writers::COcrResultStdStream& writer, const std::string& path, PageSelection& list,
-                          bool progress, const char* progressText, const BeforePage& beforePage,
-                          const std::function<bool()>& noTableMet);
+    DocumentInfo documentInfo() const;
     // The layout the Office packages are written in: "RTFlayoutForm" for
     // Word 2007, "RTFlayout" for the others (1 keeps the page layout).
     int officeLayoutType(int kind) const;
@@ -122,8 +125,9 @@ private:
     void collectOfficePages(std::vector<writers::office::OfficePage>& out, const std::string& path,
                             PageSelection& list, int kind, bool progress, writers::office::PackageFonts& fonts);
     bool subsetFont(const std::vector<writers::office::OfficePage>& pages, const std::string& path, std::string& out);
-    // The save of kind with the options as they stand.
-    int writeByFormat(const std::string& path, int kind, PageSelection& list, bool progress);
+    // The save of kind with the options as they stand, by the class of its
+    // row in the table of output types; appendToFile only from the dialog.
+    int writeByFormat(const std::string& path, int kind, PageSelection& list, bool progress, bool appendToFile);
     int saveNewResults(const std::string& folder, int kind, const std::string* numberedBase);
     bool confirmOverwrite(const std::string& path, int newPages, bool& yesToAll, bool& cancelled);
     int textPageNumber(const PageSelectItem& item) const;

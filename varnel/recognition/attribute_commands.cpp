@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "base/vocabulary.h"       // for kAreaLanguageMixed
 #include "base/frame_services.h"  // for CommandIdToLanguageCode, LanguageCodeToCommandId
 
 namespace varnel::recognition {
@@ -10,8 +11,6 @@ namespace {
 
 // The language choice dialog's entry n is language code n + 1012.
 constexpr int kOtherLanguageCodeBase = 1012;
-// The language command's "Japanese with European words", passed to the areas.
-constexpr int kMixedLanguageCode = 99;
 // Constant bytes of the default record the layout library expects.
 constexpr std::uint8_t kDefaultByte8 = 1;
 constexpr std::int16_t kDefaultOption13 = 9;
@@ -276,7 +275,7 @@ void RecgAttributeCommands::OnRecognitionLanguage(int id, bool askBeforeEngineSw
         mixedDictionary_ = 0;
         mixedChoiceCounter_ = 0;
     } else if (id == kCmdLangJapaneseMixed) {
-        code = kMixedLanguageCode;
+        code = kAreaLanguageMixed;
         mixedDictionary_ = 1;
         ++mixedChoiceCounter_;
     } else if (isEuropeanCommand(id)) {
@@ -322,7 +321,7 @@ void RecgAttributeCommands::OnRecognitionLanguage(int id, bool askBeforeEngineSw
         host_.updatePropBarSelection(id);
         if (host_.engineMode() == 2) host_.repaintPicture();
     } else {
-        defaults_.language = static_cast<std::int16_t>(code == kMixedLanguageCode ? kLanguageJapanese : code);
+        defaults_.language = static_cast<std::int16_t>(code == kAreaLanguageMixed ? kLanguageJapanese : code);
         defaults_.mixedEuropean = mixedDictionary_ != 0;
     }
 

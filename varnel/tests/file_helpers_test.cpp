@@ -15,7 +15,6 @@
 
 namespace varnel {
 
-using namespace document;  // the output type codes
 namespace {
 
 void touch(const std::string& path) { std::ofstream(path) << "x"; }
@@ -146,26 +145,7 @@ TEST(FileKinds, ByExtension) {
     }
 }
 
-TEST(FileKinds, OutputExtensionTablesDifferWhereTheyShould) {
-    struct Row {
-        int type;
-        const char* byBuffer;
-        const char* byString;
-    };
-    const Row rows[] = {
-        {kKindRtf, ".rtf", ".rtf"},         {kKindRtfTaro, ".txt", ".rtf"}, {kKindHtml, ".htm", ".htm"},
-        {kKindXhtml, ".htm", ".htm"},       {kKindPdfFactory, ".pdf", ".pdf"},  {kKindPictureOnlyPdf, ".txt", ".pdf"},
-        {kKindInfoPath, ".xsn", ".txt"},    {kKindDocuWorks, ".xdw", ".txt"},   {kKindWorkFile, ".vln", ".txt"},
-        {kKindWordXml, ".docx", ".docx"},      {kKindEpub, ".epub", ".epub"},      {kKindUnicodeText, ".txt", ".txt"},
-        {kKindWord, ".doc", ".doc"},        {12345, ".txt", ".txt"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.type);
-        char extension[6];
-        GetOutputExtension(row.type, extension, sizeof extension);
-        EXPECT_STREQ(extension, row.byBuffer);
-        EXPECT_STREQ(GetOutputExtensionString(row.type), row.byString);
-    }
+TEST(FileKinds, ImageExtensions) {
     const std::pair<int, const char*> images[] = {{1, ".bmp"}, {10, ".pdf"}, {11, ".jpg"}, {12, ".png"}, {30, ".xdw"}, {2, ".tif"}};
     for (const auto& [type, expected] : images) {
         char extension[6];

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/vocabulary.h"  // for kBusyIdle
 #include "document/page_store.h"
 #include "document/text_page_store.h"
 #include "ui/page_list.h"
@@ -10,7 +11,6 @@ namespace varnel::recognition {
 
 namespace {
 
-constexpr int kBusyIdle = 0;
 constexpr char kDeletePagesQuestion[] =
     "選択されている画像を削除します。\n※認識済み画像の場合は認識結果も削除されます。\n\nよろしいですか？";
 constexpr char kDeleteResultsQuestion[] = "選択されている画像の認識結果を削除します。\nよろしいですか？";

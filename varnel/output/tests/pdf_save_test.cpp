@@ -557,6 +557,27 @@ TEST_F(PdfSaveTest, PasswordsAndPermissionsHoldAndAreNotWrittenInClear) {
     EXPECT_EQ(status("grep -rl 'open-Sesame1\\|owner-Key2' " + folder.path()), 1) << "no file holds a password";
 }
 
+// A file that cannot be protected never takes the place of the earlier one,
+// and no unprotected copy is left.
+TEST_F(PdfSaveTest, AFileThatCannotBeProtectedLeavesTheEarlierFileWhole) {
+    pdf::PdfSecurity& s = host.settings.pdfSecurity;
+    s.openPasswordOn = true;
+    s.openPassword = "open-Sesame1";
+    const std::string path = out("locked.pdf");
+    std::filesystem::create_directories(out(""));
+    std::ofstream(path) << "earlier";
+    // A folder where the protected copy would be written makes protecting fail.
+    const std::string blocked = out("$_locked.pdf$");
+    std::filesystem::create_directories(blocked);
+    PageSelection list = allPages();
+    EXPECT_EQ(saves.SaveByFormat(path, kKindPdf, list, false, 0), 0);
+    EXPECT_EQ(readText(path), "earlier");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].rfind("PDFファイルにパスワードを設定できませんでした。", 0), 0u) << host.messages[0];
+    for (const auto& entry : std::filesystem::directory_iterator(out("")))
+        EXPECT_TRUE(entry.path() == path || entry.path() == blocked) << entry.path();
+}
+
 // Brackets, backslashes and characters the Latin fonts lack leave a sound file.
 TEST_F(PdfSaveTest, AwkwardTextCannotBreakTheFile) {
     ResultBuilder r;

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "base/save_formats.h"
+#include "output/output_formats.h"
 #include "output/tests/save_fixture.h"
 
 namespace varnel::writers::testing {

@@ -263,7 +263,7 @@ const PendingCase kPendingCases[] = {
     {"laid-out areas stay as they are", 0, kTemplateNone, false, true, true, 1, {}},
     // Templates apply to pages without areas only.
     {"a template mode leaves drawn areas alone", 0, kTemplateRead, true, true, true, 1, {}},
-    {"refused while another run is busy", kBusyRecognition, kTemplateNone, true, false, false, 0, {}},
+    {"refused while another run is busy", kBusyLongOperation, kTemplateNone, true, false, false, 0, {}},
 };
 
 bool allLaidOut(const Fld* head) {

@@ -59,12 +59,12 @@ TEST_F(WorkspaceTest, AnEnglishPageIsReadIntoTheTextDocument) {
     EXPECT_EQ(workspace->pages().GetPageStatus(id), document::kPageDone);
     EXPECT_EQ(workspace->pageList().itemText(0, kColumnStatus).toStdString(), "済");
     // The busy mode held every command off during the run and gave them back.
-    EXPECT_EQ(busyModes, (std::vector<int>{kBusyRecognition, 0}));
+    EXPECT_EQ(busyModes, (std::vector<int>{kBusyLongOperation, 0}));
 }
 
 TEST_F(WorkspaceTest, ACommandWhileBusyDoesNothing) {
     workspace->AddImageFile(varnel::testing::sharedPage("phototest.tif"));
-    busy = kBusyRecognition;
+    busy = kBusyLongOperation;
     EXPECT_EQ(workspace->OnRecognizeAll(), kRecognizeFailed);
     EXPECT_TRUE(busyModes.empty());
     EXPECT_EQ(workspace->pages().GetPageStatus(1), document::kPageNotProcessed);

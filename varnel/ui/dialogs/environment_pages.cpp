@@ -3,7 +3,6 @@
 #include <initializer_list>
 #include <iterator>
 
-#include "base/save_formats.h"        // for GetSaveFormatName
 #include "codepage.h"                 // for win::utf8ToSjis
 #include "msgbox.h"                   // for win::messageBoxUtf8
 #include "ui/dialogs/settings_page_helpers.h"
@@ -236,8 +235,6 @@ const DialogItemTemplate kCloudItems[] = {
 const DialogTemplate kCloud = {kPageStyle, "保存･転送::クラウド・タブレット", kPageFont, 9, 0, 0, 267, 172, kCloudItems};
 
 // The kinds each list offers, as file kind codes.
-constexpr std::initializer_list<int> kCloudServiceKinds = {14, 92, 101, 6, 102, 12, 103, 5, 11, 15, 3, 106};
-constexpr std::initializer_list<int> kTabletKinds = {14, 5, 11, 15, 101, 102, 103, 106};
 struct NamedKind {
     const char* name;
     int kind;
@@ -257,7 +254,7 @@ void selectKind(CWnd& page, int id, int kind) {
     if (list != nullptr && !SelectByItemData(*list, kind)) list->SetCurSel(0);
 }
 
-void fillKinds(CWnd& page, int id, std::initializer_list<int> kinds) {
+void fillKinds(CWnd& page, int id, document::FormatList kinds) {
     if (CComboBox* list = comboBox(page, id)) FillSaveKinds(*list, kinds);
 }
 
@@ -725,8 +722,8 @@ BOOL CPropPageForwardToCloud::OnInitDialog() {
         for (const NamedKind& k : kEvernoteKinds)
             evernote->SetItemData(evernote->AddString(k.name), static_cast<DWORD_PTR>(k.kind));
     }
-    for (const int id : {kIdcCloudSugarSync, kIdcCloudDropbox, kIdcCloudSkyDrive}) fillKinds(*this, id, kCloudServiceKinds);
-    fillKinds(*this, kIdcCloudTablet, kTabletKinds);
+    for (const int id : {kIdcCloudSugarSync, kIdcCloudDropbox, kIdcCloudSkyDrive}) fillKinds(*this, id, document::FormatList::kWatching);
+    fillKinds(*this, kIdcCloudTablet, document::FormatList::kTablet);
     FillList(*this, kIdcCloudNaming, {"画像名を使用", "転送時に入力", "固定名＋時刻"});
     m_acceptedBaseName = m_strBaseName;
     CPropertyPage::OnInitDialog();

@@ -11,6 +11,7 @@
 #include <QString>
 #include <array>
 
+#include "base/vocabulary.h"  // for kAsianEngineMode
 #include "msgbox.h"                      // for win::messageBoxUtf8
 #include "ui/color_ref.h"
 #include "ui/dialogs/settings_page_helpers.h"
@@ -45,8 +46,6 @@ const DialogItemTemplate kOthersItems[] = {
 };
 const DialogTemplate kOthers = {kPageStyle, "全般::その他", kPageFont, 9, 0, 0, 280, 152, kOthersItems};
 
-// The engine mode of the Asian languages, where the Japanese engine's switches do not apply.
-constexpr int kAsianEngineMode = 2;
 
 // File systems of other computers: the user data folder stays on this one.
 constexpr std::array<const char*, 8> kNetworkFileSystems = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs",

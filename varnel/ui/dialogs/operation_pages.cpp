@@ -21,6 +21,7 @@
 #include "base/messages.h"        // for LoadMessageString, ShowPathTooLongMessage
 #include "base/save_formats.h"       // for kKindPdfFactory
 #include "base/settings_store.h"
+#include "base/vocabulary.h"  // for the engine modes
 #include "msgbox.h"               // for win::messageBoxUtf8
 #include "res/program_resources.h"  // for kIdsAppTitle
 #include "folderbrowser.h"          // for AfxBrowseForFolder
@@ -312,12 +313,6 @@ constexpr int kStepButtons[] = {kIdcUntilCapture, kIdcUntilLayout, kIdcUntilReco
 constexpr int kConnectors[] = {kIdcConnectorCaptureLayout, kIdcConnectorLayoutRecognition, kIdcConnectorRecognitionSave};
 enum AutoStep : int { kStepCapture = 0, kStepLayout = 1, kStepRecognition = 2, kStepSave = 3 };
 
-// Engine modes that cannot take every step: the European multi-language
-// engine has no layout step of its own and saves nothing; the Asian-language
-// engine saves nothing.
-constexpr int kMultilingualEngineMode = 1;
-constexpr int kAsianEngineMode = 2;
-
 constexpr QSize kStepIconSize(35, 16);
 constexpr QSize kFlowBitmapSize(72, 32);
 
@@ -436,33 +431,6 @@ constexpr int kSaveFileNameBytes = 256;
 constexpr size_t kSaveFolderBytes = 261;
 constexpr int kPdfPrinterKind = document::kKindPdfFactory;
 
-// The page's types in its list's order; the PDF printer's only while the
-// printer is installed.
-constexpr std::pair<int, const char*> kFileSaveKinds[] = {
-    {1, "テキスト"},
-    {14, "Unicodeテキスト"},
-    {92, "Word"},
-    {101, "Word2007以降"},
-    {2, "RTF"},
-    {3, "一太郎形式"},
-    {4, "HTML"},
-    {8, "XHTML"},
-    {5, "PDF"},
-    {11, "PDF画像(透明テキスト付き)"},
-    {15, "高圧縮PDF画像 (透明テキスト付き)"},
-    {kPdfPrinterKind, "PDF pdfFactory"},
-    {6, "Excel"},
-    {102, "Excel2007以降"},
-    {7, "CSV (ブロック改行)"},
-    {9, "CSV (ページ改行)"},
-    {12, "PowerPoint"},
-    {103, "PowerPoint2007以降"},
-    {104, "XPSドキュメント"},
-    {10, "任意区切り文字テキスト"},
-    {99, "OCR作業ファイル"},
-    {106, "電子書籍EPUB3"},
-};
-
 // ---- クラウド監視 ----------------------------------------------------------------
 
 enum CloudWatchControl : UINT {
@@ -502,7 +470,6 @@ const DialogItemTemplate kCloudWatchItems[] = {
 const DialogTemplate kCloudWatchPage = {kPageStyle, "クラウド監視", kPageFont, 9, 0, 0, 265, 192, kCloudWatchItems};
 
 // The types a watch can write, in the list's order.
-const std::initializer_list<int> kWatchFileKinds = {14, 92, 101, 6, 102, 12, 103, 5, 11, 15, 3, 106};
 
 // The services that can be watched, in the list's order, with their codes.
 constexpr std::pair<int, const char*> kWatchedServices[] = {{1, "SugarSync"}, {2, "Dropbox"}, {4, "SkyDrive"}};
@@ -1038,7 +1005,9 @@ void CAutoSetDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CAutoSetDlg::OnInitDialog() {
-    // Steps the engine cannot take fall back to the one before.
+    // Steps the engine cannot take fall back to the one before: the
+    // multilingual engine has no layout step of its own and saves nothing,
+    // the Asian-language engine saves nothing.
     if (m_nEngineMode == kMultilingualEngineMode || m_nEngineMode == kAsianEngineMode) {
         if (m_bUntilSave != 0) {
             m_bUntilSave = 0;
@@ -1137,9 +1106,12 @@ BOOL CPropPageFileSV::OnInitDialog() {
         if (m_profile != nullptr) fillNameHistory(*names, *m_profile, kSaveNameHistory);
     }
     if (auto* kinds = static_cast<CComboBox*>(GetDlgItem(kIdcSaveFileKind))) {
+        // The PDF printer's type only while the printer is installed.
         const bool printer = pdfPrinterFound();
-        for (const auto& [kind, name] : kFileSaveKinds)
-            if (kind != kPdfPrinterKind || printer) kinds->SetItemData(kinds->AddString(name), static_cast<DWORD_PTR>(kind));
+        for (const int kind : document::OfferedFormats(document::FormatList::kAutoSave))
+            if (kind != kPdfPrinterKind || printer)
+                kinds->SetItemData(kinds->AddString(document::FormatNameIn(document::FormatList::kAutoSave, kind).c_str()),
+                                   static_cast<DWORD_PTR>(kind));
     }
     CPropertyPage::OnInitDialog();
     if (auto* kinds = static_cast<CComboBox*>(GetDlgItem(kIdcSaveFileKind))) SelectByItemData(*kinds, m_nFileKind);
@@ -1267,7 +1239,7 @@ BOOL CCloudWatch::OnInitDialog() {
             m_nCloudId = SelectedItemData(*clouds);
         }
     }
-    FillSaveKinds(*kinds, kWatchFileKinds);
+    FillSaveKinds(*kinds, document::FormatList::kWatching);
     if (!SelectByItemData(*kinds, m_nFileKind)) kinds->SetCurSel(0);
     m_nFileKind = SelectedItemData(*kinds);
     if (clouds->GetCount() > 0) computeFolders();

@@ -16,7 +16,8 @@
 #include <filesystem>
 #include <iterator>
 
-#include "base/save_formats.h"                // for FileKind
+#include "base/vocabulary.h"  // for kAsianEngineMode
+#include "output/output_formats.h"            // for FindOutputFormat, FileKind
 #include "msgbox.h"                           // for win::messageBoxUtf8, IDOK
 #include "ui/dialogs/typed_save_dialog.h"     // for TypedSaveDialog
 
@@ -25,35 +26,6 @@ namespace varnel {
 using namespace document;
 
 namespace {
-
-// The type list's entries (string 51662) with the extension each adds.
-struct TypeEntry {
-    int kind;
-    const char* filter;
-    const char* extension;
-};
-constexpr TypeEntry kTypeEntries[] = {
-    {kKindText, "テキスト (*.txt)", "txt"},
-    {kKindUnicodeText, "Unicodeテキスト (*.txt)", "txt"},
-    {kKindWord, "Word(*.doc)", "doc"},
-    {kKindWordXml, "Word2007以降(*.docx)", "docx"},
-    {kKindRtf, "RTF (*.rtf)", "rtf"},
-    {kKindTaro, "一太郎形式 (*.jtd)", "jtd"},
-    {kKindHtml, "HTML (*.htm; *.html)", "htm"},
-    {kKindXhtml, "XHTML (*.htm; *.html; *.xhtm; *.xhtml)", "htm"},
-    {kKindPdf, "PDF (*.pdf)", "pdf"},
-    {kKindImagePdf, "PDF画像 (透明テキスト付き) (*.pdf)", "pdf"},
-    {kKindCompressedImagePdf, "高圧縮PDF画像 (透明テキスト付き) (*.pdf)", "pdf"},
-    {kKindExcel, "Excel (*.xls)", "xls"},
-    {kKindExcelXml, "Excel2007以降 (*.xlsx)", "xlsx"},
-    {kKindCsvByBlock, "CSV (ブロック改行) (*.csv)", "csv"},
-    {kKindCsvByPage, "CSV (ページ改行) (*.csv)", "csv"},
-    {kKindPowerPoint, "PowerPoint(*.ppt)", "ppt"},
-    {kKindPowerPointXml, "PowerPoint2007以降(*.pptx)", "pptx"},
-    {kKindDelimited, "任意区切り文字テキスト (*.txt)", "txt"},
-    {kKindXps, "XPSドキュメント(*.xps)", "xps"},
-    {kKindEpub, "電子書籍EPUB3(*.epub)", "epub"},
-};
 
 // How a type keeps the page layout: Word, RTF and Word 2007 by the
 // "再現性" list, HTML and XHTML by the "スタイル出力" check; Ichitaro splits
@@ -97,7 +69,6 @@ constexpr const char* kReproductionChoices[] = {"レイアウト優先", "段組
 constexpr const char* kSpreadSplitChoices[] = {"なし", "横書分割", "縦書分割"};
 enum ImageChoice : int { kImageNone = 0, kImageFigures = 1, kImageBackground = 2 };
 
-constexpr int kAsianEngineMode = 2;
 // From this many pages on a save asks first: large files take long to
 // write and to open.
 constexpr int kLargeSavePages = 1000;
@@ -134,12 +105,6 @@ constexpr char kTermDefaultText[] = "デフォルトに戻す(&R)";
 constexpr char kTermNote[] = "%PAGE% 文字は実際のページ番号に置換されます。";
 constexpr std::size_t kMaxDialogText = 100;  // characters; longer texts keep the default
 
-const TypeEntry* entryOf(int kind) {
-    const auto it = std::find_if(std::begin(kTypeEntries), std::end(kTypeEntries),
-                                 [kind](const TypeEntry& e) { return e.kind == kind; });
-    return it == std::end(kTypeEntries) ? nullptr : it;
-}
-
 TypeOptions optionsOf(int kind) {
     const auto it = std::find_if(std::begin(kTypeOptions), std::end(kTypeOptions),
                                  [kind](const TypeOptions& o) { return o.kind == kind; });
@@ -150,11 +115,14 @@ void fill(QComboBox& list, const char* const* entries, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) list.addItem(QString::fromUtf8(entries[i]));
 }
 
+// The type list's entries with the extension each adds (without its dot).
 std::vector<SaveTypeRow> typeRows(const std::vector<int>& kinds) {
     std::vector<SaveTypeRow> rows;
-    for (int kind : kinds)
-        if (const TypeEntry* e = entryOf(kind))
-            rows.push_back({QString::fromUtf8(e->filter), QString::fromUtf8(e->extension), kind});
+    for (int kind : kinds) {
+        const OutputFormat* format = FindOutputFormat(kind);
+        if (format && format->dialogFilter)
+            rows.push_back({QString::fromUtf8(format->dialogFilter), QString::fromUtf8(format->extension + 1), kind});
+    }
     return rows;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "afxwin.h"  // for CWnd, the style bits
-#include "base/save_formats.h"  // for GetSaveFormatName
+#include "output/output_formats.h"  // for FormatNameIn, OfferedFormats
 
 namespace varnel::settings_pages {
 
@@ -53,11 +53,12 @@ inline int SelectedItemData(const CComboBox& list) {
     return at >= 0 ? static_cast<int>(list.GetItemData(at)) : -1;
 }
 
-// Fills a list with the names of output types, each carrying its type.
-inline void FillSaveKinds(CComboBox& list, std::initializer_list<int> kinds) {
+// Fills a list with the names of the output types offered by which, each
+// carrying its type.
+inline void FillSaveKinds(CComboBox& list, document::FormatList which) {
     list.ResetContent();
-    for (const int kind : kinds)
-        list.SetItemData(list.AddString(document::GetSaveFormatName(kind).c_str()), static_cast<DWORD_PTR>(kind));
+    for (const int kind : document::OfferedFormats(which))
+        list.SetItemData(list.AddString(document::FormatNameIn(which, kind).c_str()), static_cast<DWORD_PTR>(kind));
 }
 
 // What AcceptFileName says of an empty file name.

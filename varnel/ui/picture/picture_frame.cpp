@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "afxmsgmap.h"                     // for CN_COMMAND, CN_UPDATE_COMMAND_UI
+#include "base/vocabulary.h"               // for BusyMode
 #include "cmdtarget.h"                     // for CCmdUI
 #include "document/page_entry.h"       // for kPageDone
 #include "document/page_store.h"       // for CDrawListDlg
@@ -76,10 +77,6 @@ constexpr char kBarStateSection[] = "PictBarPos";
 constexpr char kToolBarVisibleValue[] = "ToolBarVisible";
 constexpr int kNoValue = -1;
 constexpr int kIdleUpdateMs = 250;  // tool button states follow the program this often
-// Busy mode of the main window while pages are worked through one by one.
-constexpr int kBusyLongOperation = 4;
-// Busy mode of the whole-text analysis, which holds the zoom too.
-constexpr int kBusyTextAnalysis = 17;
 // Free space a page's files need in the work folder.
 constexpr unsigned kFreeMegabytesPerPage = 10;
 constexpr char kTextNoUsablePage[] =

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "base/vocabulary.h"       // for BusyMode
 #include "ui/picture/draw_edit.h"  // for CDrawEdit::hasSelection
 #include "ui/picture/picture_frame.h"
 #include "ui/picture/picture_toolbars.h"
@@ -157,18 +158,6 @@ const PictButton kBar2Buttons[] = {
     {0, nullptr, 0},
     {kCmdMoveTool, "移動", 12},
     {kCmdRotationButton, "回転", 20},
-};
-
-// Busy modes of the main window.
-enum BusyMode : int {
-    kBusyIdle = 0,
-    kBusyAutomatic = 1,
-    kBusyCharKinds = 2,
-    kBusyProcessing = 4,  // recognition, layout, transfer or work files
-    kBusyManualRotation = 8,
-    kBusyScanning = 16,
-    kBusyTextAnalysis = 17,
-    kBusyWatching = 32,
 };
 
 }  // namespace
@@ -405,12 +394,12 @@ void PictureFramePanel::ApplyBusyMode(int busyMode) {
     switch (busyMode) {
     case kBusyIdle: EnableAllToolButtons(); break;
     case kBusyAutomatic:
-    case kBusyProcessing:
+    case kBusyLongOperation:
     case kBusyScanning:
     case kBusyTextAnalysis:
     case kBusyWatching: DisableAllToolButtons(); break;
     // A dialog over the picture: zoom and move still help to see it.
-    case kBusyCharKinds:
+    case kBusyCharKind:
     case kBusyManualRotation: DisableToolButtonsPartly(); break;
     default: break;  // the buttons stay as they are
     }

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "base/vocabulary.h"               // for kBusyManualRotation
 #include "document/dib_pict.h"            // for ConvertDibToPict, CreateDibFromPict
 #include "ui/dialogs/rotation_dialogs.h"  // for CManulRotDlg, CSkewDlg
 #include "ui/picture/picture_view.h"
@@ -23,8 +24,6 @@ namespace {
 constexpr int kLibraryOutOfMemory = -111;
 // A guide steeper than this many degrees is taken for a mistake, not a skew.
 constexpr double kSteepestGuide = 20.0;
-// Busy mode of the main window while the manual rotation dialog is open.
-constexpr int kBusyManualRotation = 8;
 constexpr char kRotationBaseline[] = "RotationBaseline";
 constexpr char kTextNoSkew[] = "傾きがありません。";
 constexpr char kTextSkewTooLarge[] = "傾きが大きすぎます。";

@@ -7,15 +7,13 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include "base/vocabulary.h"  // for AreaLanguage
 #include "ui/picture/picture_view_host.h"
 
 namespace varnel::picture {
 
 namespace {
 
-// Language codes of the record.
-constexpr int kCodeEnglish = 1;
-constexpr int kCodeMixed = 99;
 constexpr int kFirstEuropeanCode = 1002;
 constexpr int kLastEuropeanCode = 1056;
 
@@ -75,9 +73,9 @@ PropBarValues propBarValuesOf(const FldAttr& r, int europeanCommand) {
     case kAreaText: v.areaType = kCmdAreaText; break;
     default: v.areaType = kCmdAreaAuto; break;
     }
-    if (r.language == kCodeEnglish) {
+    if (r.language == kAreaLanguageEnglish) {
         v.language = kCmdLangEnglish;
-    } else if (r.language == kCodeMixed) {
+    } else if (r.language == kAreaLanguageMixed) {
         v.language = kCmdLangJapaneseMixed;
     } else if (r.language >= kFirstEuropeanCode && r.language <= kLastEuropeanCode && europeanCommand > 0) {
         v.language = europeanCommand;

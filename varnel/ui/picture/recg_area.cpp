@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/vocabulary.h"  // for kAreaLanguageMixed
 #include "fld.h"
 #include "ui/picture/area_engine.h"
 #include "ui/picture/area_list.h"
@@ -39,8 +40,6 @@ enum AttributeKind : int {
 // Engine kinds of the attributes copied into the laid-out field.
 constexpr int kEngineOutputBlanks = 2;
 constexpr int kEngineLineFeedMode = 4;
-// Language value that stands for Japanese with European words.
-constexpr int kLanguageMixedEuropean = 99;
 // Language codes above this one belong to the multilingual server.
 constexpr int kLastSingleEngineLanguage = 1001;
 // Writing directions of FldAttr::direction.
@@ -59,8 +58,8 @@ Effect applyAttribute(FldAttr& a, int kind, int value, int& engineKind) {
     switch (kind) {
     case kKindAreaType: a.areaType = byte; return Effect::kRelayout;
     case kKindLanguage:
-        a.language = static_cast<std::int16_t>(value == kLanguageMixedEuropean ? 0 : value);
-        a.mixedEuropean = value == kLanguageMixedEuropean ? 1 : 0;
+        a.language = static_cast<std::int16_t>(value == kAreaLanguageMixed ? 0 : value);
+        a.mixedEuropean = value == kAreaLanguageMixed ? 1 : 0;
         return Effect::kRelayout;
     case kKindDirection: {
         const bool single = value == 1 || value == 3;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <span>
 
+#include "base/vocabulary.h"  // for kAsianEngineMode
 #include "codepage.h"                  // for win::sjisToUtf8
 #include "commandaction.h"             // for AfxCreateCommandAction, AfxUpdateCommandOnIdle
 #include "commandactions.h"            // for updateMenuCommands
@@ -29,7 +30,6 @@ namespace varnel::text {
 
 namespace {
 
-constexpr int kAsianEngineMode = 2;
 // The longest selection a web search takes, in records.
 constexpr int kLongestSearchSelection = 75;
 // The keyword search offers the best ten keywords, as many as fit into

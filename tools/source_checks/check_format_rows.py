@@ -1,0 +1,66 @@
+#!/usr/bin/env python3
+"""Checks that the output types' classes and the table's rows match.
+
+Every class of the checked folder that derives from FormatSave (tests aside)
+must be made by a row of the table of output types (a "make<Class>" in the
+table file), and every class a row makes must be declared. A row of a built
+type without a class already fails the build (a static_assert of the table).
+
+Usage: check_format_rows.py [--table output/output_formats.cpp] FOLDER
+Prints each mismatch; exits 1 if any.
+"""
+import argparse
+import os
+import re
+import sys
+
+SAVE_CLASS = re.compile(r"\bclass\s+(\w+)\s*(?:final\s*)?:\s*public\s+FormatSave\b")
+ROW_CLASS = re.compile(r"\bmake<\s*(\w+)\s*>")
+COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
+
+
+def is_test(rel):
+    parts = rel.split("/")
+    return "tests" in parts or "testing" in parts
+
+
+def declared_classes(root):
+    """Class name to the file declaring it, for every FormatSave class."""
+    found = {}
+    for folder, _, files in os.walk(root):
+        for name in sorted(files):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            rel = os.path.relpath(os.path.join(folder, name), root)
+            if is_test(rel):
+                continue
+            with open(os.path.join(root, rel), encoding="utf-8") as f:
+                text = COMMENT.sub("", f.read())
+            for match in SAVE_CLASS.finditer(text):
+                found[match.group(1)] = rel
+    return found
+
+
+def mismatches(root, table):
+    classes = declared_classes(root)
+    with open(os.path.join(root, table), encoding="utf-8") as f:
+        rows = set(ROW_CLASS.findall(COMMENT.sub("", f.read())))
+    out = [f"{rel}: class {name} is made by no row of {table}" for name, rel in sorted(classes.items())
+           if name not in rows]
+    out += [f"{table}: a row makes {name}, which no file declares" for name in sorted(rows - classes.keys())]
+    return out
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--table", default="output/output_formats.cpp")
+    parser.add_argument("folder")
+    args = parser.parse_args()
+    found = mismatches(args.folder, args.table)
+    for line in found:
+        print(line)
+    return 1 if found else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,85 @@
+// The interface every page-by-page writer of a save has: begin with the
+// document information, one call per selected page, end, then commit, which
+// puts the written file in the destination's place (until then it is a
+// temporary file beside it, so a failed or cancelled save leaves an earlier
+// file whole). The save dispatcher's one loop drives it: progress, cancel,
+// skipped pages and their messages are the loop's, never the writer's.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "document/page_entry.h"  // for PageSelectItem
+
+namespace varnel::writers {
+class COcrResultStdStream;
+}
+
+namespace varnel::document {
+
+// The document information a writer puts in its file.
+struct DocumentInfo {
+    std::string title, subject, author, keywords, creator, producer;
+};
+
+// One selected page handed to a writer: its text page number and the
+// stored files of its result.
+struct PageToWrite {
+    const PageSelectItem& item;
+    int number;
+    std::string textPath;   // the text records
+    std::string tablePath;  // the areas and table cells
+    // Tells the user of a part of the page that cannot be written.
+    std::function<void(const std::string&)> say;
+};
+
+enum class PageWritten {
+    kWritten,
+    kNoImage,  // left out: the page has no image (said when progress is shown)
+    kFailed,   // left out: the page could not be written (said)
+};
+
+class DocumentWriter {
+public:
+    virtual ~DocumentWriter() = default;
+    // The progress box's text while this writer writes.
+    virtual std::string progressText() const = 0;
+    // false when the temporary file beside path cannot be made.
+    virtual bool begin(const std::string& path, const DocumentInfo& info) = 0;
+    virtual PageWritten page(const PageToWrite& page) = 0;
+    // After the last page, also after a cancel.
+    virtual void end() = 0;
+    // A reason to refuse the finished file (said; nothing is committed);
+    // empty when it may be committed.
+    virtual std::string refusal() const { return {}; }
+    // The destination takes the written file; false when it could not
+    // (failure then says why, or is empty for a plain write failure).
+    virtual bool commit(std::string& failure) = 0;
+};
+
+// A writer over a result visitor (the delimited-text and HTML writers).
+// Before each page, beforePage may leave the page out (kNoImage);
+// noTableMet, when given, refuses a file of tables only without a table.
+class StreamDocumentWriter final : public DocumentWriter {
+public:
+    using BeforePage = std::function<bool(const PageToWrite&)>;
+    StreamDocumentWriter(writers::COcrResultStdStream& stream, std::string progressText,
+                         BeforePage beforePage = nullptr, std::function<bool()> noTableMet = nullptr);
+
+    std::string progressText() const override { return progressText_; }
+    bool begin(const std::string& path, const DocumentInfo& info) override;
+    PageWritten page(const PageToWrite& page) override;
+    void end() override;
+    std::string refusal() const override;
+    bool commit(std::string& failure) override;
+
+private:
+    writers::COcrResultStdStream& stream_;
+    std::string progressText_;
+    BeforePage beforePage_;
+    std::function<bool()> noTableMet_;
+    std::string path_;
+};
+
+}  // namespace varnel::document
