@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QDropEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QLocalSocket>
@@ -334,6 +335,35 @@ TEST_F(RunningProgram, MissingManualIsReported) {
     EXPECT_EQ(boxes[0], "[Varnel] PDFファイルがありません。");
 }
 
+// ヘルプ > バージョン情報 by keys: the box names the product with its version.
+TEST_F(RunningProgram, AboutBoxNamesTheVersion) {
+    QWidget* window = frame->widget();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QStringList texts;
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box == nullptr || !box->isVisible()) return;
+        poll.stop();
+        seen = true;
+        for (const QLabel* label : box->findChildren<QLabel*>()) texts << label->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    poll.start(20);
+    QTimer::singleShot(0, [&] {
+        QWidget* menu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = QApplication::activePopupWidget()) != nullptr; },
+                                    kSenderWaitMs));
+        QTest::keyClick(menu, Qt::Key_A);
+    });
+    QTest::keyClick(window, Qt::Key_H, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen && QApplication::activeModalWidget() == nullptr; }, kSenderWaitMs));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Varnel 15.0"))) << texts.join(" | ").toStdString();
+    for (const QString& text : texts) EXPECT_FALSE(text.contains(QStringLiteral("()"))) << text.toStdString();
+}
+
 TEST(Settings, IniFileValues) {
     CVnlOcrApp app;
     const std::string ini = testing::freshFolder("ini") + "/settings.swr";
@@ -497,6 +527,45 @@ TEST(WholeProgram, TraceOfACrashedRunSurvivesTheNextStart) {
     const std::string now = readFile(log);
     EXPECT_EQ(countOf(now, " - Trace start.\n"), 1);
     EXPECT_EQ(now.find("Recognition"), std::string::npos) << now;
+}
+
+// The help page ships beside the program: F1 and ヘルプ > 初めにお読みください,
+// typed into the program's window, hand it to the desktop's viewer (a
+// stand-in xdg-open on the PATH writes down what it was given), and no box
+// says that it is missing. The page is HTML that names the program's keys.
+TEST(WholeProgram, HelpKeysOpenTheShippedHelpPage) {
+    const std::string home = testing::freshFolder("help_page");
+    QProcessEnvironment environment = programEnvironment(home);
+    environment.insert("VARNEL_MESSAGE_BOX_LOG", QString::fromStdString(home + "/boxes.txt"));
+    const std::string viewer = home + "/viewer";
+    fs::create_directories(viewer);
+    const std::string opened = home + "/opened.txt";
+    std::ofstream(viewer + "/xdg-open") << "#!/bin/sh\necho \"$1\" >> '" << opened << "'\n";
+    fs::permissions(viewer + "/xdg-open", fs::perms::owner_all);
+    environment.insert("PATH", QString::fromStdString(viewer + ":") + environment.value("PATH"));
+    const std::string page = std::string(std::getenv("VARNEL_BIN_DIR")) + "/readme.htm";
+    ASSERT_TRUE(fs::exists(page)) << "the help page beside the program";
+    const std::string title =
+        testing::runCommand("xmllint --html --xpath 'string(//title)' " + page + " 2>/dev/null");
+    EXPECT_EQ(title, "Varnel 操作説明\n");
+    EXPECT_NE(readFile(page).find("F6"), std::string::npos);
+
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QString::fromUtf8(std::getenv("VARNEL_BIN_DIR")) + "/varnel", {QStringLiteral("/nologo")});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const std::string log = home + "/XDG_DATA_HOME/kestrow/Varnel User Data/_AppData_/15.0/TraceLog.txt";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readFile(log).find("Init Instance End.") != std::string::npos; }, 60000));
+    const std::string keys = "xdotool search --sync --onlyvisible --pid " + std::to_string(program.processId()) +
+                             " --name Varnel windowfocus --sync ";
+    const std::string url = "file://" + page + "\n";
+    ASSERT_EQ(std::system((keys + "key F1").c_str()), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(opened) == url; }, 60000)) << readFile(opened);
+    ASSERT_EQ(std::system((keys + "key alt+h r").c_str()), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(opened) == url + url; }, 60000)) << readFile(opened);
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_FALSE(fs::exists(home + "/boxes.txt")) << readFile(home + "/boxes.txt");
 }
 
 // A local web server (python3 -m http.server) on 127.0.0.1 serving a version
