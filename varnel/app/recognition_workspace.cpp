@@ -412,7 +412,9 @@ public:
 
     void storeCurrentPage() override { workspace_.StoreCurrentPage(); }
     int checkDuplicateImageFile(const std::string& name, bool) override {
-        if (parts_.pages.FindPageByImageName(name) == 0) return document::kDuplicateGoOn;
+        // Only a file of the same name and extension: one of the same name
+        // in another format is a page of its own, with an image of its own.
+        if (parts_.pages.FindPageBySourceName(name) == 0) return document::kDuplicateGoOn;
         if (parts_.shown()) parts_.box(kPageRegisteredAlready + name, MB_ICONEXCLAMATION);
         if (!refusal) refusal = input::PageRefusal::RegisteredAlready;
         return document::kDuplicateSkip;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QDropEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -23,9 +24,11 @@
 #include "app/main_frame.h"
 #include "app/single_instance.h"
 #include "app/vnl_ocr_app.h"
+#include "app/recognition_workspace.h"
 #include "app/work_state.h"
 #include "base/command_ids.h"
 #include "base/folders.h"
+#include "document/page_store.h"
 #include "inifile.h"
 #include "msgbox.h"
 #include "recognition/tests/ini_reader.h"
@@ -162,6 +165,48 @@ TEST_F(RunningProgram, SecondStartSaysWhatBecameOfItsFile) {
         EXPECT_EQ(frame->GetPages().size() - pagesBefore, r.pagesAdded);
     }
     EXPECT_TRUE(frame->widget()->isVisible());
+}
+
+// A file named like an open page but of another format (v2.png while
+// v2.tif is open) is a page of its own, handed over by a second start as a
+// user opens it from the file manager, and neither page's image replaces
+// the other's; the same file again is refused.
+TEST_F(RunningProgram, AFileOfTheSameNameInAnotherFormatIsAPageOfItsOwn) {
+    const std::string folder = testing::freshFolder("same_name");
+    const std::string tiff = folder + "/v2.tif", png = folder + "/v2.png";
+    fs::copy_file(testing::sharedPage("phototest.tif"), tiff);
+    const QImage picture(QString::fromStdString(testing::sharedPage("doclaynet_page_01.jpg")));
+    ASSERT_TRUE(picture.save(QString::fromStdString(png)));
+    struct Row {
+        const char* name;
+        std::string file;
+        std::string said;
+        size_t pagesAdded;
+    } const rows[] = {
+        {"the TIFF is added", tiff, " に画像を追加しました。", 1},
+        {"the PNG of the same name is added", png, " に画像を追加しました。", 1},
+        {"the PNG again is refused", png, " には同じ名前の画像がすでに登録されているため、追加しませんでした。", 0},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string boxLog = folder + "/boxes" + std::to_string(++n) + ".txt";
+        const size_t before = frame->GetPages().size();
+        EXPECT_EQ(secondStart({QString::fromStdString(row.file)}, boxLog), 0);
+        EXPECT_EQ(readFile(boxLog), "[Varnel] Varnel" + row.said + "\n" + row.file + "\n");
+        EXPECT_EQ(frame->GetPages().size() - before, row.pagesAdded);
+    }
+    // Each page keeps its own image: two work images, of the two pictures.
+    document::CDrawListDlg& pages = frame->GetRecognition()->pages();
+    ASSERT_EQ(pages.entryCount(), 2);
+    document::PageEntry first{}, second{};
+    ASSERT_TRUE(pages.CopyPageEntry(pages.GetPageIdByNumber(1, false), first));
+    ASSERT_TRUE(pages.CopyPageEntry(pages.GetPageIdByNumber(2, false), second));
+    EXPECT_STRNE(first.imagePath, second.imagePath);
+    EXPECT_EQ(first.width, 640);
+    EXPECT_EQ(second.width, picture.width());
+    EXPECT_FALSE(readFile(first.imagePath).empty());
+    EXPECT_NE(readFile(first.imagePath), readFile(second.imagePath));
 }
 
 // Another local process of the user may connect to the running copy's
