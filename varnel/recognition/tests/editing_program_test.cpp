@@ -58,6 +58,26 @@ protected:
         frame->widget()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
     }
+    // The page read by Shift+F6 and the text window's view, given the keys
+    // by a click into the text; null when that did not come about.
+    text::COcrTxView* readPageIntoTheTextWindow() {
+        startActive("phototest.tif");
+        if (HasFatalFailure()) return nullptr;
+        QTest::keyClick(frame->widget(), Qt::Key_F6, Qt::ShiftModifier);
+        if (!QTest::qWaitFor(
+                [&] {
+                    return workspace->pages().GetPageStatus(pageId(1)) == document::kPageDone &&
+                           frame->GetBusyMode() == kBusyIdle;
+                },
+                kRecognitionWaitMs))
+            return nullptr;
+        auto* window = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+        if (window == nullptr) return nullptr;
+        text::COcrTxView* view = window->view();
+        if (!QTest::qWaitFor([&] { return view->isVisible(); }, kPopupWaitMs)) return nullptr;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+        return QTest::qWaitFor([&] { return view->hasFocus(); }, kPopupWaitMs) ? view : nullptr;
+    }
     // The picture window shown at half size.
     picture::COcrDwView* picture() {
         picture::COcrDwView* view = pictureView(*frame);
@@ -71,19 +91,8 @@ protected:
 // Select all, copy, paste, undo and the same command again to redo, with the
 // keys and the Edit menu, in the text window after Shift+F6.
 TEST_F(EditingProgram, TextWindowSelectsCopiesPastesUndoesAndRedoes) {
-    startActive("phototest.tif");
-    QTest::keyClick(frame->widget(), Qt::Key_F6, Qt::ShiftModifier);
-    const int id = pageId(1);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return workspace->pages().GetPageStatus(id) == document::kPageDone && frame->GetBusyMode() == kBusyIdle; },
-        kRecognitionWaitMs));
-    auto* window = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
-    ASSERT_NE(window, nullptr);
-    text::COcrTxView* view = window->view();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, kPopupWaitMs));
-    // A click into the text gives it the keys.
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }, kPopupWaitMs));
+    text::COcrTxView* view = readPageIntoTheTextWindow();
+    ASSERT_NE(view, nullptr);
     const std::string original = pageText(*view);
     const int sentences = occurrences(original, "quick brown");
     ASSERT_GT(sentences, 0) << original;
@@ -183,19 +192,8 @@ TEST_F(EditingProgram, CtrlZBringsADeletedAreaBack) {
 // take back an undo of the typed word, and do nothing when nothing was
 // undone.
 TEST_F(EditingProgram, CtrlYAndCtrlShiftZRedo) {
-    startActive("phototest.tif");
-    QTest::keyClick(frame->widget(), Qt::Key_F6, Qt::ShiftModifier);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return workspace->pages().GetPageStatus(pageId(1)) == document::kPageDone && frame->GetBusyMode() == kBusyIdle;
-        },
-        kRecognitionWaitMs));
-    auto* window = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
-    ASSERT_NE(window, nullptr);
-    text::COcrTxView* view = window->view();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, kPopupWaitMs));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }, kPopupWaitMs));
+    text::COcrTxView* view = readPageIntoTheTextWindow();
+    ASSERT_NE(view, nullptr);
     const std::string original = pageText(*view);
     QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClicks(view, "Zebra");
