@@ -51,10 +51,11 @@ constexpr int kBlockCaret = 1;
 // While the mouse is held above or below the window, the selection grows by
 // one line this often (milliseconds).
 constexpr int kAutoScrollMs = 200;
-// A pause in editing this long (ms) writes the page's edits to its text page
-// and keeps the work state: a crash then loses at most the last moments of
-// typing, and no key waits for a disk write.
-constexpr int kEditCheckpointPauseMs = 3000;
+// A pause in editing this long (seconds) writes the page's edits to its text
+// page and keeps the work state: a crash then loses at most the last moments
+// of typing, and no key waits for a disk write.
+constexpr int kEditCheckpointPauseSeconds = 3;
+constexpr int kMsPerSecond = 1000;
 // Panning: a vertical drag of more than this many pixels starts it, and a
 // distance of this many pixels from the origin sets a direction.
 constexpr int kPanStartPixels = 3;
@@ -182,7 +183,7 @@ COcrTxView::COcrTxView(document::COcrTxDoc& doc, document::CTextPage& textPages,
     connect(m_autoScrollTimer, &QTimer::timeout, this, [this] { autoScrollStep(); });
     m_checkpointTimer = new QTimer(this);
     m_checkpointTimer->setSingleShot(true);
-    m_checkpointTimer->setInterval(kEditCheckpointPauseMs);
+    m_checkpointTimer->setInterval(kEditCheckpointPauseSeconds * kMsPerSecond);
     connect(m_checkpointTimer, &QTimer::timeout, this, [this] { checkpointEdits(); });
     m_previousView = m_doc.attachedView();
     m_doc.AttachView(this);
