@@ -51,6 +51,7 @@
 #include "msgbox.h"                     // for MB_OK, MB_ICONERROR
 #include "output/text_saves.h"          // for TextSaveDispatcher::SaveModified
 #include "res/program_resources.h"
+#include "ui/page_list.h"             // for CWListCtrl
 #include "ui/picture/picture_frame.h"   // for CChildFramePict
 #include "ui/window_helpers.h"
 
@@ -677,11 +678,17 @@ ImageFileResult CMainFrame::AddImageFile(const char* path, int sourceKind) {
     m_pages.push_back({path, info.width, info.height, info.xDpi});
     // Automation never shows pages; a user sees the new page in the picture window.
     if (pageId > 0 && (GetVnlApp() == nullptr || !GetVnlApp()->m_bAutomation) &&
-        ShowPageInPictureWindow(*this, pageId))
+        ShowPageInPictureWindow(*this, pageId)) {
         // Scanned pages have a zoom setting of their own.
         ZoomPictureForNewFile(*this, m_settings.intValue("AutoProc", sourceKind == document::kSourceScanner
                                                                          ? "ScanReadDispScale"
                                                                          : "FileReadDispScale"));
+        // The list marks the page the picture shows (the file's first), not
+        // the last of the file's pages it took.
+        CWListCtrl& list = m_recognition->pageList();
+        list.ClearSelection();
+        list.SelectPage(pageId);
+    }
     ++m_importedPages;
     if (pageId > 0) KeepRecoveryCheckpoint(*this);
     const int count = static_cast<int>(m_pages.size());

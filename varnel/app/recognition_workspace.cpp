@@ -419,7 +419,9 @@ public:
 
     void storeCurrentPage() override { workspace_.StoreCurrentPage(); }
     int checkDuplicateImageFile(const std::string& name, bool) override {
-        if (parts_.pages.FindPageByImageName(name) == 0) return document::kDuplicateGoOn;
+        // Only a file of the same name and extension: one of the same name
+        // in another format is a page of its own, with an image of its own.
+        if (parts_.pages.FindPageBySourceName(name) == 0) return document::kDuplicateGoOn;
         if (!refusal) refusal = input::PageRefusal::RegisteredAlready;
         Parts::DuplicateQuestions& questions = parts_.duplicates;
         if (!parts_.shown() || questions.ignoreAll) return document::kDuplicateSkip;

@@ -277,6 +277,7 @@ public:
         const document::PackedDib& dib = picture->panel()->view().pageDib();
         return picture::readDibRegion(dib, QRect(QPoint(0, 0), picture::dibPixelSize(dib)));
     }
+    void keepRecoveryCheckpoint() override { KeepRecoveryCheckpoint(frame_); }
     // The right button in the text: the text view's menu at its caret.
     void candidateMenu() override {
         if (auto* window = static_cast<text::CChildFrameText*>(frame_.GetChildFrame(ChildKind::Text)); window != nullptr)

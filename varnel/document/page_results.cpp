@@ -71,7 +71,9 @@ bool TextFitsArea(const TextRect& t, const TextRect& a, double share) {
 }
 
 int rowByte(const TextChar& r) { return static_cast<std::uint16_t>(r.rectIndex) & 0xFF; }
-int columnByte(const TextChar& r) { return static_cast<std::uint16_t>(r.rectIndex) >> 8; }
+// The column byte is signed: an area end whose column is 0 or less (0xFF
+// for the areas of the Latin-script engines) closes a plain area, not a cell.
+int columnByte(const TextChar& r) { return static_cast<std::int8_t>(static_cast<std::uint16_t>(r.rectIndex) >> 8); }
 
 int lastRectOfLine(const TextChar& r) { return static_cast<std::int16_t>(r.userByte | r.markByte << 8); }
 
@@ -170,7 +172,7 @@ void COcrResultParserBase::fillMissingCharRects(std::vector<TextChar>& records, 
         while (end < count && !(records[end].leadByte == 0 && records[end].codeByte == kTextAreaEnd)) ++end;
         if (end == count) return;  // records after the last area end belong to no block
         const TextChar& endRecord = records[end];
-        if (columnByte(endRecord) == 0) {
+        if (columnByte(endRecord) <= 0) {
             const FltAreaRecord* area =
                 endRecord.areaNo > 0 && endRecord.areaNo <= static_cast<int>(areas.size())
                     ? &areas[static_cast<std::size_t>(endRecord.areaNo - 1)]

@@ -199,6 +199,30 @@ int CDrawListDlg::FindPageByImageName(const std::string& fileName) const {
     return 0;
 }
 
+int CDrawListDlg::FindPageBySourceName(const std::string& path) const {
+    const std::string name = fileNamePart(path);
+    for (const PageEntry& e : entries_)
+        if (isLive(e) && strcasecmp(fileNamePart(e.sourceName).c_str(), name.c_str()) == 0) return e.pageId;
+    return 0;
+}
+
+std::string CDrawListDlg::freeWorkImagePath(const std::string& sourcePath) const {
+    const auto taken = [this](const std::string& path) {
+        return std::any_of(entries_.begin(), entries_.end(),
+                           [&](const PageEntry& e) { return isLive(e) && strcasecmp(e.imagePath, path.c_str()) == 0; });
+    };
+    const std::string plain = MakeWorkTiffPath(workFolder_, sourcePath);
+    if (!taken(plain)) return plain;
+    // Another file of the same stem (v2.png beside v2.tif) keeps its page
+    // image: this one is named with its extension, and a number if need be.
+    std::string extension = std::filesystem::path(fileNamePart(sourcePath)).extension().string();
+    if (!extension.empty()) extension.erase(0, 1);
+    const std::string base = fileStem(sourcePath) + (extension.empty() ? "" : "_" + extension);
+    std::string path = win::joinPath(workFolder_, base + ".tif");
+    for (int n = 2; taken(path); ++n) path = win::joinPath(workFolder_, base + "_" + std::to_string(n) + ".tif");
+    return path;
+}
+
 int CDrawListDlg::collectIds(std::vector<std::int16_t>& out, bool (*keep)(const PageEntry&)) const {
     out.clear();
     if (entries_.empty()) return -1;
@@ -374,7 +398,7 @@ int CDrawListDlg::lowestFreeId() const {
 int CDrawListDlg::AddPage(const PackedDib& dib, int width, int height, int resolution, const std::string& sourcePath,
                           int multiLevel, int sourceKind, int rotation) {
     if (entryCount() >= kMaxPages) return -1;
-    const std::string imagePath = MakeWorkTiffPath(workFolder_, sourcePath);
+    const std::string imagePath = freeWorkImagePath(sourcePath);
     // A path that cannot be stored whole would name another file when read back.
     if (imagePath.size() >= kPathBytes) return 0;
     const int id = lowestFreeId();

@@ -71,6 +71,9 @@ public:
     int CountNewResultPages() const;
     int CountPagesWithImage() const;
     int FindPageByImageName(const std::string& fileName) const;
+    // Id of the live entry that came from a file of path's name and
+    // extension (compared without regard to case); 0 none.
+    int FindPageBySourceName(const std::string& path) const;
 
     // Id lists in page order; -1 for an empty store.
     int GetAllPageIds(std::vector<std::int16_t>& out) const;
@@ -141,6 +144,9 @@ public:
     RecoveryResult ReadFrom(std::span<const std::uint8_t> block, std::size_t& consumed);
 
 private:
+    // The work-folder image path of a new page from sourcePath, free of
+    // every live page's image.
+    std::string freeWorkImagePath(const std::string& sourcePath) const;
     PageEntry* find(int id);
     const PageEntry* find(int id) const;
     int resolveId(int id) const { return id == 0 ? currentPage_ : id; }

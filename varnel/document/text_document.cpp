@@ -26,6 +26,17 @@ constexpr std::int16_t kCharsetWestern = 0;
 // charSize the document gives every record it takes.
 constexpr std::int16_t kDocumentCharSize = 10;
 
+// The display fonts of a page that has none of its own yet: the view gives
+// it the settings' font (or, in a multilingual mode, the library's result
+// font) when it shows the page.
+void resetPageFonts(TextPageHeader& header) {
+    for (TextPageFont& font : header.fonts) font = TextPageFont{};
+    header.fonts[0].charset = header.fonts[1].charset = kCharsetJapanese;
+    header.fonts[2].charset = kCharsetWestern;
+    header.font1Height = 0;
+    header.pointSize = 0;
+}
+
 TextChar endRecord() {
     TextChar end{};
     end.codeByte = kTextEnd;
@@ -47,8 +58,7 @@ BOOL COcrTxDoc::OnNewDocument() {
     header_ = TextPageHeader{};
     header_.recordCount = 1;
     header_.inputMode = kInputModeJapanese;
-    header_.fonts[0].charset = header_.fonts[1].charset = kCharsetJapanese;
-    header_.fonts[2].charset = kCharsetWestern;
+    resetPageFonts(header_);
     modified_ = false;
     if (view_) view_->PageChanged();
     return CDocument::OnNewDocument();
@@ -136,6 +146,11 @@ int COcrTxDoc::InsertRecognitionResult(std::span<const TextChar> text, std::span
     if (!appending) {
         header_.caret = header_.selectionStart = header_.selectionEnd = 0;
         header_.firstVisibleLine = 0;
+        // A result of the Japanese engines starts with Japanese fonts: their
+        // character set decodes the page's codes, and the page shown before
+        // may be of another script (a Korean page of the Asian mode). The
+        // multilingual modes give the page the library's result font.
+        if (host_.engineMode() == 0) resetPageFonts(header_);
     }
     header_.inputMode = languageFlag;
     header_.engineNumber = static_cast<std::int16_t>(language);

@@ -60,7 +60,9 @@ int AddImageFilePages(document::CDrawListDlg& pages, const std::string& path, co
         const int page = number - 1;
         if (page < 0 || page >= pageCount) continue;
         const std::string source = page == 0 ? path : multiPageName(path, number);
-        if (pages.FindPageByImageName(source) != 0) {
+        // A file of the same name and extension is refused; one of the same
+        // name in another format (v2.png beside v2.tif) is a page of its own.
+        if (pages.FindPageBySourceName(source) != 0) {
             refuse(PageRefusal::RegisteredAlready, kPageRegisteredAlready + source, MB_ICONEXCLAMATION);
             continue;
         }

@@ -1,6 +1,8 @@
 #include "output/office_packages.h"
 
 #include <QString>
+#include <libxml/entities.h>  // for xmlEncodeSpecialChars
+#include <libxml/globals.h>   // for xmlFree
 #include <algorithm>
 #include <cstdio>
 
@@ -290,18 +292,11 @@ private:
 
 std::string XmlEscaped(std::u16string_view text) {
     const std::string utf8 = XmlText(text);
-    std::string out;
-    out.reserve(utf8.size());
-    for (char c : utf8) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default: out += c;
-        }
-    }
+    // Markup characters and quotes become entities, as the XML reader needs.
+    xmlChar* escaped = xmlEncodeSpecialChars(nullptr, reinterpret_cast<const xmlChar*>(utf8.c_str()));
+    if (escaped == nullptr) return {};
+    std::string out(reinterpret_cast<const char*>(escaped));
+    xmlFree(escaped);
     return out;
 }
 

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QDropEvent>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QLocalSocket>
@@ -22,9 +24,11 @@
 #include "app/main_frame.h"
 #include "app/single_instance.h"
 #include "app/vnl_ocr_app.h"
+#include "app/recognition_workspace.h"
 #include "app/work_state.h"
 #include "base/command_ids.h"
 #include "base/folders.h"
+#include "document/page_store.h"
 #include "inifile.h"
 #include "msgbox.h"
 #include "recognition/tests/ini_reader.h"
@@ -161,6 +165,48 @@ TEST_F(RunningProgram, SecondStartSaysWhatBecameOfItsFile) {
         EXPECT_EQ(frame->GetPages().size() - pagesBefore, r.pagesAdded);
     }
     EXPECT_TRUE(frame->widget()->isVisible());
+}
+
+// A file named like an open page but of another format (v2.png while
+// v2.tif is open) is a page of its own, handed over by a second start as a
+// user opens it from the file manager, and neither page's image replaces
+// the other's; the same file again is refused.
+TEST_F(RunningProgram, AFileOfTheSameNameInAnotherFormatIsAPageOfItsOwn) {
+    const std::string folder = testing::freshFolder("same_name");
+    const std::string tiff = folder + "/v2.tif", png = folder + "/v2.png";
+    fs::copy_file(testing::sharedPage("phototest.tif"), tiff);
+    const QImage picture(QString::fromStdString(testing::sharedPage("doclaynet_page_01.jpg")));
+    ASSERT_TRUE(picture.save(QString::fromStdString(png)));
+    struct Row {
+        const char* name;
+        std::string file;
+        std::string said;
+        size_t pagesAdded;
+    } const rows[] = {
+        {"the TIFF is added", tiff, " に画像を追加しました。", 1},
+        {"the PNG of the same name is added", png, " に画像を追加しました。", 1},
+        {"the PNG again is refused", png, " には同じ名前の画像がすでに登録されているため、追加しませんでした。", 0},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string boxLog = folder + "/boxes" + std::to_string(++n) + ".txt";
+        const size_t before = frame->GetPages().size();
+        EXPECT_EQ(secondStart({QString::fromStdString(row.file)}, boxLog), 0);
+        EXPECT_EQ(readFile(boxLog), "[Varnel] Varnel" + row.said + "\n" + row.file + "\n");
+        EXPECT_EQ(frame->GetPages().size() - before, row.pagesAdded);
+    }
+    // Each page keeps its own image: two work images, of the two pictures.
+    document::CDrawListDlg& pages = frame->GetRecognition()->pages();
+    ASSERT_EQ(pages.entryCount(), 2);
+    document::PageEntry first{}, second{};
+    ASSERT_TRUE(pages.CopyPageEntry(pages.GetPageIdByNumber(1, false), first));
+    ASSERT_TRUE(pages.CopyPageEntry(pages.GetPageIdByNumber(2, false), second));
+    EXPECT_STRNE(first.imagePath, second.imagePath);
+    EXPECT_EQ(first.width, 640);
+    EXPECT_EQ(second.width, picture.width());
+    EXPECT_FALSE(readFile(first.imagePath).empty());
+    EXPECT_NE(readFile(first.imagePath), readFile(second.imagePath));
 }
 
 // Another local process of the user may connect to the running copy's
@@ -334,6 +380,35 @@ TEST_F(RunningProgram, MissingManualIsReported) {
     EXPECT_EQ(boxes[0], "[Varnel] PDFファイルがありません。");
 }
 
+// ヘルプ > バージョン情報 by keys: the box names the product with its version.
+TEST_F(RunningProgram, AboutBoxNamesTheVersion) {
+    QWidget* window = frame->widget();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QStringList texts;
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box == nullptr || !box->isVisible()) return;
+        poll.stop();
+        seen = true;
+        for (const QLabel* label : box->findChildren<QLabel*>()) texts << label->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    poll.start(20);
+    QTimer::singleShot(0, [&] {
+        QWidget* menu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = QApplication::activePopupWidget()) != nullptr; },
+                                    kSenderWaitMs));
+        QTest::keyClick(menu, Qt::Key_A);
+    });
+    QTest::keyClick(window, Qt::Key_H, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen && QApplication::activeModalWidget() == nullptr; }, kSenderWaitMs));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Varnel 15.0"))) << texts.join(" | ").toStdString();
+    for (const QString& text : texts) EXPECT_FALSE(text.contains(QStringLiteral("()"))) << text.toStdString();
+}
+
 TEST(Settings, IniFileValues) {
     CVnlOcrApp app;
     const std::string ini = testing::freshFolder("ini") + "/settings.swr";
@@ -497,6 +572,45 @@ TEST(WholeProgram, TraceOfACrashedRunSurvivesTheNextStart) {
     const std::string now = readFile(log);
     EXPECT_EQ(countOf(now, " - Trace start.\n"), 1);
     EXPECT_EQ(now.find("Recognition"), std::string::npos) << now;
+}
+
+// The help page ships beside the program: F1 and ヘルプ > 初めにお読みください,
+// typed into the program's window, hand it to the desktop's viewer (a
+// stand-in xdg-open on the PATH writes down what it was given), and no box
+// says that it is missing. The page is HTML that names the program's keys.
+TEST(WholeProgram, HelpKeysOpenTheShippedHelpPage) {
+    const std::string home = testing::freshFolder("help_page");
+    QProcessEnvironment environment = programEnvironment(home);
+    environment.insert("VARNEL_MESSAGE_BOX_LOG", QString::fromStdString(home + "/boxes.txt"));
+    const std::string viewer = home + "/viewer";
+    fs::create_directories(viewer);
+    const std::string opened = home + "/opened.txt";
+    std::ofstream(viewer + "/xdg-open") << "#!/bin/sh\necho \"$1\" >> '" << opened << "'\n";
+    fs::permissions(viewer + "/xdg-open", fs::perms::owner_all);
+    environment.insert("PATH", QString::fromStdString(viewer + ":") + environment.value("PATH"));
+    const std::string page = std::string(std::getenv("VARNEL_BIN_DIR")) + "/readme.htm";
+    ASSERT_TRUE(fs::exists(page)) << "the help page beside the program";
+    const std::string title =
+        testing::runCommand("xmllint --html --xpath 'string(//title)' " + page + " 2>/dev/null");
+    EXPECT_EQ(title, "Varnel 操作説明\n");
+    EXPECT_NE(readFile(page).find("F6"), std::string::npos);
+
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QString::fromUtf8(std::getenv("VARNEL_BIN_DIR")) + "/varnel", {QStringLiteral("/nologo")});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const std::string log = home + "/XDG_DATA_HOME/kestrow/Varnel User Data/_AppData_/15.0/TraceLog.txt";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readFile(log).find("Init Instance End.") != std::string::npos; }, 60000));
+    const std::string keys = "xdotool search --sync --onlyvisible --pid " + std::to_string(program.processId()) +
+                             " --name Varnel windowfocus --sync ";
+    const std::string url = "file://" + page + "\n";
+    ASSERT_EQ(std::system((keys + "key F1").c_str()), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(opened) == url; }, 60000)) << readFile(opened);
+    ASSERT_EQ(std::system((keys + "key alt+h r").c_str()), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(opened) == url + url; }, 60000)) << readFile(opened);
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_FALSE(fs::exists(home + "/boxes.txt")) << readFile(home + "/boxes.txt");
 }
 
 // A local web server (python3 -m http.server) on 127.0.0.1 serving a version

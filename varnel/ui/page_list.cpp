@@ -135,6 +135,13 @@ public:
         setColumn(row, kColumnMillimetres, text);
     }
     QModelIndex viewIndex(int row) const { return model.index(row, 0); }
+    // The item the arrow keys start from, set by the program: no page
+    // change follows from it.
+    void markCurrent(int row) {
+        programCurrent = true;
+        selection()->setCurrentIndex(viewIndex(row), QItemSelectionModel::NoUpdate);
+        programCurrent = false;
+    }
     QItemSelectionModel* selection() const { return icons->selectionModel(); }
     // An item counts as selected by its first column (the thumbnail view
     // selects only that one).
@@ -155,6 +162,7 @@ public:
     QTreeView* rows = nullptr;
     QColor background = QColor(Qt::white);
     std::function<void(int)> tabChanged;
+    bool programCurrent = false;  // markCurrent is at work
     // What the last image lookup found, shown for its page.
     int lookedWidth = 0;
     int lookedHeight = 0;
@@ -217,6 +225,17 @@ CWListCtrl::CWListCtrl(std::string workFolder, PageListHost& host, QWidget* pare
             if (id > 0 && id != d->host.currentPageId()) d->host.selectPage(id);
         });
     }
+    // Arrow keys move the list's current item: a single item so chosen
+    // becomes the page shown, as a click makes it, so that the window's
+    // title and the commands that follow are of the page the list marks.
+    QObject::connect(d->selection(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        QWidget* view = d->stack->currentWidget();
+        if (d->programCurrent || !current.isValid() || view == nullptr || !view->hasFocus()) return;
+        const std::vector<int> selected = d->selectedRows();
+        if (selected.size() != 1 || selected.front() != current.row()) return;
+        const int id = pageIdAt(current.row());
+        if (id > 0 && id != d->host.currentPageId()) d->host.selectPage(id);
+    });
     setThumbnailBackground(palette().color(QPalette::Base));
 }
 
@@ -349,6 +368,7 @@ int CWListCtrl::AddPageItem(const document::PageEntry& entry) {
     d->setColumn(row, kColumnStatus, statusText(entry.status));
     name->setData(BuildItemTipText(row), Qt::ToolTipRole);
     d->selection()->select(d->viewIndex(row), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    d->markCurrent(row);
     d->icons->scrollTo(d->viewIndex(row));
     QApplication::restoreOverrideCursor();
     return 1;
@@ -421,6 +441,7 @@ void CWListCtrl::SelectPage(int pageId) {
     QStandardItem* item = d->itemOf(pageId);
     if (item == nullptr) return;
     d->selection()->select(d->viewIndex(item->row()), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    d->markCurrent(item->row());
     d->icons->scrollTo(d->viewIndex(item->row()));
     d->rows->scrollTo(d->viewIndex(item->row()));
 }

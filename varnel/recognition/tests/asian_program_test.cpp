@@ -6,6 +6,9 @@
 // shared scorer.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QProcess>
 #include <QString>
@@ -19,6 +22,9 @@
 #include "recognition/page_recognition.h"  // for kEngineAsian
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
+#include "ui/page_list.h"
+#include "ui/text/text_frame.h"
+#include "ui/text/text_view.h"
 
 namespace varnel {
 namespace {
@@ -138,6 +144,83 @@ TEST_P(AsianProgram, ReadsThePageInTheChosenLanguageAndSavesItAsUnicodeText) {
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR"))
         frame->mainWindow()->grab().save(QString::fromUtf8(dir) + "/asian_" + page.name + ".png");
+}
+
+// A Japanese page read after a Korean one: the Korean page read in the
+// Asian mode (its text shown in the Korean result font), the mode ended by
+// its menu item and Japanese chosen by keys, the Japanese page chosen in
+// the page list by an arrow key (the window's title follows) and read by
+// F6. Its text, copied from the text window with Ctrl+A and Ctrl+C, is
+// Japanese: no Hangul from the Korean page's character set.
+TEST_F(AsianProgram, AJapanesePageAfterAKoreanOneReadsAsJapanese) {
+    const AsianPage japanese{"japanese", "noto-serif", Qt::Key_J, kCmdLangJapanese,
+                             "日本語の文書を読み取る試験です。\n今日は天気が良いので公園へ行きます。\n", 0};
+    const std::string japaneseImage = renderPage(japanese);
+    const std::string koreanImage = renderPage(kPages[2]);
+    ASSERT_FALSE(japaneseImage.empty());
+    ASSERT_FALSE(koreanImage.empty());
+    start({japaneseImage, koreanImage}, false);
+    QWidget* window = frame->widget();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->windowTitle().endsWith("korean.tif"); }, kWindowWaitMs))
+        << window->windowTitle().toStdString();
+
+    QAction* asianStart = menuAction(frame->mainWindow(), kCmdAsianStart);
+    ASSERT_NE(asianStart, nullptr);
+    asianStart->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.m_nRecgEngineMode == recognition::kEngineAsian; }, kWindowWaitMs));
+    chooseByKeys(window, {Qt::Key_R, Qt::Key_G, Qt::Key_A, Qt::Key_H});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->GetBusyMode() == kBusyIdle; }, kDialogWaitMs));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_F6);
+    ASSERT_TRUE(waitUntilDone(pageId(2)));
+
+    // 認識 > アジア系言語認識終了, then 認識(R) > 言語(G) > 日本語(J).
+    QAction* asianEnd = menuAction(frame->mainWindow(), kCmdAsianEnd);
+    ASSERT_NE(asianEnd, nullptr);
+    asianEnd->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.m_nRecgEngineMode == recognition::kEngineJapanese; }, kWindowWaitMs));
+    chooseByKeys(window, {Qt::Key_R, Qt::Key_G, Qt::Key_J});
+    ASSERT_EQ(frame->settings().languageCommand, kCmdLangJapanese);
+
+    // Left in the page list (its thumbnails stand in a row): the Japanese
+    // page is shown and named in the title.
+    QAbstractItemView* list = nullptr;
+    for (QAbstractItemView* view : workspace->pageList().findChildren<QAbstractItemView*>())
+        if (view->isVisible() && view->model() != nullptr && view->model()->rowCount() == 2) list = view;
+    ASSERT_NE(list, nullptr);
+    window->activateWindow();
+    list->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->hasFocus(); }, kWindowWaitMs));
+    QTest::keyClick(list, Qt::Key_Left);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->windowTitle().endsWith("japanese.tif"); }, kWindowWaitMs))
+        << window->windowTitle().toStdString();
+    ASSERT_EQ(workspace->pages().GetCurrentPageId(), pageId(1));
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_F6);
+    ASSERT_TRUE(waitUntilDone(pageId(1)));
+    auto* text = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+    ASSERT_NE(text, nullptr);
+    text::COcrTxView* view = text->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, kWindowWaitMs));
+    view->setFocus();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::clipboard()->text().isEmpty(); }, kDialogWaitMs));
+    const QString copied = QApplication::clipboard()->text();
+    int hangul = 0, japaneseLetters = 0;
+    for (const QChar c : copied) {
+        if (c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3) ++hangul;
+        if ((c.unicode() >= 0x3040 && c.unicode() <= 0x30FF) || (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF))
+            ++japaneseLetters;
+    }
+    EXPECT_EQ(hangul, 0) << copied.toStdString();
+    EXPECT_GE(japaneseLetters, 20) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QString::fromUtf8("日本語"))) << copied.toStdString();
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, AsianProgram, ::testing::ValuesIn(kPages),

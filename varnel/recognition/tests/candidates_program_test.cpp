@@ -13,6 +13,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -169,6 +170,35 @@ protected:
     }
     document::COcrTxDoc& doc() { return workspace->textDocument(); }
 };
+
+// A right click made through the X server, as a mouse makes it, on a
+// misread character: the text's menu of that character opens (its
+// candidates, learning, dividing), not the main window's menu of bars, and
+// a candidate chosen in it replaces the character.
+TEST_F(CandidatesProgram, ARealRightClickOpensTheCharactersMenu) {
+    text::COcrTxView* view = startAndRead({fixture("misread_page1.tif")});
+    ASSERT_NE(view, nullptr);
+    const int misread = recordAfter(*view, "檸", "様");
+    ASSERT_GT(misread, 0) << pageText(*view);
+    clickOn(*view, misread);
+    QStringList entries;
+    whenPopupUp([&](QMenu& menu) {
+        for (const QAction* action : menu.actions()) entries << action->text();
+        // Another menu is closed at once: the test goes on to its failure.
+        if (entries.front() == QString::fromUtf8("様")) chooseCandidate(menu, "檬");
+        else menu.close();
+    });
+    const QPoint screen = view->viewport()->mapToGlobal(pointOf(*view, misread));
+    QProcess click;
+    click.start("xdotool", {"mousemove", QString::number(screen.x()), QString::number(screen.y()), "click", "3"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !entries.isEmpty(); }, kWaitMs))
+        << "no menu; up instead: " << modalDescription();
+    EXPECT_TRUE(click.waitForFinished(kWaitMs));
+    ASSERT_EQ(entries.front(), QString::fromUtf8("様")) << entries.join('|').toStdString();
+    EXPECT_TRUE(entries.contains(QString::fromUtf8("学習(&L)..."))) << entries.join('|').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recordAfter(*view, "檸", "檬") == misread; }, kWaitMs)) << pageText(*view);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
 
 TEST_F(CandidatesProgram, TheRightButtonAndCtrlKChooseTheRightCandidateThatIsSaved) {
     text::COcrTxView* view = startAndRead({fixture("misread_page1.tif")});

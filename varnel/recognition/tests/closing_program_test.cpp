@@ -490,6 +490,42 @@ TEST_F(ClosingProgram, DISABLED_AsianRun) {
     QTest::qWaitFor([] { return false; }, kLeftAloneMs);
 }
 
+// Marks in the shared home that the run below has its typed word on disk.
+constexpr char kTypedWordKeptMark[] = "typed-word-kept";
+// The word typed at the start of the page in the run below.
+constexpr char kTypedWord[] = "Zebra";
+
+// The text of the current text page as its file holds it (UTF-8).
+std::string currentTextPageOnDisk(recognition::RecognitionWorkspace& workspace) {
+    std::string path;
+    document::Bytes bytes;
+    document::TextPageContent page;
+    if (!workspace.textPages().GetTextFilePath(path, workspace.textPages().GetCurrentTextPage()) ||
+        document::readWholeFile(path, bytes) != document::FileResult::kOk ||
+        document::decodeTextPage(bytes, page) != document::TextPageError::kNone)
+        return {};
+    std::string sjis;
+    document::CopyTextRecordsAsBytes(page.records, sjis);
+    return win::sjisToUtf8(sjis);
+}
+
+// A word typed into the page's text and then a pause, as a user stops to
+// read; no page change follows. Marks once the pause wrote the edit.
+TEST_F(ClosingProgram, DISABLED_RunWithATypedWord) {
+    start({testing::sharedPage("phototest.tif")});
+    recogniseAllByKey(1);
+    ASSERT_NE(textWindow(), nullptr);
+    text::COcrTxView* view = textWindow()->view();
+    view->activateWindow();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(view, kTypedWord);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return currentTextPageOnDisk(*workspace).rfind(kTypedWord, 0) == 0; },
+                                kRecognitionWaitMs));
+    std::ofstream(std::filesystem::path(testing::scratchHome()) / kTypedWordKeptMark).put('1');
+    QTest::qWaitFor([] { return false; }, kLeftAloneMs);
+}
+
 // Starts the killed run (a test above) in a program of its own, waits up to
 // waitMs for its checkpoint to hold what done says, and kills it.
 void killRun(const char* test, const std::function<bool(const std::string&)>& done, int waitMs) {
@@ -553,6 +589,21 @@ TEST_F(ClosingProgram, KilledAsianRunComesBackInTheAsianMode) {
     EXPECT_EQ(workspace->textPages().GetTextPageCount(), 1);
     EXPECT_EQ(app.m_nRecgEngineMode, kAsianMode);
     EXPECT_EQ(workspace->pages().GetPageStatus(pageId(1)), document::kPageDone);
+}
+
+// Words typed on the current page, with no page change after them, are
+// back after the run is killed and its work restored: a pause in typing
+// keeps them.
+TEST_F(ClosingProgram, KilledRunKeepsTheWordsTypedOnTheCurrentPage) {
+    const std::filesystem::path mark = std::filesystem::path(testing::scratchHome()) / kTypedWordKeptMark;
+    killRun("DISABLED_RunWithATypedWord", [&](const std::string&) { return std::filesystem::exists(mark); },
+            8 * kRecognitionWaitMs);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(startAnswering(QMessageBox::Ok), std::vector<std::string>{kRecoveryQuestion});
+    ASSERT_EQ(workspace->textPages().GetTextPageCount(), 1);
+    const std::string text = workspace->PageTextUtf8(pageId(1));
+    EXPECT_EQ(text.rfind(kTypedWord, 0), 0u) << text;
+    EXPECT_GT(text.size(), kSomeLines);
 }
 }  // namespace
 }  // namespace varnel

@@ -58,6 +58,26 @@ protected:
         frame->widget()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
     }
+    // The page read by Shift+F6 and the text window's view, given the keys
+    // by a click into the text; null when that did not come about.
+    text::COcrTxView* readPageIntoTheTextWindow() {
+        startActive("phototest.tif");
+        if (HasFatalFailure()) return nullptr;
+        QTest::keyClick(frame->widget(), Qt::Key_F6, Qt::ShiftModifier);
+        if (!QTest::qWaitFor(
+                [&] {
+                    return workspace->pages().GetPageStatus(pageId(1)) == document::kPageDone &&
+                           frame->GetBusyMode() == kBusyIdle;
+                },
+                kRecognitionWaitMs))
+            return nullptr;
+        auto* window = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+        if (window == nullptr) return nullptr;
+        text::COcrTxView* view = window->view();
+        if (!QTest::qWaitFor([&] { return view->isVisible(); }, kPopupWaitMs)) return nullptr;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+        return QTest::qWaitFor([&] { return view->hasFocus(); }, kPopupWaitMs) ? view : nullptr;
+    }
     // The picture window shown at half size.
     picture::COcrDwView* picture() {
         picture::COcrDwView* view = pictureView(*frame);
@@ -71,19 +91,8 @@ protected:
 // Select all, copy, paste, undo and the same command again to redo, with the
 // keys and the Edit menu, in the text window after Shift+F6.
 TEST_F(EditingProgram, TextWindowSelectsCopiesPastesUndoesAndRedoes) {
-    startActive("phototest.tif");
-    QTest::keyClick(frame->widget(), Qt::Key_F6, Qt::ShiftModifier);
-    const int id = pageId(1);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return workspace->pages().GetPageStatus(id) == document::kPageDone && frame->GetBusyMode() == kBusyIdle; },
-        kRecognitionWaitMs));
-    auto* window = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
-    ASSERT_NE(window, nullptr);
-    text::COcrTxView* view = window->view();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, kPopupWaitMs));
-    // A click into the text gives it the keys.
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }, kPopupWaitMs));
+    text::COcrTxView* view = readPageIntoTheTextWindow();
+    ASSERT_NE(view, nullptr);
     const std::string original = pageText(*view);
     const int sentences = occurrences(original, "quick brown");
     ASSERT_GT(sentences, 0) << original;
@@ -179,6 +188,38 @@ TEST_F(EditingProgram, CtrlZBringsADeletedAreaBack) {
 // The attribute commands, chosen from the 認識 menu by keys: with no area on
 // the page or an area selected they say nothing; with areas but none
 // selected only new areas take the choice, and the status bar says so.
+// Redo by the keys users know from other programs: Ctrl+Y and Ctrl+Shift+Z
+// take back an undo of the typed word, and do nothing when nothing was
+// undone.
+TEST_F(EditingProgram, CtrlYAndCtrlShiftZRedo) {
+    text::COcrTxView* view = readPageIntoTheTextWindow();
+    ASSERT_NE(view, nullptr);
+    const std::string original = pageText(*view);
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(view, "Zebra");
+    const std::string typed = pageText(*view);
+    ASSERT_EQ(typed, "Zebra" + original);
+    struct Step {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const std::string& after;
+    } const steps[] = {
+        {"Ctrl+Z undoes", Qt::Key_Z, Qt::ControlModifier, original},
+        {"Ctrl+Y redoes", Qt::Key_Y, Qt::ControlModifier, typed},
+        {"Ctrl+Y with nothing undone does nothing", Qt::Key_Y, Qt::ControlModifier, typed},
+        {"Ctrl+Z undoes again", Qt::Key_Z, Qt::ControlModifier, original},
+        {"Ctrl+Shift+Z redoes", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, typed},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        QTest::keyClick(view, step.key, step.modifiers);
+        EXPECT_EQ(pageText(*view), step.after);
+    }
+
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
 TEST_F(EditingProgram, AttributeCommandsWithNoAreaSelected) {
     startActive("phototest.tif");
     picture::COcrDwView* view = picture();

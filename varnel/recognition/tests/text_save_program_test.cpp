@@ -23,6 +23,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
+#include <algorithm>
 
 #include "app/text_saving.h"               // for AskSaveQuestion
 #include "base/settings_profile.h"
@@ -210,6 +212,65 @@ TEST_F(ProgramTextSave, TheVisitorWritersCarryTheRecognisedText) {
         const std::string decoded = runCommand("iconv -f SHIFT_JIS -t UTF-8 " + path);
         EXPECT_NE(decoded.find(row.expected), std::string::npos) << decoded;
     }
+}
+
+// The lines of a recognised page, each once: the styled HTML and XHTML
+// (the dialog's style option) break each line once and write no empty
+// block before the text, so that LibreOffice, converting the HTML to PDF,
+// draws no paragraph over another and pdftotext reads the lines in order;
+// the block CSV has one row per line, with no empty row.
+TEST_F(ProgramTextSave, HtmlAndBlockCsvHoldEachLineOnce) {
+    start({testing::sharedPage("phototest.tif")});
+    ASSERT_NE(recognisePage(), nullptr);
+    std::vector<std::string> lines;
+    {
+        std::istringstream text(workspace->PageTextUtf8(pageId(1)));
+        for (std::string line; std::getline(text, line);)
+            if (const std::size_t end = line.find_last_not_of(" \r"); end != std::string::npos)
+                lines.push_back(line.substr(0, end + 1));
+    }
+    ASSERT_GE(lines.size(), 4u);
+    const auto styled = [](QFileDialog& dialog) {
+        auto* style = dialog.findChild<QCheckBox*>(QStringLiteral("1508"));
+        ASSERT_TRUE(style != nullptr && style->isEnabled());
+        if (!style->isChecked()) QTest::keyClick(style, Qt::Key_Space);
+    };
+    for (const char* type : {"HTML (", "XHTML ("}) {
+        SCOPED_TRACE(type);
+        const std::string html = file(std::string(type).front() == 'H' ? "styled.htm" : "styled_x.htm");
+        ASSERT_TRUE(saveWithF8(html, type, styled));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(html); }, kDialogWaitMs));
+        const std::string bytes = readBytes(html);
+        EXPECT_EQ(bytes.find("<br>\r\n<br>"), std::string::npos) << bytes;
+        EXPECT_EQ(bytes.find("<br />\r\n<br />"), std::string::npos) << bytes;
+        EXPECT_EQ(bytes.find("font-size:0"), std::string::npos) << "an empty block before the text\n" << bytes;
+    }
+    // LibreOffice draws the styled HTML; its PDF's text holds the lines in order.
+    const std::string converted = runCommand("cd " + folder.path().toStdString() +
+                                             " && HOME=" + folder.path().toStdString() +
+                                             " soffice --headless --convert-to pdf styled.htm >/dev/null 2>&1; "
+                                             "pdftotext -raw styled.pdf - 2>&1");
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+        const std::size_t found = converted.find(line, at);
+        EXPECT_NE(found, std::string::npos) << "line \"" << line << "\" after the previous one\n" << converted;
+        if (found != std::string::npos) at = found + line.size();
+    }
+
+    const std::string csv = file("blocks.csv");
+    ASSERT_TRUE(saveWithF8(csv, "CSV (ブロック改行)"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(csv); }, kDialogWaitMs));
+    // Rows as Python's csv reader finds them.
+    const std::string rows = runCommand("iconv -f SHIFT_JIS -t UTF-8 " + csv +
+                                        " | python3 -c \"import csv,sys\nfor r in csv.reader(sys.stdin): print(repr(r))\"");
+    std::istringstream read(rows);
+    std::vector<std::string> got;
+    for (std::string row; std::getline(read, row);) got.push_back(row);
+    EXPECT_EQ(std::count(got.begin(), got.end(), "[]"), 0) << rows;
+    ASSERT_FALSE(got.empty());
+    EXPECT_NE(got.front(), "[]") << "an empty first row";
+    EXPECT_EQ(got.size(), lines.size()) << rows;
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
 // An existing name is asked about: No keeps the dialog up and the file as it

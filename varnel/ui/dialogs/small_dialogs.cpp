@@ -235,7 +235,10 @@ BOOL CAboutDlg::OnInitDialog() {
     char program[4096];
     CVersionInfoReader reader;
     if (GetModuleFileNameA(nullptr, program, sizeof program) > 0 && reader.Load(program)) {
-        const std::string line = reader.GetProductName() + " (" + reader.GetSpecialBuild() + ")";
+        // The product and its version; a special build's name only when
+        // there is one, never an empty pair of brackets.
+        std::string line = reader.GetProductName() + " " + reader.GetProductVersion();
+        if (const std::string special = reader.GetSpecialBuild(); !special.empty()) line += " (" + special + ")";
         SetDlgItemText(kIdcAboutProduct, line.c_str());
     }
     CString acknowledgements;

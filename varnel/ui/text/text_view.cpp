@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -51,6 +52,11 @@ constexpr int kBlockCaret = 1;
 // While the mouse is held above or below the window, the selection grows by
 // one line this often (milliseconds).
 constexpr int kAutoScrollMs = 200;
+// A pause in editing this long (seconds) writes the page's edits to its text
+// page and keeps the work state: a crash then loses at most the last moments
+// of typing, and no key waits for a disk write.
+constexpr int kEditCheckpointPauseSeconds = 3;
+constexpr int kMsPerSecond = 1000;
 // Panning: a vertical drag of more than this many pixels starts it, and a
 // distance of this many pixels from the origin sets a direction.
 constexpr int kPanStartPixels = 3;
@@ -60,6 +66,14 @@ constexpr int kPanVerticalDivisor = 5;
 constexpr int kPanHorizontalDivisor = 10;
 // The pan origin mark: a 26 x 26 square around the origin.
 constexpr int kPanMarkSize = 26;
+
+// Ctrl+Y and Ctrl+Shift+Z take back an undo, whatever the platform's own
+// redo key is.
+bool isRedoKey(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    return key.matches(QKeySequence::Redo) || (key.key() == Qt::Key_Y && modifiers == Qt::ControlModifier) ||
+           (key.key() == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier));
+}
 
 // The busy modes that block the mouse handlers.
 bool blocksMouse(int busy) {
@@ -168,6 +182,10 @@ COcrTxView::COcrTxView(document::COcrTxDoc& doc, document::CTextPage& textPages,
     m_autoScrollTimer = new QTimer(this);
     m_autoScrollTimer->setInterval(kAutoScrollMs);
     connect(m_autoScrollTimer, &QTimer::timeout, this, [this] { autoScrollStep(); });
+    m_checkpointTimer = new QTimer(this);
+    m_checkpointTimer->setSingleShot(true);
+    m_checkpointTimer->setInterval(kEditCheckpointPauseSeconds * kMsPerSecond);
+    connect(m_checkpointTimer, &QTimer::timeout, this, [this] { checkpointEdits(); });
     m_previousView = m_doc.attachedView();
     m_doc.AttachView(this);
     PageChanged();
@@ -295,7 +313,19 @@ void COcrTxView::SetModified(bool modified) {
     m_doc.SetModifiedFlag(modified);
 }
 
-void COcrTxView::setModified() { m_doc.SetModifiedFlag(true); }
+void COcrTxView::setModified() {
+    m_doc.SetModifiedFlag(true);
+    m_checkpointTimer->start();
+}
+
+void COcrTxView::checkpointEdits() {
+    // A long operation owns the pages meanwhile: the edits wait for its end.
+    if (m_host.busyMode() != 0) {
+        m_checkpointTimer->start();
+        return;
+    }
+    if (m_doc.SavePageText() != 0) m_host.keepRecoveryCheckpoint();
+}
 
 int COcrTxView::GetSourcePageNumber() const { return m_doc.header().pageId; }
 bool COcrTxView::HasSelection() const { return m_engine->hasSelection(); }
@@ -343,6 +373,12 @@ void COcrTxView::afterEdit() {
 // ---- Edit commands ----
 
 void COcrTxView::Undo() {
+    m_engine->undoOrRedo();
+    afterEdit();
+}
+
+void COcrTxView::Redo() {
+    if (m_engine->undo().kind >= 0) return;
     m_engine->undoOrRedo();
     afterEdit();
 }
@@ -681,7 +717,7 @@ bool COcrTxView::event(QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-        const bool editing = key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Cut) ||
+        const bool editing = key->matches(QKeySequence::Undo) || isRedoKey(*key) || key->matches(QKeySequence::Cut) ||
                              key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste) ||
                              key->matches(QKeySequence::SelectAll);
         const bool plain = modifiers == Qt::NoModifier && (!key->text().isEmpty() || key->key() == Qt::Key_Delete ||
@@ -703,6 +739,7 @@ void COcrTxView::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Undo) ||
         (event->key() == Qt::Key_Backspace && (event->modifiers() & Qt::AltModifier)))
         return Undo();
+    if (isRedoKey(*event)) return Redo();
     if (event->matches(QKeySequence::Cut)) return Cut();
     if (event->matches(QKeySequence::Copy)) {
         CopyToClipboard();
@@ -825,6 +862,17 @@ void COcrTxView::clickAt(const QPoint& point) {
     m_engine->setCaret(index);
     m_bSelecting = true;
     viewport()->update();
+}
+
+// The right button's menu over the text is the view's own, opened when the
+// button comes up (see mouseReleaseEvent); the menu key opens it at the
+// caret. The event never reaches the main window, whose menu of bars it
+// would open instead.
+void COcrTxView::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    if (event->reason() == QContextMenuEvent::Keyboard && !blocksMouse(m_host.busyMode()) && !m_bPopupOpen &&
+        m_engine->recordCount() >= 2 && m_engine->layoutValid())
+        m_host.candidateMenu();
 }
 
 void COcrTxView::mousePressEvent(QMouseEvent* event) {

@@ -107,6 +107,8 @@ public:
 
     // Edit commands.
     void Undo();
+    // Takes back the last undo; nothing when the last edit was not undone.
+    void Redo();
     void Cut();
     int CopyToClipboard();
     void Paste();
@@ -280,6 +282,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -298,6 +301,7 @@ private:
     int writeClipboard(const std::vector<TextChar>& records) override;
     void pageEmptied() override { m_host.endSyncDisplay(); }
     void setModified() override;
+    void checkpointEdits();
 
     // The record's character (empty for control records but tab and line feed).
     QString recordCharacter(const TextChar& record) const;
@@ -369,6 +373,8 @@ private:
     std::unique_ptr<RecordMeasure> m_measure;
     std::unique_ptr<PlainTextEngine> m_engine;
     QTimer* m_autoScrollTimer = nullptr;
+    // Restarted by every edit; its end writes the page's edits (checkpointEdits).
+    QTimer* m_checkpointTimer = nullptr;
 
     bool m_bSelecting = false;
     bool m_bDragSource = false;

@@ -125,6 +125,9 @@ public:
         int points = 0;
     };
     virtual MenuFont candidateMenuFont() const { return {}; }
+    // The page's edits were written to its text page after a pause in
+    // typing: the work state is kept for a restart after a crash.
+    virtual void keepRecoveryCheckpoint() = 0;
     // The image of the picture page pageId, shown behind the layout
     // display's figure areas; null when the page's image is not at hand.
     virtual QImage pageImage(int pageId) const = 0;

@@ -468,6 +468,7 @@ public:
     void candidateMenu() override {
         if (menuAtCaret) menuAtCaret();
     }
+    void keepRecoveryCheckpoint() override {}
     std::vector<std::string> characterCandidates(int, const TextRect& area) override {
         readAreas.push_back(area);
         return candidateTexts;

@@ -122,6 +122,8 @@ public:
     int textPageOfCurrentPicture() const override { return 0; }
     void resultClosed() override {}
     void candidateMenu() override { ++candidateMenus; }
+    void keepRecoveryCheckpoint() override { ++checkpoints; }
+    int checkpoints = 0;
     // The character reading: the areas asked for, answered with candidates.
     std::vector<std::string> characterCandidates(int page, const TextRect& area) override {
         readAreas.push_back(area);
