@@ -17,6 +17,7 @@
 
 #include <tiffio.h>
 
+#include "document/table_file.h"    // for IsTableCellMark
 #include "document/text_records.h"  // for ConvertTextRecordsToWideTwoCharsets
 #include "idrava.h"                  // for idrava::saveImageAs, MakeSubPictImageFromPict, Convert*
 #include "output/pdf_file.h"
@@ -638,8 +639,9 @@ int CPDFdata::AddText(std::span<const TextChar> records, std::span<const TextRec
     for (int i = 0; i < static_cast<int>(records.size()); ++i) {
         const TextChar& r = records[static_cast<std::size_t>(i)];
         if (r.leadByte != 0 || r.codeByte != kTextAreaEnd) continue;
-        const bool cell = static_cast<std::uint16_t>(r.rectIndex) >> 8 > 0;
-        // Visible cell text is drawn with its table.
+        // Visible cell text is drawn with its table. A plain area's end
+        // carries a column of 0 or, from the Latin-script engines, 0xFF.
+        const bool cell = document::IsTableCellMark(r);
         if (invisible || !cell)
             for (PdfText& text : glyphTexts(records, rects, first, i - 1, invisible, charset, latinCharset, asianFonts))
                 texts_.push_back(std::move(text));
