@@ -17,6 +17,7 @@
 #include <map>
 #include <utility>
 
+#include "app/automation_arguments.h"
 #include "app/automation_object.h"
 #include "app/main_frame.h"
 #include "app/recognition_workspace.h"  // for kTextModeLockedByResults
@@ -184,16 +185,20 @@ QVariant stringValue(const std::string& text) { return QString::fromStdString(te
 std::string text(const QVariant& value) { return value.toString().toStdString(); }
 int number(const QVariant& value) { return value.toInt(); }
 
-// A property's value arrives wrapped in a variant.
-QVariant unwrap(const QVariant& value) {
-    return value.canConvert<QDBusVariant>() ? value.value<QDBusVariant>().variant() : value;
-}
-
 QString argumentXml(const char* signature, const char* direction) {
     QString xml;
     for (const char* type = signature; *type != '\0'; ++type)
         xml += QStringLiteral("<arg type=\"%1\" direction=\"%2\"/>").arg(QChar::fromLatin1(*type)).arg(QLatin1String(direction));
     return xml;
+}
+
+// The invalid-arguments answer: what the member takes and why the call's arguments were refused.
+bool refuseArguments(const QDBusMessage& message, QDBusConnection& connection, const QString& member,
+                     const char* signature, const QString& why) {
+    connection.send(message.createErrorReply(
+        QLatin1String(kErrorArguments),
+        QStringLiteral("%1 takes (%2): %3").arg(member, QLatin1String(signature), why)));
+    return true;
 }
 
 QString notBuiltText(const QString& member) {
@@ -653,18 +658,15 @@ void AutomationServer::answerUserEditWhenDone() {
 
 bool AutomationServer::callMethod(const Member& member, const QDBusMessage& message, QDBusConnection connection) {
     const QString name = QLatin1String(member.name);
-    if (message.signature() != QLatin1String(member.in)) {
-        connection.send(message.createErrorReply(QLatin1String(kErrorArguments),
-                                                 QStringLiteral("%1 takes (%2)").arg(name, QLatin1String(member.in))));
-        return true;
-    }
+    const DecodedArguments arguments = decodeArguments(member.in, message.arguments());
+    if (!arguments.ok()) return refuseArguments(message, connection, name, member.in, arguments.error);
     const auto handler = m_handlers->methods.find(name);
     if (handler == m_handlers->methods.end()) {
         connection.send(message.createErrorReply(QLatin1String(kErrorNotBuilt), notBuiltText(name)));
         return true;
     }
     // The handler may run long and pump events; the message is answered after it.
-    const QVariantList results = handler->second(message.arguments());
+    const QVariantList results = handler->second(arguments.values);
     if (answeredUnanswered(message, connection)) return true;
     // A handler without its out-values did not carry out this use of the member.
     if (results.size() != static_cast<qsizetype>(std::strlen(member.out))) {
@@ -676,9 +678,10 @@ bool AutomationServer::callMethod(const Member& member, const QDBusMessage& mess
 }
 
 bool AutomationServer::property(const QDBusMessage& message, QDBusConnection connection) {
-    const QVariantList arguments = message.arguments();
     const QString call = message.member();
     if (call == QLatin1String("GetAll")) {
+        if (const DecodedArguments arguments = decodeArguments("s", message.arguments()); !arguments.ok())
+            return refuseArguments(message, connection, call, "s", arguments.error);
         QVariantMap values;
         for (const Member& member : kMembers) {
             const auto getter = m_handlers->getters.find(QLatin1String(member.name));
@@ -688,14 +691,19 @@ bool AutomationServer::property(const QDBusMessage& message, QDBusConnection con
         connection.send(message.createReply(QVariant::fromValue(values)));
         return true;
     }
-    if (arguments.size() < 2 || arguments[0].toString() != QLatin1String(kAutomationInterface)) return false;
-    const QString name = arguments[1].toString();
+    const bool get = call == QLatin1String("Get");
+    if (!get && call != QLatin1String("Set")) return false;
+    const char* signature = get ? "ss" : "ssv";
+    const DecodedArguments arguments = decodeArguments(signature, message.arguments());
+    if (!arguments.ok()) return refuseArguments(message, connection, call, signature, arguments.error);
+    if (arguments.values[0].toString() != QLatin1String(kAutomationInterface)) return false;
+    const QString name = arguments.values[1].toString();
     const Member* member = findMember(name);
     if (member == nullptr || member->kind == kMethod) {
         connection.send(message.createErrorReply(QLatin1String(kErrorUnknown), name));
         return true;
     }
-    if (call == QLatin1String("Get")) {
+    if (get) {
         const auto getter = m_handlers->getters.find(name);
         if (getter == m_handlers->getters.end()) {
             connection.send(message.createErrorReply(QLatin1String(kErrorNotBuilt), notBuiltText(name)));
@@ -704,26 +712,23 @@ bool AutomationServer::property(const QDBusMessage& message, QDBusConnection con
         connection.send(message.createReply(QVariant::fromValue(QDBusVariant(getter->second()))));
         return true;
     }
-    if (call == QLatin1String("Set") && arguments.size() == 3) {
-        // A read-only property takes any value and keeps its own.
-        if (member->kind == kReadOnly) {
-            connection.send(message.createReply());
-            return true;
-        }
-        const QVariant value = unwrap(arguments[2]);
-        if (name == QLatin1String("Language")) return setLanguage(message, connection, number(value));
-        bool accepted = true;
-        if (const auto setter = m_handlers->setters.find(name); setter != m_handlers->setters.end()) {
-            setter->second(value);
-            if (answeredUnanswered(message, connection)) return true;
-        } else {
-            accepted = false;
-        }
-        connection.send(accepted ? message.createReply()
-                                 : message.createErrorReply(QLatin1String(kErrorNotBuilt), notBuiltText(name)));
+    // A read-only property takes any value and keeps its own.
+    if (member->kind == kReadOnly) {
+        connection.send(message.createReply());
         return true;
     }
-    return false;
+    const DecodedArguments value = decodeArguments(member->out, {arguments.values[2]});
+    if (!value.ok()) return refuseArguments(message, connection, name, member->out, value.error);
+    const QVariant& v = value.values[0];
+    if (name == QLatin1String("Language")) return setLanguage(message, connection, number(v));
+    const auto setter = m_handlers->setters.find(name);
+    if (setter == m_handlers->setters.end()) {
+        connection.send(message.createErrorReply(QLatin1String(kErrorNotBuilt), notBuiltText(name)));
+        return true;
+    }
+    setter->second(v);
+    if (!answeredUnanswered(message, connection)) connection.send(message.createReply());
+    return true;
 }
 
 bool AutomationServer::setLanguage(const QDBusMessage& message, QDBusConnection connection, int value) {

@@ -26,6 +26,7 @@ from automation_test import (INTERFACE, NAME, PHOTOTEST, PROGRAM, SHARED_DIR, ST
 HOSTILE = os.path.abspath(os.path.join(SHARED_DIR, "data/hostile/readers-2"))
 # A call that met a question no one can answer behind the hidden window.
 UNANSWERED = "Varnel.Application.Error.Unanswered"
+INVALID = "org.freedesktop.DBus.Error.InvalidArgs"
 # What "within seconds" means for one call in the sanitised build on a busy
 # machine; a call that waits on a hidden dialog never answers at all.
 PROMPT_S = 120
@@ -229,6 +230,45 @@ class AutomationHostileTest(unittest.TestCase):
         self.assertIn("lazy", after)
         for control in "\x01\x02\x1a":
             self.assertNotIn(control, after)
+        client.OcrExitApp()
+        self.assert_ends_cleanly()
+
+    def test_arguments_of_a_wrong_type_or_count_are_refused_and_change_nothing(self):
+        client = self.start()
+        client.set("ShowMessage", 1)
+        kept_list = client.get("ReplaceListFile")
+        set_value = lambda name, value, **kw: client.props.Set(INTERFACE, name, value, **kw)
+        # (what is sent, the error expected or None when it is taken)
+        cases = [
+            ("32-bit number that fits", lambda: set_value("ShowMessage", dbus.Int32(0, variant_level=1)), None),
+            ("string for a number", lambda: set_value("ShowMessage", dbus.String("1", variant_level=1)), INVALID),
+            ("32-bit number past 16 bits",
+             lambda: set_value("ShowMessage", dbus.Int32(65537, variant_level=1)), INVALID),
+            ("variant in a variant", lambda: set_value("ShowMessage", dbus.Int16(1, variant_level=2)), INVALID),
+            ("Boolean for a number", lambda: set_value("ShowMessage", dbus.Boolean(True, variant_level=1)), INVALID),
+            ("number for a path", lambda: set_value("ReplaceListFile", dbus.Int16(5, variant_level=1)), INVALID),
+            ("Set without its value", lambda: client.props.Set(INTERFACE, "ShowMessage", signature="ss"), INVALID),
+            ("Get with a number", lambda: client.props.Get(INTERFACE, 3, signature="sn"), INVALID),
+            ("method with 32-bit numbers",
+             lambda: client.call.AddField(10, 20, 30, 40, signature="iiii"), None),
+            ("method with strings for numbers",
+             lambda: client.call.AddField("1", "2", "3", "4", signature="ssss"), INVALID),
+            ("method short of arguments", lambda: client.call.OcrFileRead(PHOTOTEST, signature="s"), INVALID),
+            ("object path for a path",
+             lambda: client.call.OcrFileRead(dbus.ObjectPath("/tmp"), 0, 0, signature="onn"), INVALID),
+        ]
+        for name, send, expected in cases:
+            with self.subTest(name):
+                try:
+                    send()
+                    error = None
+                except dbus.exceptions.DBusException as refusal:
+                    error = refusal.get_dbus_name()
+                self.assertEqual(error, expected)
+        # Only the value that was taken changed anything.
+        self.assertEqual(client.get("ShowMessage"), 0)
+        self.assertEqual(client.get("ReplaceListFile"), kept_list)
+        self.assertEqual(client.OcrFileRead(PHOTOTEST, 0, 0), 0)
         client.OcrExitApp()
         self.assert_ends_cleanly()
 
