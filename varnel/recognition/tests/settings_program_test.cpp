@@ -998,5 +998,44 @@ TEST_F(SettingsProgram, TheReplaceListFileIsChosenThroughItsDialog) {
     EXPECT_EQ(readProfile({{"FilePath", "ReplaceListFile"}}).at("FilePath/ReplaceListFile"), list);
 }
 
+// The recognition tab's "欧文言語(&W)..." opens "言語設定" with the stored
+// choice (English by default); an empty choice is refused with its message
+// and the dialog stays; German and French, OK on both, reach the profile as
+// bits 2 and 4.
+TEST_F(SettingsProgram, MixedEuropeanLanguagesAreChosenInTheirDialog) {
+    std::vector<std::string> refusals;
+    bool englishShown = false;
+    onSheet(Qt::Key_O, [&](QDialog& sheet) {
+        auto* tabs = sheet.findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        tabs->setCurrentIndex(tabIndex(*tabs, "認識"));
+        QAbstractButton* open = visibleButton(sheet, "欧文言語(&W)...");
+        ASSERT_NE(open, nullptr);
+        whenModalUp([&](QWidget& modal) {
+            auto* dialog = qobject_cast<QDialog*>(&modal);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("言語設定"));
+            QAbstractButton* english = visibleButton(*dialog, "英語(&B)");
+            ASSERT_NE(english, nullptr);
+            englishShown = english->isChecked();
+            QTest::mouseClick(english, Qt::LeftButton, {}, QPoint(4, 4));
+            showBoxes = false;
+            boxes.clear();
+            QTest::mouseClick(visibleButton(*dialog, "OK"), Qt::LeftButton);
+            refusals = boxes;
+            EXPECT_TRUE(dialog->isVisible()) << "an empty choice keeps the dialog open";
+            for (const char* language : {"ドイツ語(&G)", "フランス語(&F)"})
+                QTest::mouseClick(visibleButton(*dialog, language), Qt::LeftButton, {}, QPoint(4, 4));
+            QTest::mouseClick(visibleButton(*dialog, "OK"), Qt::LeftButton);
+        }, &sheet);
+        QTest::mouseClick(open, Qt::LeftButton);
+        QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(englishShown);
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_NE(refusals[0].find("混在認識時の欧文言語が選択されていません。"), std::string::npos) << refusals[0];
+    EXPECT_EQ(readProfile({{"認識条件", "欧文マルチ言語"}}).at("認識条件/欧文マルチ言語"), "6");
+}
+
 }  // namespace
 }  // namespace varnel
