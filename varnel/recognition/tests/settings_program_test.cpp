@@ -1018,6 +1018,7 @@ TEST_F(SettingsProgram, MixedEuropeanLanguagesAreChosenInTheirDialog) {
             QAbstractButton* english = visibleButton(*dialog, "英語(&B)");
             ASSERT_NE(english, nullptr);
             englishShown = english->isChecked();
+            keepPicture(*dialog, "mixed_languages_dialog");
             QTest::mouseClick(english, Qt::LeftButton, {}, QPoint(4, 4));
             showBoxes = false;
             boxes.clear();
@@ -1060,6 +1061,7 @@ TEST_F(SettingsProgram, TypefaceFontsAreChosenInTheirDialog) {
                 if (keep) {
                     pressAndAnswer(*dialog, "ゴシック体(&G)...",
                                    [&](bool& done) { answerFontDialog(*dialog, gothic, 0, done); });
+                    keepPicture(*dialog, "typeface_fonts_dialog");
                     QTest::mouseClick(visibleButton(*dialog, "OK"), Qt::LeftButton);
                 } else {
                     pressAndAnswer(*dialog, "明朝体(&M)...",
