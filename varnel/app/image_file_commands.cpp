@@ -40,6 +40,8 @@ struct PreparationPositions {
 constexpr PreparationPositions kScannedPositions{3, 5, 22};
 constexpr PreparationPositions kFilePositions{6, 8, 23};
 constexpr int kExtendedHandOverPosition = 28;
+// Bit of "ImageDCScanClipProc": enhance the colours of camera pages.
+constexpr int kCameraColourEnhancement = 0x01;
 
 bool isImageKind(int kind) { return kind == kInputBmp || kind == kInputTiff || kind == kInputJpeg || kind == kInputPng; }
 bool isTakenKind(int kind) { return isImageKind(kind) || kind == kInputPdf; }
@@ -64,6 +66,8 @@ document::PreparationSettings CMainFrame::PreparationSettingsFor(int sourceKind)
     s.straightening = options[static_cast<std::size_t>(at.straightening)];
     s.noiseRemoval = options[static_cast<std::size_t>(at.noise)];
     s.extendedHandOver = options[kExtendedHandOverPosition] == 1;
+    s.enhanceScannedColour = m_settings.intValue("Settings", "ScannerSCColor") == 1;
+    s.enhanceCameraColour = (m_settings.intValue("Settings", "ImageDCScanClipProc") & kCameraColourEnhancement) != 0;
     return s;
 }
 
@@ -91,7 +95,11 @@ int CMainFrame::OpenImageFiles() {
     CVnlOcrApp* app = GetVnlApp();
     if (app == nullptr || !roomForPages()) return 0;
     CFileOpenDlgEx dialog(kOpenCaption, PictureFolder(), m_nInputKind, false, !app->m_bAutomation, widget());
-    if (dialog.DoModal() != IDOK) {
+    dialog.m_bCameraProcessing = m_settings.intValue("Settings", "ImageZidaCame");
+    const int dialogResult = dialog.DoModal();
+    // The box is the "デジカメ補正処理" setting: it keeps its state whatever the answer.
+    m_settings.setIntValue("Settings", "ImageZidaCame", dialog.m_bCameraProcessing);
+    if (dialogResult != IDOK) {
         if (dialog.m_bFolderRequested) return OpenImageFolder();
         m_nOperationStatus = kStatusStopped;
         return 0;

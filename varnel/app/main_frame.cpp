@@ -663,6 +663,10 @@ ImageFileResult CMainFrame::AddImageFile(const char* path, int sourceKind) {
         ShowFormattedMessage(GetSafeHwnd(), MB_OK | MB_ICONERROR, kIdsPageOpenFailed, path);
         return ImageFileResult::Unreadable;
     }
+    // "デジカメ補正処理" (and the watch's camera option, which sets it while
+    // watching) prepares image files as camera photographs.
+    if (sourceKind == document::kSourceImageFile && m_settings.intValue("Settings", "ImageZidaCame") != 0)
+        sourceKind = document::kSourceCamera;
     std::optional<input::PageRefusal> refusal;
     const int pageId = m_recognition ? m_recognition->AddImageFile(path, &refusal, sourceKind) : 0;
     // A cancelled page choice adds nothing and stops the files that follow.

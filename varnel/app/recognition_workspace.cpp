@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/unbuilt_commands.h"             // for TellNotBuilt
 #include "app/vnl_ocr_app.h"                  // for GetVnlApp, CheckDiskSpace
 #include "base/command_ids.h"
 #include "base/folders.h"                    // for GetVersionAppDataFolder
@@ -20,6 +21,7 @@
 #include "document/text_page_store.h"
 #include "document/text_records.h"         // for MakeFileNameFromAreaText
 #include "document/picture_document.h"       // for COcrDwDoc
+#include "input/camera_page.h"                 // for CropPhotographedPage, IsCameraJpeg
 #include "input/image_file_pages.h"           // for kPageChoiceCancelled
 #include "msgbox.h"
 #include "output/rtf_drag.h"                 // for MakeRtfData
@@ -402,6 +404,7 @@ public:
 
     int firstPage = 0;  // the first page the file added
     std::optional<input::PageRefusal> refusal;  // why the first page left out was refused
+    bool colourNotBuiltTold = false;
 
     void showMessage(const std::string& text, document::MessageIcon icon) override {
         parts_.showMessage(text, icon);
@@ -456,9 +459,8 @@ public:
     bool askOverwrite(const std::string&) override { return false; }
     document::OverwriteAnswer askOverwriteNumbered(const std::string&) override { return document::kOverwriteCancel; }
 
-    // Image files are read as image files: the camera path (its resolution
-    // guess, distortion and colour correction) is taken by no open command.
-    bool isCameraJpeg(const std::string&) override { return false; }
+    // A JPEG with camera data gets the camera's resolution guess.
+    bool isCameraJpeg(const std::string& path) override { return input::IsCameraJpeg(path); }
     // Reading writes no PDF; the defaults stand.
     document::ImagePdfSettings imagePdfSettings() override { return {}; }
     // A file the image library cannot decode (a CMYK JPEG, for one) is
@@ -469,8 +471,18 @@ public:
     // Reading pages in shows none; a multilingual run hands each page to the
     // multilingual library as it reads it.
     void setMultilingualImage(CPICT_INFO*) override {}
-    int checkDistortion(CPICT_INFO*, CPICT_INFO*) override { return 0; }
-    void enhanceColour(CPICT_INFO*, CPICT_INFO*, int) override {}
+    // A camera page is cut at the paper's edge and straightened here; a
+    // photograph in which no page stands out is handed over as it is.
+    int checkDistortion(CPICT_INFO* picture, CPICT_INFO* corrected) override {
+        return input::CropPhotographedPage(*picture, corrected) ? document::kDistortionHereLow : 0;
+    }
+    // No colour enhancement library is built: the picture stays as it is,
+    // and the user is told once per file.
+    void enhanceColour(CPICT_INFO*, CPICT_INFO*, int) override {
+        if (colourNotBuiltTold || !parts_.shown()) return;
+        colourNotBuiltTold = true;
+        TellNotBuilt(parts_.window.mainWindow != nullptr ? parts_.window.mainWindow->GetSafeHwnd() : nullptr);
+    }
 
     // The main window shows the first new page once the file is read.
     void showImage(const document::PackedDib&, int, int, Fld*) override {}

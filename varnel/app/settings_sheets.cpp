@@ -237,6 +237,9 @@ bool CMainFrame::EditEnvironmentSettings() {
     font.m_nCandidateFontSize = s.intValue(kSettings, "候補文字ｻｲｽﾞ");
     font.m_strCandidateFont = s.textValue(kSettings, "候補文字ﾌｫﾝﾄ");
     font.m_bAsianMode = asian;
+    for (int typeface = 1; typeface <= kRecognisedTypefaces; ++typeface)
+        font.m_typefaceFonts[static_cast<std::size_t>(typeface - 1)] =
+            RecognisedTypefaceFontOf(s, typeface).value_or(TypefaceFont{});
     CPropTextColor classColors;
     classColors.m_colorIndex = s.charClassColors;
     classColors.m_pCustomColors = &s.customColors;
@@ -406,6 +409,8 @@ bool CMainFrame::EditEnvironmentSettings() {
     storeFont(s, kWesternFontKeys, font.m_westernFont);
     s.setIntValue(kSettings, "候補文字ｻｲｽﾞ", font.m_nCandidateFontSize);
     s.setTextValue(kSettings, "候補文字ﾌｫﾝﾄ", font.m_strCandidateFont);
+    for (int typeface = 1; typeface <= kRecognisedTypefaces; ++typeface)
+        SetRecognisedTypefaceFont(s, typeface, font.m_typefaceFonts[static_cast<std::size_t>(typeface - 1)]);
     s.charClassColors = classColors.m_colorIndex;
     s.pdfOutputDpi = static_cast<short>(readPdf.m_nReadDpi);
     s.halfWidthKinds = halfWidth.m_bHalfWidthFlags;

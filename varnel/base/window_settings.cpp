@@ -75,20 +75,35 @@ void StoreCorrectionGrid(SettingsProfile& settings, int kind, int value) {
     if (const char* key = correctionGridKey(kind)) settings.setIntValue(kSettings, key, value);
 }
 
+namespace {
+struct TypefaceKeys {
+    const char* face;
+    const char* bold;
+    const char* italic;
+};
+constexpr TypefaceKeys kTypefaces[] = {{"明朝体ﾌｫﾝﾄ", "明朝体Bold", "明朝体Italic"},
+                                       {"ゴシック体ﾌｫﾝﾄ", "ゴシック体Bold", "ゴシック体Italic"},
+                                       {"丸ゴシック体ﾌｫﾝﾄ", "丸ゴシック体Bold", "丸ゴシックItalic"},
+                                       {"教科書体ﾌｫﾝﾄ", "教科書体Bold", "教科書体Italic"}};
+const TypefaceKeys* typefaceKeys(int typeface) {
+    if (typeface < 1 || typeface > static_cast<int>(std::size(kTypefaces))) return nullptr;
+    return &kTypefaces[typeface - 1];
+}
+}  // namespace
+
 std::optional<TypefaceFont> RecognisedTypefaceFontOf(const SettingsProfile& settings, int typeface) {
-    struct Keys {
-        const char* face;
-        const char* bold;
-        const char* italic;
-    };
-    static constexpr Keys kTypefaces[] = {{"明朝体ﾌｫﾝﾄ", "明朝体Bold", "明朝体Italic"},
-                                          {"ゴシック体ﾌｫﾝﾄ", "ゴシック体Bold", "ゴシック体Italic"},
-                                          {"丸ゴシック体ﾌｫﾝﾄ", "丸ゴシック体Bold", "丸ゴシックItalic"},
-                                          {"教科書体ﾌｫﾝﾄ", "教科書体Bold", "教科書体Italic"}};
-    if (typeface < 1 || typeface > static_cast<int>(std::size(kTypefaces))) return std::nullopt;
-    const Keys& keys = kTypefaces[typeface - 1];
-    return TypefaceFont{settings.textValue(kSettings, keys.face), settings.intValue(kSettings, keys.bold),
-                        settings.intValue(kSettings, keys.italic)};
+    const TypefaceKeys* keys = typefaceKeys(typeface);
+    if (keys == nullptr) return std::nullopt;
+    return TypefaceFont{settings.textValue(kSettings, keys->face), settings.intValue(kSettings, keys->bold),
+                        settings.intValue(kSettings, keys->italic)};
+}
+
+void SetRecognisedTypefaceFont(SettingsProfile& settings, int typeface, const TypefaceFont& font) {
+    const TypefaceKeys* keys = typefaceKeys(typeface);
+    if (keys == nullptr) return;
+    settings.setTextValue(kSettings, keys->face, font.face);
+    settings.setIntValue(kSettings, keys->bold, font.weight);
+    settings.setIntValue(kSettings, keys->italic, font.italic);
 }
 
 int TransferFileKindsOf(const SettingsProfile& settings, int target) {

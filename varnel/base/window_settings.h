@@ -54,6 +54,8 @@ struct TypefaceFont {
 // Typeface 1 Mincho, 2 Gothic, 3 round Gothic, 4 textbook; nullopt for
 // another typeface.
 std::optional<TypefaceFont> RecognisedTypefaceFontOf(const SettingsProfile& settings, int typeface);
+void SetRecognisedTypefaceFont(SettingsProfile& settings, int typeface, const TypefaceFont& font);
+inline constexpr int kRecognisedTypefaces = 4;
 
 // The file kinds sent to a transfer target: 0 Evernote, 1 SugarSync,
 // 2 Dropbox, 3 smartphone, 4 SkyDrive; 1 for another target.

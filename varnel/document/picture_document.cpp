@@ -27,8 +27,6 @@ constexpr int kBlurCorrection = 2;
 // Distortion codes: 1 the layout engine corrects, 2 corrected (or none found) here.
 constexpr int kDistortionByEngine = 1;
 constexpr int kDistortionHandled = 2;
-constexpr int kDistortionEngineLow = 100, kDistortionEngineHigh = 199;
-constexpr int kDistortionHereLow = 200, kDistortionHereHigh = 299;
 // Colour enhancement modes of camera and scanned pages.
 constexpr int kEnhanceCamera = 1;
 constexpr int kEnhanceScanner = 4;

@@ -28,6 +28,10 @@ struct PreparationSettings {
     bool enhanceCameraColour = false;   // bit 0 of "ImageDCScanClipProc"
 };
 
+// Answers of PictureHost::checkDistortion.
+inline constexpr int kDistortionEngineLow = 100, kDistortionEngineHigh = 199;
+inline constexpr int kDistortionHereLow = 200, kDistortionHereHigh = 299;
+
 // Operations of PictureHost::transformPageImage: turns by 270, 90 and 180
 // degrees, and the two ways of straightening.
 enum PageTransform : int {
@@ -119,8 +123,9 @@ public:
     virtual void setMultilingualImage(CPICT_INFO* layoutPage) = 0;
 
     // Outside correction libraries and layout services of the preparation.
-    // The distortion check answers 100..199 (distorted, corrected by the
-    // layout engine) or 200..299 (corrected here into corrected).
+    // The distortion check answers kDistortionEngineLow..High (distorted,
+    // corrected by the layout engine) or kDistortionHereLow..High
+    // (corrected here into corrected); anything else leaves the picture.
     virtual int checkDistortion(CPICT_INFO* picture, CPICT_INFO* corrected) = 0;
     virtual void enhanceColour(CPICT_INFO* picture, CPICT_INFO* enhanced, int mode) = 0;
     virtual int pageOrientation(CPICT_INFO* picture) = 0;  // 0, 90, 180 or 270

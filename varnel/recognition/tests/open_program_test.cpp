@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QImage>
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -532,6 +534,82 @@ TEST_F(OpeningPages, AFolderOfOpenImagesAsksOnceWithIgnoreAllAndCancel) {
         EXPECT_EQ(messages, row.questions == 1 ? 0 : 1);
         EXPECT_TRUE(boxes.empty()) << boxes.front();
     }
+}
+
+// A photograph of a page lying on a desk (rendered at an angle, unevenly
+// lit; camera_photo.corners.tsv holds the page's true corners) opened with
+// the open dialog's "デジカメ画像処理を行う" ticked: the page is cut at the
+// paper's edge and straightened, so the new page has the page's own size
+// (within 1 % of the true corners' sides) and paper, not desk, at its
+// corners. The box keeps its state for the next opening; unticked, the
+// same photograph comes in whole.
+TEST_F(OpeningPages, ACameraPhotographIsCutAtThePaperAndStraightenedWhenAsked) {
+    const std::string folder = testing::freshFolder("camera-photo");
+    const std::string photo = folder + "/photo.png", again = folder + "/photo-again.png";
+    std::filesystem::copy_file(fixture("camera_photo.png"), photo);
+    std::filesystem::copy_file(fixture("camera_photo.png"), again);
+    std::ifstream cornerRows(fixture("camera_photo.corners.tsv"));
+    std::string header, label;
+    std::getline(cornerRows, header);
+    double x[4], y[4];
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(cornerRows >> label >> x[i] >> y[i]);
+    const auto side = [&](int a, int b) { return std::hypot(x[a] - x[b], y[a] - y[b]); };
+    const double pageWidth = std::max(side(0, 1), side(3, 2)), pageHeight = std::max(side(0, 3), side(1, 2));
+    const QImage whole(QString::fromStdString(photo));
+    ASSERT_FALSE(whole.isNull());
+
+    start({});
+    struct Row {
+        const char* path;
+        bool boxBefore, boxAfter;
+        double width, height;
+    };
+    const Row rows[] = {{photo.c_str(), false, true, pageWidth, pageHeight},
+                        {again.c_str(), true, false, double(whole.width()), double(whole.height())}};
+    for (int number = 1; number <= 2; ++number) {
+        const Row& row = rows[number - 1];
+        SCOPED_TRACE(row.path);
+        openByMenu(row.path, [&](QFileDialog& dialog) {
+            auto* camera = dialog.findChild<QCheckBox*>(QStringLiteral("1841"));
+            ASSERT_NE(camera, nullptr);
+            EXPECT_TRUE(camera->isEnabled());
+            EXPECT_EQ(camera->isChecked(), row.boxBefore);
+            QTest::mouseClick(camera, Qt::LeftButton, {}, QPoint(4, camera->height() / 2));
+            EXPECT_EQ(camera->isChecked(), row.boxAfter);
+        });
+        ASSERT_EQ(workspace->pages().entryCount(), number);
+        document::PageEntry entry{};
+        ASSERT_TRUE(workspace->pages().CopyPageEntry(pageId(number), entry));
+        std::printf("%s: page %d x %d, expected %.0f x %.0f\n", row.path, entry.width, entry.height, row.width,
+                    row.height);
+        if (!row.boxAfter) {
+            // The whole photograph, desk and all (the file's own
+            // straightening may widen it a little).
+            EXPECT_GE(entry.width, row.width);
+            EXPECT_GE(entry.height, row.height);
+            continue;
+        }
+        EXPECT_NEAR(entry.width, row.width, 0.01 * row.width);
+        EXPECT_NEAR(entry.height, row.height, 0.01 * row.height);
+        // Each corner of the straightened page the picture window shows is
+        // paper (the desk is dark).
+        picture::COcrDwView* view = pictureView(*frame);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->pageDib().width() == entry.width; }, kWindowWaitMs));
+        const QImage page = picture::imageOfDib(view->pageDib());
+        ASSERT_FALSE(page.isNull());
+        constexpr int kPatch = 8;            // pixels each way from a corner
+        constexpr int kLightestDesk = 120;   // the rendered desk is about 70, the paper above 200
+        for (const QPoint corner : {QPoint(0, 0), QPoint(page.width() - kPatch, 0),
+                                    QPoint(page.width() - kPatch, page.height() - kPatch),
+                                    QPoint(0, page.height() - kPatch)}) {
+            int sum = 0;
+            for (int dy = 0; dy < kPatch; ++dy)
+                for (int dx = 0; dx < kPatch; ++dx) sum += qGray(page.pixel(corner.x() + dx, corner.y() + dy));
+            EXPECT_GT(sum / (kPatch * kPatch), kLightestDesk) << corner.x() << "," << corner.y();
+        }
+    }
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
 }  // namespace

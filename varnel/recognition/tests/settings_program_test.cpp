@@ -998,5 +998,94 @@ TEST_F(SettingsProgram, TheReplaceListFileIsChosenThroughItsDialog) {
     EXPECT_EQ(readProfile({{"FilePath", "ReplaceListFile"}}).at("FilePath/ReplaceListFile"), list);
 }
 
+// The recognition tab's "欧文言語(&W)..." opens "言語設定" with the stored
+// choice (English by default); an empty choice is refused with its message
+// and the dialog stays; German and French, OK on both, reach the profile as
+// bits 2 and 4.
+TEST_F(SettingsProgram, MixedEuropeanLanguagesAreChosenInTheirDialog) {
+    std::vector<std::string> refusals;
+    bool englishShown = false;
+    onSheet(Qt::Key_O, [&](QDialog& sheet) {
+        auto* tabs = sheet.findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        tabs->setCurrentIndex(tabIndex(*tabs, "認識"));
+        QAbstractButton* open = visibleButton(sheet, "欧文言語(&W)...");
+        ASSERT_NE(open, nullptr);
+        whenModalUp([&](QWidget& modal) {
+            auto* dialog = qobject_cast<QDialog*>(&modal);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("言語設定"));
+            QAbstractButton* english = visibleButton(*dialog, "英語(&B)");
+            ASSERT_NE(english, nullptr);
+            englishShown = english->isChecked();
+            keepPicture(*dialog, "mixed_languages_dialog");
+            QTest::mouseClick(english, Qt::LeftButton, {}, QPoint(4, 4));
+            showBoxes = false;
+            boxes.clear();
+            QTest::mouseClick(visibleButton(*dialog, "OK"), Qt::LeftButton);
+            refusals = boxes;
+            EXPECT_TRUE(dialog->isVisible()) << "an empty choice keeps the dialog open";
+            for (const char* language : {"ドイツ語(&G)", "フランス語(&F)"})
+                QTest::mouseClick(visibleButton(*dialog, language), Qt::LeftButton, {}, QPoint(4, 4));
+            QTest::mouseClick(visibleButton(*dialog, "OK"), Qt::LeftButton);
+        }, &sheet);
+        QTest::mouseClick(open, Qt::LeftButton);
+        QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(englishShown);
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_NE(refusals[0].find("混在認識時の欧文言語が選択されていません。"), std::string::npos) << refusals[0];
+    EXPECT_EQ(readProfile({{"認識条件", "欧文マルチ言語"}}).at("認識条件/欧文マルチ言語"), "6");
+}
+
+// The font page's "認識字体のフォント設定(&R)..." opens the typeface fonts
+// dialog with the stored fonts in its samples; a Gothic face chosen there
+// and OK on both dialogs reach the profile, while the other typefaces keep
+// theirs; cancelling the dialog after choosing a Mincho face writes nothing.
+TEST_F(SettingsProgram, TypefaceFontsAreChosenInTheirDialog) {
+    const std::string gothic = installedFamily({"DejaVu Sans", "Liberation Sans"});
+    const std::string mincho = installedFamily({"DejaVu Serif", "Liberation Serif"}, {gothic});
+    const auto before = readProfile({{"Settings", "明朝体ﾌｫﾝﾄ"}, {"Settings", "教科書体ﾌｫﾝﾄ"}});
+    std::string minchoSampleTip;
+    onSheet(Qt::Key_E, [&](QDialog& sheet) {
+        choosePage(sheet, "表示", "フォント");
+        for (const bool keep : {false, true}) {
+            QAbstractButton* open = visibleButton(sheet, "認識字体のフォント設定(&R)...");
+            ASSERT_NE(open, nullptr);
+            whenModalUp([&](QWidget& modal) {
+                auto* dialog = qobject_cast<QDialog*>(&modal);
+                ASSERT_NE(dialog, nullptr);
+                EXPECT_EQ(dialog->windowTitle(), QStringLiteral("認識字体のフォント設定"));
+                for (QLabel* label : dialog->findChildren<QLabel*>())
+                    if (label->text() == QStringLiteral("これは明朝体フォントです")) minchoSampleTip = label->toolTip().toStdString();
+                if (keep) {
+                    pressAndAnswer(*dialog, "ゴシック体(&G)...",
+                                   [&](bool& done) { answerFontDialog(*dialog, gothic, 0, done); });
+                    keepPicture(*dialog, "typeface_fonts_dialog");
+                    QTest::mouseClick(visibleButton(*dialog, "OK"), Qt::LeftButton);
+                } else {
+                    pressAndAnswer(*dialog, "明朝体(&M)...",
+                                   [&](bool& done) { answerFontDialog(*dialog, mincho, 0, done); });
+                    QTest::mouseClick(visibleButton(*dialog, "キャンセル"), Qt::LeftButton);
+                }
+            }, &sheet);
+            QTest::mouseClick(open, Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == &sheet; }, 60000));
+        }
+        QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
+    });
+    // Faces never written are the defaults.
+    const auto stored = [&](const char* key) {
+        const std::string value = before.at(std::string("Settings/") + key);
+        return value == "<missing>" ? std::string("ＭＳ 明朝") : value;
+    };
+    EXPECT_EQ(minchoSampleTip, stored("明朝体ﾌｫﾝﾄ")) << "the sample shows the stored face";
+    const auto after =
+        readProfile({{"Settings", "明朝体ﾌｫﾝﾄ"}, {"Settings", "ゴシック体ﾌｫﾝﾄ"}, {"Settings", "教科書体ﾌｫﾝﾄ"}});
+    EXPECT_EQ(after.at("Settings/ゴシック体ﾌｫﾝﾄ"), gothic);
+    EXPECT_EQ(after.at("Settings/明朝体ﾌｫﾝﾄ"), stored("明朝体ﾌｫﾝﾄ"));
+    EXPECT_EQ(after.at("Settings/教科書体ﾌｫﾝﾄ"), stored("教科書体ﾌｫﾝﾄ"));
+}
+
 }  // namespace
 }  // namespace varnel

@@ -20,6 +20,7 @@
 
 #include "bezzolt.h"                 // for perspectiveDistortionCorrection, BarrelDistortionCorrection
 #include "document/dib_pict.h"       // for ConvertDibToPict, CreateDibFromPict, ScopedPict
+#include "input/camera_page.h"       // for kPageCropInset
 #include "quorvane.h"                // for searchTransformCoordinatesSmart, perspectiveDistortionCorrectionAndCrop
 #include "ui/picture/page_image.h"   // for imageOfDib
 #include "ui/picture/wait_cursor.h"
@@ -45,9 +46,6 @@ const QColor kHandleOutline(64, 64, 223);
 constexpr int kHandleHalf = 2;  // a handle spans 2 pixels before its point and 3 after
 // A corner is within reach inside this squared distance times 1 / scale.
 constexpr double kReachSquared = 100.0;
-// The crop of the perspective library stays this many pixels inside the
-// quadrilateral, so that no rim of the desk shows.
-constexpr int kCropInset = 5;
 constexpr int kStrengthLimit = 10;
 
 }  // namespace
@@ -308,7 +306,7 @@ bool CImageCorRect::Correct() {
         x[i] = m_corners[i].x();
         y[i] = m_corners[i].y();
     }
-    const int result = clip() ? perspectiveDistortionCorrectionAndCrop(&source, &target, x, y, kCropInset, 0)
+    const int result = clip() ? perspectiveDistortionCorrectionAndCrop(&source, &target, x, y, input::kPageCropInset, 0)
                               : perspectiveDistortionCorrection(&source, &target, x, y);
     if (result != 1) return false;
     document::PackedDib dib = document::CreateDibFromPict(&target);

@@ -105,6 +105,7 @@ enum TextFontControl : UINT {
     kIdcJapanesePreview = 1535,
     kIdcWesternPreview = 1536,
     kIdcApplyToAllPages = 1627,
+    kIdcTypefaceFonts = 1890,
 };
 
 const DialogItemTemplate kTextFontItems[] = {
@@ -118,10 +119,47 @@ const DialogItemTemplate kTextFontItems[] = {
     {WC_BUTTON, kIdcBackColor, "背景の色設定(&B)...", kPush, 128, 87, 115, 14},
     {WC_BUTTON, kIdcApplyToAllPages, "表示フォントの変更を全てのページに反映する(&C)", kCheck, 7, 109, 251, 10},
     {WC_BUTTON, kIdcCandidateFont, "候補文字フォント設定(&K)...", kPush, 7, 127, 115, 14},
+    {WC_BUTTON, kIdcTypefaceFonts, "認識字体のフォント設定(&R)...", kPush, 128, 127, 130, 14},
     {WC_STATIC, kLabel, "認識テキスト上右クリックで表示されるポップアップメニューのフォントを設定します。",
      kChild | SS_LEFT, 7, 145, 251, 18},
 };
 const DialogTemplate kTextFont = {kPageStyle, "表示::フォント", kPageFont, 9, 0, 0, 265, 170, kTextFontItems};
+
+// ---- 認識字体のフォント設定 ------------------------------------------------------
+
+enum TypefaceControl : UINT {
+    kIdcMinchoFont = 1890,
+    kIdcGothicFont = 1891,
+    kIdcRoundGothicFont = 1892,
+    kIdcMinchoSample = 1893,
+    kIdcGothicSample = 1894,
+    kIdcRoundGothicSample = 1895,
+    kIdcTextbookFont = 1239,
+    kIdcTextbookSample = 33108,
+};
+constexpr UINT kTypefaceSamples[kRecognisedTypefaces] = {kIdcMinchoSample, kIdcGothicSample, kIdcRoundGothicSample,
+                                                         kIdcTextbookSample};
+constexpr const char* kTypefaceSampleTexts[kRecognisedTypefaces] = {
+    "これは明朝体フォントです", "これはゴシック体フォントです", "これは丸ゴシック体フォントです", "これは教科書体フォントです"};
+// The samples are drawn at this height.
+constexpr int kTypefaceSamplePixels = 14;
+// Recognised typefaces are Japanese faces.
+constexpr int kShiftJisCharset = 128;
+
+const DialogItemTemplate kRcgFontItems[] = {
+    {WC_BUTTON, kIdcMinchoFont, "明朝体(&M)...", kPush, 7, 9, 80, 14},
+    {WC_STATIC, kIdcMinchoSample, "", kPreview, 92, 5, 160, 22},
+    {WC_BUTTON, kIdcGothicFont, "ゴシック体(&G)...", kPush, 7, 35, 80, 14},
+    {WC_STATIC, kIdcGothicSample, "", kPreview, 92, 31, 160, 22},
+    {WC_BUTTON, kIdcRoundGothicFont, "丸ゴシック体(&R)...", kPush, 7, 61, 80, 14},
+    {WC_STATIC, kIdcRoundGothicSample, "", kPreview, 92, 57, 160, 22},
+    {WC_BUTTON, kIdcTextbookFont, "教科書体(&T)...", kPush, 7, 87, 80, 14},
+    {WC_STATIC, kIdcTextbookSample, "", kPreview, 92, 83, 160, 22},
+    {WC_BUTTON, IDOK, "OK", kPush | BS_DEFPUSHBUTTON, 147, 112, 50, 14},
+    {WC_BUTTON, IDCANCEL, "キャンセル", kPush, 202, 112, 50, 14},
+};
+const DialogTemplate kRcgFontSetTemplate = {WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_SYSMENU, "認識字体のフォント設定",
+                                            kPageFont, 9, 0, 0, 259, 133, kRcgFontItems};
 
 // The layout display's fonts are shown and chosen at a fixed height.
 constexpr int kLayoutPreviewPixels = 19;
@@ -142,6 +180,39 @@ QFont qFontOf(const TextFontSetting& font, int pixels) {
 }
 
 int pixelsOfPoints(int points) { return std::max(1, points * kScreenDpi / kPointsPerInch); }
+
+// A sample text in the font, in the text colour on the background colour.
+void showSample(CWnd& dialog, int id, const QFont& font, unsigned text, unsigned back, const char* sample,
+                const std::string& tip) {
+    CWnd* item = dialog.GetDlgItem(id);
+    auto* label = item != nullptr ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+    if (label == nullptr) return;
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, QColorOfColorRef(back));
+    palette.setColor(QPalette::WindowText, QColorOfColorRef(text));
+    label->setPalette(palette);
+    label->setAutoFillBackground(true);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(false);
+    label->setText(QString::fromUtf8(sample));
+    label->setToolTip(QString::fromStdString(tip));
+}
+
+// The font dialog started from font; on OK its face, weight and style are
+// taken, and the size into pointSize when one is given.
+bool chooseFontIn(QWidget* parent, TextFontSetting& font, int* pointSize) {
+    QFont start = qFontOf(font, kLayoutPreviewPixels);
+    if (pointSize != nullptr) start.setPointSize(std::max(1, *pointSize));
+    bool accepted = false;
+    const QFont chosen = QFontDialog::getFont(&accepted, start, parent, QString(), QFontDialog::ScalableFonts);
+    if (!accepted) return false;
+    font.face = chosen.family().toStdString();
+    font.weight = chosen.bold() ? kBoldWeight : kNormalWeight;
+    font.italic = chosen.italic();
+    if (pointSize != nullptr && chosen.pointSizeF() > 0) *pointSize = CPrpTextFont::StoredPointSize(chosen.pointSizeF());
+    return true;
+}
 
 // ---- 表示::文字種別表示色 ----------------------------------------------------
 
@@ -295,6 +366,7 @@ BEGIN_MESSAGE_MAP(CPrpTextFont, CPropertyPage)
     ON_BN_CLICKED(kIdcTextColor, OnTextColor)
     ON_BN_CLICKED(kIdcBackColor, OnBackColor)
     ON_BN_CLICKED(kIdcCandidateFont, OnCandidateFont)
+    ON_BN_CLICKED(kIdcTypefaceFonts, OnTypefaceFonts)
 END_MESSAGE_MAP()
 
 CPrpTextFont::CPrpTextFont()
@@ -316,17 +388,7 @@ BOOL CPrpTextFont::OnInitDialog() {
 // A font dialog started from the font; on OK the face, weight and style are
 // taken, and the size into pointSize when one is given.
 bool CPrpTextFont::chooseFont(TextFontSetting& font, int* pointSize, FontChoice kind) {
-    QFont start = qFontOf(font, kLayoutPreviewPixels);
-    if (kind == FontChoice::Sized && pointSize != nullptr) start.setPointSize(std::max(1, *pointSize));
-    bool accepted = false;
-    const QFont chosen = QFontDialog::getFont(&accepted, start, widget(), QString(), QFontDialog::ScalableFonts);
-    if (!accepted) return false;
-    font.face = chosen.family().toStdString();
-    font.weight = chosen.bold() ? kBoldWeight : kNormalWeight;
-    font.italic = chosen.italic();
-    if (kind == FontChoice::Sized && pointSize != nullptr && chosen.pointSizeF() > 0)
-        *pointSize = StoredPointSize(chosen.pointSizeF());
-    return true;
+    return chooseFontIn(widget(), font, kind == FontChoice::Sized ? pointSize : nullptr);
 }
 
 bool CPrpTextFont::chooseColor(unsigned& colour) {
@@ -383,20 +445,58 @@ void CPrpTextFont::drawPreviews() {
         {kIdcJapanesePreview, m_japaneseFont, kLayoutPreviewPixels, kJapaneseSample},
         {kIdcWesternPreview, m_westernFont, kLayoutPreviewPixels, kWesternSample},
     };
-    for (const Preview& p : previews) {
-        CWnd* item = GetDlgItem(p.id);
-        auto* label = item != nullptr ? qobject_cast<QLabel*>(item->widget()) : nullptr;
-        if (label == nullptr) continue;
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::Window, QColorOfColorRef(m_crBack));
-        palette.setColor(QPalette::WindowText, QColorOfColorRef(m_crText));
-        label->setPalette(palette);
-        label->setAutoFillBackground(true);
-        label->setFont(qFontOf(p.font, p.pixels));
-        label->setAlignment(Qt::AlignCenter);
-        label->setWordWrap(false);
-        label->setText(QString::fromUtf8(p.sample));
-        label->setToolTip(QString::fromStdString(p.font.face));
+    for (const Preview& p : previews)
+        showSample(*this, p.id, qFontOf(p.font, p.pixels), m_crText, m_crBack, p.sample, p.font.face);
+}
+
+void CPrpTextFont::OnTypefaceFonts() {
+    CRcgFontSet dialog(this);
+    dialog.m_crText = m_crText;
+    dialog.m_crBack = m_crBack;
+    dialog.m_fonts = m_typefaceFonts;
+    dialog.m_bChanged = 0;
+    if (dialog.DoModal() != IDOK) return;
+    m_typefaceFonts = dialog.m_fonts;
+    m_bChanged |= dialog.m_bChanged;
+}
+
+// ---- CRcgFontSet -------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CRcgFontSet, CDialog)
+    ON_BN_CLICKED(kIdcMinchoFont, OnMincho)
+    ON_BN_CLICKED(kIdcGothicFont, OnGothic)
+    ON_BN_CLICKED(kIdcRoundGothicFont, OnRoundGothic)
+    ON_BN_CLICKED(kIdcTextbookFont, OnTextbook)
+END_MESSAGE_MAP()
+
+CRcgFontSet::CRcgFontSet(CWnd* parent) : CDialog(kRcgFontSetTemplate, parent) {}
+
+BOOL CRcgFontSet::OnInitDialog() {
+    CDialog::OnInitDialog();
+    drawSamples();
+    return TRUE;
+}
+
+void CRcgFontSet::OnMincho() { choose(0); }
+void CRcgFontSet::OnGothic() { choose(1); }
+void CRcgFontSet::OnRoundGothic() { choose(2); }
+void CRcgFontSet::OnTextbook() { choose(3); }
+
+void CRcgFontSet::choose(int index) {
+    TypefaceFont& typeface = m_fonts[static_cast<std::size_t>(index)];
+    TextFontSetting font{typeface.face, 0, kShiftJisCharset, typeface.weight, typeface.italic != 0};
+    if (!chooseFontIn(widget(), font, nullptr)) return;
+    typeface = {font.face, font.weight, font.italic ? 1 : 0};
+    m_bChanged = 1;
+    drawSamples();
+}
+
+void CRcgFontSet::drawSamples() {
+    for (int i = 0; i < kRecognisedTypefaces; ++i) {
+        const TypefaceFont& typeface = m_fonts[static_cast<std::size_t>(i)];
+        const TextFontSetting font{typeface.face, 0, kShiftJisCharset, typeface.weight, typeface.italic != 0};
+        showSample(*this, kTypefaceSamples[i], qFontOf(font, kTypefaceSamplePixels), m_crText, m_crBack,
+                   kTypefaceSampleTexts[i], typeface.face);
     }
 }
 

@@ -100,6 +100,11 @@ public:
     afx_msg void OnTextColor();
     afx_msg void OnBackColor();
     afx_msg void OnCandidateFont();
+    afx_msg void OnTypefaceFonts();
+
+    // The display fonts of the four recognised typefaces (Mincho, Gothic,
+    // round Gothic, textbook), set in "認識字体のフォント設定".
+    std::array<TypefaceFont, kRecognisedTypefaces> m_typefaceFonts{};
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -112,6 +117,30 @@ private:
     bool chooseColor(unsigned& colour);
     void fontAccepted(bool display);
     void drawPreviews();
+};
+
+// "認識字体のフォント設定": a display font for each recognised typeface,
+// shown in a sample in the text colours.
+class CRcgFontSet : public CDialog {
+public:
+    explicit CRcgFontSet(CWnd* parent = nullptr);
+    unsigned m_crText = 0x000000;
+    unsigned m_crBack = 0xffffff;
+    std::array<TypefaceFont, kRecognisedTypefaces> m_fonts{};
+    int m_bChanged = 0;  // a font was chosen
+
+    afx_msg void OnMincho();
+    afx_msg void OnGothic();
+    afx_msg void OnRoundGothic();
+    afx_msg void OnTextbook();
+
+protected:
+    BOOL OnInitDialog() override;
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void choose(int index);
+    void drawSamples();
 };
 
 // "表示::文字種別表示色".

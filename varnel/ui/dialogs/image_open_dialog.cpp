@@ -151,10 +151,9 @@ public:
         savePreview_->setEnabled(false);
         camera_ = new QCheckBox(QString::fromUtf8(kCameraText), part);
         camera_->setObjectName(QStringLiteral("1841"));
-        // Camera image processing (distortion and colour correction of
-        // photographed pages) is not in this program: the switch stays off.
-        owner_.m_bCameraProcessing = 0;
-        camera_->setEnabled(false);
+        // Image files are prepared as camera photographs while it is on;
+        // DoModal shows the caller's state.
+        connect(camera_, &QCheckBox::toggled, this, [this](bool on) { owner_.m_bCameraProcessing = on ? 1 : 0; });
         auto* folder = new QPushButton(QString::fromUtf8(kFolderText), part);
         folder->setObjectName(QStringLiteral("1630"));
         folder->setEnabled(folderButton);
@@ -263,7 +262,11 @@ private:
     QCheckBox* showPreview_ = nullptr;
     QCheckBox* savePreview_ = nullptr;
     QCheckBox* camera_ = nullptr;
+
     QString current_;
+
+public:
+    void showCameraProcessing(bool on) { camera_->setChecked(on); }
 };
 
 CFileOpenDlgEx::CFileOpenDlgEx(const std::string& caption, const std::string& folder, int inputKind,
@@ -279,6 +282,7 @@ int CFileOpenDlgEx::DoModal() {
     m_bFolderRequested = 0;
     m_bMultiSelection = 0;
     d_->paths.clear();
+    d_->showCameraProcessing(m_bCameraProcessing != 0);
     return d_->exec() == QDialog::Accepted && !d_->paths.empty() ? IDOK : IDCANCEL;
 }
 

@@ -57,6 +57,33 @@ const DialogItemTemplate kRubyItems[] = {
 const DialogTemplate kRubyStrings = {WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_SYSMENU, "ルビ認識挿入文字列設定",
                                      kPageFont, 9, 0, 0, 222, 117, kRubyItems};
 
+// ---- 言語設定 --------------------------------------------------------------------
+
+// The first of the eleven boxes; bit i of the set belongs to box 3040 + i.
+constexpr UINT kIdcFirstMixedLanguage = 3040;
+constexpr int kMixedLanguageCount = 11;
+constexpr char kNoMixedLanguage[] =
+    "混在認識時の欧文言語が選択されていません。\n１つまたは複数の言語を選択してください。";
+
+const DialogItemTemplate kMixedLangItems[] = {
+    {WC_STATIC, kLabel, "混在認識時の欧文言語", kChild | SS_LEFT, 7, 7, 150, 8},
+    {WC_BUTTON, kIdcFirstMixedLanguage, "英語(&B)", kCheck | WS_GROUP, 14, 19, 80, 10},
+    {WC_BUTTON, kIdcFirstMixedLanguage + 1, "ドイツ語(&G)", kCheck, 14, 31, 80, 10},
+    {WC_BUTTON, kIdcFirstMixedLanguage + 2, "フランス語(&F)", kCheck, 14, 43, 80, 10},
+    {WC_BUTTON, kIdcFirstMixedLanguage + 3, "イタリア語(&Y)", kCheck, 14, 55, 80, 10},
+    {WC_BUTTON, kIdcFirstMixedLanguage + 4, "オランダ語(&U)", kCheck, 14, 67, 80, 10},
+    {WC_BUTTON, kIdcFirstMixedLanguage + 5, "スペイン語(&S)", kCheck, 14, 79, 80, 10},
+    {WC_BUTTON, kIdcFirstMixedLanguage + 6, "ポルトガル語(&P)", kCheck, 100, 19, 90, 10},
+    {WC_BUTTON, kIdcFirstMixedLanguage + 7, "デンマーク語(&M)", kCheck, 100, 31, 90, 10},
+    {WC_BUTTON, kIdcFirstMixedLanguage + 8, "スウェーデン語(&W)", kCheck, 100, 43, 90, 10},
+    {WC_BUTTON, kIdcFirstMixedLanguage + 9, "ノルウェー語(&J)", kCheck, 100, 55, 90, 10},
+    {WC_BUTTON, kIdcFirstMixedLanguage + 10, "フィンランド語(&N)", kCheck, 100, 67, 90, 10},
+    {WC_BUTTON, IDOK, "OK", kPush | BS_DEFPUSHBUTTON, 85, 98, 50, 14},
+    {WC_BUTTON, IDCANCEL, "キャンセル", kPush, 140, 98, 50, 14},
+};
+const DialogTemplate kMixedLangTemplate = {WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_SYSMENU, "言語設定", kPageFont,
+                                           9, 0, 0, 197, 119, kMixedLangItems};
+
 // ---- 置換リストファイルの選択 ----------------------------------------------------
 
 enum ListFileControl : UINT { kIdcListFileChoose = 1015, kIdcListFilePath = 1510 };
@@ -92,6 +119,7 @@ enum RecgControl : UINT {
     kIdcLowQuality = 1874,
     kIdcSlant = 1944,
     kIdcCamera = 1945,
+    kIdcMixedLanguages = 1961,
 };
 
 const DialogItemTemplate kRecgItems[] = {
@@ -104,6 +132,7 @@ const DialogItemTemplate kRecgItems[] = {
     {WC_STATIC, kLabel, "ルビ認識文字種(&K):", kChild | SS_LEFT, 7, 53, 90, 8},
     {WC_COMBOBOX, kIdcRubyKind, "", kCombo, 100, 51, 70, 60},
     {WC_BUTTON, kIdcRubyStrings, "設定(&I)...", kPush, 175, 50, 60, 14},
+    {WC_BUTTON, kIdcMixedLanguages, "欧文言語(&W)...", kPush, 175, 5, 80, 14},
     {WC_BUTTON, kIdcHyphen, "ブロック改行時、行末ハイフン削除(&H)", kCheck, 7, 69, 250, 10},
     {WC_BUTTON, kIdcIgnoreFigure, "図領域内の文字は認識しない(&D)", kCheck, 7, 83, 250, 10},
     {WC_BUTTON, kIdcErrorAnalysis, "誤認識解析を行う(&L)", kCheck, 7, 99, 150, 10},
@@ -685,6 +714,7 @@ BEGIN_MESSAGE_MAP(CPropPageRecg, CPropertyPage)
     ON_BN_CLICKED(kIdcCamera, OnCameraRecog)
     ON_BN_CLICKED(kIdcErrorAnalysis, OnErrorAnalysis)
     ON_BN_CLICKED(kIdcRubyStrings, OnRubyStrings)
+    ON_BN_CLICKED(kIdcMixedLanguages, OnMixedLanguages)
     ON_BN_CLICKED(kCmdAnalysisSettings, OnAnalysisSettings)
     ON_BN_CLICKED(kIdcReplaceList, OnReplaceList)
     ON_BN_CLICKED(kIdcReplaceFile, OnReplaceListFile)
@@ -733,8 +763,7 @@ BOOL CPropPageRecg::OnInitDialog() {
 BOOL CPropPageRecg::OnKillActive() {
     if (!CPropertyPage::OnKillActive()) return FALSE;
     if (m_nMixedLanguages == 0) {
-        ShowPageMessage(*this, "混在認識時の欧文言語が選択されていません。\n１つまたは複数の言語を選択してください。",
-                        MB_ICONEXCLAMATION);
+        ShowPageMessage(*this, kNoMixedLanguage, MB_ICONEXCLAMATION);
         return FALSE;
     }
     return TRUE;
@@ -770,6 +799,42 @@ void CPropPageRecg::OnRubyStrings() {
     m_strRubyTarget = dialog.m_strRubyTarget.str();
     m_strRubyStart = dialog.m_strRubyStart.str();
     m_strRubyEnd = dialog.m_strRubyEnd.str();
+}
+
+void CPropPageRecg::OnMixedLanguages() {
+    CMixedLang dialog(this);
+    dialog.m_nLanguages = m_nMixedLanguages;
+    dialog.m_nEngineMode = m_nEngineMode;
+    if (dialog.DoModal() == IDOK) m_nMixedLanguages = dialog.m_nLanguages;
+}
+
+// ---- CMixedLang --------------------------------------------------------------------
+
+CMixedLang::CMixedLang(CWnd* parent) : CDialog(kMixedLangTemplate, parent) {}
+
+BOOL CMixedLang::OnInitDialog() {
+    CDialog::OnInitDialog();
+    // The Asian engine reads no European words: the choice is shown, not changed.
+    const bool asian = m_nEngineMode == kAsianMode;
+    for (int i = 0; i < kMixedLanguageCount; ++i) {
+        const UINT id = kIdcFirstMixedLanguage + static_cast<UINT>(i);
+        CheckDlgButton(id, (m_nLanguages & (1 << i)) != 0 ? BST_CHECKED : BST_UNCHECKED);
+        EnableItem(*this, id, !asian);
+    }
+    return TRUE;
+}
+
+void CMixedLang::OnOK() {
+    int languages = 0;
+    for (int i = 0; i < kMixedLanguageCount; ++i)
+        if (IsDlgButtonChecked(kIdcFirstMixedLanguage + static_cast<UINT>(i)) == BST_CHECKED) languages |= 1 << i;
+    if (languages == 0) {
+        win::messageBoxUtf8(GetSafeHwnd(), kNoMixedLanguage, LoadMessageString(kIdsAppTitle).c_str(),
+                            MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    m_nLanguages = languages;
+    CDialog::OnOK();
 }
 
 void CPropPageRecg::OnAnalysisSettings() {

@@ -36,6 +36,22 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// "言語設定": the European languages that Japanese recognition with mixed
+// European words considers, a bit each (1 English ... 1024 Finnish). An
+// empty choice is refused; in the Asian engine mode the boxes only show it.
+class CMixedLang : public CDialog {
+public:
+    static constexpr int kAsianMode = 2;
+
+    explicit CMixedLang(CWnd* parent = nullptr);
+    int m_nLanguages = 0;
+    int m_nEngineMode = 0;
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+};
+
 // "置換リストファイルの選択": the replace-list file that recognition's
 // replacement uses, typed into the box or chosen in an open dialog.
 class CSelectListSearchFileDlg : public CDialog {
@@ -73,7 +89,7 @@ public:
     int m_bSlantRecog = 0;
     int m_bLowQualityRecog = 0;
     int m_bCameraRecog = 0;
-    int m_nMixedLanguages = 1;  // bit flags of the European languages
+    int m_nMixedLanguages = 1;  // bit flags of the European languages (CMixedLang)
     int m_nEngineMode = 0;      // the program's recognition engine mode
     // The analysis-settings button: opens the analysis sheet.
     std::function<void()> openAnalysisSettings;
@@ -81,6 +97,7 @@ public:
     afx_msg void OnCameraRecog();
     afx_msg void OnErrorAnalysis();
     afx_msg void OnRubyStrings();
+    afx_msg void OnMixedLanguages();
     afx_msg void OnAnalysisSettings();
     afx_msg void OnReplaceList();
     afx_msg void OnReplaceListFile();
