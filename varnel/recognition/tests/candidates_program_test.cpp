@@ -183,7 +183,9 @@ TEST_F(CandidatesProgram, ARealRightClickOpensTheCharactersMenu) {
     clickOn(*view, misread);
     QStringList entries;
     whenPopupUp([&](QMenu& menu) {
-        for (const QAction* action : menu.actions()) entries << action->text();
+        // The entries by their text (the character's image above them has none).
+        for (const QAction* action : menu.actions())
+            if (!action->text().isEmpty()) entries << action->text();
         // Another menu is closed at once: the test goes on to its failure.
         if (entries.front() == QString::fromUtf8("様")) chooseCandidate(menu, "檬");
         else menu.close();
@@ -193,7 +195,10 @@ TEST_F(CandidatesProgram, ARealRightClickOpensTheCharactersMenu) {
     click.start("xdotool", {"mousemove", QString::number(screen.x()), QString::number(screen.y()), "click", "3"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !entries.isEmpty(); }, kWaitMs))
         << "no menu; up instead: " << modalDescription();
-    EXPECT_TRUE(click.waitForFinished(kWaitMs));
+    // xdotool may have ended while the menu was handled (waitForFinished
+    // answers false for a process already finished).
+    EXPECT_TRUE(click.state() == QProcess::NotRunning || click.waitForFinished(kWaitMs));
+    EXPECT_EQ(click.exitCode(), 0);
     ASSERT_EQ(entries.front(), QString::fromUtf8("様")) << entries.join('|').toStdString();
     EXPECT_TRUE(entries.contains(QString::fromUtf8("学習(&L)..."))) << entries.join('|').toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return recordAfter(*view, "檸", "檬") == misread; }, kWaitMs)) << pageText(*view);

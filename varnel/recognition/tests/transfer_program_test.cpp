@@ -412,11 +412,22 @@ TEST_F(ProgramTransfer, ExcelTextTransferPastesOnePageOrOpensEveryPage) {
     EXPECT_GT(missing(pasted, other), static_cast<int>(other.size()) / 2) << "the other page not on the clipboard";
     EXPECT_FALSE(view->HasSelection()) << "the selection made for the transfer taken back";
     EXPECT_EQ(workFiles(), before) << "no transfer file written";
-    // The sheet's text by LibreOffice's CSV export: its own first row, then
-    // the page from the active cell B3 down.
+    // The sheet's text by LibreOffice's CSV export: its own first row (as
+    // wide as the widest pasted row), then the page from the active cell B3
+    // down. A table's cells land in cells of their own, and those holding
+    // numbers are numbers in the sheet, written back in Calc's own number
+    // format, so digits and separators are left out of the comparison.
     const std::string csv = officeText("calc", file("pasted.csv"));
-    EXPECT_EQ(csv.rfind("kept,x\n", 0), 0u) << csv;
-    EXPECT_EQ(missing(letters(csv), shown), 0) << csv;
+    const std::string firstRow = csv.substr(0, csv.find('\n'));
+    EXPECT_EQ(firstRow.rfind("kept,x", 0), 0u) << csv;
+    EXPECT_EQ(firstRow.find_first_not_of(',', std::string_view("kept,x").size()), std::string::npos) << csv;
+    const auto words = [](const std::u32string& text) {
+        std::u32string out;
+        for (char32_t c : text)
+            if (!(c >= U'0' && c <= U'9') && c != U',' && c != U'.') out += c;
+        return out;
+    };
+    EXPECT_EQ(missing(words(letters(csv)), words(shown)), 0) << csv;
     const std::size_t third = csv.find('\n', csv.find('\n') + 1);
     ASSERT_NE(third, std::string::npos) << csv;
     EXPECT_EQ(csv.compare(third + 1, 1, ","), 0) << "the page starts in column B of row 3\n" << csv;
