@@ -384,7 +384,8 @@ TEST_F(Boxes, HelpButtonSaysWhyNoHelpShowsAndStaysOpen) {
 TEST_F(Boxes, AboutBoxNamesTheProduct) {
     CAboutDlg dialog;
     QTimer::singleShot(0, [&] {
-        EXPECT_EQ(static_cast<QLabel*>(item(dialog, 1548))->text(), QStringLiteral("Varnel ()"));
+        // The product and its version; a special build would follow in brackets.
+        EXPECT_EQ(static_cast<QLabel*>(item(dialog, 1548))->text(), QStringLiteral("Varnel 15.0"));
         EXPECT_TRUE(static_cast<QLabel*>(item(dialog, 1386))->text().contains("href"));
         click(dialog, IDOK);
     });
