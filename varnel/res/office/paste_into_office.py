@@ -18,6 +18,7 @@ numbers).
 
 Exit status: 0 pasted, 3 the office did not answer, 1 anything else.
 """
+import os
 import subprocess
 import sys
 import time
@@ -153,4 +154,10 @@ def main():
 
 
 if __name__ == '__main__':
-    sys.exit(main())
+    # The answer is final once main returns: leave without the interpreter's
+    # teardown, in which the UNO bridge to the office now and then crashes
+    # the process after the paste was done (a crash would read as failure).
+    status = main()
+    sys.stdout.flush()
+    sys.stderr.flush()
+    os._exit(status)
