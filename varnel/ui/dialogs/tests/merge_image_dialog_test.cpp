@@ -49,7 +49,7 @@ QAbstractButton* button(QDialog& dialog, const char* text) {
 class MergeDialog : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
+        folder = std::filesystem::path(::testing::TempDir()) /
                  ("varnel_merge_dialog_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
