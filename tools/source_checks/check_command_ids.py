@@ -17,6 +17,8 @@ import os
 import re
 import sys
 
+from source_tree import is_test
+
 # Names whose number equals a command id by chance, with what they are.
 NOT_COMMANDS = {
     "kLanguageAsianBase": "language code base of the Asian engine mode",
@@ -29,11 +31,6 @@ NAMED_NUMBER = re.compile(r"\b([A-Za-z_]\w*)\s*(?:=\s*|\{\s*)(\d+)[uUlL]*(?![\w.
 # Comments, and string and character literals, blanked so that what they
 # say is not taken for code.
 NOT_CODE = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
-
-
-def is_test(rel):
-    parts = rel.split("/")
-    return "tests" in parts or "testing" in parts
 
 
 def command_ids(ids_text):

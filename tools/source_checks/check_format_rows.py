@@ -14,30 +14,21 @@ import os
 import re
 import sys
 
+from source_tree import program_sources
+
 SAVE_CLASS = re.compile(r"\bclass\s+(\w+)\s*(?:final\s*)?:\s*public\s+FormatSave\b")
 ROW_CLASS = re.compile(r"\bmake<\s*(\w+)\s*>")
 COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
 
 
-def is_test(rel):
-    parts = rel.split("/")
-    return "tests" in parts or "testing" in parts
-
-
 def declared_classes(root):
     """Class name to the file declaring it, for every FormatSave class."""
     found = {}
-    for folder, _, files in os.walk(root):
-        for name in sorted(files):
-            if not name.endswith((".h", ".cpp")):
-                continue
-            rel = os.path.relpath(os.path.join(folder, name), root)
-            if is_test(rel):
-                continue
-            with open(os.path.join(root, rel), encoding="utf-8") as f:
-                text = COMMENT.sub("", f.read())
-            for match in SAVE_CLASS.finditer(text):
-                found[match.group(1)] = rel
+    for rel in program_sources(root):
+        with open(os.path.join(root, rel), encoding="utf-8") as f:
+            text = COMMENT.sub("", f.read())
+        for match in SAVE_CLASS.finditer(text):
+            found[match.group(1)] = rel
     return found
 
 

@@ -13,31 +13,26 @@ import os
 import re
 import sys
 
+from source_tree import program_sources
+
 NAMED_NUMBER = re.compile(r"\b(k\w+)\s*(?:=\s*|\{\s*)(-?\d+)[uUlL]*(?![\w.])")
 NOT_CODE = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"', re.S)
-
-
-def is_test(rel):
-    parts = rel.split("/")
-    return "tests" in parts or "testing" in parts
 
 
 def repeated(root, vocabulary):
     with open(os.path.join(root, vocabulary), encoding="utf-8") as f:
         names = {name for name, _ in NAMED_NUMBER.findall(NOT_CODE.sub("", f.read()))}
     found = []
-    for folder, _, files in os.walk(root):
-        for file in sorted(files):
-            rel = os.path.relpath(os.path.join(folder, file), root)
-            if not file.endswith((".h", ".cpp")) or is_test(rel) or rel == vocabulary:
-                continue
-            with open(os.path.join(root, rel), encoding="utf-8") as f:
-                text = f.read()
-            code = NOT_CODE.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), text)
-            for match in NAMED_NUMBER.finditer(code):
-                if match.group(1) in names:
-                    line = code.count("\n", 0, match.start()) + 1
-                    found.append(f"{rel}:{line}: {match.group(1)} is declared in {vocabulary}; use that one")
+    for rel in program_sources(root):
+        if rel == vocabulary:
+            continue
+        with open(os.path.join(root, rel), encoding="utf-8") as f:
+            text = f.read()
+        code = NOT_CODE.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), text)
+        for match in NAMED_NUMBER.finditer(code):
+            if match.group(1) in names:
+                line = code.count("\n", 0, match.start()) + 1
+                found.append(f"{rel}:{line}: {match.group(1)} is declared in {vocabulary}; use that one")
     return found
 
 
