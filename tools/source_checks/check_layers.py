@@ -20,6 +20,8 @@ import os
 import re
 import sys
 
+from source_tree import is_test
+
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 LINK = re.compile(r"target_link_libraries\(\s*(\w+)\s+(?:PUBLIC|PRIVATE|INTERFACE)\s+([^)]*)\)", re.S)
 
@@ -57,11 +59,6 @@ class Layers:
 
     def name_of(self, rank):
         return "+".join(name for name, r in self.ranks.items() if r == rank)
-
-
-def is_test(rel):
-    parts = rel.split("/")
-    return "tests" in parts or "testing" in parts
 
 
 def include_target(root, source_rel, name):
