@@ -1,5 +1,6 @@
 #include "base/messages.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -72,13 +73,16 @@ int ShowWarningMessageFor(UINT stringId, CWnd* owner) {
 
 int ShowFormattedMessageV(HWND owner, UINT style, UINT stringId, va_list arguments) {
     const std::string format = LoadMessageString(stringId);
-    char text[kFormattedMessageBytes] = {};
-    // vsnprintf never writes past the buffer; the cut may fall inside a
-    // character, which the boundary cut then removes whole.
-    const int needed = std::vsnprintf(text, sizeof text, format.c_str(), arguments);
-    if (needed >= static_cast<int>(sizeof text)) DropIncompleteTail(text);
+    // The whole text: a message naming a file shows its whole path, however
+    // deep the folder.
+    va_list measuring;
+    va_copy(measuring, arguments);
+    const int needed = std::vsnprintf(nullptr, 0, format.c_str(), measuring);
+    va_end(measuring);
+    std::string text(needed > 0 ? static_cast<std::size_t>(needed) : 0, '\0');
+    if (needed > 0) std::vsnprintf(text.data(), text.size() + 1, format.c_str(), arguments);
     const std::string caption = LoadMessageString(kIdsAppTitle);
-    return win::messageBoxUtf8(owner, text, caption.c_str(), style & 0xFFFF);
+    return win::messageBoxUtf8(owner, text.c_str(), caption.c_str(), style & 0xFFFF);
 }
 
 int ShowFormattedMessage(HWND owner, UINT style, UINT stringId, ...) {

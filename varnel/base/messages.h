@@ -11,9 +11,6 @@ class CWnd;
 
 namespace varnel {
 
-// The formatted text of ShowFormattedMessage holds at most this many bytes
-// with its terminator; a longer text is cut at a character boundary.
-inline constexpr size_t kFormattedMessageBytes = 160;
 // A message string is read into at most this many bytes (with terminator).
 inline constexpr size_t kMessageStringBytes = 128;
 // Prefix and string of ShowConfirmMessage together (with terminator).
@@ -34,8 +31,7 @@ void ShowWarningMessage(UINT stringId);
 // The same, owned by owner (may be null); returns the box's result.
 int ShowWarningMessageFor(UINT stringId, CWnd* owner);
 // The string of stringId used as a printf format over the arguments; style
-// passes through (low 16 bits). The text is cut at a character boundary to
-// kFormattedMessageBytes - 1 bytes, never overrunning its buffer.
+// passes through (low 16 bits). The whole formatted text is shown.
 int ShowFormattedMessage(HWND owner, UINT style, UINT stringId, ...);
 int ShowFormattedMessageV(HWND owner, UINT style, UINT stringId, va_list arguments);
 // prefix (may be null) followed by the string; OK/Cancel, warning icon,

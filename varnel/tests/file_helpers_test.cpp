@@ -187,19 +187,20 @@ TEST(DisplayText, EllipsisNeverSplitsACharacter) {
     }
 }
 
-TEST(Messages, FormattedMessageIsCutAtACharacterNeverOverrun) {
+// A message naming a file shows the whole name, however long: a path cut
+// short leaves the user guessing which file is meant.
+TEST(Messages, FormattedMessageShowsTheWholeText) {
     static std::string shown;
     win::setMessageBoxHook([](const char*, const char* text, UINT) {
         shown = text;
         return true;
     });
-    const std::string longPath(400, 'a');
+    const std::string longPath = "/" + std::string(400, 'a') + "/原稿.tif";
     ShowFormattedMessage(nullptr, MB_OK, 59906 /* "画像ファイルを読み込めません。\n%s" */, longPath.c_str());
-    EXPECT_EQ(shown.size(), kFormattedMessageBytes - 1);
+    EXPECT_EQ(shown, "画像ファイルを読み込めません。\n" + longPath);
     const std::string japanese = std::string(40, 'x') + "日本語日本語日本語日本語日本語日本語日本語日本語日本語日本語日本語日本語日本語";
     ShowFormattedMessage(nullptr, MB_OK, 59906, japanese.c_str());
-    EXPECT_LE(shown.size(), kFormattedMessageBytes - 1);
-    EXPECT_FALSE(QString::fromUtf8(shown.c_str()).contains(QChar::ReplacementCharacter));
+    EXPECT_EQ(shown, "画像ファイルを読み込めません。\n" + japanese);
     shown = "untouched";
     EXPECT_EQ(ShowConfirmMessage(nullptr, 4242), 0) << "a missing string shows nothing";
     EXPECT_EQ(shown, "untouched");
