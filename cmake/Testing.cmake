@@ -12,12 +12,14 @@ include(GoogleTest)
 # probes fail at once, instead of forking dbus-launch from a large sanitized
 # process, whose late answer at exit left Qt's D-Bus objects behind as leaks
 # now and then.
-# Tests' temporary files (GoogleTest's TempDir) stay in their build tree:
-# runs of several checkouts side by side never meet in one /tmp name.
+# Tests' temporary files (GoogleTest's TempDir, and those the program under
+# test makes in the temporary folder) stay in their build tree: runs of
+# several checkouts side by side never meet in one /tmp name.
 set(VARNEL_TEST_TMPDIR ${CMAKE_BINARY_DIR}/test-tmp)
 file(MAKE_DIRECTORY ${VARNEL_TEST_TMPDIR})
 set(VARNEL_TEST_ENV
   TEST_TMPDIR=${VARNEL_TEST_TMPDIR}
+  TMPDIR=${VARNEL_TEST_TMPDIR}
   OMP_THREAD_LIMIT=1
   DBUS_SESSION_BUS_ADDRESS=unix:path=${CMAKE_BINARY_DIR}/no-session-bus
   QT_QPA_PLATFORM=offscreen

@@ -197,9 +197,10 @@ TEST(ImageMerge, TwoQuarterTurnsMakeAHalfTurnAndFourNone) {
 class MergeFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("varnel_merge_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // The build tree's own test folder: checkouts tested side by side
+        // never share it.
+        folder = std::filesystem::path(::testing::TempDir()) /
+                 ("varnel_merge_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }

@@ -129,7 +129,7 @@ void AuxLinesProgram::openTable(TableInk& ink) {
     view = pictureView(*frame);
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->viewport()->width() >= 1400 / 4; }, kWindowWaitMs));
-    QTest::keyClick(window, Qt::Key_4, Qt::ControlModifier);
+    pressShortcut(window, Qt::Key_4, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->reduction() == 4; }, kWindowWaitMs));
     view->ScrollClamped(0, 0);
 

@@ -373,7 +373,7 @@ TEST_F(CandidatesProgram, ACandidateChosenOverThePictureIsLearnedAndReadSoAgain)
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_O);
     ASSERT_TRUE(QTest::qWaitFor([&] { return picture->isOverlayOn(); }, kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return picture->viewport()->width() > 100; }, kWaitMs));
-    QTest::keyClick(frame->widget(), Qt::Key_4, Qt::ControlModifier);
+    pressShortcut(frame->widget(), Qt::Key_4, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return picture->reduction() == 4; }, kWaitMs));
     // The pointer on the misread character of the text drawn under its line.
     const auto pointer = [&] {

@@ -80,8 +80,7 @@ TEST_F(DisplayPagesProgram, PictureDisplayPageChangesHowPagesAreReduced) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return (view = pictureView(*frame)) != nullptr && view->hasImage(); },
                                     kWindowWaitMs));
         // 1/2 by its key on the main window.
-        frame->mainWindow()->activateWindow();
-        QTest::keyClick(frame->mainWindow(), Qt::Key_2, Qt::ControlModifier);
+        pressShortcut(frame->mainWindow(), Qt::Key_2, Qt::ControlModifier);
         ASSERT_TRUE(QTest::qWaitFor([&] { return view->reduction() == 2; }, kWindowWaitMs));
         QImage drawn[2];
         for (int i = 0; i < 2; ++i) {

@@ -35,6 +35,7 @@
 #include "commandactions.h"             // for commandIdOf
 #include "document/page_store.h"
 #include "document/text_records.h"
+#include "messagepump.h"                // for AfxIsBusy
 #include "msgbox.h"
 #include "tests/test_environment.h"  // for markFirstUseDone
 #include "ui/picture/picture_frame.h"
@@ -90,6 +91,18 @@ inline std::string modalDescription() {
     std::string text = std::string(modal->metaObject()->className()) + " \"" + modal->windowTitle().toStdString() + "\"";
     for (const QLabel* label : modal->findChildren<QLabel*>()) text += " [" + label->text().toStdString() + "]";
     return text;
+}
+
+// Presses a command's shortcut key on widget as a user does: in the active
+// window, once the program takes commands again (a shortcut pressed while a
+// command runs is dropped, and a busy machine may still be finishing the
+// last one when the test goes on).
+inline void pressShortcut(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QWidget* window = widget->window();
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << modalDescription();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !AfxIsBusy(); }, kMenuKeyWaitMs)) << "a command still runs";
+    QTest::keyClick(widget, key, modifiers);
 }
 
 // Chooses a menu item with the keyboard: Alt and the menu bar's letter, then

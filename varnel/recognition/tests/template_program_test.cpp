@@ -585,7 +585,7 @@ TEST_F(TemplateProgram, ReadTemplateMovedIntoPlaceByKeysThenRecognised) {
     ASSERT_NO_FATAL_FAILURE(registerByMenu("Application form", true));
 
     ASSERT_NO_FATAL_FAILURE(toSecondFilling(view));
-    QTest::keyClick(view->viewport(), Qt::Key_4, Qt::ControlModifier);
+    pressShortcut(view->viewport(), Qt::Key_4, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->reduction() == 4; }, kWindowWaitMs));
 
     // The dialog's action button (照合 or 画像に表示), then OK.

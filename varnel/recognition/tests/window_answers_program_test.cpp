@@ -43,10 +43,10 @@ protected:
 };
 
 TEST_F(WindowAnswers, TheZoomKeyIsKeptForTheNextPictureView) {
-    QTest::keyClick(frame->widget(), Qt::Key_2, Qt::ControlModifier);
+    pressShortcut(frame->widget(), Qt::Key_2, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return picture->view()->reduction() == 2; }, kWaitMs));
     EXPECT_EQ(app.GetPictureZoomDivisor(), 2);
-    QTest::keyClick(frame->widget(), Qt::Key_4, Qt::ControlModifier);
+    pressShortcut(frame->widget(), Qt::Key_4, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return app.GetPictureZoomDivisor() == 4; }, kWaitMs));
 }
 

@@ -183,7 +183,7 @@ TEST_F(WorkFileProgram, ASessionComesBackFromItsWorkFile) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetCurrentPageId() == pageId(2); }, kWindowWaitMs));
     // The page at a quarter (Ctrl+4), so that the whole area is in sight
     // beside the panes, as a user makes it before drawing.
-    QTest::keyClick(picture->viewport(), Qt::Key_4, Qt::ControlModifier);
+    pressShortcut(picture->viewport(), Qt::Key_4, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return picture->reduction() == kQuarterReduction; }, kWindowWaitMs));
     drawArea(*picture, kDrawnArea.topLeft(), kDrawnArea.bottomRight());
     ASSERT_GE(picture->areas().GetFieldCount(), 1);
