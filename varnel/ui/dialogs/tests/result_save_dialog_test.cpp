@@ -382,6 +382,7 @@ TEST(ResultSaveDialog, InformationFormFieldsAndNumbersFollowTheType) {
 // Button 1501 opens the PDF information dialog for PDF and the book's for
 // EPUB3; what is typed there comes back on OK, the read-only lines show
 // the applications, and a cancelled information dialog changes nothing.
+// The form-field and numbers boxes checked under their types come back too.
 TEST(ResultSaveDialog, TheInformationDialogsTakeWhatIsTyped) {
     QTemporaryDir folder;
     CFileSaveDlgEx dialog(kKinds, 0, "untitled", folder.path().toStdString(), "", nullptr);
@@ -395,6 +396,10 @@ TEST(ResultSaveDialog, TheInformationDialogsTakeWhatIsTyped) {
     ScriptedRun run;
     run.act = [&](QFileDialog& d) {
         pressKey(control<QPushButton>(d, 1501));  // the PDF information; its handler below types
+        chooseType(d, "RTF");
+        pressKey(control<QCheckBox>(d, 1509));
+        chooseType(d, "Excel (");
+        pressKey(control<QCheckBox>(d, 20725));
         chooseType(d, "電子書籍");
         pressKey(control<QPushButton>(d, 1501));  // the book's information, cancelled
         pressKey(control<QPushButton>(d, 1501));  // and again, answered
@@ -442,6 +447,8 @@ TEST(ResultSaveDialog, TheInformationDialogsTakeWhatIsTyped) {
     EXPECT_TRUE(coverShown);
     EXPECT_EQ(dialog.m_bEpubCover, 1);
     EXPECT_EQ(dialog.m_nFileKind, kKindEpub);
+    EXPECT_EQ(dialog.m_bFormFields, 1) << "checked for RTF, kept";
+    EXPECT_EQ(dialog.m_bNumeric, 1) << "checked for Excel, kept";
 }
 
 // What OK does with the scope, an existing file and a large number of
@@ -517,12 +524,16 @@ TEST(ResultSaveDialog, OkRefusesOrAsksByTheNameAndThePages) {
             EXPECT_FALSE(currentEnabled);
             EXPECT_TRUE(allChecked);
         }
-        if (c.scopeId == 20704 && c.choose < 0) EXPECT_TRUE(chooseFocused) << "the choice button became the default";
+        if (c.scopeId == 20704 && c.choose < 0) {
+            EXPECT_TRUE(chooseFocused) << "the choice button became the default";
+        }
         if (c.result == IDOK) {
             EXPECT_EQ(dialog.GetPathName(), target);
             const auto marked = std::count_if(pages.begin(), pages.end(), [](const PageSelectItem& i) { return i.selected; });
             EXPECT_EQ(marked, c.marked);
-            if (c.scopeId == 20703) EXPECT_EQ(pages[6].selected, 1) << "the current page";
+            if (c.scopeId == 20703) {
+                EXPECT_EQ(pages[6].selected, 1) << "the current page";
+            }
         }
         if (c.exists) {
             std::ifstream kept(target);
