@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "recognition/tests/layout_page_checks.h"  // for epubcheckReport
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 
@@ -126,7 +127,7 @@ TEST_F(SaveDialogProgram, EpubCarriesTheTitleAndAuthorTypedInItsDialog) {
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(epub); }, kSaveWaitMs));
     EXPECT_TRUE(boxes.empty()) << boxes.front();
-    const std::string check = runCommand("java -jar \"$(command -v epubcheck)\" '" + epub + "' 2>&1; echo status=$?");
+    const std::string check = epubcheckReport(epub);
     EXPECT_NE(check.find("status=0"), std::string::npos) << check;
     const std::string metadata = runCommand("/usr/bin/python3 - '" + epub + "' <<'EOF'\n"
                                             "import sys, zipfile, xml.etree.ElementTree as E\n"
