@@ -60,6 +60,10 @@ document::OutputOptions OutputOptionsOf(const SettingsProfile& settings) {
     o.epubTitlePage = settings.intValue(kSection, "EPUBTitlePage");
     o.epubTitle = settings.textValue(kSection, "EPUBTitle");
     o.epubAuthor = settings.textValue(kSection, "EPUBAuthor");
+    o.pdfAuthor = settings.textValue(kSection, "PDFAuthor");
+    o.useImageName = settings.intValue(kSection, "UseImageName");
+    o.useAreaName = settings.intValue(kSection, "UseRcgName");
+    o.areaNameIndex = settings.intValue(kSection, "RcgNameIndex");
     return o;
 }
 
@@ -74,6 +78,13 @@ void StoreOutputOptionsIn(SettingsProfile& settings, const document::OutputOptio
     settings.setIntValue(kSection, "RTFtableForm", o.rtfTableForm);
     settings.setIntValue(kSection, "TableOnlyOnExcel", o.tablesOnly);
     settings.setIntValue(kSection, "Str2NumOnExcel", o.numbersFromText);
+    settings.setIntValue(kSection, "EPUBTitlePage", o.epubTitlePage);
+    settings.setTextValue(kSection, "EPUBTitle", o.epubTitle);
+    settings.setTextValue(kSection, "EPUBAuthor", o.epubAuthor);
+    settings.setTextValue(kSection, "PDFAuthor", o.pdfAuthor);
+    settings.setIntValue(kSection, "UseImageName", o.useImageName);
+    settings.setIntValue(kSection, "UseRcgName", o.useAreaName);
+    settings.setIntValue(kSection, "RcgNameIndex", o.areaNameIndex);
 }
 
 document::TextSaveSettings TextSaveSettingsOf(const SettingsProfile& settings) {
@@ -90,6 +101,7 @@ document::TextSaveSettings TextSaveSettingsOf(const SettingsProfile& settings) {
     t.letterColours = settings.intValue(kSection, "DocTextColor") == 1;
     t.pictureQuality = settings.intValue(kSection, "ImageSaveQuality");
     t.taggedPdf = settings.intValue(kSection, "TaggedPDF") != 0;
+    t.pdfAuthorFromUser = settings.intValue(kSection, "PDFAuthorDefault") != 0;
     t.cellTextColours = intOr(settings, "CellTextColor", 1) != 0;
     t.cellBackgrounds = intOr(settings, "CellBkColor", 1) != 0;
     // The flags live in the profile, the passwords only in memory.
@@ -151,6 +163,22 @@ bool RunResultSaveDialog(CWnd* owner, SettingsProfile* settings, int engineMode,
     dialog.m_bLayoutStyle = o.rtfLayout;
     dialog.m_nSpreadSplit = o.spreadSplit;
     dialog.m_bTableOnly = o.tablesOnly;
+    dialog.m_bFormFields = o.rtfTableForm;
+    dialog.m_bNumeric = o.numbersFromText;
+    dialog.m_bPerPageImageName = o.useImageName;
+    dialog.m_bAreaTextName = o.useAreaName;
+    dialog.m_nAreaNumber = o.areaNameIndex;
+    for (const auto& area : request.areaNames) dialog.m_areas.push_back({area.number, area.text});
+    const document::DocumentInfo& info = request.info;
+    dialog.m_strTitle = info.title;
+    dialog.m_strSubject = info.subject;
+    dialog.m_strAuthor = info.author;
+    dialog.m_strKeywords = info.keywords;
+    dialog.m_strCreator = info.creator;
+    dialog.m_strProducer = info.producer;
+    dialog.m_strEpubTitle = o.epubTitle;
+    dialog.m_strEpubAuthor = o.epubAuthor;
+    dialog.m_bEpubCover = o.epubTitlePage;
     dialog.m_bAppend = settings != nullptr ? settings->intValue(kSection, "TextSaveAdd") : request.append;
     if (settings != nullptr) {
         dialog.editPageTerminator = [owner, settings] {
@@ -185,6 +213,18 @@ bool RunResultSaveDialog(CWnd* owner, SettingsProfile* settings, int engineMode,
     o.rtfLayout = dialog.m_bLayoutStyle;
     o.spreadSplit = dialog.m_nSpreadSplit;
     o.tablesOnly = dialog.m_bTableOnly;
+    o.rtfTableForm = dialog.m_bFormFields;
+    o.numbersFromText = dialog.m_bNumeric;
+    o.useImageName = dialog.m_bPerPageImageName;
+    o.useAreaName = dialog.m_bAreaTextName;
+    o.areaNameIndex = dialog.m_nAreaNumber;
+    o.epubTitle = dialog.m_strEpubTitle;
+    o.epubAuthor = dialog.m_strEpubAuthor;
+    o.epubTitlePage = dialog.m_bEpubCover;
+    request.info.title = dialog.m_strTitle;
+    request.info.subject = dialog.m_strSubject;
+    request.info.author = dialog.m_strAuthor;
+    request.info.keywords = dialog.m_strKeywords;
     if (settings != nullptr) settings->setIntValue(kSection, "TextSaveAdd", dialog.m_bAppend);
     return true;
 }

@@ -63,6 +63,9 @@ struct TableCellRecord {
     std::int16_t vertical;                         // 52
 };
 
+// The class letters of area records.
+enum AreaClassLetter : std::int16_t { kAreaClassText = 'd', kAreaClassFigure = 'e', kAreaClassTable = 'f' };
+
 struct FltAreaRecord {
     std::int16_t sequence;       // 0: from 1
     std::int16_t classLetter;    // 2: 'd' text, 'e' figure, 'f' table

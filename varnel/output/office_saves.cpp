@@ -8,9 +8,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 #include "base/save_formats.h"         // for FileKind
 #include "codepage.h"                  // for win::sjisToUtf8
@@ -51,14 +49,6 @@ const char* progressText(int kind) {
 
 std::string faceOf(const TextPageFont& font) {
     return win::sjisToUtf8(std::string(font.face, strnlen(font.face, sizeof font.face)));
-}
-
-// The user's name for a book without an author.
-std::string userName() {
-    if (const char* name = std::getenv("USER"); name != nullptr && *name != '\0') return name;
-    char buffer[256] = {};
-    if (getlogin_r(buffer, sizeof buffer) == 0) return buffer;
-    return {};
 }
 
 }  // namespace
@@ -185,7 +175,7 @@ int TextSaveDispatcher::SaveAsEpub3(const std::string& path, PageSelection& list
     if (pages.empty()) return 0;
     writers::office::BookInfo book;
     book.title = options_.epubTitle.empty() ? std::filesystem::path(path).stem().string() : options_.epubTitle;
-    book.author = options_.epubAuthor.empty() ? userName() : options_.epubAuthor;
+    book.author = options_.epubAuthor.empty() ? LoginUserName() : options_.epubAuthor;
     book.identifier = "urn:uuid:" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
     book.modified = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddThh:mm:ssZ")).toStdString();
     if (options_.epubTitlePage > 0) {

@@ -179,9 +179,14 @@ private:
 }  // namespace
 
 int TextSaveDispatcher::SaveAsPdf(const std::string& path, PageSelection& list, int kind, bool progress) {
-    PdfDocumentWriter writer(pages_, textPages_, host_.textSaveSettings(), options_, kind,
-                             host_.engineMode() == kAsianEngineMode);
-    return writePages(writer, path, list, progress);
+    const TextSaveSettings settings = host_.textSaveSettings();
+    PdfDocumentWriter writer(pages_, textPages_, settings, options_, kind, host_.engineMode() == kAsianEngineMode);
+    // A document without an author may name the user, for this file only.
+    const std::string given = author;
+    if (author.empty() && settings.pdfAuthorFromUser) author = LoginUserName();
+    const int result = writePages(writer, path, list, progress);
+    author = given;
+    return result;
 }
 
 }  // namespace varnel::document

@@ -9,6 +9,7 @@
 #include "document/document_host.h"    // for MessageIcon
 #include "document/page_entry.h"       // for PageSelectItem
 #include "document/text_page_store.h"  // for PageTerminator
+#include "output/document_writer.h"    // for DocumentInfo
 #include "output/pdf_security.h"       // for pdf::PdfSecurity
 
 namespace varnel::document {
@@ -41,6 +42,13 @@ struct OutputOptions {
     int epubTitlePage = 0;
     int saveRange = kScopeAllPages;  // SaveScope of the last save
     std::string epubTitle, epubAuthor;
+    std::string pdfAuthor;    // "PDFAuthor": the author last given to a save
+    // How the save dialog names files: "UseImageName" one file per page
+    // under its image's name; "UseRcgName" the name from the text of area
+    // number "RcgNameIndex" (one-based) of the current page.
+    int useImageName = 0;
+    int useAreaName = 0;
+    int areaNameIndex = -1;
 };
 
 // Settings of the text-family saves.
@@ -53,6 +61,7 @@ struct TextSaveSettings {
     bool centrePages = true;    // "RTFAdjustCenter": layout-keeping RTF centres the page content
     bool letterColours = true;  // "DocTextColor": layout-keeping RTF keeps the letter colours
     bool taggedPdf = false;     // "TaggedPDF"
+    bool pdfAuthorFromUser = false;  // "PDFAuthorDefault": a PDF without an author names the user
     bool cellTextColours = true;  // "CellTextColor": spreadsheet cells keep the letter colours
     bool cellBackgrounds = true;  // "CellBkColor": spreadsheet cells of colour pages keep their background
     pdf::PdfSecurity pdfSecurity;
@@ -102,6 +111,14 @@ struct SaveAsRequest {
     OutputOptions options;                 // in/out; saveRange is the scope chosen
     PageSelection pages;                   // in: every page selected; out: the pages to save
     int currentPageId = 0;                 // the current page when it has a result, else 0
+    DocumentInfo info;                     // in/out: title, subject, author, keywords; the applications shown
+    // The areas of the current page that can name the file: each one's
+    // one-based number and its first line made fit for a file name.
+    struct AreaName {
+        int number;
+        std::string text;
+    };
+    std::vector<AreaName> areaNames;
 };
 
 // The progress box of a long save; polled between pages.

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <unistd.h>  // for getlogin_r
 
 #include "base/vocabulary.h"  // for kAsianEngineMode
 #include "codepage.h"                  // for win::utf8ToSjis
@@ -12,7 +14,8 @@
 #include "document/page_store.h"       // for CDrawListDlg, MakeWorkFilePath
 #include "document/text_document.h"    // for COcrTxDoc
 #include "document/text_page_store.h"  // for CTextPage
-#include "document/text_records.h"     // for CopyTextRecordsAsCrLfText, ConvertTextRecordsToWide
+#include "document/table_file.h"       // for LoadFltAreaRecords, FltAreaRecord
+#include "document/text_records.h"     // for CopyTextRecordsAsCrLfText, MakeFileNameFromAreaText
 #include "document/work_file.h"        // for WriteWorkFile
 #include "files.h"                     // for win::joinPath
 #include "output/format_saves.h"     // for FormatSave
@@ -69,6 +72,13 @@ void appendWide(std::string& out, std::u16string_view text) {
 
 }  // namespace
 
+std::string LoginUserName() {
+    if (const char* name = std::getenv("USER"); name != nullptr && *name != '\0') return name;
+    char buffer[256] = {};
+    if (getlogin_r(buffer, sizeof buffer) == 0) return buffer;
+    return {};
+}
+
 std::string noImageText(int number, const PageSelectItem& item) {
     return std::to_string(number) + " ページ目の原稿画像がありません。\nこのページは保存できません。\n\n画像名 : " +
            item.name;
@@ -102,6 +112,13 @@ void TextSaveDispatcher::StoreOutputOptions() {
     frame.tablesOnly = options_.tablesOnly;
     frame.numbersFromText = options_.numbersFromText;
     frame.saveRange = options_.saveRange;
+    frame.epubTitlePage = options_.epubTitlePage;
+    frame.epubTitle = options_.epubTitle;
+    frame.epubAuthor = options_.epubAuthor;
+    frame.pdfAuthor = options_.pdfAuthor;
+    frame.useImageName = options_.useImageName;
+    frame.useAreaName = options_.useAreaName;
+    frame.areaNameIndex = options_.areaNameIndex;
     host_.storeOutputOptions(frame);
 }
 
@@ -396,7 +413,6 @@ int TextSaveDispatcher::SaveResultAs(const std::string& folder, const std::strin
     SaveAsRequest request;
     request.title = dialogTitle;
     request.folder = folder.empty() ? host_.textFolder() : folder;
-    request.proposedName = kUntitled;
     for (int kind : OfferedSaveFormats(host_.engineMode()))
         request.formats.push_back({kind, GetSaveFormatName(kind), GetOutputExtension(kind)});
     request.kind = IsSaveFormatBuilt(options_.formatKind) ? options_.formatKind : request.formats.front().kind;
@@ -405,17 +421,64 @@ int TextSaveDispatcher::SaveResultAs(const std::string& folder, const std::strin
     request.pages = list;
     const int current = pages_.GetCurrentPageId();
     request.currentPageId = current > 0 && pages_.GetResultPageNumber(current) > 0 ? current : 0;
+    request.areaNames = fileNameAreas(request.currentPageId);
+    request.proposedName = proposedFileName(request.areaNames);
+    request.options = options_;  // the proposal may have switched the area name off
+    const std::string product = host_.productText();
+    request.info = {title, subject, options_.pdfAuthor, keywords, product, product};
     if (!host_.chooseSavePath(request)) return 0;
     lastSavedPath = request.path;
     append = request.append;
     options_ = request.options;
     options_.formatKind = request.kind;
+    title = request.info.title;
+    subject = request.info.subject;
+    author = options_.pdfAuthor = request.info.author;
+    keywords = request.info.keywords;
     if (request.pages.size() == list.size()) list = request.pages;
     StoreOutputOptions();
-    const int result = writeByFormat(request.path, request.kind, list, true, append);
+    const int result = options_.useImageName != 0
+                           ? SaveEachPageByImageName(std::filesystem::path(request.path).parent_path().string(),
+                                                     request.kind, list, true)
+                           : writeByFormat(request.path, request.kind, list, true, append);
     if (folder.empty()) host_.setTextFolder(std::filesystem::path(request.path).parent_path().string());
     if (result == 0) message(kSaveFailed, MessageIcon::kError);
     return result;
+}
+
+std::vector<SaveAsRequest::AreaName> TextSaveDispatcher::fileNameAreas(int pageId) {
+    // The longest name an area's first line gives (bytes of Shift-JIS).
+    constexpr int kAreaNameBytes = 151;
+    std::vector<SaveAsRequest::AreaName> names;
+    const int number = pageId > 0 ? pages_.GetResultPageNumber(pageId) : 0;
+    std::string tablePath;
+    std::vector<FltAreaRecord> areas;
+    std::vector<TextChar> records;
+    // An unreadable table file counts as a page without areas.
+    if (number <= 0 || textPages_.GetTableFilePath(tablePath, number) == 0 ||
+        LoadFltAreaRecords(areas, tablePath) <= 0 || document_.LoadTextPageRecords(records, number) <= 0)
+        return names;
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        if (areas[i].classLetter == kAreaClassFigure) continue;  // a picture has no text to name a file
+        const int area = static_cast<int>(i) + 1;
+        names.push_back({area, win::sjisToUtf8(MakeFileNameFromAreaText(records, area, kAreaNameBytes))});
+    }
+    return names;
+}
+
+std::string TextSaveDispatcher::proposedFileName(const std::vector<SaveAsRequest::AreaName>& areas) {
+    // A longer area text is no name to propose.
+    constexpr std::size_t kMaxProposedName = 200;  // characters
+    if (options_.useAreaName != 1 || options_.areaNameIndex < 0) return kUntitled;
+    const auto it = std::find_if(areas.begin(), areas.end(),
+                                 [this](const SaveAsRequest::AreaName& a) { return a.number == options_.areaNameIndex; });
+    const std::string text = it != areas.end() ? it->text : std::string();
+    const auto characters = std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; });
+    if (text.empty() || characters > static_cast<std::ptrdiff_t>(kMaxProposedName)) {
+        options_.useAreaName = 0;
+        return kUntitled;
+    }
+    return text;
 }
 
 int TextSaveDispatcher::SaveModified() {

@@ -31,6 +31,9 @@ struct LoadedPage;
 class COcrTxDoc;
 class CTextPage;
 
+// The name of the user running the program, for a document without an
+// author; empty when the system tells none.
+std::string LoginUserName();
 // The message for a page whose image is missing: it cannot be saved.
 std::string noImageText(int number, const PageSelectItem& item);
 // The message for a tables-only save of pages without a table.
@@ -128,6 +131,12 @@ private:
     // The save of kind with the options as they stand, by the class of its
     // row in the table of output types; appendToFile only from the dialog.
     int writeByFormat(const std::string& path, int kind, PageSelection& list, bool progress, bool appendToFile);
+    // The areas of a page that can name a saved file, with their names;
+    // none when the page has no result or its table file cannot be read.
+    std::vector<SaveAsRequest::AreaName> fileNameAreas(int pageId);
+    // "untitled", or the remembered area's name; a name that cannot be
+    // had switches the area name off.
+    std::string proposedFileName(const std::vector<SaveAsRequest::AreaName>& areas);
     int saveNewResults(const std::string& folder, int kind, const std::string* numberedBase);
     bool confirmOverwrite(const std::string& path, int newPages, bool& yesToAll, bool& cancelled);
     int textPageNumber(const PageSelectItem& item) const;

@@ -258,6 +258,50 @@ TEST_F(PdfSaveTest, EveryKindCarriesTheTextWhereItWasRead) {
     }
 }
 
+// The document information of a PDF saved through the save dialog: what
+// the information dialog gave, the author kept for the next save, and the
+// user named as author only when asked ("PDFAuthorDefault") and no author
+// was given.
+TEST_F(SavedPagesTest, PdfInformationComesFromTheSaveDialog) {
+    addFixturePage("scan.tif");
+    setenv("USER", "login-name", 1);
+    const struct {
+        const char* name;
+        const char* author;
+        bool fromUser;
+        const char* shown;  // pdfinfo's author line, empty when there is none
+    } cases[] = {
+        {"typed author", "Taro Yamada", true, "Taro Yamada"},
+        {"no author", "", false, ""},
+        {"no author, the user asked for", "", true, "login-name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.settings.pdfAuthorFromUser = c.fromUser;
+        host.chosenPath = out(std::string(c.name) + ".pdf");
+        host.chosenKind = kKindPdf;
+        host.answerDialog = [&c](SaveAsRequest& request) {
+            request.info.title = "写真の試験";
+            request.info.subject = "Subject line";
+            request.info.author = c.author;
+            request.info.keywords = "ocr, test";
+        };
+        ASSERT_EQ(saves.SaveResultAs("", ""), 1);
+        const std::string info = tool("pdfinfo '" + host.chosenPath + "'");
+        EXPECT_NE(info.find("Title:           写真の試験\n"), std::string::npos) << info;
+        EXPECT_NE(info.find("Subject:         Subject line\n"), std::string::npos) << info;
+        EXPECT_NE(info.find("Keywords:        ocr, test\n"), std::string::npos) << info;
+        // pdfinfo prints an empty author as an empty line, or none.
+        const std::size_t at = info.find("Author:");
+        const std::string author =
+            at == std::string::npos
+                ? std::string()
+                : QString::fromStdString(info.substr(at + 7, info.find('\n', at) - at - 7)).trimmed().toStdString();
+        EXPECT_EQ(author, c.shown) << info;
+        EXPECT_EQ(host.options.pdfAuthor, c.author) << "the given author is kept, never the user's name";
+    }
+}
+
 // pdftotext -bbox puts every word of the invisible text on its characters.
 TEST_F(PdfSaveTest, InvisibleWordsLieOnTheirCharacters) {
     for (const int kind : {kKindImagePdf, kKindCompressedImagePdf}) {

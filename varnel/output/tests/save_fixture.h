@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,9 +57,11 @@ public:
     }
     bool chooseSavePath(SaveAsRequest& request) override {
         offered = request.formats;
+        proposedName = request.proposedName;
         if (chosenPath.empty()) return false;
         request.path = chosenPath;
         request.kind = chosenKind;
+        if (answerDialog) answerDialog(request);
         return true;
     }
     SaveProgress& progress() override { return progressBox; }
@@ -71,6 +74,9 @@ public:
     }
 
     OutputOptions options;
+    std::string proposedName;  // the name the last save dialog was opened with
+    // What the user changes in the save dialog besides the path and kind.
+    std::function<void(SaveAsRequest&)> answerDialog;
     std::vector<PdfPrinterJob> printJobs;
     PdfPrinterResult printerResult = PdfPrinterResult::kPrinted;
     TextSaveSettings settings;

@@ -265,6 +265,45 @@ TEST_F(SavedPagesTest, UnbuiltFormatsAreRefusedAndNeverOffered) {
     EXPECT_EQ(readText(host.chosenPath), readText(golden("fixture_page_by_page.csv")));
 }
 
+// The save dialog opens with the remembered area's first line as the
+// name; an area that cannot name a file (a figure, or none of that
+// number) gives "untitled" and switches the area name off.
+TEST_F(SavedPagesTest, TheRememberedAreaProposesTheFileName) {
+    addFixturePage("scan.tif");
+    const struct {
+        int area;
+        const char* proposed;
+        int areaNameAfter;
+    } cases[] = {{1, "ABC,D", 1}, {3, "untitled", 0}, {9, "untitled", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.area);
+        host.options.useAreaName = 1;
+        host.options.areaNameIndex = c.area;
+        host.chosenPath = out("named.txt");
+        host.chosenKind = kKindText;
+        EXPECT_EQ(saves.SaveResultAs("", ""), 1);
+        EXPECT_EQ(host.proposedName, c.proposed);
+        EXPECT_EQ(host.options.useAreaName, c.areaNameAfter);
+    }
+}
+
+// With the image names chosen in the dialog, each selected page goes into
+// a file of its own in the chosen folder, named after its image.
+TEST_F(SavedPagesTest, TheDialogsImageNamesSaveOneFilePerPage) {
+    for (const char* name : {"first.tif", "second.tif"}) addFixturePage(name);
+    std::filesystem::create_directories(out(""));
+    host.chosenPath = out("ignored.txt");
+    host.chosenKind = kKindText;
+    host.answerDialog = [](SaveAsRequest& request) { request.options.useImageName = 1; };
+    EXPECT_EQ(saves.SaveResultAs("", ""), 1);
+    EXPECT_FALSE(std::filesystem::exists(out("ignored.txt")));
+    for (const char* name : {"first.txt", "second.txt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(readText(out(name)).find("ABC,D"), std::string::npos);
+    }
+    EXPECT_EQ(host.options.useImageName, 1) << "kept for the next save";
+}
+
 TEST_F(SavedPagesTest, NumberedSavesKeepTheNumberOfASkippedPage) {
     for (const char* name : {"a.tif", "b.tif", "c.tif"}) {
         const int id = addFixturePage(name);

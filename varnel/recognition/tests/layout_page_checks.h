@@ -21,6 +21,11 @@
 
 namespace varnel {
 
+// What epubcheck says of a book, ending in "status=0" when it passes.
+inline std::string epubcheckReport(const std::string& path) {
+    return testing::runCommand("java -jar \"$(command -v epubcheck)\" '" + path + "' 2>&1; echo status=$?");
+}
+
 inline std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value == nullptr ? std::string() : value;

@@ -72,7 +72,7 @@ TEST_F(ProgramOfficeSave, EveryPackageKeepsTheRecognisedTextTableAndPicture) {
     EXPECT_EQ(missing(letters(officeText(pptx)), recognised), 0) << officeText(pptx);
     const std::string xpsText = runCommand("mutool draw -q -F txt -o - '" + xps + "' 2>/dev/null");
     EXPECT_EQ(missing(letters(xpsText), recognised), 0) << xpsText;
-    const std::string check = runCommand("java -jar \"$(command -v epubcheck)\" '" + epub + "' 2>&1; echo status=$?");
+    const std::string check = epubcheckReport(epub);
     EXPECT_NE(check.find("status=0"), std::string::npos) << check;
     const std::string bookText = runCommand("/usr/bin/python3 - '" + epub + "' <<'EOF'\n"
                                             "import sys, zipfile, xml.etree.ElementTree as E\n"

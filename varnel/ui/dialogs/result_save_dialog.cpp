@@ -19,6 +19,7 @@
 #include "base/vocabulary.h"  // for kAsianEngineMode
 #include "output/output_formats.h"            // for FindOutputFormat, FileKind
 #include "msgbox.h"                           // for win::messageBoxUtf8, IDOK
+#include "ui/dialogs/document_info_dialogs.h" // for CFileInfoDlg, CEpubInfoDlg
 #include "ui/dialogs/typed_save_dialog.h"     // for TypedSaveDialog
 
 namespace varnel {
@@ -39,28 +40,31 @@ struct TypeOptions {
     bool image, ruledLines, tablesOnly, pageSettings, append;
     Family family = Family::kOther;
     bool keepsFigures = false;  // without "背景" the list shows "図領域" for a kept choice of pictures
+    bool formFields = false;    // check box 1509
+    bool information = false;   // button 1501
+    bool numeric = false;       // check box 20725, in the Japanese engine mode only
 };
 constexpr TypeOptions kTypeOptions[] = {
     {kKindText, false, false, false, true, true},
     {kKindUnicodeText, false, false, false, false, false},
-    {kKindWord, true, false, false, false, false, Family::kWordLike, true},
-    {kKindRtf, true, false, false, false, false, Family::kWordLike, true},
+    {kKindWord, true, false, false, false, false, Family::kWordLike, true, true},
+    {kKindRtf, true, false, false, false, false, Family::kWordLike, true, true},
     {kKindWordXml, true, false, false, false, false, Family::kWordLike, true},
     {kKindTaro, true, false, false, false, false, Family::kTaro, true},
     {kKindHtml, true, false, false, false, false, Family::kStyled},
     {kKindXhtml, true, false, false, false, false, Family::kStyled},
-    {kKindPdf, true, true, false, false, false, Family::kOther, true},
-    {kKindImagePdf, false, false, false, false, false},
-    {kKindCompressedImagePdf, false, false, false, false, false},
-    {kKindExcel, true, true, true, false, false, Family::kOther, true},
-    {kKindExcelXml, true, true, true, false, false, Family::kOther, true},
+    {kKindPdf, true, true, false, false, false, Family::kOther, true, false, true},
+    {kKindImagePdf, false, false, false, false, false, Family::kOther, false, false, true},
+    {kKindCompressedImagePdf, false, false, false, false, false, Family::kOther, false, false, true},
+    {kKindExcel, true, true, true, false, false, Family::kOther, true, false, false, true},
+    {kKindExcelXml, true, true, true, false, false, Family::kOther, true, false, false, true},
     {kKindCsvByBlock, false, false, true, false, false},
     {kKindCsvByPage, false, false, true, false, false},
     {kKindPowerPoint, false, false, false, false, false, Family::kOther, true},
     {kKindPowerPointXml, false, false, false, false, false, Family::kOther, true},
     {kKindDelimited, false, false, true, true, false},
     {kKindXps, true, false, false, false, false, Family::kOther, true},
-    {kKindEpub, true, false, false, false, false, Family::kOther, true},
+    {kKindEpub, true, false, false, false, false, Family::kOther, true, false, true},
 };
 
 // The entries of the "再現性" list, in order.
@@ -88,6 +92,12 @@ constexpr char kImageSaveText[] = "画像保存";
 constexpr char kReproductionText[] = "再現性";
 constexpr char kSpreadSplitText[] = "見開き分割";
 constexpr const char* kImageChoices[] = {"なし", "図領域", "背景"};  // in ImageChoice order
+constexpr char kFormFieldsText[] = "フォームフィールド出力(&F)";
+constexpr char kNumericText[] = "数値化(&V)";
+constexpr char kPerPageText[] = "画像名を使用してページ毎に保存(&H)";
+constexpr char kAreaNameText[] = "フィールドの認識結果をファイル名とする(&R)";
+constexpr char kPdfInfoButton[] = "書類情報(&J)...";
+constexpr char kEpubInfoButton[] = "文書情報(&J)...";
 constexpr char kPageTermButton[] = "ページ区切り設定(&P)...";
 constexpr char kDelimiterButton[] = "区切り文字設定(&P)...";
 constexpr char kExistsQuestion[] = "%sは既に存在しています。\n上書きしますか?";
@@ -221,6 +231,7 @@ public:
         kAllPages = 20702, kCurrentPage = 20703, kChosenPages = 20704, kChoose = 20722, kChosenLabel = 1568,
         kChosenCount = 20724, kImage = 20720, kRuledLines = 20721, kTablesOnly = 20726, kStyle = 1508,
         kAppend = 1855, kPageSettings = 1512, kReproduction = 1756, kReproductionLabel = 1938, kSpreadSplit = 1755,
+        kFormFields = 1509, kNumeric = 20725, kInformation = 1501, kPerPage = 1872, kAreaName = 1873, kAreaList = 1942,
     };
 
     explicit Part(QWidget* parent) : QWidget(parent) {
@@ -259,6 +270,12 @@ public:
         tablesOnly = named(new QCheckBox(QString::fromUtf8(kTablesOnlyText), this), kTablesOnly);
         append = named(new QCheckBox(QString::fromUtf8(kAppendText), this), kAppend);
         pageSettings = named(new QPushButton(QString::fromUtf8(kPageTermButton), this), kPageSettings);
+        formFields = named(new QCheckBox(QString::fromUtf8(kFormFieldsText), this), kFormFields);
+        numeric = named(new QCheckBox(QString::fromUtf8(kNumericText), this), kNumeric);
+        information = named(new QPushButton(QString::fromUtf8(kPdfInfoButton), this), kInformation);
+        perPage = named(new QCheckBox(QString::fromUtf8(kPerPageText), this), kPerPage);
+        areaName = named(new QCheckBox(QString::fromUtf8(kAreaNameText), this), kAreaName);
+        areaList = named(new QComboBox(this), kAreaList);
         grid->addWidget(imageLabel, 0, 1);
         grid->addWidget(image, 0, 2);
         grid->addWidget(style, 1, 1, 1, 2);
@@ -270,6 +287,12 @@ public:
         grid->addWidget(tablesOnly, 3, 2);
         grid->addWidget(append, 4, 1);
         grid->addWidget(pageSettings, 4, 2);
+        grid->addWidget(formFields, 5, 1);
+        grid->addWidget(numeric, 5, 2);
+        grid->addWidget(perPage, 5, 0);
+        grid->addWidget(areaName, 6, 0);
+        grid->addWidget(areaList, 6, 1);
+        grid->addWidget(information, 6, 2);
         grid->setColumnStretch(3, 1);
     }
 
@@ -285,10 +308,10 @@ public:
     }
 
     QRadioButton *all, *current, *chosen;
-    QPushButton *choose, *pageSettings;
+    QPushButton *choose, *pageSettings, *information;
     QLabel *chosenLabel, *chosenCount, *reproductionLabel;
-    QComboBox *image, *reproduction, *spreadSplit;
-    QCheckBox *style, *ruledLines, *tablesOnly, *append;
+    QComboBox *image, *reproduction, *spreadSplit, *areaList;
+    QCheckBox *style, *ruledLines, *tablesOnly, *append, *formFields, *numeric, *perPage, *areaName;
 };
 
 CFileSaveDlgEx::CFileSaveDlgEx(const std::vector<int>& kinds, int engineMode, const std::string& fileName,
@@ -296,7 +319,8 @@ CFileSaveDlgEx::CFileSaveDlgEx(const std::vector<int>& kinds, int engineMode, co
     : engineMode_(engineMode),
       d_(std::make_unique<TypedSaveDialog>(typeRows(kinds),
                                            QString::fromUtf8(caption.empty() ? kDefaultCaption : caption.c_str()),
-                                           fileName.c_str(), folder, kinds.empty() ? 0 : kinds.front(), parent)) {}
+                                           fileName.c_str(), folder, kinds.empty() ? 0 : kinds.front(), parent)),
+      openName_(fileName) {}
 
 CFileSaveDlgEx::~CFileSaveDlgEx() = default;
 
@@ -333,6 +357,19 @@ int CFileSaveDlgEx::DoModal() {
     p.ruledLines->setChecked(m_bRuledLines != 0);
     p.tablesOnly->setChecked(m_bTableOnly != 0);
     p.append->setChecked(m_bAppend != 0);
+    p.formFields->setChecked(m_bFormFields != 0);
+    p.numeric->setChecked(m_bNumeric != 0);
+    QObject::connect(p.information, &QPushButton::clicked, &p, [this] { openInformation(); });
+    // The areas that can name the file; without one the choice is greyed.
+    for (const AreaName& area : m_areas) p.areaList->addItem(QString::number(area.number), area.number);
+    if (m_areas.empty()) m_bAreaTextName = 0;
+    p.areaName->setEnabled(!m_areas.empty());
+    if (const int entry = p.areaList->findData(m_nAreaNumber); entry >= 0) p.areaList->setCurrentIndex(entry);
+    p.areaList->setEnabled(false);
+    QObject::connect(p.perPage, &QCheckBox::clicked, &p, [this](bool on) { perPageToggled(on); });
+    QObject::connect(p.areaName, &QCheckBox::clicked, &p, [this](bool on) { areaNameToggled(on); });
+    QObject::connect(p.areaList, &QComboBox::activated, &p,
+                     [this](int entry) { showAreaName(part_->areaList->itemData(entry).toInt()); });
     const auto readAndRefresh = [this] {
         readBack();
         refreshOptions();
@@ -344,6 +381,15 @@ int CFileSaveDlgEx::DoModal() {
     d_->onTypeChange = [this] { typeChanged(); };
     // The type given; a type without a row shows the first row.
     d_->selectCode(m_nFileKind);
+    // A remembered naming choice comes back as if it had been clicked; the
+    // image names win over an area's text.
+    if (m_bPerPageImageName != 0) {
+        p.perPage->setChecked(true);
+        perPageToggled(true);
+    } else if (m_bAreaTextName != 0) {
+        p.areaName->setChecked(true);
+        areaNameToggled(true);
+    }
     m_bInitDone = 1;
     int result = IDCANCEL;
     for (;;) {
@@ -365,7 +411,11 @@ void CFileSaveDlgEx::typeChanged() {
     p.tablesOnly->setEnabled(o.tablesOnly);
     p.pageSettings->setEnabled(o.pageSettings && !(kind == kKindText && asian));
     p.pageSettings->setText(QString::fromUtf8(kind == kKindDelimited ? kDelimiterButton : kPageTermButton));
-    p.append->setEnabled(o.append && !asian);
+    p.append->setEnabled(o.append && !asian && !p.perPage->isChecked());
+    p.formFields->setEnabled(o.formFields);
+    p.numeric->setEnabled(o.numeric && engineMode_ == kJapaneseEngineMode);
+    p.information->setEnabled(o.information);
+    p.information->setText(QString::fromUtf8(kind == kKindEpub ? kEpubInfoButton : kPdfInfoButton));
     // Word, RTF and Word 2007 choose their layout in the "再現性" list; the
     // other types show the check, which only HTML and XHTML use.
     const bool wordLike = o.family == Family::kWordLike;
@@ -388,6 +438,96 @@ void CFileSaveDlgEx::readBack() {
     m_bLayoutStyle = p.style->isChecked() ? 1 : 0;
     m_bRuledLines = p.ruledLines->isChecked() ? 1 : 0;
     m_bTableOnly = p.tablesOnly->isChecked() ? 1 : 0;
+    m_bFormFields = p.formFields->isChecked() ? 1 : 0;
+    m_bNumeric = p.numeric->isChecked() ? 1 : 0;
+    m_bPerPageImageName = p.perPage->isChecked() ? 1 : 0;
+    m_bAreaTextName = p.areaName->isChecked() ? 1 : 0;
+}
+
+// PDF information for the three PDF types, the book's for EPUB3.
+void CFileSaveDlgEx::openInformation() {
+    const int kind = d_->selectedCode();
+    if (kind == kKindEpub) {
+        CEpubInfoDlg info(kind, &d_->dialog());
+        info.m_strTitle = m_strEpubTitle;
+        info.m_strAuthor = m_strEpubAuthor;
+        info.m_bCover = m_bEpubCover;
+        if (info.DoModal() != IDOK) return;
+        m_strEpubTitle = info.m_strTitle;
+        m_strEpubAuthor = info.m_strAuthor;
+        m_bEpubCover = info.m_bCover;
+        return;
+    }
+    CFileInfoDlg info(&d_->dialog());
+    info.m_strTitle = m_strTitle;
+    info.m_strSubject = m_strSubject;
+    info.m_strAuthor = m_strAuthor;
+    info.m_strKeywords = m_strKeywords;
+    info.m_strCreator = m_strCreator;
+    info.m_strProducer = m_strProducer;
+    if (info.DoModal() != IDOK) return;
+    m_strTitle = info.m_strTitle;
+    m_strSubject = info.m_strSubject;
+    m_strAuthor = info.m_strAuthor;
+    m_strKeywords = info.m_strKeywords;
+}
+
+std::string CFileSaveDlgEx::nameShown() const {
+    const QLineEdit* box = d_->nameBox();
+    return box != nullptr ? box->text().toStdString() : std::string();
+}
+
+void CFileSaveDlgEx::showName(const std::string& name) {
+    if (QLineEdit* box = d_->nameBox(); box != nullptr) box->setText(QString::fromStdString(name));
+}
+
+// One file per page under its image's name: the name box shows the name
+// the dialog came with, greyed, and only its folder counts.
+void CFileSaveDlgEx::perPageToggled(bool on) {
+    Part& p = *part_;
+    if (QLineEdit* box = d_->nameBox(); box != nullptr) box->setEnabled(!on);
+    if (on) {
+        if (!p.areaName->isChecked()) typedName_ = nameShown();
+        showName(openName_);
+        p.areaName->setChecked(false);
+        p.areaName->setEnabled(!m_areas.empty());
+        p.areaList->setEnabled(false);
+        m_bAreaTextName = 0;
+    } else {
+        showName(typedName_);
+    }
+    m_bPerPageImageName = on ? 1 : 0;
+    typeChanged();
+}
+
+// The name taken from an area's first line: the chosen area's text goes
+// into the name box; unchecked, the typed name comes back.
+void CFileSaveDlgEx::areaNameToggled(bool on) {
+    Part& p = *part_;
+    if (on) {
+        if (!p.perPage->isChecked()) typedName_ = nameShown();
+        if (QLineEdit* box = d_->nameBox(); box != nullptr) box->setEnabled(true);
+        p.perPage->setChecked(false);
+        p.perPage->setEnabled(false);
+        m_bPerPageImageName = 0;
+        p.areaList->setEnabled(true);
+        const bool listed = std::any_of(m_areas.begin(), m_areas.end(),
+                                        [this](const AreaName& a) { return a.number == m_nAreaNumber; });
+        showAreaName(listed ? m_nAreaNumber : m_areas.front().number);
+    } else {
+        showName(typedName_);
+        p.perPage->setEnabled(true);
+        p.areaList->setEnabled(false);
+    }
+    m_bAreaTextName = on ? 1 : 0;
+    typeChanged();
+}
+
+void CFileSaveDlgEx::showAreaName(int number) {
+    m_nAreaNumber = number;
+    if (const int entry = part_->areaList->findData(number); entry >= 0) part_->areaList->setCurrentIndex(entry);
+    for (const AreaName& area : m_areas)
+        if (area.number == number) showName(area.text);
 }
 
 // The options that depend on whether the layout is kept: the ruled lines,
@@ -419,7 +559,7 @@ bool CFileSaveDlgEx::accept() {
     m_nSaveScope = p.scope();
     m_bAppend = p.append->isEnabled() && p.append->isChecked() ? 1 : 0;
     std::string path = d_->pathName();
-    if (!m_bAppend) {
+    if (!m_bAppend && !m_bPerPageImageName) {
         const std::string extension = "." + d_->selectedType().extension.toStdString();
         if (path.find(extension) == std::string::npos) path += extension;
         if (const std::size_t mark = path.find('?'); mark != std::string::npos && mark > 0) path.erase(mark, 1);

@@ -92,7 +92,25 @@ public:
     int m_nSpreadSplit = 0;                 // list 1755: 0 none, 1 left half first, 2 right half first
     int m_bTableOnly = 0;                   // check box 20726
     int m_bAppend = 0;                      // check box 1855
+    int m_bFormFields = 0;                  // check box 1509 (Word, RTF): tables as form fields
+    int m_bNumeric = 0;                     // check box 20725 (Excel, Excel 2007): numbers from text
+    int m_bPerPageImageName = 0;            // check box 1872: one file per page under its image's name
+    int m_bAreaTextName = 0;                // check box 1873: the name from an area's text
+    int m_nAreaNumber = -1;                 // list 1942: that area's one-based number
+    // The document information (button 1501): PDF title, subtitle, author
+    // and keywords with the two applications shown read-only; the EPUB
+    // book's title, author and cover.
+    std::string m_strTitle, m_strSubject, m_strAuthor, m_strKeywords, m_strCreator, m_strProducer;
+    std::string m_strEpubTitle, m_strEpubAuthor;
+    int m_bEpubCover = 0;
     int m_bInitDone = 0;                    // set once the dialog came up
+    // In: the areas of the current page that can name the file, each with
+    // its number and the first line of its text made fit for a file name.
+    struct AreaName {
+        int number;
+        std::string text;
+    };
+    std::vector<AreaName> m_areas;
     // The option button of text (page terminator) and of user-delimited
     // text (delimiters): the settings belong to the main window.
     std::function<void()> editPageTerminator;
@@ -104,12 +122,20 @@ private:
     void typeChanged();
     void readBack();
     void refreshOptions();
+    void openInformation();
+    void perPageToggled(bool on);
+    void areaNameToggled(bool on);
+    void showAreaName(int number);
+    std::string nameShown() const;
+    void showName(const std::string& name);
 
     int engineMode_;
     std::unique_ptr<TypedSaveDialog> d_;
     Part* part_ = nullptr;  // owned by the dialog's widgets
     std::string path_;
     int chosenCount_ = 0;   // pages chosen for a range
+    std::string openName_;  // the name the dialog was opened with
+    std::string typedName_ = "untitled";  // the user's name, kept while another one is shown
 };
 
 }  // namespace varnel

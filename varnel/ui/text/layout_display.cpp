@@ -16,9 +16,6 @@ namespace varnel::text {
 
 namespace {
 
-// Area classes of the table file's area records.
-constexpr std::int16_t kTextAreaClass = 'd';
-constexpr std::int16_t kFigureAreaClass = 'e';
 // Direction byte of a vertical block or line mark.
 constexpr std::uint8_t kVerticalMark = 128;
 // Character size (page pixels) of a line that has no character with a
@@ -738,10 +735,10 @@ void LayoutDisplay::paint(QPainter& painter, double zoom, const LayoutPaintStyle
     for (const document::FltAreaRecord& area : m_areas) {
         const QRectF rect(area.left * zoom, area.top * zoom, (area.right - area.left + 1) * zoom,
                           (area.bottom - area.top + 1) * zoom);
-        if (area.classLetter == kFigureAreaClass && !m_image.isNull() && !style.pageImageBehind) {
+        if (area.classLetter == document::kAreaClassFigure && !m_image.isNull() && !style.pageImageBehind) {
             painter.drawImage(rect, m_image,
                               QRectF(area.left, area.top, area.right - area.left + 1, area.bottom - area.top + 1));
-        } else if (area.classLetter == kTextAreaClass) {
+        } else if (area.classLetter == document::kAreaClassText) {
             painter.setPen(kAreaFrame);
             painter.drawRect(rect);
         }
