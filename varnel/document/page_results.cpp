@@ -180,10 +180,49 @@ private:
     bool westernBytes_ = false;
 };
 
+// Area end records, one for each block of records before it.
+bool isAreaEnd(const TextChar& r) { return r.leadByte == 0 && r.codeByte == kTextAreaEnd; }
+
+std::vector<TextBlock> textBlocks(std::span<const TextChar> records, std::span<const TextRect> rects,
+                                  RecordDecoder& decoder) {
+    std::vector<TextBlock> blocks;
+    std::size_t first = 0;
+    for (std::size_t end = 0; end < records.size(); ++end) {
+        const TextChar& mark = records[end];
+        if (!isAreaEnd(mark)) continue;
+        TextBlock block;
+        block.areaNumber = mark.areaNo;
+        block.vertical = (mark.markByte & kVerticalFlag) != 0;
+        block.cell = columnByte(mark) > 0;
+        block.charset = decoder.areaCharset(mark.areaNo);
+        block.lines.emplace_back();
+        for (std::size_t i = first; i < end; ++i) {
+            const TextChar& r = records[i];
+            if (r.leadByte == 0 && r.codeByte == kTextLineBoundary) {
+                if (!block.lines.back().empty()) block.lines.emplace_back();
+                continue;
+            }
+            if (r.leadByte == 0 && r.codeByte < kTextSpace) continue;
+            ResultChar c;
+            decoder.append(r, mark.areaNo, c.text);
+            if (c.text.empty()) continue;
+            const std::size_t index = static_cast<std::size_t>(std::abs(static_cast<int>(r.rectIndex)));
+            c.hasBox = r.rectIndex != 0 && index < rects.size();
+            if (c.hasBox) c.box = rects[index];
+            c.color = r.letterColor;
+            c.latin = r.rectIndex < 0 || (r.leadByte == 0 && r.codeByte < 0x80);
+            block.lines.back().push_back(std::move(c));
+        }
+        blocks.push_back(std::move(block));
+        first = end + 1;
+    }
+    return blocks;
+}
+
 // Builds one page's result from its stored files.
 class PageResultReader {
 public:
-    explicit PageResultReader(PageResult& out) : items_(out.items), charRects_(out.charRects) {}
+    explicit PageResultReader(PageResult& out) : items_(out.items), blocks_(out.blocks), charRects_(out.charRects) {}
 
     bool read(const std::string& textPath, const std::string& tablePath, const PageReadOptions& options);
 
@@ -198,6 +237,7 @@ private:
     void addSeparatorItems(const std::string& tablePath);
 
     std::vector<OcrResultItem>& items_;
+    std::vector<TextBlock>& blocks_;
     std::vector<TextRect>& charRects_;
 };
 
@@ -268,9 +308,17 @@ bool PageResultReader::read(const std::string& textPath, const std::string& tabl
                                    : GetCharsetForLanguage(a.language));
     if (!readAreaFile(areaFilePathFor(textPath))) return false;
     RecordDecoder decoder(page.header, std::move(areaCharsets), page.records);
+    RecordDecoder blockDecoder = decoder;
     walkText(page.records, decoder);
+    blocks_ = textBlocks(page.records, charRects_, blockDecoder);
     if (options.withLines && !tablePath.empty()) addSeparatorItems(tablePath);
     return !items_.empty();
+}
+
+std::vector<TextBlock> ReadTextBlocks(const TextPageHeader& header, std::span<const TextChar> records,
+                                      std::span<const TextRect> rects) {
+    RecordDecoder decoder(header, {}, records);
+    return textBlocks(records, rects, decoder);
 }
 
 bool ReadPageResult(const std::string& textPath, const std::string& tablePath, const PageReadOptions& options,

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -73,12 +74,41 @@ struct OcrResultItem {
     bool isCellOf(int table) const { return areaNumber == table && kind >= kItemCell && kind <= kItemVerticalCell; }
 };
 
-// One page's result: its items in reading order and the page's character
-// rectangles (index 0 unused; estimated ones appended for typed text).
+// One stored character in Unicode, as the writers that place characters
+// on the page take it.
+struct ResultChar {
+    std::u16string text;  // one unit, or two for a pair that was no character of its set
+    TextRect box{};
+    bool hasBox = false;  // stored with a rectangle
+    std::int32_t color = 0;
+    bool latin = false;   // from the Latin-script engines, or ASCII
+};
+
+// The characters of one area (or table cell) in stored order, line by line;
+// control marks are left out.
+struct TextBlock {
+    std::int32_t areaNumber = 0;  // the running area number of its end
+    bool vertical = false;
+    bool cell = false;            // a table cell's text
+    std::int32_t charset = kCharsetJapanese;
+    std::vector<std::vector<ResultChar>> lines;
+};
+
+// One page's result: its items in reading order, its text blocks in stored
+// order and the page's character rectangles (index 0 unused; estimated ones
+// appended for typed text).
 struct PageResult {
     std::vector<OcrResultItem> items;
+    std::vector<TextBlock> blocks;
     std::vector<TextRect> charRects;
 };
+
+struct TextPageHeader;
+
+// The text blocks of records held in memory, read as ReadPageResult reads
+// them (without area languages: each area in the page's own sets).
+std::vector<TextBlock> ReadTextBlocks(const TextPageHeader& header, std::span<const TextChar> records,
+                                      std::span<const TextRect> rects);
 
 struct PageReadOptions {
     bool withLines = false;  // add the ruled lines of the table file as items
