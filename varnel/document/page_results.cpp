@@ -143,14 +143,6 @@ public:
         out += units;
     }
 
-private:
-    static constexpr std::u16string_view kNoCharacter = u"?";
-
-    int ownCharset(int area) const {
-        if (area <= 0 || area > static_cast<int>(areaCharsets_.size())) return -1;
-        return areaCharsets_[static_cast<std::size_t>(area - 1)];
-    }
-
     int charsetOf(const TextChar& r, int area) {
         const bool latinByte = r.leadByte == 0 && r.rectIndex < 0;
         if (const int own = ownCharset(area); own >= 0)
@@ -160,6 +152,14 @@ private:
         if (r.leadByte != 0) current_ = doubleByteCharset_;
         else if (latinByte) current_ = latinCharset_;
         return current_;
+    }
+
+private:
+    static constexpr std::u16string_view kNoCharacter = u"?";
+
+    int ownCharset(int area) const {
+        if (area <= 0 || area > static_cast<int>(areaCharsets_.size())) return -1;
+        return areaCharsets_[static_cast<std::size_t>(area - 1)];
     }
 
     // A byte its code page leaves unassigned stands alone outside that page
@@ -290,6 +290,51 @@ bool PageResultReader::readAreaFile(const std::string& path) {
     return true;
 }
 
+namespace {
+
+std::vector<std::int32_t> areaCharsetsOf(std::span<const FltAreaRecord> areas) {
+    std::vector<std::int32_t> charsets;
+    for (const FltAreaRecord& a : areas)
+        charsets.push_back(a.language == kDefaultLanguage || a.language == kMixedLanguage
+                               ? -1
+                               : GetCharsetForLanguage(a.language));
+    return charsets;
+}
+
+}  // namespace
+
+StoredCharacters ReadStoredCharacters(const TextPageHeader& header, std::span<const TextChar> records,
+                                      std::span<const TextRect> rects, std::span<const FltAreaRecord> areas) {
+    RecordDecoder decoder(header, areaCharsetsOf(areas), records);
+    StoredCharacters out;
+    out.texts.resize(records.size());
+    out.charsets.resize(records.size());
+    out.fontHeights.resize(records.size());
+    int area = 0;
+    std::vector<int> areaOf(records.size());
+    for (std::size_t i = records.size(); i-- > 0;) {
+        if (isAreaEnd(records[i])) area = records[i].areaNo;
+        areaOf[i] = area;
+    }
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const TextChar& r = records[i];
+        out.charsets[i] = decoder.areaCharset(areaOf[i]);
+        const bool control = r.leadByte == 0 && (r.codeByte == kTextLineBoundary || r.codeByte == kTextAreaEnd ||
+                                                 r.codeByte == kTextTab || r.codeByte == kTextLineFeed ||
+                                                 r.codeByte == kTextEnd);
+        if (control) continue;
+        out.charsets[i] = decoder.charsetOf(r, areaOf[i]);
+        decoder.append(r, areaOf[i], out.texts[i]);
+        const std::size_t index = static_cast<std::size_t>(std::abs(static_cast<int>(r.rectIndex)));
+        if (index == 0 || index >= rects.size()) continue;
+        const TextRect& box = rects[index];
+        std::int32_t height[2] = {};
+        if (box.right >= box.left && box.bottom >= box.top && EstimateFontHeightFromCharBox(r, box, height))
+            out.fontHeights[i] = height[0];
+    }
+    return out;
+}
+
 bool PageResultReader::read(const std::string& textPath, const std::string& tablePath,
                             const PageReadOptions& options) {
     Bytes bytes;
@@ -301,11 +346,7 @@ bool PageResultReader::read(const std::string& textPath, const std::string& tabl
     std::vector<FltAreaRecord> areas;
     if (!tablePath.empty() && LoadFltAreaRecords(areas, tablePath) > 0 && !areas.empty())
         fillMissingCharRects(page.records, areas, tablePath);
-    std::vector<std::int32_t> areaCharsets;
-    for (const FltAreaRecord& a : areas)
-        areaCharsets.push_back(a.language == kDefaultLanguage || a.language == kMixedLanguage
-                                   ? -1
-                                   : GetCharsetForLanguage(a.language));
+    std::vector<std::int32_t> areaCharsets = areaCharsetsOf(areas);
     if (!readAreaFile(areaFilePathFor(textPath))) return false;
     RecordDecoder decoder(page.header, std::move(areaCharsets), page.records);
     RecordDecoder blockDecoder = decoder;

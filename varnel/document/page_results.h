@@ -104,6 +104,19 @@ struct PageResult {
 };
 
 struct TextPageHeader;
+struct FltAreaRecord;
+
+// Each stored record as the page result reads it, for the writers that walk
+// the records themselves: its characters in Unicode (empty for a control
+// mark), the set it was read in, and the font height (pixels) its box shows
+// (0 when it shows none or it has no box).
+struct StoredCharacters {
+    std::vector<std::u16string> texts;
+    std::vector<std::int32_t> charsets;
+    std::vector<std::int32_t> fontHeights;
+};
+StoredCharacters ReadStoredCharacters(const TextPageHeader& header, std::span<const TextChar> records,
+                                      std::span<const TextRect> rects, std::span<const FltAreaRecord> areas);
 
 // The text blocks of records held in memory, read as ReadPageResult reads
 // them (without area languages: each area in the page's own sets).
