@@ -63,8 +63,6 @@ constexpr int kFullResolutionSetting = 300;
 // (and of the setting's) resolution, and never below the smallest share, a
 // reduction small enough to be made.
 constexpr double kBackgroundShare = 0.5, kSmallestBackgroundShare = 0.125;
-// Charsets of the Chinese and Korean fonts.
-constexpr int kCharsetSimplified = 134, kCharsetTraditional = 136;
 constexpr std::uint8_t kVerticalMark = 0x80;
 
 // A descriptor that frees its pixels.
@@ -194,9 +192,13 @@ struct PlacedChar {
 
 bool usable(const TextRect& r) { return r.right >= r.left && r.bottom >= r.top && (r.right | r.bottom) != 0; }
 
+// The Chinese and Korean fonts serve a document read by the Asian engines
+// (asianFonts) and any Chinese or Korean area of another; the Japanese
+// fonts have no Hangul.
 int areaFont(bool vertical, bool latin, bool asianFonts, int charset) {
-    if (asianFonts) {
-        const bool simplified = charset == kCharsetSimplified, traditional = charset == kCharsetTraditional;
+    if (asianFonts || document::isChineseOrKoreanCharset(charset)) {
+        const bool simplified = charset == document::kCharsetSimplifiedChinese,
+                   traditional = charset == document::kCharsetTraditionalChinese;
         if (vertical) return simplified ? kFontSimplifiedVertical : traditional ? kFontTraditionalVertical
                                                                                 : kFontKoreanVertical;
         return simplified ? kFontSimplified : traditional ? kFontTraditional : kFontKorean;
