@@ -41,8 +41,6 @@ constexpr char kPdfPrinterMissing[] =
 constexpr char kPageToken[] = "%PAGE%";
 constexpr char kUntitled[] = "untitled";
 constexpr std::uint8_t kEndOfFileMark = 26;
-// Character sets whose display font takes the record text as one code page.
-constexpr int kCharsetKorean = 129, kCharsetSimplified = 134, kCharsetTraditional = 136;
 
 std::string existsQuestion(const std::string& name) { return name + " は既に存在します。\n上書きしますか？"; }
 
@@ -180,7 +178,7 @@ bool TextSaveDispatcher::SaveAsText(const std::string& path, bool appendToFile, 
             const int last = static_cast<int>(records.size()) - 1;
             const int charset = header.fonts[0].charset;
             // A Chinese or Korean page's codes are in its display font's code page.
-            if (charset == kCharsetKorean || charset == kCharsetSimplified || charset == kCharsetTraditional)
+            if (isChineseOrKoreanCharset(charset))
                 ConvertTextRecordsToWide(records, 0, last, converted, charset, false, false);
             else
                 ConvertTextRecordsToWideTwoCharsets(records, 0, last, converted, header.fonts[1].charset,
@@ -324,9 +322,9 @@ int TextSaveDispatcher::SaveAsHtml(const std::string& path, PageSelection& list,
     writer->writePageImage = options_.imageOutput == 2;
     if (selectedCount(list) == 1) {
         const auto it = std::find_if(list.begin(), list.end(), [](const PageSelectItem& i) { return i.selected; });
-        writer->title = win::utf8ToSjis(it->name);
+        writer->title = it->name;
     } else {
-        writer->title = win::utf8ToSjis(path);
+        writer->title = path;
     }
     if (writer->title.size() > kPathBytes - 1) writer->title.resize(kPathBytes - 1);
     const std::string& work = pages_.workFolder();

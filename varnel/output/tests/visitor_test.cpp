@@ -2,10 +2,11 @@
 // text that matches no area.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 #include "base/save_formats.h"
-#include "document/page_results.h"  // for COcrResultParserBase
+#include "document/page_results.h"  // for COcrResultParserBase, ReadPageResult
 #include "output/html_writers.h"
 #include "output/result_picture_helper.h"
 #include "output/tests/save_fixture.h"
@@ -79,6 +80,106 @@ TEST_F(SavedPagesTest, TypedTextWithoutRectanglesIsPlacedInItsAreaAndCell) {
     const std::string text = readText(path);
     EXPECT_NE(text.find("left:60px;top:60px;writing-mode:lr-tb;\">\r\ntyped</span>"), std::string::npos) << text;
     EXPECT_NE(text.find(">q</span></td>"), std::string::npos) << text;
+}
+
+// The page result reads each area in its own code page: the page's
+// Japanese, the Chinese and Korean of the areas' languages, and the Latin-
+// script engines' Western bytes; every unit of text has its colour and the
+// box of its character.
+TEST_F(SavedPagesTest, EachAreaOfThePageResultIsReadInItsOwnCodePage) {
+    addMultilingualPage();
+    std::string textPath, tablePath;
+    textPages.GetTextFilePath(textPath, 1);
+    textPages.GetTableFilePath(tablePath, 1);
+    document::PageResult result;
+    ASSERT_TRUE(document::ReadPageResult(textPath, tablePath, {}, result));
+    const struct {
+        int kind, charset, size;
+    } rows[] = {{document::kItemText, document::kCharsetJapanese, 40},
+                {document::kItemText, document::kCharsetSimplifiedChinese, 40},
+                {document::kItemText, document::kCharsetKorean, 40},
+                {document::kItemLatinText, document::kCharsetJapanese, 30}};
+    ASSERT_EQ(result.items.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(i);
+        const document::OcrResultItem& item = result.items[i];
+        EXPECT_EQ(item.text, kMultilingualTexts[i]);
+        EXPECT_EQ(item.kind, rows[i].kind);
+        EXPECT_EQ(item.charset, rows[i].charset);
+        ASSERT_EQ(item.colors.size(), item.text.size());
+        ASSERT_EQ(item.charBoxes.size(), item.text.size());
+        const TextRect& last = item.charBoxes.back();
+        const int left = 110 + rows[i].size * static_cast<int>(item.text.size() - 1);
+        EXPECT_EQ(std::vector<int>({last.left, last.right}), std::vector<int>({left, left + rows[i].size - 2}));
+    }
+}
+
+// The page's own character sets decide how records without an area
+// language are read: a Chinese or Korean page wholly in its set, other pages
+// double bytes in the second font's set and the Latin-script engines' bytes
+// in the third's; a page whose pairs are no characters of its set holds
+// Western bytes; a byte no set has keeps its value.
+TEST(PageResultCharsetTest, RecordsAreReadInThePagesOwnSets) {
+    const auto pair = [](const std::string& bytes, std::int16_t rect = 1) {
+        TextChar r{};
+        r.leadByte = static_cast<std::uint8_t>(bytes[0]);
+        r.codeByte = static_cast<std::uint8_t>(bytes[1]);
+        r.rectIndex = rect;
+        return r;
+    };
+    const auto single = [](char byte, std::int16_t rect = 1) {
+        TextChar r{};
+        r.codeByte = static_cast<std::uint8_t>(byte);
+        r.rectIndex = rect;
+        return r;
+    };
+    const std::string han = inCodePage("CP949", "한"), guk = inCodePage("CP949", "국");
+    const std::string zhong = inCodePage("CP936", "中"), ni = sjis("日");
+    const struct {
+        const char* name;
+        std::int16_t sets[3];
+        std::vector<TextChar> records;
+        std::u16string text;
+    } rows[] = {
+        {"a Korean page", {129, 129, 0}, {pair(han), pair(guk), single('a')}, u"한국a"},
+        {"a Chinese page", {134, 134, 0}, {pair(zhong)}, u"中"},
+        {"a Japanese page with a Latin-script letter", {128, 128, 0}, {pair(ni), single('\xE9', -1)}, u"日é"},
+        {"a page of Western bytes", {128, 128, 0}, {pair("\xE9,"), pair("\xE9t"), single('\xE9')}, u"é,été"},
+        {"a byte no set has", {128, 128, 0}, {pair(ni), single('\x81', -1)}, u"日\x0081"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        document::TextPageHeader header{};
+        for (int i = 0; i < 3; ++i) header.fonts[i].charset = row.sets[i];
+        std::vector<TextChar> records = row.records;
+        TextChar end{};
+        end.codeByte = kTextAreaEnd;
+        end.areaNo = 1;
+        records.push_back(end);
+        const std::vector<TextRect> rects{{0, 0, 0, 0}, {10, 10, 40, 40}};
+        const std::vector<document::TextBlock> blocks = document::ReadTextBlocks(header, records, rects);
+        ASSERT_EQ(blocks.size(), 1u);
+        std::u16string text;
+        for (const auto& line : blocks[0].lines)
+            for (const document::ResultChar& c : line) text += c.text;
+        EXPECT_EQ(text, row.text);
+    }
+}
+
+// A page without its text file, or without its area file, gives no result
+// rather than a partial one.
+TEST_F(SavedPagesTest, APageResultNeedsTheTextAndTheAreaFile) {
+    addMultilingualPage();
+    std::string textPath, tablePath, areaPath;
+    textPages.GetTextFilePath(textPath, 1);
+    textPages.GetTableFilePath(tablePath, 1);
+    textPages.GetAreaFilePath(areaPath, 1);
+    document::PageResult result;
+    EXPECT_FALSE(document::ReadPageResult(textPath + ".missing", tablePath, {}, result));
+    EXPECT_TRUE(result.items.empty());
+    std::filesystem::remove(areaPath);
+    EXPECT_FALSE(document::ReadPageResult(textPath, tablePath, {}, result));
+    EXPECT_TRUE(result.items.empty() && result.charRects.empty());
 }
 
 // A page with horizontal, vertical and Latin-script text areas and four
