@@ -31,6 +31,9 @@ constexpr double kTableSolidSideMm = 6.5;
 constexpr double kPageSizedWidthMm = 40;
 constexpr double kPageSizedHeightMm = 20;
 constexpr double kSolidSideMm = 10;
+// The ruled-line search over a whole page drops solid patches from 3.5 mm
+// side (in tenths of a millimetre).
+constexpr double kKeisenSolidSideTenthMm = 35;
 
 // Moves the component to `pictures` as a picture candidate (confirmed when
 // it was marked so). Returns the record before it, or null without memory.
@@ -161,6 +164,52 @@ int separatePictures(LayoutContext& context) {
             c = moveToPictures(c, context);
             if (c == nullptr) return kOutOfMemory;
         } else if (w > small || h > small) {
+            if (isSolidBlock(*c, solidSide)) c = removeOutline(c);
+        } else {
+            c = moveToList(c, &context.outlineLists[smallOutlines]);
+            if (c == nullptr) return kOutOfMemory;
+        }
+    }
+    return sortAllLists(context);
+}
+
+int separatePicturesForKeisen(LayoutContext& context) {
+    Outline* head = context.outlineLists[outlines];
+    if (list::isEmpty(head) || context.image == nullptr) return kSuccess;
+    const std::int16_t dpi = areaDpi(context);
+    const std::int32_t frame = layoutThresholds[pageFramePercent];
+    const std::int32_t wPage =
+        std::max(8 * context.image->bytesPerRow * frame / 100, millimetresToPixels(dpi, kPageSizedWidthMm));
+    const std::int32_t hPage = std::max(context.image->height * frame / 100, millimetresToPixels(dpi, kPageSizedHeightMm));
+    const std::int32_t ph = layoutThresholds[pictureMinHeight], pw = layoutThresholds[pictureMinWidth];
+    const std::int32_t small = layoutThresholds[smallOutlineSize];
+    const std::int32_t solidSide = tenthMillimetresToPixels(dpi, kKeisenSolidSideTenthMm);
+    const LineLikeTest lines(context, 0);
+    auto lineLike = [&](const Outline& c) {
+        return (widthOf(c) > wPage && heightOf(c) > hPage) || lines.isLineLike(c);
+    };
+    auto pictureSized = [&](const Outline& c) { return heightOf(c) > ph || widthOf(c) > pw || isPictureClass(c); };
+
+    // Solid components and those the classifier confirms swallow the
+    // components inside them; their marks stay, so that the ruled lines
+    // inside them are still looked at.
+    if (context.attr.fixedArea != kAreaBinarisationPage) {
+        for (Outline* c = head->next; c != head; c = c->next) {
+            if (lineLike(*c) || !pictureSized(*c)) continue;
+            const int kind = pictureKindOf(*c, context);
+            if (kind == kOutOfMemory) return kOutOfMemory;
+            if (kind == 0) continue;
+            c->classCode = static_cast<std::int16_t>(kind);
+            removeInside(*c, head, c);
+        }
+    }
+    for (Outline* c = head->next; c != head; c = c->next) {
+        if (lineLike(*c)) {
+            c = removeOutline(c);
+        } else if (pictureSized(*c)) {
+            c = moveToPictures(c, context);
+            if (c == nullptr) return kOutOfMemory;
+        } else if (widthOf(*c) > small || heightOf(*c) > small) {
             if (isSolidBlock(*c, solidSide)) c = removeOutline(c);
         } else {
             c = moveToList(c, &context.outlineLists[smallOutlines]);
