@@ -16,6 +16,17 @@ namespace ostrane {
 struct LayoutContext;
 struct LayoutRect;
 
+// Forms of a table region (its mark): which of its bands are lined. A region
+// framed by ruled lines whose inner rules are dotted has them lined by its
+// dotted rules.
+enum TableForm : std::int16_t {
+    kUnlined = 1,
+    kColumnsLined = 2,
+    kRowsLined = 3,
+    kRowsAndColumnsLined = 4,
+    kLinedByDottedRules = 5,
+};
+
 // Picture marks: a confirmed picture and a candidate.
 inline constexpr std::int16_t kPictureConfirmed = 552;
 inline constexpr std::int16_t kPictureCandidate = 553;

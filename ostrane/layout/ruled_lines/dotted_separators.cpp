@@ -339,4 +339,32 @@ int findDottedSeparators(LayoutContext& context, LayoutResult& subResult) {
     return kSuccess;
 }
 
+bool holdsDottedGrid(const LayoutContext& context, const LayoutRect& rect) {
+    const std::int16_t dpi = areaDpi(context);
+    const int w = std::max(context.charWidth, tenthsOfMillimetre(dpi, kMinCharTenthMm));
+    const int h = std::max(context.charHeight, tenthsOfMillimetre(dpi, kMinCharTenthMm));
+    const int gh = std::max(context.gapH, tenthsOfMillimetre(dpi, kMinGapTenthMm));
+    const int gv = std::max(context.gapV, tenthsOfMillimetre(dpi, kMinGapTenthMm));
+    const auto& t = layoutThresholds;
+    const auto insideRect = [&](const Dot& d) {
+        return d.box.left >= rect.left && d.box.right <= rect.right && d.box.top >= rect.top &&
+               d.box.bottom <= rect.bottom;
+    };
+    const auto dotsInside = [&](int maxWidth, int maxHeight) {
+        std::vector<Dot> dots = collectCandidates(context, maxWidth, maxHeight);
+        std::erase_if(dots, [&](const Dot& d) { return !insideRect(d); });
+        return dots;
+    };
+    std::vector<Dot> horizontalDots =
+        dotsInside(w * t[dotMaxLengthPercent] / 100, h * t[dotMaxThicknessPercent] / 100);
+    std::vector<Dot> verticalDots = dotsInside(h * t[dotMaxThicknessPercent] / 100, w * t[dotMaxLengthPercent] / 100);
+    if (horizontalDots.size() > kMaxCandidates || verticalDots.size() > kMaxCandidates) return false;
+    return !chainDots(Axis{false}, horizontalDots, (w + gh) * t[dotJoinGapPercentH] / 100,
+                      (w + gh) * t[dotScanGapPercentH] / 100, t[minDottedLengthH], context)
+                .empty() &&
+           !chainDots(Axis{true}, verticalDots, (h + gv) * t[dotJoinGapPercentV] / 100,
+                      (h + gv) * t[dotScanGapPercentV] / 100, t[minDottedLengthV], context)
+                .empty();
+}
+
 }  // namespace ostrane
