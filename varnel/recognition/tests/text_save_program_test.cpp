@@ -19,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QToolBar>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -315,10 +314,7 @@ TEST_F(ProgramTextSave, ADoubleFramedTableWithDottedRulesKeepsItsFourColumns) {
         if (set == nullptr) return settings->reject();
         QTest::mouseClick(set, Qt::LeftButton);
     });
-    QWidget* button = nullptr;
-    for (QToolBar* bar : frame->mainWindow()->findChildren<QToolBar*>())
-        for (QAction* action : bar->actions())
-            if (commandIdOf(action) == kCmdDataDelimiting && bar->isVisible()) button = bar->widgetForAction(action);
+    QWidget* button = toolbarButton(frame->mainWindow(), kCmdDataDelimiting);
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, kWindowWaitMs));
     frame->widget()->activateWindow();
