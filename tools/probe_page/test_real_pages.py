@@ -100,25 +100,15 @@ class RealPagesTest(unittest.TestCase):
 
     def test_no_shared_page_reaches_an_unbuilt_step(self):
         # Every layout step a shared page takes is built, with and without
-        # the page's ruled lines found first (as the program finds them),
-        # except the three steps of the picture search inside the ruled-line
-        # extraction, which are not built yet and say so on every page whose
-        # ruled lines are looked for (the README names them); their stand-in
-        # keeps the page's lines coming out.
-        picture_search = {'separatePicturesForKeisen', 'findPicturesOnReducedImage', 'mergePicturePieces'}
-        report = 'ostrane: not built: '
+        # the page's ruled lines found first (as the program finds them).
         images = sorted(name for name in os.listdir(PAGES) if name.endswith(('.jpg', '.tif')))
         self.assertGreaterEqual(len(images), 8)
         for image, arguments in itertools.product(images, ((), ('--ruled',))):
             with self.subTest(image=image, arguments=arguments):
                 run = probe('--lines', *arguments, os.path.join(PAGES, image))
                 self.assertEqual(run.returncode, 0, run.stderr)
-                reached = {line[len(report):].split(';')[0] for line in run.stderr.splitlines()
-                           if line.startswith(report)}
-                self.assertLessEqual(reached, picture_search if arguments else set())
-                others = [line for line in (run.stdout + run.stderr).splitlines()
-                          if 'not built' in line and not line.startswith(report)]
-                self.assertEqual(others, [])
+                reports = [line for line in (run.stdout + run.stderr).splitlines() if 'not built' in line]
+                self.assertEqual(reports, [])
                 self.assertTrue(run.stdout.strip(), 'the page has lines')
 
 

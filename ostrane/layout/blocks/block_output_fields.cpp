@@ -12,6 +12,7 @@
 #include "fld.h"
 #include "fld_line.h"
 #include "layout/layout_context.h"
+#include "layout/pictures/picture_separation.h"  // for TableForm
 #include "recg.h"
 
 namespace ostrane {
@@ -109,13 +110,13 @@ int appendBlockField(Fld** list, const LayoutContext& context, const Outline& bl
 }
 
 // The ruled-line options of a table group made from a region: by the
-// region's kind, whether to look for row gaps (layoutOpt2) and column gaps
+// region's form, whether to look for row gaps (layoutOpt2) and column gaps
 // (layoutOpt3).
-void setRegionOptions(FldAttr& attr, std::int16_t kind) {
-    switch (kind) {
-    case 1: attr.layoutOpt2 = 0, attr.layoutOpt3 = 0; break;
-    case 2: attr.layoutOpt2 = 0, attr.layoutOpt3 = 1; break;
-    case 3: attr.layoutOpt2 = 1, attr.layoutOpt3 = 0; break;
+void setRegionOptions(FldAttr& attr, std::int16_t form) {
+    switch (form) {
+    case kUnlined: attr.layoutOpt2 = 0, attr.layoutOpt3 = 0; break;
+    case kColumnsLined: attr.layoutOpt2 = 0, attr.layoutOpt3 = 1; break;
+    case kRowsLined: attr.layoutOpt2 = 1, attr.layoutOpt3 = 0; break;
     default: attr.layoutOpt2 = 1, attr.layoutOpt3 = 1; break;
     }
     attr.layoutOpt1 = 1;
@@ -135,6 +136,11 @@ int appendRegionGroups(Fld** list, const LayoutContext& context, int* order) {
         setRect(*group, *r);
         group->attr.direction = r->flag;
         if (context.attr.layoutOpt1 != 1) setRegionOptions(group->attr, r->mark);
+        // Dotted rules bound the cells of a table ruled with them, whatever
+        // the area asks of dotted lines elsewhere.
+        if (r->mark == kLinedByDottedRules)
+            group->attr.hDottedLines = group->attr.vDottedLines = group->attr.hDottedCellLines =
+                group->attr.vDottedCellLines = 1;
     }
     return kSuccess;
 }

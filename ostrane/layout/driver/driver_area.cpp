@@ -22,7 +22,6 @@
 #include "layout/driver/unruled_page_grids.h"  // for eraseGridsWithoutRuledLines
 #include "layout/driver/vpipeline.h"
 #include "layout/driver/hpipeline_trace.h"
-#include "idrava_transform.h"  // for MIMakeAliasingShrink1BitPict
 #include "layout_result.h"
 #include "layout/layout_parameters.h"  // for scaleLayoutParametersFor
 #include "layout/layout_thresholds.h"
@@ -38,12 +37,6 @@ namespace {
 constexpr int kMaxComponents = 1000000;
 // More components than this are cleaned of speckle first.
 constexpr int kSpeckleComponentCount = 8000;
-// Pictures are searched on the page reduced to an eighth, components of at
-// least this width + height (full-resolution pixels) there.
-constexpr double kReduction = 0.125;
-constexpr double kReductionMinBlackShare = 0.01;
-constexpr int kReductionFactor = 8;
-constexpr int kReducedMinComponentSize = 160;
 // Line removal works in pixels at 250 dpi; characters count 1.5 times their size.
 constexpr double kLineRemovalCharShare = 1.5;
 constexpr int kLineRemovalMinSize = 40;
@@ -112,27 +105,6 @@ int removeTouchingRuledLines(LayoutContext& context) {
     freeRuledLineList(&pageRules.vertical);
     if (result == kOutOfMemory) return kOutOfMemory;
     return extractComponents(context, context.lineFreeImage);
-}
-
-// Picture candidates from the reduced page. Returns 1, 0 (too many
-// components), -111, or the image library's result.
-int findPictureCandidates(LayoutContext& context, CPICT_INFO* reducedImage) {
-    if (reducedImage->bits == nullptr) {
-        const int made =
-            MIMakeAliasingShrink1BitPict(context.image, reducedImage, kReduction, kReduction, kReductionMinBlackShare);
-        if (made != kSuccess) return made;
-    }
-    Outline*& reduced = context.outlineLists[reducedOutlines];
-    const int found = extractOutlines(&reduced, reducedImage, context.extractRect, kReductionFactor,
-                                      kReducedMinComponentSize, kMaxComponents, 1);
-    if (found != kSuccess) return found;
-    removeOutlinesInFldList(context.fields, reduced);
-    if (selectPictureOutlines(&reduced, context) == kOutOfMemory) return kOutOfMemory;
-    setOutlineClass(reduced, kAreaKindPicture);
-    setOutlineMark(reduced, 0);
-    const int merged = mergePictureOutlines(reduced, context);
-    releaseOutlines(&reduced);
-    return merged;
 }
 
 // Overlapping pieces of one character merge until nothing more is absorbed.
@@ -213,7 +185,7 @@ int extractAndMeasure(LayoutContext& context, const LayoutImages& images, Layout
     if (result != kSuccess) return result;
     // Pictures are searched on the reduced page.
     if (!text) {
-        result = traced("findPictureCandidates", findPictureCandidates(context, images.reducedImage), context);
+        result = traced("findPictureCandidates", findPicturesOnReducedImage(context, images.reducedImage), context);
         if (result != kSuccess) return result;
     }
     // Separators the caller kept bound this area too.

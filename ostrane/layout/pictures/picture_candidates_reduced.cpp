@@ -1,6 +1,10 @@
 // Picture candidates among the components of the 1/8 reduced page (already
 // scaled back to page coordinates): blobs of picture size and texture, grown
 // over the tall neighbours they form a picture with.
+#include "cpict_info.h"
+#include "idrava_transform.h"  // for MIMakeAliasingShrink1BitPict
+#include "layout/components/outline_extract.h"
+#include "layout/components/outline_extract_pictures.h"
 #include "layout/pictures/area_classifier.h"
 #include "layout/pictures/picture_separation.h"
 #include "layout/pictures/picture_separation_support.h"
@@ -26,6 +30,15 @@ constexpr std::int64_t kNeedleAspectPercent = 2000;
 constexpr double kEmptyBlackPercent = 1.5;
 // The black-pixel count of a reduced component, weighted for the full page.
 constexpr std::int32_t kReducedPixelWeight = 40;
+// The page is reduced to an eighth (a reduced pixel is black when at least
+// this share of its page pixels is); components of at least this width +
+// height (page pixels) there are looked at.
+constexpr double kReduction = 0.125;
+constexpr double kReductionMinBlackShare = 0.01;
+constexpr int kReductionFactor = 8;
+constexpr int kReducedMinComponentSize = 160;
+// Extraction gives up at this many components.
+constexpr int kMaxComponents = 1000000;
 
 bool touches(const Outline& a, const Outline& b) {
     return a.left <= b.right + 1 && b.left <= a.right + 1 && a.top <= b.bottom + 1 && b.top <= a.bottom + 1;
@@ -87,6 +100,25 @@ int selectPictureOutlines(Outline** reducedList, LayoutContext& context) {
         r->pixelCount *= kReducedPixelWeight;
     }
     return kSuccess;
+}
+
+int findPicturesOnReducedImage(LayoutContext& context, CPICT_INFO* reducedImage) {
+    if (reducedImage->bits == nullptr) {
+        const int made =
+            MIMakeAliasingShrink1BitPict(context.image, reducedImage, kReduction, kReduction, kReductionMinBlackShare);
+        if (made != kSuccess) return made;
+    }
+    Outline*& reduced = context.outlineLists[reducedOutlines];
+    const int found = extractOutlines(&reduced, reducedImage, context.extractRect, kReductionFactor,
+                                      kReducedMinComponentSize, kMaxComponents, 1);
+    if (found != kSuccess) return found;
+    removeOutlinesInFldList(context.fields, reduced);
+    if (selectPictureOutlines(&reduced, context) == kOutOfMemory) return kOutOfMemory;
+    setOutlineClass(reduced, kAreaKindPicture);
+    setOutlineMark(reduced, 0);
+    const int merged = mergePictureOutlines(reduced, context);
+    releaseOutlines(&reduced);
+    return merged;
 }
 
 }  // namespace ostrane

@@ -8,6 +8,7 @@
 #include "layout/pictures/picture_separation.h"
 #include "layout/pictures/picture_separation_support.h"
 #include "layout/resolution_scale.h"  // for millimetresToPixels
+#include "layout/ruled_lines/ruled_separators.h"  // for holdsDottedGrid
 
 namespace ostrane {
 
@@ -284,6 +285,15 @@ int classifyPictures(LayoutContext& context) {
                     break;
                 }
             }
+        }
+        // A ruled frame whose inner rules are dotted holds a table: its
+        // dotted rules were no separators of the area, so that the table
+        // test saw text in a box.
+        if (pictureCase == kMixedPicture && tablesAllowed && framedBySeparators(*p, context) &&
+            holdsDottedGrid(context, rectOf(insideFrameLines(*p, context)))) {
+            pictureCase = kTable;
+            p->mark = kLinedByDottedRules;
+            p->flag = context.attr.direction;
         }
         bool keep = false;
         if (pictureCase == kPicture) {

@@ -8,12 +8,24 @@
 
 #include <cstdint>
 
+struct CPICT_INFO;
 struct Outline;
 
 namespace ostrane {
 
 struct LayoutContext;
 struct LayoutRect;
+
+// Forms of a table region (its mark): which of its bands are lined. A region
+// framed by ruled lines whose inner rules are dotted has them lined by its
+// dotted rules.
+enum TableForm : std::int16_t {
+    kUnlined = 1,
+    kColumnsLined = 2,
+    kRowsLined = 3,
+    kRowsAndColumnsLined = 4,
+    kLinedByDottedRules = 5,
+};
 
 // Picture marks: a confirmed picture and a candidate.
 inline constexpr std::int16_t kPictureConfirmed = 552;
@@ -25,6 +37,13 @@ inline constexpr std::int16_t kPictureCandidate = 553;
 // with mark 553 and their pixel counts scaled to the page.
 int selectPictureOutlines(Outline** reducedList, LayoutContext& context);
 
+// Picture candidates of the context's area from its 1/8 reduction (made into
+// *reducedImage when that has no bits yet; the caller frees it): components
+// of the reduction chosen by selectPictureOutlines, with class 101 and mark
+// 0, given their places in the first list by mergePictureOutlines. Returns
+// 1, 0 (too many components), -111, or the image library's result.
+int findPicturesOnReducedImage(LayoutContext& context, CPICT_INFO* reducedImage);
+
 // Table areas: long rules go, large or picture-classed components become
 // pictures, small ones go to `smallOutlines`.
 int separatePicturesInTable(LayoutContext& context);
@@ -32,6 +51,15 @@ int separatePicturesInTable(LayoutContext& context);
 // Other areas: large components are confirmed as pictures by their density
 // or the area classifier, then the components are sorted as in a table area.
 int separatePictures(LayoutContext& context);
+
+// The picture separation of the ruled-line search over a whole page. Unless
+// the area is a page being prepared (fixedArea 2), large components that are
+// solid or that the classifier confirms as pictures swallow the components
+// inside them. Then line-like and page-sized components go, large ones and
+// those of a picture class move to `pictures` (class 101, mark 552 when
+// they had it, 553 otherwise), solid patches go and small components move to
+// `smallOutlines`.
+int separatePicturesForKeisen(LayoutContext& context);
 
 // Confirms small candidates holding no character-sized components and merges
 // pictures lying close together.

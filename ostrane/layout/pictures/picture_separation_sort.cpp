@@ -31,6 +31,9 @@ constexpr double kTableSolidSideMm = 6.5;
 constexpr double kPageSizedWidthMm = 40;
 constexpr double kPageSizedHeightMm = 20;
 constexpr double kSolidSideMm = 10;
+// The ruled-line search over a whole page drops solid patches from 3.5 mm
+// side (in tenths of a millimetre).
+constexpr double kKeisenSolidSideTenthMm = 35;
 
 // Moves the component to `pictures` as a picture candidate (confirmed when
 // it was marked so). Returns the record before it, or null without memory.
@@ -48,10 +51,46 @@ bool isSolidBlock(const Outline& c, std::int32_t minSide) {
     return areaOf(c) > std::int64_t{minSide} * minSide && c.pixelCount > kSolidShare * static_cast<double>(areaOf(c));
 }
 
+// Components larger than the page frame and 40 x 20 mm both ways: the
+// page's own frame or background.
+struct PageSizedTest {
+    std::int32_t width, height;
+    explicit PageSizedTest(const LayoutContext& context) {
+        const std::int16_t dpi = areaDpi(context);
+        const std::int32_t frame = layoutThresholds[pageFramePercent];
+        width = std::max(8 * context.image->bytesPerRow * frame / 100, millimetresToPixels(dpi, kPageSizedWidthMm));
+        height = std::max(context.image->height * frame / 100, millimetresToPixels(dpi, kPageSizedHeightMm));
+    }
+    bool operator()(const Outline& c) const { return widthOf(c) > width && heightOf(c) > height; }
+};
+
 int sortAllLists(LayoutContext& context) {
     for (int id : {outlines, pictures, smallOutlines})
         if (!list::isEmpty(context.outlineLists[id])) sortOutlineByY(context.outlineLists[id]);
     return kSuccess;
+}
+
+// Line-like components go, picture-sized ones become picture candidates,
+// solid patches of at least solidSide go, and components no larger than the
+// small-outline size both ways move to `smallOutlines`; the lists are sorted.
+template <typename LineLike, typename PictureSized>
+int sortComponents(LayoutContext& context, LineLike lineLike, PictureSized pictureSized, std::int32_t solidSide) {
+    Outline* head = context.outlineLists[outlines];
+    const std::int32_t small = layoutThresholds[smallOutlineSize];
+    for (Outline* c = head->next; c != head; c = c->next) {
+        if (lineLike(*c)) {
+            c = removeOutline(c);
+        } else if (pictureSized(*c)) {
+            c = moveToPictures(c, context);
+            if (c == nullptr) return kOutOfMemory;
+        } else if (widthOf(*c) > small || heightOf(*c) > small) {
+            if (isSolidBlock(*c, solidSide)) c = removeOutline(c);
+        } else {
+            c = moveToList(c, &context.outlineLists[smallOutlines]);
+            if (c == nullptr) return kOutOfMemory;
+        }
+    }
+    return sortAllLists(context);
 }
 
 // The classifier's opinion of a large component: kAreaKindPicture or
@@ -101,39 +140,23 @@ int separatePicturesInTable(LayoutContext& context) {
     const std::int32_t hMax = std::min(millimetresToPixels(dpi, kTablePictureHeightMm), heightOf(context.areaRect));
     const std::int32_t wMax = std::min(millimetresToPixels(dpi, kTablePictureWidthMm), widthOf(context.areaRect));
     const std::int32_t solidSide = millimetresToPixels(dpi, kTableSolidSideMm);
-    const std::int32_t small = layoutThresholds[smallOutlineSize];
     const LineLikeTest lines(context, 0);
-    for (Outline* c = head->next; c != head; c = c->next) {
-        if (lines.isLineLike(*c)) {
-            c = removeOutline(c);
-        } else if (heightOf(*c) > hMax || widthOf(*c) > wMax || isPictureClass(*c)) {
-            c = moveToPictures(c, context);
-            if (c == nullptr) return kOutOfMemory;
-        } else if (widthOf(*c) > small || heightOf(*c) > small) {
-            if (isSolidBlock(*c, solidSide)) c = removeOutline(c);
-        } else {
-            c = moveToList(c, &context.outlineLists[smallOutlines]);
-            if (c == nullptr) return kOutOfMemory;
-        }
-    }
-    return sortAllLists(context);
+    return sortComponents(
+        context, [&](const Outline& c) { return lines.isLineLike(c); },
+        [&](const Outline& c) { return heightOf(c) > hMax || widthOf(c) > wMax || isPictureClass(c); }, solidSide);
 }
 
 int separatePictures(LayoutContext& context) {
     Outline* head = context.outlineLists[outlines];
     if (list::isEmpty(head) || context.image == nullptr) return kSuccess;
     const std::int16_t dpi = areaDpi(context);
-    const std::int32_t frame = layoutThresholds[pageFramePercent];
-    const std::int32_t wPage =
-        std::max(8 * context.image->bytesPerRow * frame / 100, millimetresToPixels(dpi, kPageSizedWidthMm));
-    const std::int32_t hPage = std::max(context.image->height * frame / 100, millimetresToPixels(dpi, kPageSizedHeightMm));
     const std::int32_t ph = layoutThresholds[pictureMinHeight], pw = layoutThresholds[pictureMinWidth];
     const std::int32_t small = layoutThresholds[smallOutlineSize];
     const std::int32_t solidSide = millimetresToPixels(dpi, kSolidSideMm);
     const bool pageArea = context.attr.fixedArea == kAreaBinarisationPage;
     const auto gbkLanguage = recognitionServices.gbkLanguage;
     const LineLikeTest lines(context, gbkLanguage != nullptr ? gbkLanguage() : 0);
-    auto pageSized = [&](const Outline& c) { return widthOf(c) > wPage && heightOf(c) > hPage; };
+    const PageSizedTest pageSized(context);
 
     // Large components the density or the classifier confirms become
     // pictures and swallow the components inside them.
@@ -168,6 +191,32 @@ int separatePictures(LayoutContext& context) {
         }
     }
     return sortAllLists(context);
+}
+
+int separatePicturesForKeisen(LayoutContext& context) {
+    Outline* head = context.outlineLists[outlines];
+    if (list::isEmpty(head) || context.image == nullptr) return kSuccess;
+    const std::int32_t ph = layoutThresholds[pictureMinHeight], pw = layoutThresholds[pictureMinWidth];
+    const std::int32_t solidSide = tenthMillimetresToPixels(areaDpi(context), kKeisenSolidSideTenthMm);
+    const LineLikeTest lines(context, 0);
+    const PageSizedTest pageSized(context);
+    auto lineLike = [&](const Outline& c) { return pageSized(c) || lines.isLineLike(c); };
+    auto pictureSized = [&](const Outline& c) { return heightOf(c) > ph || widthOf(c) > pw || isPictureClass(c); };
+
+    // Solid components and those the classifier confirms swallow the
+    // components inside them; their marks stay, so that the ruled lines
+    // inside them are still looked at.
+    if (context.attr.fixedArea != kAreaBinarisationPage) {
+        for (Outline* c = head->next; c != head; c = c->next) {
+            if (lineLike(*c) || !pictureSized(*c)) continue;
+            const int kind = pictureKindOf(*c, context);
+            if (kind == kOutOfMemory) return kOutOfMemory;
+            if (kind == 0) continue;
+            c->classCode = static_cast<std::int16_t>(kind);
+            removeInside(*c, head, c);
+        }
+    }
+    return sortComponents(context, lineLike, pictureSized, solidSide);
 }
 
 }  // namespace ostrane

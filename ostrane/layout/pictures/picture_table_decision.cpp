@@ -52,9 +52,6 @@ constexpr StatsModel kTableModel{-3.52582, 0.24107, -0.09946, 0.08448, 0.14512, 
 constexpr StatsModel kNonTableModel{-2.71619, -0.03476, -0.03042, 0.05965, 0.16495,
                                     -0.42505, -0.16444, 0.20182, 0.45974};
 
-// Forms of a table region: which of its bands are lined.
-enum TableForm : std::int16_t { kUnlined = 1, kColumnsLined = 2, kRowsLined = 3, kRowsAndColumnsLined = 4 };
-
 struct TableStats {
     int lines, wideGaps, linedGaps, gaps;
 };

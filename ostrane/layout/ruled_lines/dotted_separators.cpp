@@ -294,6 +294,36 @@ int appendSeparatorSegments(const Axis& ax, const std::vector<LayoutRect>& chain
     return kSuccess;
 }
 
+// The sizes of one area's dots and of the gaps their chains bridge, from
+// its character size and gaps (at least 2.5 and 1 mm).
+struct DotSizes {
+    int w, h, gh, gv;
+    explicit DotSizes(const LayoutContext& context) {
+        const std::int16_t dpi = areaDpi(context);
+        w = std::max(context.charWidth, tenthsOfMillimetre(dpi, kMinCharTenthMm));
+        h = std::max(context.charHeight, tenthsOfMillimetre(dpi, kMinCharTenthMm));
+        gh = std::max(context.gapH, tenthsOfMillimetre(dpi, kMinGapTenthMm));
+        gv = std::max(context.gapV, tenthsOfMillimetre(dpi, kMinGapTenthMm));
+    }
+    // A dot of a line of the direction is below these in width and height.
+    int maxWidth(const Axis& ax) const {
+        return ax.vertical ? h * layoutThresholds[dotMaxThicknessPercent] / 100
+                           : w * layoutThresholds[dotMaxLengthPercent] / 100;
+    }
+    int maxHeight(const Axis& ax) const {
+        return ax.vertical ? w * layoutThresholds[dotMaxLengthPercent] / 100
+                           : h * layoutThresholds[dotMaxThicknessPercent] / 100;
+    }
+    std::vector<LayoutRect> chain(const Axis& ax, std::vector<Dot>& dots, const LayoutContext& context) const {
+        const auto& t = layoutThresholds;
+        if (ax.vertical)
+            return chainDots(ax, dots, (h + gv) * t[dotJoinGapPercentV] / 100, (h + gv) * t[dotScanGapPercentV] / 100,
+                             t[minDottedLengthV], context);
+        return chainDots(ax, dots, (w + gh) * t[dotJoinGapPercentH] / 100, (w + gh) * t[dotScanGapPercentH] / 100,
+                         t[minDottedLengthH], context);
+    }
+};
+
 }  // namespace
 
 int findDottedSeparators(LayoutContext& context, LayoutResult& subResult) {
@@ -301,28 +331,21 @@ int findDottedSeparators(LayoutContext& context, LayoutResult& subResult) {
     if (a.hDottedLines == 0 && a.vDottedLines == 0) return kSuccess;
     if (context.outlineLists[outlines] != nullptr && qsortOutlineByYX(context.outlineLists[outlines]) == kOutOfMemory)
         return kOutOfMemory;
-    const std::int16_t dpi = areaDpi(context);
-    const int w = std::max(context.charWidth, tenthsOfMillimetre(dpi, kMinCharTenthMm));
-    const int h = std::max(context.charHeight, tenthsOfMillimetre(dpi, kMinCharTenthMm));
-    const int gh = std::max(context.gapH, tenthsOfMillimetre(dpi, kMinGapTenthMm));
-    const int gv = std::max(context.gapV, tenthsOfMillimetre(dpi, kMinGapTenthMm));
-    const auto& t = layoutThresholds;
+    const DotSizes sizes(context);
 
     std::vector<Dot> horizontalDots, verticalDots;
     std::vector<LayoutRect> horizontalChains, verticalChains;
     if (a.hDottedLines != 0) {
-        horizontalDots = collectCandidates(context, w * t[dotMaxLengthPercent] / 100, h * t[dotMaxThicknessPercent] / 100);
+        horizontalDots = collectCandidates(context, sizes.maxWidth(Axis{false}), sizes.maxHeight(Axis{false}));
         if (horizontalDots.size() > kMaxCandidates) return kSuccess;
-        horizontalChains = chainDots(Axis{false}, horizontalDots, (w + gh) * t[dotJoinGapPercentH] / 100,
-                                     (w + gh) * t[dotScanGapPercentH] / 100, t[minDottedLengthH], context);
+        horizontalChains = sizes.chain(Axis{false}, horizontalDots, context);
         if (makeSeparatorFields(Axis{false}, horizontalChains, &subResult.horzSeparators, context) == kOutOfMemory)
             return kOutOfMemory;
     }
     if (a.vDottedLines != 0) {
-        verticalDots = collectCandidates(context, h * t[dotMaxThicknessPercent] / 100, w * t[dotMaxLengthPercent] / 100);
+        verticalDots = collectCandidates(context, sizes.maxWidth(Axis{true}), sizes.maxHeight(Axis{true}));
         if (verticalDots.size() > kMaxCandidates) return kSuccess;
-        verticalChains = chainDots(Axis{true}, verticalDots, (h + gv) * t[dotJoinGapPercentV] / 100,
-                                   (h + gv) * t[dotScanGapPercentV] / 100, t[minDottedLengthV], context);
+        verticalChains = sizes.chain(Axis{true}, verticalDots, context);
         if (makeSeparatorFields(Axis{true}, verticalChains, &subResult.vertSeparators, context) == kOutOfMemory)
             return kOutOfMemory;
     }
@@ -337,6 +360,20 @@ int findDottedSeparators(LayoutContext& context, LayoutResult& subResult) {
     if (context.outlineLists[outlines] != nullptr && qsortOutlineByYX(context.outlineLists[outlines]) == kOutOfMemory)
         return kOutOfMemory;
     return kSuccess;
+}
+
+bool holdsDottedGrid(const LayoutContext& context, const LayoutRect& rect) {
+    const DotSizes sizes(context);
+    const auto insideRect = [&](const Dot& d) {
+        return d.box.left >= rect.left && d.box.right <= rect.right && d.box.top >= rect.top &&
+               d.box.bottom <= rect.bottom;
+    };
+    for (const Axis ax : {Axis{false}, Axis{true}}) {
+        std::vector<Dot> dots = collectCandidates(context, sizes.maxWidth(ax), sizes.maxHeight(ax));
+        std::erase_if(dots, [&](const Dot& d) { return !insideRect(d); });
+        if (dots.size() > kMaxCandidates || sizes.chain(ax, dots, context).empty()) return false;
+    }
+    return true;
 }
 
 }  // namespace ostrane

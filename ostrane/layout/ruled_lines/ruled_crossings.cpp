@@ -1,8 +1,9 @@
 // The page beyond the lines themselves: dense crossings of horizontal and
 // vertical lines (hatching, dense grids) where lines are cut, and a quick
-// look at the page's components that yields its characters and drops the
-// lines that prove to be strokes of them.
+// look at the page's components that finds its pictures and characters and
+// drops the lines that prove to be strokes of them.
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <vector>
 
@@ -12,16 +13,18 @@
 #include "layout/area_measure.h"                // for measureArea
 #include "layout/components/outline_extract.h"  // for extractOutlines
 #include "layout/components/outline_filters.h"
-#include "layout/driver/unbuilt_steps.h"  // for reachUnbuiltStep
+#include "idrava_image.h"  // for ClearCPictInfo
 #include "layout/image/bitimage.h"  // for pageResolution
 #include "layout/layout_context.h"
 #include "layout/layout_parameters.h"  // for scaleLayoutParametersFor
 #include "layout/layout_thresholds.h"
 #include "layout/lines/strings_area.h"  // for rectOf
 #include "layout/pictures/area_classifier.h"  // for classifyArea
+#include "layout/pictures/picture_separation.h"
 #include "layout/resolution_scale.h"
 #include "layout/ruled_lines/ruled_lines.h"
 #include "layout/ruled_lines/ruled_separators.h"
+#include "layout/ruled_lines/segment_axis.h"
 #include "records/outline.h"
 #include "records/ruled_line.h"
 #include "records/status.h"
@@ -45,13 +48,6 @@ constexpr double kCutMarginTenthMm = 10.0;
 constexpr double kMinComponentTenthMm = 8.0;
 constexpr int kMinComponentPixels = 20;
 constexpr int kMaxComponents = 1000000;
-// The page frame: a component wider than this share of the page (percent of
-// the thresholds' pageFramePercent) or 4 mm and higher than 2 mm is a frame.
-constexpr double kFrameWidthTenthMm = 400.0;
-constexpr double kFrameHeightTenthMm = 200.0;
-// A picture-sized component is a picture rather than a ruled grid when this
-// share of its box is black (percent).
-constexpr long long kPictureDensityPercent = 15;
 // Ruled lines inside a picture go when the picture is at most 5 cm (at 400
 // dpi; 2 inches at any resolution) both ways and character-sized components
 // (40 to 130 % of the character size) cover at most 5 % of it: a photograph
@@ -60,6 +56,22 @@ constexpr double kPictureMaxTenthMm = 500.0;
 constexpr int kCharSizeLowPercent = 40;
 constexpr int kCharSizeHighPercent = 130;
 constexpr long long kTextInPicturePercent = 5;
+// Picture pieces up to 6 cm both ways within 2.5 mm of each other join while
+// their union stays within 6 cm.
+constexpr double kPieceMaxMm = 60.0;
+constexpr double kPieceGapTenthMm = 25.0;
+// A ruled line drawn into a picture is one component with it: the picture's
+// edge where a line leaves it lies inward past the columns (or rows) holding
+// no more ink than a line of 1 mm; a line that ends within 0.5 mm of the
+// component's edge is taken to leave it there.
+constexpr double kLineInkTenthMm = 10.0;
+constexpr double kLineAtEdgeTenthMm = 5.0;
+// Two pieces of a line on either side of a picture are one line crossing it
+// when their ends lie within 0.5 mm across the line.
+constexpr double kCrossingPieceOffsetTenthMm = 5.0;
+// ... and when ink runs along the path between them this share of the way
+// (percent): the line goes on through the picture's dark part.
+constexpr int kInkedPathPercent = 90;
 // Area kinds of the classifier that are text or pictures with text lines.
 constexpr std::int16_t kKindText = 100;
 constexpr std::int16_t kKindTextLines = 103;
@@ -67,6 +79,10 @@ constexpr std::int16_t kKindPictureWithLines = 104;
 // Area types of the character search context.
 constexpr std::uint8_t kTextWithFigures = 1;
 constexpr std::uint8_t kTableArea = kAreaTable;
+// Marks of picture pieces joined from two: confirmed only when both were.
+std::int16_t joinedMark(const Outline& a, const Outline& b) {
+    return a.mark == kPictureConfirmed && b.mark == kPictureConfirmed ? kPictureConfirmed : kPictureCandidate;
+}
 
 int scaled(std::int16_t dpi, double tenthMm, int least) {
     return std::max(least, tenthMillimetresToPixels(dpi, tenthMm));
@@ -157,17 +173,6 @@ int cutAt(RuledLineSet& set, const Box& b, int margin, bool vertical) {
     return cutHorizontalRuledLinesAtRect(&set.horizontal, b.left, b.top - margin, b.right, b.bottom + margin);
 }
 
-// A component shaped like a line or a page frame rather than a character.
-bool lineLike(const Outline& o, const LayoutContext& context, int frameWidth, int frameHeight) {
-    const long long w = widthOf(o), h = heightOf(o);
-    const long long aspect = layoutThresholds[maxAspectPercent];
-    const long long longPercent = layoutThresholds[lineLikeLongPercent];
-    const long long shortPercent = layoutThresholds[lineLikeShortPercent];
-    return (w > frameWidth && h > frameHeight) || h * aspect < w * 100 || w * aspect < h * 100 ||
-           (w > context.charWidth * longPercent / 100 && h < context.charHeight * shortPercent / 100) ||
-           (h > longPercent * context.charHeight / 100 && w < context.charWidth * shortPercent / 100);
-}
-
 class SearchContext {
 public:
     SearchContext() { createLayoutContext(context_); }
@@ -201,15 +206,63 @@ long long textSharePercent(const LayoutContext& context, const Outline* list, co
     return covered * 100 / p.area();
 }
 
+// Black pixels of the image in the column (or, along a vertical line, the
+// row) `along` across the rectangle.
+int inkAcross(const CPICT_INFO& image, const SegmentAxis& ax, const Outline& o, int along) {
+    int count = 0;
+    for (int across = ax.across1(o); across <= ax.across2(o); ++across) {
+        count += ax.vertical ? isBlackPixel(image, across, along) : isBlackPixel(image, along, across);
+    }
+    return count;
+}
+
+// A picture-sized component that a ruled line runs out of (a line drawn
+// over a photograph and on across the page) is cut back to the picture: its
+// edges move inward past the columns or rows holding no more ink than the
+// line. Its box then shows where the picture is, for the classifier and for
+// the lines found inside it.
+void trimRuledLinesOffPictures(const RuledLineSet& set, LayoutContext& context) {
+    Outline* head = context.outlineLists[outlines];
+    if (head == nullptr) return;
+    const std::int16_t dpi = pageResolution(context.image);
+    const int lineInk = tenthMillimetresToPixels(dpi, kLineInkTenthMm);
+    const int atEdge = tenthMillimetresToPixels(dpi, kLineAtEdgeTenthMm);
+    const CPICT_INFO& image = *context.image;
+    for (Outline* o = head->next; o != head; o = o->next) {
+        if (heightOf(*o) <= layoutThresholds[pictureMinHeight] && widthOf(*o) <= layoutThresholds[pictureMinWidth])
+            continue;
+        for (const SegmentAxis ax : {SegmentAxis{false}, SegmentAxis{true}}) {
+            RuledLineSegment* lines = ax.vertical ? set.vertical : set.horizontal;
+            if (lines == nullptr) continue;
+            bool fromStart = false, fromEnd = false;
+            for (RuledLineSegment* s = lines->next; s != lines; s = s->next) {
+                const int across = (ax.c1(*s) + ax.c2(*s)) / 2;
+                if (across < ax.across1(*o) || across > ax.across2(*o)) continue;
+                fromStart = fromStart || std::abs(ax.a1(*s) - ax.along1(*o)) <= atEdge;
+                fromEnd = fromEnd || std::abs(ax.a2(*s) - ax.along2(*o)) <= atEdge;
+            }
+            std::int32_t& start = ax.vertical ? o->top : o->left;
+            std::int32_t& end = ax.vertical ? o->bottom : o->right;
+            while (fromStart && start < end && inkAcross(image, ax, *o, start) <= lineInk) ++start;
+            while (fromEnd && end > start && inkAcross(image, ax, *o, end) <= lineInk) --end;
+        }
+    }
+}
+
 // A photograph or drawing with no text in it loses the ruled lines found
-// inside it (its straight strokes and edges) and its components, which are
-// no characters. Pictures the classifier calls text, text lines or a picture
-// with lines are tables or charts whose lines stay. 1 or -111.
-int removeRuledLinesInPictures(RuledLineSet& set, LayoutContext& context, const std::vector<Box>& pictures) {
-    const int largest = tenthMillimetresToPixels(pageResolution(context.image), kPictureMaxTenthMm);
+// wholly inside it (its straight strokes and edges, the rows of a halftone
+// screen) and its components, which are no characters. Pictures confirmed
+// already, larger than 5 cm, or which the classifier calls text, text lines
+// or a picture with lines (tables and charts, whose lines stay) are left
+// alone. 1 or -111.
+int removeTextInPictures(RuledLineSet& set, LayoutContext& context) {
+    const Outline* pictureList = context.outlineLists[pictures];
     Outline* list = context.outlineLists[outlines];
-    for (const Box& p : pictures) {
-        if (p.width() > largest || p.height() > largest) continue;
+    if (pictureList == nullptr || list == nullptr) return kSuccess;
+    const int largest = tenthMillimetresToPixels(pageResolution(context.image), kPictureMaxTenthMm);
+    for (const Outline* picture = pictureList->next; picture != pictureList; picture = picture->next) {
+        const Box p{picture->left, picture->top, picture->right, picture->bottom};
+        if (picture->mark == kPictureConfirmed || p.width() > largest || p.height() > largest) continue;
         std::int16_t kind = 0;
         double scoreA = 0, scoreB = 0;
         if (classifyArea(&kind, context.image, LayoutRect{p.left, p.top, p.right, p.bottom}, &scoreA, &scoreB) ==
@@ -217,8 +270,11 @@ int removeRuledLinesInPictures(RuledLineSet& set, LayoutContext& context, const 
             return kOutOfMemory;
         if (kind == kKindText || kind == kKindTextLines || kind == kKindPictureWithLines) continue;
         if (textSharePercent(context, list, p) > kTextInPicturePercent) continue;
-        for (Outline* o = list->next; o != list; o = o->next) {
-            if (overlaps(*o, p)) o = removeOutline(o);
+        for (Outline* head : {list, context.outlineLists[smallOutlines]}) {
+            if (head == nullptr) continue;
+            for (Outline* o = head->next; o != head; o = o->next) {
+                if (overlaps(*o, p)) o = removeOutline(o);
+            }
         }
         for (RuledLineSegment* head : {set.horizontal, set.vertical}) {
             if (head == nullptr) continue;
@@ -228,6 +284,90 @@ int removeRuledLinesInPictures(RuledLineSet& set, LayoutContext& context, const 
         }
     }
     return kSuccess;
+}
+
+// Pieces of one picture (a photograph cut apart by a line drawn over it,
+// halves of a drawing) lie close together: pieces of up to 6 cm join with
+// their neighbours within 2.5 mm while the union stays within 6 cm.
+void mergePicturePieces(LayoutContext& context) {
+    Outline* head = context.outlineLists[pictures];
+    if (head == nullptr) return;
+    const std::int16_t dpi = pageResolution(context.image);
+    const int largest = millimetresToPixels(dpi, kPieceMaxMm);
+    const int gap = tenthMillimetresToPixels(dpi, kPieceGapTenthMm);
+    const auto boxOf = [](const Outline& o) { return Box{o.left, o.top, o.right, o.bottom}; };
+    for (Outline* s = head->next; s != head; s = s->next) {
+        for (Outline* c = head->next; c != head; c = c->next) {
+            if (widthOf(*s) > largest || heightOf(*s) > largest) break;
+            if (c->top > s->bottom + gap) break;
+            if (c == s || widthOf(*c) > largest || heightOf(*c) > largest || !boxOf(*s).near(boxOf(*c), gap)) continue;
+            Box united = boxOf(*s);
+            united.unite(boxOf(*c));
+            if (united.width() > largest || united.height() > largest) continue;
+            s->left = united.left;
+            s->top = united.top;
+            s->right = united.right;
+            s->bottom = united.bottom;
+            s->mark = joinedMark(*s, *c);
+            s->pixelCount += c->pixelCount;
+            removeOutline(c);
+            c = head;  // the walk starts again
+        }
+    }
+}
+
+// Whether the straight path from the end of s to the start of d (one
+// direction, d after s) is ink nearly all the way: within a pixel across.
+bool inkedPath(const CPICT_INFO& image, const SegmentAxis& ax, RuledLineSegment& s, RuledLineSegment& d) {
+    const int from = ax.a2(s), to = ax.a1(d);
+    const int limit = ax.vertical ? 8 * image.bytesPerRow - 1 : image.height - 1;
+    int inked = 0;
+    for (int along = from; along <= to; ++along) {
+        const int across = ax.c2(s) + (ax.c1(d) - ax.c2(s)) * (along - from) / std::max(1, to - from);
+        bool black = false;
+        for (int c = std::max(0, across - 1); c <= std::min(limit, across + 1) && !black; ++c)
+            black = ax.vertical ? isBlackPixel(image, c, along) : isBlackPixel(image, along, c);
+        inked += black ? 1 : 0;
+    }
+    return inked * 100 >= (to - from + 1) * kInkedPathPercent;
+}
+
+// A line drawn over a photograph is lost in its dark parts, where the line
+// and the picture are one mass: two collinear pieces reaching out of a
+// picture of at most 5 cm on either side, whose ends lie inside it with ink
+// all along the way between them, are one line crossing it and join.
+void joinLinesAcrossPictures(RuledLineSet& set, const LayoutContext& context) {
+    const Outline* pictureList = context.outlineLists[pictures];
+    if (pictureList == nullptr) return;
+    const std::int16_t dpi = pageResolution(context.image);
+    const int offset = tenthMillimetresToPixels(dpi, kCrossingPieceOffsetTenthMm);
+    const int largest = tenthMillimetresToPixels(dpi, kPictureMaxTenthMm);
+    for (const SegmentAxis ax : {SegmentAxis{false}, SegmentAxis{true}}) {
+        RuledLineSegment* head = ax.vertical ? set.vertical : set.horizontal;
+        if (head == nullptr) continue;
+        for (const Outline* p = pictureList->next; p != pictureList; p = p->next) {
+            if (widthOf(*p) > largest || heightOf(*p) > largest) continue;
+            const auto crossesInto = [&](RuledLineSegment& s, bool fromStart) {
+                const int across = fromStart ? ax.c2(s) : ax.c1(s);
+                if (across < ax.across1(*p) || across > ax.across2(*p)) return false;
+                return fromStart ? ax.a1(s) < ax.along1(*p) && ax.a2(s) >= ax.along1(*p) && ax.a2(s) <= ax.along2(*p)
+                                 : ax.a2(s) > ax.along2(*p) && ax.a1(s) <= ax.along2(*p) && ax.a1(s) >= ax.along1(*p);
+            };
+            for (RuledLineSegment* s = head->next; s != head; s = s->next) {
+                if (!crossesInto(*s, true)) continue;
+                for (RuledLineSegment* d = head->next; d != head; d = d->next) {
+                    if (d == s || !crossesInto(*d, false) || ax.a1(*d) <= ax.a2(*s) ||
+                        std::abs(ax.c1(*d) - ax.c2(*s)) > offset || !inkedPath(*context.image, ax, *s, *d))
+                        continue;
+                    ax.a2(*s) = ax.a2(*d);
+                    ax.c2(*s) = ax.c2(*d);
+                    removeRuledLine(d);
+                    break;
+                }
+            }
+        }
+        ax.sort(head);
+    }
 }
 
 }  // namespace
@@ -260,6 +400,8 @@ int findCharactersForRuledLines(RuledLineSet& set, const CPICT_INFO& image, Outl
     clampRectToImage(whole, image);
     context.extractRect = context.areaRect = whole;
     context.attr.areaType = mode == kRuledLinesForErasing ? kTableArea : kTextWithFigures;
+    // A page being prepared takes no classifier's word on its pictures.
+    if (mode == kRuledLinesForPreparation) context.attr.fixedArea = kAreaBinarisationPage;
     context.origAttr = context.attr;
     const std::int16_t dpi = pageResolution(&image);
     scaleLayoutParametersFor(dpi);
@@ -269,47 +411,40 @@ int findCharactersForRuledLines(RuledLineSet& set, const CPICT_INFO& image, Outl
     const int found = extractOutlines(&list, &page, whole, 1, minSize, kMaxComponents, 1);
     if (found != kSuccess) return found;
     if (list == nullptr || list->next == list) return kSuccess;
-    auto pictureSized = [](const Outline& o) {
-        return heightOf(o) > layoutThresholds[pictureMinHeight] || widthOf(o) > layoutThresholds[pictureMinWidth];
-    };
-    // A ruled grid is a sparse component; a photograph or drawing is not.
-    std::vector<Box> pictures;
-    for (const Outline* o = list->next; o != list; o = o->next) {
-        const long long area = static_cast<long long>(widthOf(*o)) * heightOf(*o);
-        if (pictureSized(*o) && o->pixelCount * 100LL >= area * kPictureDensityPercent)
-            pictures.push_back({o->left, o->top, o->right, o->bottom});
-    }
-    // The pictures above come from density alone; the classifier's
-    // confirmation (not in a table's search), the search on the reduced page
-    // (page layout only) and the joining of picture pieces are not there yet.
-    beginUnbuiltStepRun();
-    if (mode != kRuledLinesForErasing) reachUnbuiltStep("separatePicturesForKeisen");
-    if (mode == kRuledLinesForLayout) reachUnbuiltStep("findPicturesOnReducedImage");
-    reachUnbuiltStep("mergePicturePieces");
     const int measured = measureArea(context, context.areaRect);
     if (measured == kOutOfMemory) return kOutOfMemory;
     if (measured != kSuccess || list == nullptr) return kSuccess;
-    // Lines inside photographs and drawings are their strokes (tables erased
-    // for their own layout keep every line).
-    if (mode != kRuledLinesForErasing && removeRuledLinesInPictures(set, context, pictures) == kOutOfMemory)
-        return kOutOfMemory;
-
-    // Lines and frames are no characters; large components are pictures.
-    const int frameWidth = std::max(8 * image.bytesPerRow * layoutThresholds[pageFramePercent] / 100,
-                                    tenthMillimetresToPixels(dpi, kFrameWidthTenthMm));
-    const int frameHeight = std::max(image.height * layoutThresholds[pageFramePercent] / 100,
-                                     tenthMillimetresToPixels(dpi, kFrameHeightTenthMm));
-    for (Outline* o = list->next; o != list; o = o->next) {
-        if (lineLike(*o, context, frameWidth, frameHeight)) {
-            o = removeOutline(o);
-        } else if (pictureSized(*o)) {
-            o = removeOutline(o);
-        }
+    if (qsortOutlineByY(list) == kOutOfMemory) return kOutOfMemory;
+    // Page layout also looks for pictures on the page reduced to an eighth,
+    // where a halftone screen is one mass.
+    if (mode == kRuledLinesForLayout) {
+        CPICT_INFO reduced{};
+        const int candidates = findPicturesOnReducedImage(context, &reduced);
+        ClearCPictInfo(&reduced);
+        if (candidates != kSuccess) return candidates;
     }
-    removeSmallInsideCharBoxes(context);
-    mergeOverlappingOutlines(list, context.gapV, layoutThresholds[mergeMinSize], layoutThresholds[mergeMaxSize]);
-    absorbSmallOutlinesTwice(context);
-    removeEnclosingFrames(context);
+
+    trimRuledLinesOffPictures(set, context);
+    // Pictures apart from the characters; lines and frames are neither.
+    const auto separate = [&] {
+        return mode == kRuledLinesForErasing ? separatePicturesInTable(context) : separatePicturesForKeisen(context);
+    };
+    if (separate() == kOutOfMemory) return kOutOfMemory;
+    // Lines inside photographs and drawings are their strokes (tables erased
+    // for their own layout and pages being prepared keep every line).
+    if (mode == kRuledLinesForLayout) {
+        if (removeTextInPictures(set, context) == kOutOfMemory) return kOutOfMemory;
+        mergePicturePieces(context);
+    }
+    if (list != nullptr) {
+        removeSmallInsideCharBoxes(context);
+        mergeOverlappingOutlines(list, context.gapV, layoutThresholds[mergeMinSize], layoutThresholds[mergeMaxSize]);
+        absorbSmallOutlinesTwice(context);
+        removeEnclosingFrames(context);
+        if (separate() == kOutOfMemory) return kOutOfMemory;
+    }
+    if (mergePictures(context.outlineLists[pictures], context) == kOutOfMemory) return kOutOfMemory;
+    joinLinesAcrossPictures(set, context);
 
     // Lines that prove to be strokes of the characters leave the set.
     LayoutResult none{};

@@ -82,4 +82,9 @@ int cutRulesAlongText(LayoutContext& context, const std::uint8_t* unclosedBits);
 // component lists.
 int findDottedSeparators(LayoutContext& context, LayoutResult& subResult);
 
+// Whether the context's components inside rect chain into dotted rules both
+// across and down, whatever the area's attributes ask for; the context
+// stays as it was.
+bool holdsDottedGrid(const LayoutContext& context, const LayoutRect& rect);
+
 }  // namespace ostrane

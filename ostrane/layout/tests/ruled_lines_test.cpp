@@ -11,7 +11,6 @@
 #include "fld.h"
 #include "layout_result.h"
 #include "layout/cleanup/result_cleanup.h"  // for kSeparatorDotted
-#include "layout/driver/unbuilt_steps.h"
 #include "layout/layout_context.h"
 #include "layout/layout_thresholds.h"
 #include "layout/ruled_line_params.h"
@@ -338,44 +337,47 @@ TEST_F(RuledLinesTest, LinesInsideAPhotographGoAndALineBesideItStays) {
     EXPECT_TRUE(lineKept) << ::testing::PrintToString(segmentsOf(lines.set.horizontal));
 }
 
-// The page's picture search lacks the classifier's confirmation, the search
-// on the reduced page and the joining of picture pieces: a page with a
-// halftone photograph (a screen of dots growing darker to the right, the
-// dark part one connected mass as in print) crossed by a ruled line says so
-// for page layout, and a table's search says only what applies to it.
-TEST_F(RuledLinesTest, TheMissingPictureStepsSaySoOnAHalftonePhotograph) {
+// A halftone photograph (a screen of dots growing darker to the right, the
+// dark part one connected mass as in print) crossed by a ruled line: the
+// rows and columns of the screen's dots are no lines, the crossing line is
+// found whole.
+TEST_F(RuledLinesTest, AHalftonePhotographCrossedByALineKeepsTheLineWhole) {
     struct Row {
         RuledLineMode mode;
-        std::vector<std::string> steps;
+        bool dotsAreNoLines;  // only page layout drops the lines inside pictures
     };
     const Row rows[] = {
-        {kRuledLinesForLayout, {"separatePicturesForKeisen", "findPicturesOnReducedImage", "mergePicturePieces"}},
-        {kRuledLinesForPreparation, {"separatePicturesForKeisen", "mergePicturePieces"}},
-        {kRuledLinesForErasing, {"mergePicturePieces"}},
+        {kRuledLinesForLayout, true},
+        {kRuledLinesForPreparation, false},
+        {kRuledLinesForErasing, false},
     };
+    constexpr int kLeft = 150, kTop = 150, kRight = 555, kBottom = 455, kLineY = 300;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mode);
-        std::vector<std::string> reported;
-        const UnbuiltStepReport previous = setUnbuiltStepReport(
-            {[](void* user, const UnbuiltStep& step) {
-                 static_cast<std::vector<std::string>*>(user)->push_back(step.name);
-             },
-             &reported});
         OwnedImage image;
         makePage(image, 100, 700);
         constexpr int kScreenPitch = 6;
-        for (int y = 150; y <= 450; y += kScreenPitch) {
-            for (int x = 150; x <= 550; x += kScreenPitch) {
-                const int dot = 1 + (x - 150) * 6 / 400;
+        for (int y = kTop; y <= kBottom - kScreenPitch; y += kScreenPitch) {
+            for (int x = kLeft; x <= kRight - kScreenPitch; x += kScreenPitch) {
+                const int dot = 1 + (x - kLeft) * 6 / 400;
                 fill(*image.get(), x, y, x + dot - 1, y + dot - 1);
             }
         }
-        fill(*image.get(), 40, 300, 660, 302);  // the ruled line across the page and the photograph
+        fill(*image.get(), 40, kLineY, 660, kLineY + 2);  // across the page and the photograph
         OwnedSet lines;
-        const int result = extractPageRuledLines(lines.set, image.get(), row.mode);
-        setUnbuiltStepReport(previous);
-        ASSERT_EQ(result, kSuccess);
-        EXPECT_EQ(reported, row.steps);
+        ASSERT_EQ(extractPageRuledLines(lines.set, image.get(), row.mode), kSuccess);
+        const std::vector<Segment> horizontal = segmentsOf(lines.set.horizontal);
+        const bool whole = std::ranges::any_of(horizontal, [](const Segment& s) {
+            return std::abs(s.y1 - kLineY) <= 4 && std::abs(s.y2 - kLineY) <= 4 && s.x1 <= 45 && s.x2 >= 655;
+        });
+        EXPECT_TRUE(whole) << ::testing::PrintToString(horizontal);
+        if (!row.dotsAreNoLines) continue;
+        const auto inPhotograph = [](const Segment& s) {
+            return s.x1 >= kLeft && s.x2 <= kRight && s.y1 >= kTop && s.y2 <= kBottom;
+        };
+        EXPECT_EQ(std::ranges::count_if(horizontal, inPhotograph), 0) << ::testing::PrintToString(horizontal);
+        const std::vector<Segment> vertical = segmentsOf(lines.set.vertical);
+        EXPECT_EQ(std::ranges::count_if(vertical, inPhotograph), 0) << ::testing::PrintToString(vertical);
     }
 }
 

@@ -262,6 +262,42 @@ TEST(DenseTablePageTest, SmallCellsAreReadAcrossWhereThePageLeavesTheDirectionOp
     }
 }
 
+// A table in a ruled frame whose inner rules are dotted, laid out as the
+// program lays out a page by default (dotted lines not asked for): its dotted
+// rules are no separators of the page, yet they bound the table's cells.
+// The table once lost its columns (four became two) and ran the numbers of a
+// row together.
+TEST(DottedRulesTablePageTest, DottedInnerRulesKeepTheCellsWithoutTheDottedLineOption) {
+    ASSERT_FALSE(testEnv("VARNEL_BIN_DIR").empty() || testEnv("VARNEL_SOURCE_DIR").empty()) << "run through ctest";
+    probe_layout::initLayoutParameters();
+    for (const char* frame : {"solid", "double"}) {
+        SCOPED_TRACE(frame);
+        const RenderedPage page = renderPage("layout_table_pages", std::string("dotted_in_") + frame,
+                                             std::string(kGoods), "--kind ruled-table --page a5 --inner-rules dotted --frame " +
+                                                                      std::string(frame));
+        ASSERT_FALSE(page.chars.empty());
+        probe_layout::LaidOutPage laidOut;
+        ASSERT_TRUE(laidOut.load(page.tiff, {})) << laidOut.error();
+        probe_layout::PageOptions options;
+        options.ruledLines = true;
+        ASSERT_EQ(laidOut.layout(options), 1);
+        const std::vector<const Fld*> tables = tablesOf(laidOut.result());
+        ASSERT_EQ(tables.size(), 1u) << "the table is one table field";
+        const Fld& table = *tables[0];
+        ASSERT_NE(table.cells, nullptr);
+        std::set<std::pair<int, int>> places;
+        for (const Fld* cell = table.cells->next; cell != table.cells; cell = cell->next)
+            places.emplace(cell->order, cell->column);
+        EXPECT_EQ(places.size(), 20u) << "five rows of four cells";
+        for (const CharBox& ch : page.chars) {
+            const Fld* cell = cellHolding(ch, table);
+            ASSERT_NE(cell, nullptr) << "a character of row " << ch.row << " column " << ch.col << " is in no cell";
+            EXPECT_EQ(cell->order, ch.row + 1);
+            EXPECT_EQ(cell->column, ch.col + 1);
+        }
+    }
+}
+
 using ostrane::kBorderDotted;
 using ostrane::kBorderNone;
 using ostrane::kBorderRuled;

@@ -302,10 +302,7 @@ TEST_F(AuxLinesProgram, LinesDrawnInTheDelimitingSettingsPartTheColumns) {
         QTest::mouseClick(set, Qt::LeftButton);
     });
     // The attribute toolbar's button opens the settings.
-    QWidget* button = nullptr;
-    for (QToolBar* bar : frame->mainWindow()->findChildren<QToolBar*>())
-        for (QAction* action : bar->actions())
-            if (commandIdOf(action) == kCmdDataDelimiting && bar->isVisible()) button = bar->widgetForAction(action);
+    QWidget* button = toolbarButton(frame->mainWindow(), kCmdDataDelimiting);
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, kWindowWaitMs));
     window->activateWindow();

@@ -58,6 +58,15 @@ inline QAction* menuAction(QMainWindow* window, unsigned id) {
     return nullptr;
 }
 
+// The button of a command on a shown toolbar of the main window, or null.
+inline QWidget* toolbarButton(QMainWindow* window, unsigned id) {
+    QWidget* button = nullptr;
+    for (QToolBar* bar : window->findChildren<QToolBar*>())
+        for (QAction* action : bar->actions())
+            if (commandIdOf(action) == id && bar->isVisible()) button = bar->widgetForAction(action);
+    return button;
+}
+
 // The button of a dialog by its text.
 inline QAbstractButton* buttonNamed(QDialog& dialog, const char* text) {
     for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())

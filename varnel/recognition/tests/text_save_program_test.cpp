@@ -273,6 +273,77 @@ TEST_F(ProgramTextSave, HtmlAndBlockCsvHoldEachLineOnce) {
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
+// A table in a double ruled frame whose inner rules are dotted, read in
+// Japanese with the removal of dotted lines turned off in "データ区切り設定"
+// (opened by its button on the attribute toolbar, the boxes toggled by the
+// space key) and saved as text by F8: each row is one line with its four
+// cells apart. The table once kept two columns and ran "12", "150" and
+// "1,800" of a row together.
+TEST_F(ProgramTextSave, ADoubleFramedTableWithDottedRulesKeepsItsFourColumns) {
+    const std::vector<QStringList> expected = {{"品名", "数量", "単価", "金額"},
+                                               {"りんご", "12", "150", "1,800"},
+                                               {"みかん", "30", "40", "1,200"},
+                                               {"ぶどう", "5", "600", "3,000"}};
+    std::filesystem::create_directory(file("page"));
+    {
+        std::ofstream input(file("page/goods.input"));
+        for (const QStringList& row : expected) input << row.join(QLatin1Char('\t')).toStdString() << "\n";
+    }
+    const std::string render = std::string("/usr/bin/python3 ") + std::getenv("VARNEL_SOURCE_DIR") +
+                               "/tools/render_pages/render_pages.py --kind ruled-table --page a5 --frame double "
+                               "--inner-rules dotted --text " +
+                               file("page/goods.input") + " --out " + file("page") + " --name goods >/dev/null";
+    ASSERT_EQ(std::system(render.c_str()), 0);
+    start({file("page/goods.tif")});
+    // 認識(R) > 言語(G) > 日本語(J)
+    chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_G, Qt::Key_J});
+    bool delimitingSeen = false;
+    whenModalUp([&](QWidget& modal) {
+        auto* settings = qobject_cast<QDialog*>(&modal);
+        if (settings == nullptr || settings->windowTitle() != QString::fromUtf8("データ区切り設定")) return;
+        delimitingSeen = true;
+        // 横点線除去 and 縦点線除去
+        for (const char* id : {"1003", "1004"}) {
+            auto* box = settings->findChild<QAbstractButton*>(QString::fromLatin1(id));
+            if (box == nullptr) return settings->reject();
+            box->setFocus();
+            if (box->isChecked()) QTest::keyClick(box, Qt::Key_Space);
+            EXPECT_FALSE(box->isChecked()) << id;
+        }
+        QAbstractButton* set = buttonNamed(*settings, "設定");
+        if (set == nullptr) return settings->reject();
+        QTest::mouseClick(set, Qt::LeftButton);
+    });
+    QWidget* button = toolbarButton(frame->mainWindow(), kCmdDataDelimiting);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, kWindowWaitMs));
+    frame->widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+    ASSERT_TRUE(delimitingSeen);
+    ASSERT_NE(recognisePage(), nullptr);
+    const std::string path = file("goods.txt");
+    ASSERT_TRUE(saveWithF8(path, "テキスト ("));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(path); }, kDialogWaitMs));
+    // Full-width figures and commas read as their plain forms.
+    const QString text = QString::fromStdString(runCommand("iconv -f SHIFT_JIS -t UTF-8 " + path))
+                             .normalized(QString::NormalizationForm_KC);
+    QStringList rows;
+    for (const QString& row : text.split(QLatin1Char('\n'))) {
+        if (!row.trimmed().isEmpty() && !row.contains(QStringLiteral("[End of Page")))
+            rows << QString(row).remove(QLatin1Char('\r'));
+    }
+    ASSERT_EQ(rows.size(), static_cast<qsizetype>(expected.size())) << text.toStdString();
+    for (std::size_t r = 0; r < expected.size(); ++r) {
+        SCOPED_TRACE("row " + std::to_string(r + 1));
+        QStringList cells = rows[static_cast<qsizetype>(r)].split(QLatin1Char('\t'));
+        for (QString& cell : cells) cell = cell.trimmed();
+        EXPECT_EQ(cells.join(QLatin1Char('|')).toStdString(), expected[r].join(QLatin1Char('|')).toStdString());
+    }
+    if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) frame->mainWindow()->grab().save(QString::fromUtf8(shot));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
 // An existing name is asked about: No keeps the dialog up and the file as it
 // was; Cancel then saves nothing.
 TEST_F(ProgramTextSave, NoToTheOverwriteQuestionKeepsTheFile) {
