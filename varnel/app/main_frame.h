@@ -56,6 +56,10 @@ namespace varnel::text {
 class CChildFrameText;
 }
 
+namespace varnel::picture {
+class COcrDwView;
+}
+
 namespace varnel::recognition {
 class ProfileAccess;
 class UserWordDictionary;
@@ -413,6 +417,7 @@ protected:
     afx_msg void OnCancelInput();
     // attribute_menu_commands.cpp
     afx_msg void OnAttributeCommand(UINT id);
+    afx_msg void OnLanguageCommand(UINT id);
     afx_msg void OnUpdateAreaType(CCmdUI* ui);
     afx_msg void OnUpdateLanguage(CCmdUI* ui);
     afx_msg void OnUpdateColumns(CCmdUI* ui);
@@ -639,6 +644,8 @@ private:
     // The status bar says when an attribute command reached no area of the
     // page because none is selected.
     void tellWhenOnlyNewAreasChanged();
+    // The picture window's view when it is open; null otherwise.
+    picture::COcrDwView* openPictureView();
     // The bars and the status bar after an attribute command changed the state.
     void attributeCommandApplied();
     // The settings keep the attribute commands' state.
