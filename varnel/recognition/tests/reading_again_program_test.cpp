@@ -86,7 +86,7 @@ protected:
 };
 
 // How the page is brought to be read again after the language changed.
-enum class Way { kReplaced, kResultDeleted, kNewLayout };
+enum class Way { kReplaced, kResultDeleted, kNewLayout, kPageReopened };
 
 class ReadingAgainBy : public ReadingAgain, public ::testing::WithParamInterface<Way> {};
 
@@ -102,6 +102,16 @@ TEST_P(ReadingAgainBy, TheLanguageChosenAfterAWrongReading) {
     if (GetParam() == Way::kResultDeleted) {
         chooseByKeys(frame->widget(), {Qt::Key_L, Qt::Key_E});
         ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetPageTextId(pageId(1)) <= 0; }, kWindowWaitMs));
+    } else if (GetParam() == Way::kPageReopened) {
+        // 画像リスト > 削除 (its question answered yes), then ファイル >
+        // 画像ファイルを開く with the page's file.
+        chooseByKeys(frame->widget(), {Qt::Key_L, Qt::Key_D});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().entryCount() == 0; }, kWindowWaitMs));
+        whenModalUp([&](QWidget& dialog) { typeIntoFileDialog(dialog, QString::fromStdString(arguments.front())); });
+        chooseByKeys(frame->widget(), {Qt::Key_F, Qt::Key_F});
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return workspace->pages().entryCount() == 1 && QApplication::activeModalWidget() == nullptr; },
+            kWindowWaitMs));
     } else if (GetParam() == Way::kNewLayout) {
         layOutAgainByKeys();
         ASSERT_TRUE(QTest::qWaitFor([&] { return frame->GetBusyMode() == kBusyIdle; }, kPageWaitMs));
@@ -112,12 +122,13 @@ TEST_P(ReadingAgainBy, TheLanguageChosenAfterAWrongReading) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ReadingAgainBy,
-                         ::testing::Values(Way::kReplaced, Way::kResultDeleted, Way::kNewLayout),
+                         ::testing::Values(Way::kReplaced, Way::kResultDeleted, Way::kNewLayout, Way::kPageReopened),
                          [](const ::testing::TestParamInfo<Way>& info) {
                              switch (info.param) {
                              case Way::kReplaced: return "ResultReplaced";
                              case Way::kResultDeleted: return "ResultDeletedFirst";
                              case Way::kNewLayout: return "NewLayoutFirst";
+                             case Way::kPageReopened: return "PageDeletedAndOpenedAgain";
                              }
                              return "";
                          });
