@@ -353,6 +353,9 @@ public:
     int IsLayoutMode() const;
     // The status bar (frame_status.cpp).
     void ShowPageNumber(int current, int count);
+    // The page pane for a text page shown: the number of its page among all
+    // the pages and the count of pages, read or not.
+    void ShowTextPageNumber(int textPage, int textPageCount);
     void ShowImageResolution(int dpi);
     void ShowLearningDictionaryName();
     std::string GetStatusText(int pane) const;
