@@ -23,7 +23,6 @@
 #include "document/page_store.h"
 #include "document/text_page_store.h"
 #include "recognition/tests/started_program.h"
-#include "ui/page_list.h"
 #include "tests/test_environment.h"
 #include "ui/picture/picture_view.h"
 #include "ui/text/text_frame.h"
@@ -189,15 +188,8 @@ TEST_F(FirstSession, IndentedParagraphsKeepTheirIndent) {
 TEST_F(FirstSession, PagePaneCountsPagesNotTexts) {
     startWithPages(3);
     // End in the page list shows the last page.
-    QAbstractItemView* pageList = nullptr;
-    for (QAbstractItemView* list : workspace->pageList().findChildren<QAbstractItemView*>())
-        if (list->isVisible()) pageList = list;
+    QAbstractItemView* pageList = focusPageList(*workspace, kWindowWaitMs);
     ASSERT_NE(pageList, nullptr);
-    pageList->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        pageList->setFocus();
-        return pageList->hasFocus();
-    }, kWindowWaitMs));
     QTest::keyClick(pageList, Qt::Key_End);
     ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetCurrentPageId() == pageId(3); }, kWindowWaitMs));
     ASSERT_TRUE(recogniseCurrentPage());
