@@ -10,6 +10,7 @@
 #include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"
 #include "base/messages.h"  // for LoadMessageString
+#include "base/vocabulary.h"  // for kAreaLanguageMixed
 #include "document/page_store.h"
 #include "recognition/attribute_commands.h"
 #include "res/program_resources.h"
@@ -55,6 +56,33 @@ void CMainFrame::OnAttributeCommand(UINT id) {
     if (m_bars) m_bars->refreshAttributeImages();
 }
 
+// A language chosen by the user with none of the page's areas selected is
+// what the user wants the page read in: every area of the shown page takes
+// it along with the areas made from now on, so that reading the page again,
+// however asked for, reads it in that language. A selected area takes it
+// alone, as the other attribute commands do.
+void CMainFrame::OnLanguageCommand(UINT id) {
+    const UINT before = m_settings.languageCommand;
+    OnAttributeCommand(id);
+    const bool chosen = id == kCmdLangOther ? m_settings.languageCommand != before : m_settings.languageCommand == id;
+    // An Asian language switches the engine, which clears every page's areas.
+    if (!chosen || id >= kCmdLangChineseSimplified) return;
+    picture::COcrDwView* view = openPictureView();
+    if (view == nullptr || !view->areas().HasFields() || view->areas().HasSelection()) return;
+    FldAttr defaults{};
+    view->areas().GetDefaultAttributes(defaults);
+    const int language = defaults.mixedEuropean != 0 ? kAreaLanguageMixed : defaults.language;
+    if (view->areas().SetAttributeOfAllFields(recognition::kKindLanguage, language) == 0) return;
+    const std::string text = LoadMessageString(kIdsLanguageForWholePage, kStatusMessageBytes);
+    if (m_bars) m_bars->setMessage(QString::fromStdString(text));
+    GetVnlApp()->trace(text.c_str());
+}
+
+picture::COcrDwView* CMainFrame::openPictureView() {
+    auto* picture = dynamic_cast<picture::CChildFramePict*>(GetChildFrame(ChildKind::Picture));
+    return picture != nullptr ? picture->view() : nullptr;
+}
+
 void CMainFrame::attributeCommandApplied() {
     // The toolbar's drop-down buttons show the new choice.
     if (m_bars) m_bars->refreshAttributeImages();
@@ -76,9 +104,9 @@ bool CMainFrame::SetRecognitionLanguage(UINT id) {
 // new recognition of the page would repeat its old result, so the user
 // learns that only areas made from now on take the choice.
 void CMainFrame::tellWhenOnlyNewAreasChanged() {
-    const auto* picture = dynamic_cast<picture::CChildFramePict*>(GetChildFrame(ChildKind::Picture));
-    if (picture == nullptr || picture->view() == nullptr || m_bars == nullptr) return;
-    const picture::CRecgArea& areas = picture->view()->areas();
+    picture::COcrDwView* view = openPictureView();
+    if (view == nullptr || m_bars == nullptr) return;
+    const picture::CRecgArea& areas = view->areas();
     if (!areas.HasFields() || areas.HasSelection()) return;
     const std::string text = LoadMessageString(kIdsAttributeForNewAreas, kStatusMessageBytes);
     m_bars->setMessage(QString::fromStdString(text));

@@ -77,7 +77,7 @@ void CMainFrame::EnterFullScreen() {
     swapKeys(*this, kIdrFullScreenKeys);
     if (m_recognition) {
         const document::CTextPage& texts = m_recognition->textPages();
-        ShowPageNumber(texts.GetCurrentTextPage(), texts.GetTextPageCount());
+        ShowTextPageNumber(texts.GetCurrentTextPage(), texts.GetTextPageCount());
     }
     m_fullScreen.on = true;
 }

@@ -90,7 +90,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     // Recognition attributes of new areas (attribute_menu_commands.cpp).
     ON_COMMAND_RANGE(kCmdAreaAuto, kCmdAreaSeparator, OnAttributeCommand)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdAreaAuto, kCmdAreaSeparator, OnUpdateAreaType)
-    ON_COMMAND_RANGE(kCmdLangJapanese, kCmdLangHangul, OnAttributeCommand)
+    ON_COMMAND_RANGE(kCmdLangJapanese, kCmdLangHangul, OnLanguageCommand)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdLangJapanese, kCmdLangHangul, OnUpdateLanguage)
     ON_COMMAND_RANGE(kCmdColumnsAuto, kCmdColumnsVerticalMulti, OnAttributeCommand)
     ON_COMMAND_RANGE(kCmdDataDelimiting, kCmdDataDelimiting, OnAttributeCommand)

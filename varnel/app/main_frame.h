@@ -56,6 +56,10 @@ namespace varnel::text {
 class CChildFrameText;
 }
 
+namespace varnel::picture {
+class COcrDwView;
+}
+
 namespace varnel::recognition {
 class ProfileAccess;
 class UserWordDictionary;
@@ -349,6 +353,9 @@ public:
     int IsLayoutMode() const;
     // The status bar (frame_status.cpp).
     void ShowPageNumber(int current, int count);
+    // The page pane for a text page shown: the number of its page among all
+    // the pages and the count of pages, read or not.
+    void ShowTextPageNumber(int textPage, int textPageCount);
     void ShowImageResolution(int dpi);
     void ShowLearningDictionaryName();
     std::string GetStatusText(int pane) const;
@@ -413,6 +420,7 @@ protected:
     afx_msg void OnCancelInput();
     // attribute_menu_commands.cpp
     afx_msg void OnAttributeCommand(UINT id);
+    afx_msg void OnLanguageCommand(UINT id);
     afx_msg void OnUpdateAreaType(CCmdUI* ui);
     afx_msg void OnUpdateLanguage(CCmdUI* ui);
     afx_msg void OnUpdateColumns(CCmdUI* ui);
@@ -639,6 +647,8 @@ private:
     // The status bar says when an attribute command reached no area of the
     // page because none is selected.
     void tellWhenOnlyNewAreasChanged();
+    // The picture window's view when it is open; null otherwise.
+    picture::COcrDwView* openPictureView();
     // The bars and the status bar after an attribute command changed the state.
     void attributeCommandApplied();
     // The settings keep the attribute commands' state.

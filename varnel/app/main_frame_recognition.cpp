@@ -183,7 +183,7 @@ void CMainFrame::createRecognition() {
         RetileWindows();
     };
     window.pageShown = [this](int) { showCurrentPage(); };
-    window.showPageNumber = [this](int current, int count) { ShowPageNumber(current, count); };
+    window.showPageNumber = [this](int current, int count) { ShowTextPageNumber(current, count); };
     window.recognitionEnded = [this](int result) {
         if (CVnlOcrApp* app = GetVnlApp(); app != nullptr && result == recognition::kRecognizeDone)
             app->m_soundEvent.PlayEvent(m_settings, kSoundRecognitionEnd, false);

@@ -134,6 +134,9 @@ public:
     }
 
     bool hasAreas() const override { return view_.areas().HasFields(); }
+    void pageDeleted(int pageId) override {
+        if (pageId == pageId_) release();
+    }
     const document::PackedDib* dib() const { return isStoreCurrent() ? &dib_ : nullptr; }
 
     // The edit tool's new image replaces the page's, where the view finds it.

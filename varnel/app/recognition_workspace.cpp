@@ -272,7 +272,10 @@ public:
     bool pageHasImage(int pageId) const override { return pages.PageHasImage(pageId) == 1; }
 
     // PageCommandHost.
-    void deletePage(int pageId) override { pages.DeletePageImage(pageId); }
+    void deletePage(int pageId) override {
+        activeSource->pageDeleted(pageId);
+        pages.DeletePageImage(pageId);
+    }
     void textPagesRemoved(int remaining, int current) override {
         if (remaining == 0) document.OnNewDocument();
         // No text left to show: the picture alone.

@@ -154,7 +154,7 @@ public:
         win::messageBoxUtf8(frame_.GetSafeHwnd(), text::textMessageText(messageId), caption().c_str(),
                             MB_OK | MB_ICONWARNING);
     }
-    void showPageNumber(int current, int count) override { frame_.ShowPageNumber(current, count); }
+    void showPageNumber(int current, int count) override { frame_.ShowTextPageNumber(current, count); }
     int searchEngine() const override {
         return frame_.settings().intValue(kSettingsSection, "SearchEngineNum");
     }

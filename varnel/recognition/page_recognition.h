@@ -122,6 +122,9 @@ public:
     virtual void resetAreas() = 0;
     // No area stays selected, and the page is shown again at once.
     virtual void clearAreaSelection() = 0;
+    // The page is being deleted: what the source holds of it goes unsaved,
+    // so that a page added later under its number starts afresh.
+    virtual void pageDeleted(int pageId) = 0;
 };
 
 // What the routine asks of the application and its main window.

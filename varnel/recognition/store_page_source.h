@@ -37,6 +37,9 @@ public:
     bool hasAreas() const override;
     // Empties the page's area list and its field file.
     void resetAreas() override;
+    void pageDeleted(int pageId) override {
+        if (pageId == pageId_) release();
+    }
     // The store's page is shown in no view: no area is selected.
     void clearAreaSelection() override {}
 

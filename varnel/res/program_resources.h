@@ -32,6 +32,7 @@ enum StringId : unsigned {
     kIdsHandOverNotOpened = 59917,
     kIdsHandOverFailed = 59918,  // the running copy could not be reached
     kIdsAttributeForNewAreas = 59919,  // an attribute command changed only what new areas get
+    kIdsLanguageForWholePage = 59920,  // a language chosen with no area selected: the page's areas took it
 };
 
 // Dialog template ids.

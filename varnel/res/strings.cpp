@@ -41,6 +41,8 @@ const AFX_STRING_ENTRY kStrings[] = {
     {kIdsHandOverFailed, " は既に起動していますが、ファイルを渡せませんでした。\n%s"},
     {kIdsAttributeForNewAreas,
      "領域が選択されていないため、この設定は新しく作る領域にだけ使われます。設定済みの領域を変えるには、領域を選択してください。"},
+    {kIdsLanguageForWholePage,
+     "領域が選択されていないため、この認識言語はこのページのすべての領域と新しく作る領域に使われます。もう一度認識すると、この言語で読み直します。"},
 };
 
 const VersionStringEntry kVersionStrings[] = {

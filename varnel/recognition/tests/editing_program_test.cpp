@@ -187,7 +187,8 @@ TEST_F(EditingProgram, CtrlZBringsADeletedAreaBack) {
 
 // The attribute commands, chosen from the 認識 menu by keys: with no area on
 // the page or an area selected they say nothing; with areas but none
-// selected only new areas take the choice, and the status bar says so.
+// selected only new areas take the choice, but for a language, which all
+// the page's areas take; the status bar says which.
 // Redo by the keys users know from other programs: Ctrl+Y and Ctrl+Shift+Z
 // take back an undo of the typed word, and do nothing when nothing was
 // undone.
@@ -224,26 +225,27 @@ TEST_F(EditingProgram, AttributeCommandsWithNoAreaSelected) {
     startActive("phototest.tif");
     picture::COcrDwView* view = picture();
     ASSERT_NE(view, nullptr);
-    const std::string told = LoadMessageString(kIdsAttributeForNewAreas, 512);
     enum class Areas { kNone, kSelected, kNoneSelected };
+    enum class Told { kNothing, kOnlyNewAreas, kWholePage };
     struct Row {
         const char* name;
         Areas areas;
         std::initializer_list<Qt::Key> keys;
         std::int16_t language;  // the language chosen
         std::uint8_t areaType;  // the defaults' area type afterwards
-        bool tellsTheUser;
+        Told told;
     };
-    // Rows that expect the status message come last: it stays until replaced.
+    // Rows that expect a status message come after those that expect none:
+    // it stays until replaced.
     const Row rows[] = {
         {"Japanese, no area on the page", Areas::kNone, {Qt::Key_R, Qt::Key_G, Qt::Key_J}, kLanguageJapanese, kAreaAuto,
-         false},
+         Told::kNothing},
         {"English, the area selected", Areas::kSelected, {Qt::Key_R, Qt::Key_G, Qt::Key_E}, kLanguageEnglish, kAreaAuto,
-         false},
+         Told::kNothing},
         {"Japanese, no area selected", Areas::kNoneSelected, {Qt::Key_R, Qt::Key_G, Qt::Key_J}, kLanguageJapanese,
-         kAreaAuto, true},
+         kAreaAuto, Told::kWholePage},
         {"text areas, no area selected", Areas::kNoneSelected, {Qt::Key_R, Qt::Key_A, Qt::Key_T}, kLanguageJapanese,
-         kAreaText, true},
+         kAreaText, Told::kOnlyNewAreas},
     };
     const auto languages = [&] {
         std::vector<std::int16_t> all;
@@ -271,13 +273,19 @@ TEST_F(EditingProgram, AttributeCommandsWithNoAreaSelected) {
             ASSERT_EQ(view->areas().GetFieldAttributes(view->areas().GetCurrentFieldNumber(), selected), 1);
             EXPECT_EQ(selected.language, row.language);
         } else {
-            // What new areas get changes; the page's areas keep theirs.
+            // What new areas get changes; the page's areas keep theirs, but
+            // for a language, which is what the page is read in.
             const FldAttr& defaults = workspace->attributes().defaults();
             EXPECT_EQ(defaults.language, row.language);
             EXPECT_EQ(defaults.areaType, row.areaType);
-            EXPECT_EQ(languages(), before);
+            if (row.told == Told::kWholePage)
+                EXPECT_EQ(languages(), std::vector<std::int16_t>(before.size(), row.language));
+            else
+                EXPECT_EQ(languages(), before);
         }
-        EXPECT_EQ(frame->GetStatusText(0) == told, row.tellsTheUser) << frame->GetStatusText(0);
+        const std::string status = frame->GetStatusText(0);
+        EXPECT_EQ(status == LoadMessageString(kIdsAttributeForNewAreas, 512), row.told == Told::kOnlyNewAreas) << status;
+        EXPECT_EQ(status == LoadMessageString(kIdsLanguageForWholePage, 512), row.told == Told::kWholePage) << status;
     }
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }

@@ -4,6 +4,7 @@
 // Japanese and English and recognised again over their earlier results.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QMdiSubWindow>
@@ -182,8 +183,23 @@ TEST_F(FirstSession, IndentedParagraphsKeepTheirIndent) {
     EXPECT_EQ(indentedLines(text), paragraphs) << text;
 }
 
+// The page pane of the status bar counts pages, read or not: the third of
+// three pages, read alone by F6, is page 3 of 3 (not the first of one text).
+TEST_F(FirstSession, PagePaneCountsPagesNotTexts) {
+    startWithPages(3);
+    // End in the page list shows the last page.
+    QAbstractItemView* pageList = focusPageList(*workspace, kWindowWaitMs);
+    ASSERT_NE(pageList, nullptr);
+    QTest::keyClick(pageList, Qt::Key_End);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetCurrentPageId() == pageId(3); }, kWindowWaitMs));
+    ASSERT_TRUE(recogniseCurrentPage());
+    ASSERT_EQ(workspace->textPages().GetTextPageCount(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->GetStatusText(1).find("    3/    3 ページ") == 0; }, kWindowWaitMs))
+        << frame->GetStatusText(1);
+}
+
 // The page pane of the status bar follows the deletion of results: with no
-// result left it shows 0 of 0 pages, not the count from before.
+// result left it shows no page read, of the pages there are.
 TEST_F(FirstSession, PagePaneCountsTheResultsLeft) {
     startWithPages(2);
     QTest::keyClick(frame->widget(), Qt::Key_F6, Qt::ShiftModifier);
@@ -198,7 +214,7 @@ TEST_F(FirstSession, PagePaneCountsTheResultsLeft) {
     chooseByKeys(frame->widget(), {Qt::Key_L, Qt::Key_A});
     chooseByKeys(frame->widget(), {Qt::Key_L, Qt::Key_E});
     ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->textPages().GetTextPageCount() == 0; }, kWindowWaitMs));
-    EXPECT_EQ(frame->GetStatusText(1).find("    0/    0 ページ"), 0u) << frame->GetStatusText(1);
+    EXPECT_EQ(frame->GetStatusText(1).find("    0/    2 ページ"), 0u) << frame->GetStatusText(1);
     EXPECT_EQ(frame->GetVisibleChildFrame(ChildKind::Text), nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTreeWidget>
 #include <QPainter>
@@ -577,6 +578,73 @@ TEST_F(StartedProgram, LayoutDisplayZoomsAboutThePointerAndPlacesEnglishLettersO
     EXPECT_GE(within, measured * 9 / 10);
     if (const char* path = std::getenv("VARNEL_LAYOUT_SCREENSHOT")) shot.save(QString::fromUtf8(path) + ".english.png");
 }
+
+// The first result of a run opens in the layout display where the text
+// begins: the box of the first character read stands whole in the window,
+// on an English page and on a wide Latin page, for the window at its first
+// size and made narrow.
+struct FirstView {
+    const char* page;
+    int textWindowWidth;  // 0: as the program places it
+};
+
+class FirstResult : public StartedProgram, public ::testing::WithParamInterface<FirstView> {};
+
+TEST_P(FirstResult, OpensWhereTheTextBegins) {
+    const FirstView& row = GetParam();
+    {
+        start({testing::sharedPage(row.page)});
+        QWidget* main = frame->widget();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        QTest::keyClick(main, Qt::Key_F6);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return workspace->pages().GetPageStatus(pageId(1)) == document::kPageDone && frame->GetBusyMode() == kBusyIdle;
+        }, kPageWaitMs));
+        auto* window = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+        ASSERT_NE(window, nullptr);
+        text::COcrTxView* view = window->view();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, kWindowWaitMs));
+        ASSERT_EQ(view->displayMode(), text::kLayoutDisplay);
+        if (row.textWindowWidth > 0) {
+            QWidget* placed = view->window() == main ? view->parentWidget() : view->window();
+            while (placed != nullptr && qobject_cast<QMdiSubWindow*>(placed) == nullptr) placed = placed->parentWidget();
+            ASSERT_NE(placed, nullptr);
+            placed->resize(row.textWindowWidth, placed->height());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return view->viewport()->width() < row.textWindowWidth; }, kWindowWaitMs));
+        }
+        QApplication::processEvents();
+        // The first character with a box of its own on the page.
+        const auto rects = view->document().charRects();
+        const TextRect* first = nullptr;
+        for (const TextChar& r : view->engine().records()) {
+            const auto rect = static_cast<std::size_t>(std::abs(static_cast<int>(r.rectIndex)));
+            if (rect == 0 || rect >= rects.size() || (r.leadByte == 0 && r.codeByte <= ' ')) continue;
+            first = &rects[rect];
+            break;
+        }
+        ASSERT_NE(first, nullptr);
+        const double zoom = view->layoutZoom();
+        const QRect shown(QPoint(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value()),
+                          view->viewport()->size());
+        const QRect box(QPoint(static_cast<int>(first->left * zoom), static_cast<int>(first->top * zoom)),
+                        QPoint(static_cast<int>(first->right * zoom), static_cast<int>(first->bottom * zoom)));
+        EXPECT_TRUE(shown.contains(box)) << "shown " << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                         << shown.height() << ", the first character at " << box.x() << ","
+                                         << box.y() << ", zoom " << zoom;
+        if (const char* path = std::getenv("VARNEL_LAYOUT_SCREENSHOT"))
+            main->grab().save(QString::fromUtf8(path) + ".first." + QString::number(row.textWindowWidth) + ".png");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, FirstResult,
+                         ::testing::Values(FirstView{"phototest.tif", 0}, FirstView{"eurotext.tif", 0},
+                                           FirstView{"eurotext.tif", 320}),
+                         [](const ::testing::TestParamInfo<FirstView>& info) {
+                             std::string name = info.param.page;
+                             name = name.substr(0, name.find('.'));
+                             return name + (info.param.textWindowWidth > 0 ? "_narrow" : "");
+                         });
 
 }  // namespace
 }  // namespace varnel

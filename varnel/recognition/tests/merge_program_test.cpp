@@ -35,15 +35,8 @@ protected:
     void clickToolButton(int id) { clickPictureToolButton(*frame, id, kWindowWaitMs); }
     // Every page of the page list selected with Home and Shift+End.
     void selectAllPagesByKeys() {
-        QAbstractItemView* list = nullptr;
-        for (QAbstractItemView* view : workspace->pageList().findChildren<QAbstractItemView*>())
-            if (view->isVisible()) list = view;
+        QAbstractItemView* list = focusPageList(*workspace, kWindowWaitMs);
         ASSERT_NE(list, nullptr);
-        list->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            list->setFocus();
-            return list->hasFocus();
-        }, kWindowWaitMs));
         QTest::keyClick(list, Qt::Key_Home);
         QTest::keyClick(list, Qt::Key_End, Qt::ShiftModifier);
         ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pageList().selectedItemPages().size() == 2; },

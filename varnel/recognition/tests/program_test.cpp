@@ -789,7 +789,7 @@ TEST_F(StartedProgram, FullScreenPageListAndStepsOfferOnlyRecognisedPages) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
     QTest::keyClick(frame->widget(), Qt::Key_M, Qt::ControlModifier);
     ASSERT_TRUE(frame->IsFullScreen());
-    EXPECT_EQ(frame->GetBars()->paneText(1).simplified().toStdString(), "1/ 2 ページ") << "text page 1 of 2";
+    EXPECT_EQ(frame->GetBars()->paneText(1).simplified().toStdString(), "1/ 3 ページ") << "page 1 of 3";
     // The short bar's page buttons follow the pages there are to step to.
     auto* pictureWindow = dynamic_cast<picture::CChildFramePict*>(frame->GetChildFrame(ChildKind::Picture));
     ASSERT_NE(pictureWindow, nullptr);

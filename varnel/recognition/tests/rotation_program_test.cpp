@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -223,6 +224,59 @@ TEST_F(ProgramRotation, SpreadTiltedTwoWaysIsStraightenedPageByPage) { straighte
 
 // The spread kept aside as the untuned check.
 TEST_F(ProgramRotation, SecondSpreadIsStraightenedToo) { straightenSpread("1029114_6.jpg", 832); }
+
+// 表示 > 画像回転 > 自動補正 by keys. On pages that came in turned (the
+// straightening of image files as they are read switched off) a 1-bit scan
+// turned 4 degrees and an 8-bit grey page turned by an image editor with
+// white corners are straightened, measured by ImageMagick. A page already
+// straight (upright, or straightened as it was read with the default
+// settings) stays as it was, and the user is told why nothing changed.
+TEST_F(ProgramRotation, AutomaticStraighteningByTheMenuKeys) {
+    const std::string data = std::string(std::getenv("VARNEL_SOURCE_DIR")) + "/varnel/recognition/tests/data/";
+    const std::string grey = folder.path().toStdString() + "/turned4_grey.png";
+    runCommand("convert '" + data + "ja_upright.tif' -background white -rotate 4 -depth 8 -type Grayscale '" + grey +
+               "'");
+    // The same page under a name of its own, to be read a second time.
+    const std::string greyAgain = folder.path().toStdString() + "/turned4_grey_again.png";
+    std::filesystem::copy_file(grey, greyAgain);
+    // "処理選択" position 8: image files are straightened as they are read.
+    constexpr std::size_t kStraightenFilesPosition = 8;
+    struct Row {
+        std::string page;
+        bool straightenedOnOpening;
+        double skewBefore;  // as the page is shown, within a degree
+    } const rows[] = {{data + "ja_turned4.tif", false, 4},
+                      {grey, false, 4},
+                      {data + "ja_upright.tif", false, 0},
+                      {greyAgain, true, 0}};
+    start({});
+    const int straightenFiles = frame->settings().processOptions[kStraightenFilesPosition];
+    ASSERT_NE(straightenFiles, 0) << "the default settings straighten image files";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.page + (row.straightenedOnOpening ? ", straightened as read" : ""));
+        boxes.clear();
+        frame->settings().processOptions[kStraightenFilesPosition] = row.straightenedOnOpening ? straightenFiles : 0;
+        ASSERT_EQ(frame->AddImageFile(row.page.c_str()), ImageFileResult::Added);
+        QApplication::processEvents();
+        const QSize size = storedSize();
+        const QRect text(size.width() / 8, size.height() / 8, size.width() * 3 / 4, size.height() * 3 / 4);
+        const double before = skewOf(imagePath(), text);
+        ASSERT_NEAR(std::abs(before), row.skewBefore, 1.0);
+        const std::string bytesBefore = readBytes(imagePath());
+        menuKeys(Qt::Key_V, {Qt::Key_R, Qt::Key_A});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == nullptr; }, kMenuWaitMs));
+        QApplication::processEvents();
+        const double after = skewOf(imagePath(), text);
+        std::printf("%s: %.2f -> %.2f degrees\n", row.page.c_str(), before, after);
+        EXPECT_NEAR(after, 0.0, 0.3);
+        if (row.skewBefore == 0) {
+            EXPECT_EQ(readBytes(imagePath()), bytesBefore) << "the straight page is left as it was";
+            EXPECT_EQ(boxes, std::vector<std::string>{"傾きがありません。"});
+        } else {
+            EXPECT_TRUE(boxes.empty()) << boxes.front();
+        }
+    }
+}
 
 }  // namespace
 }  // namespace varnel

@@ -40,6 +40,7 @@
 #include "tests/test_environment.h"  // for markFirstUseDone
 #include "ui/picture/picture_frame.h"
 #include "ui/picture/picture_toolbars.h"  // for CPictToolBar::modeCombo
+#include "ui/page_list.h"  // for CWListCtrl
 #include "ui/picture/picture_view.h"
 #include "ui/text/text_view.h"
 
@@ -330,6 +331,21 @@ protected:
     CMainFrame* frame = nullptr;
     recognition::RecognitionWorkspace* workspace = nullptr;
 };
+
+// The page list shown in the main window, active and holding the keys, as
+// after the user's click into it; null when it does not take the focus.
+inline QAbstractItemView* focusPageList(recognition::RecognitionWorkspace& workspace, int waitMs) {
+    QAbstractItemView* list = nullptr;
+    for (QAbstractItemView* view : workspace.pageList().findChildren<QAbstractItemView*>())
+        if (view->isVisible()) list = view;
+    if (list == nullptr) return nullptr;
+    list->activateWindow();
+    const bool focused = QTest::qWaitFor([&] {
+        list->setFocus();
+        return list->hasFocus();
+    }, waitMs);
+    return focused ? list : nullptr;
+}
 
 // The picture window of the started program: made, visible and showing the page.
 inline picture::COcrDwView* pictureView(CMainFrame& frame) {

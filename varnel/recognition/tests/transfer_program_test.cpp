@@ -372,15 +372,8 @@ TEST_F(ProgramTransfer, ExcelTextTransferPastesOnePageOrOpensEveryPage) {
     ASSERT_GT(second.size(), 100u);
     // The first page alone selected in the page list, by End and Home there
     // (Home alone leaves the selection when the first page is current).
-    QAbstractItemView* pageList = nullptr;
-    for (QAbstractItemView* list : workspace->pageList().findChildren<QAbstractItemView*>())
-        if (list->isVisible()) pageList = list;
+    QAbstractItemView* pageList = focusPageList(*workspace, kWindowWaitMs);
     ASSERT_NE(pageList, nullptr);
-    pageList->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        pageList->setFocus();
-        return pageList->hasFocus();
-    }, kWindowWaitMs));
     QTest::keyClick(pageList, Qt::Key_End);
     QTest::keyClick(pageList, Qt::Key_Home);
     const std::vector<std::int16_t> firstOnly{static_cast<std::int16_t>(pageId(1))};

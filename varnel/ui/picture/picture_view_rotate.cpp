@@ -2,9 +2,11 @@
 // library transforms its own page and the view's copy together, and the
 // view takes the result as the page's new image. Also the manual rotation,
 // in which the user draws a guide line that is to become level or upright.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <span>
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -86,6 +88,12 @@ int COcrDwView::ApplyImageOperation(int op, int value) {
     document::PackedDib dib = document::CreateDibFromPict(&picture);
     if (dib.empty()) return 0;
     document::PackedDib before = pageDib();
+    // A straightening that found the page straight left it as it was: the
+    // user is told, and the page keeps its image and areas.
+    if (turned == 0 && std::ranges::equal(std::span(dib.data(), dib.byteSize()), std::span(before.data(), before.byteSize()))) {
+        m_host.showMessage(kTextNoSkew);
+        return 0;
+    }
     if (!ReplacePageImage(std::move(dib))) return 0;
     // A turn is undone by turning back; a straightening by the old image.
     if (turned != 0) {

@@ -703,20 +703,9 @@ int CRecgArea::SetAreaAttribute(int kind, int value, const void* defer) {
         return 0;
     }
     if (selectedCount >= 2) {
-        if (effect == Effect::kRelayout) {
-            if (defer != nullptr) return 1;
-            forEachArea(m_list, [&](Fld* area) {
-                if (area->selected != 1) return;
-                relayoutField(area, 1);
-                area->laidOut = 0;
-            });
-            m_view.host().analyzeLayout();
-        } else if (effect == Effect::kEngineCopy) {
-            forEachArea(m_list, [&](Fld* area) {
-                if (area->selected == 1 && area->laidOut == 1)
-                    m_engine.copyAttribute(area->attr, laidOutIndex(area), engineKind);
-            });
-        }
+        if (effect == Effect::kEngineCopy || (effect == Effect::kRelayout && defer == nullptr))
+            applyToLaidOutAreas(effect == Effect::kRelayout, engineKind,
+                                [](const Fld* area) { return area->selected == 1; });
         return 1;
     }
     if (m_current == nullptr) return 1;
@@ -744,6 +733,36 @@ int CRecgArea::SetAreaAttribute(int kind, int value, const void* defer) {
         if (m_current != nullptr) SetCurrentAttributes(saved);
     }
     return 1;
+}
+
+int CRecgArea::SetAttributeOfAllFields(int kind, int value) {
+    int engineKind = 0;
+    const Effect effect = applyAttribute(m_record, kind, value, engineKind);
+    if (effect == Effect::kNone || !HasFields()) return 0;
+    forEachArea(m_list, [&](Fld* area) {
+        int unused = 0;
+        applyAttribute(area->attr, kind, value, unused);
+    });
+    applyToLaidOutAreas(effect == Effect::kRelayout, engineKind, [](const Fld*) { return true; });
+    m_view.repaint();
+    return 1;
+}
+
+// The areas that took a changed attribute: laid out again when the change
+// alters their layout, or the laid-out copy told the new value.
+void CRecgArea::applyToLaidOutAreas(bool relayout, int engineKind, const std::function<bool(const Fld*)>& changed) {
+    if (relayout) {
+        forEachArea(m_list, [&](Fld* area) {
+            if (!changed(area)) return;
+            relayoutField(area, 1);
+            area->laidOut = 0;
+        });
+        m_view.host().analyzeLayout();
+    } else {
+        forEachArea(m_list, [&](Fld* area) {
+            if (changed(area) && area->laidOut == 1) m_engine.copyAttribute(area->attr, laidOutIndex(area), engineKind);
+        });
+    }
 }
 
 void CRecgArea::SetCurrentCharAttr(int value1, int value2) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <QPoint>
@@ -130,6 +131,9 @@ public:
     int AddFieldRect(const RECT& rect);
     int DeleteSelectedFields();
     int SetAreaAttribute(int kind, int value, const void* defer);
+    // The attribute given to every area of the page and to new ones; the
+    // laid-out areas are laid out again. 0 when the page has no area.
+    int SetAttributeOfAllFields(int kind, int value);
     void SetCurrentCharAttr(int value1, int value2);
     void SetCurrentAttributes(const FldAttr& record);
     void ResetCurrentFieldLayout();
@@ -171,6 +175,9 @@ public:
 private:
     friend class AreaPainter;
 
+    // The changed areas laid out again (relayout) or their laid-out copies
+    // given the engine attribute's new value.
+    void applyToLaidOutAreas(bool relayout, int engineKind, const std::function<bool(const Fld*)>& changed);
     int toImageX(int x) const;
     int toImageY(int y) const;
     RECT viewRect(const Fld* area) const;

@@ -285,6 +285,7 @@ void COcrTxView::ResetDisplay() {
     if (layoutShown()) {
         loadLayoutPage();
         rebuildLayout();
+        ensureLayoutCaretVisible();
     } else {
         syncScrollBar();
     }
@@ -702,8 +703,14 @@ void COcrTxView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     const QFontMetrics& fm = m_measure->metrics();
     m_engine->layoutForClientSize(viewport()->width(), viewport()->height(), fm.height() + fm.leading());
-    if (layoutShown()) rebuildLayout();
-    else syncScrollBar();
+    if (layoutShown()) {
+        rebuildLayout();
+        // The window opens small and grows to its place: the caret (the
+        // start of the text on a new page) stays in sight at its real size.
+        ensureLayoutCaretVisible();
+    } else {
+        syncScrollBar();
+    }
 }
 
 // ---- Keyboard and input method ----

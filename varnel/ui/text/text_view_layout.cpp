@@ -158,6 +158,9 @@ QPointF COcrTxView::layoutPagePoint(const QPoint& point) const {
 int COcrTxView::layoutHit(const QPoint& point) const { return m_layout.hitTest(layoutPagePoint(point)); }
 
 void COcrTxView::ensureLayoutCaretVisible() {
+    // Before the window is shown its viewport has no size of its own yet: a
+    // scroll worked out from it would leave the text out of sight later.
+    if (!isVisible()) return;
     const LayoutPosition p = m_layout.positionOf(m_engine->state().caret);
     if (p.line < 0) return;
     const int x = static_cast<int>(p.point.x() * m_zoom), y = static_cast<int>(p.point.y() * m_zoom);
