@@ -13,10 +13,17 @@ A benchmark, not a test: run it on a Release build, nothing depends on its
 timings.
 
     benchmark_real_pages.py BIN_DIR [--shared DIR] [--runs N] [--only SUBSTRING] [--keep DIR]
-                            [--part tuning|untuned] [--ruled]
+                            [--part tuning|untuned] [--ruled] [--vertical-block]
 
 With --ruled the page's ruled lines are found before the layout, as the
 program finds them.
+
+--vertical-block adds, on vertical pages, a second reading that needs no
+layout: the whole page read by the engine as one block of vertical lines
+(tesseract --psm 5), with its character error and the engine's mean word
+confidence beside the confidence of its default reading, to see whether a
+page whose layout is unsure would read better that way and whether the
+engine's confidence would tell.
 """
 
 import argparse
@@ -248,6 +255,20 @@ def line_scores(found: list, truth: list) -> tuple:
     return matched / max(len(found), 1), matched / max(len(truth), 1)
 
 
+def engine_reading(page: Page, psm: str, out_base: str, env: dict) -> tuple:
+    """The engine's reading of the page in the page segmentation mode psm:
+    its text file and its mean word confidence (None without words)."""
+    subprocess.run(['tesseract', page.image, out_base, '-l', page.tess_lang, '--psm', psm, 'txt', 'tsv'],
+                   env=env, capture_output=True)
+    confidences = []
+    with open(out_base + '.tsv', encoding='utf-8') as rows:
+        for row in list(rows)[1:]:
+            fields = row.rstrip('\n').split('\t')
+            if len(fields) == 12 and fields[11].strip() and float(fields[10]) >= 0:
+                confidences.append(float(fields[10]))
+    return out_base + '.txt', (sum(confidences) / len(confidences) if confidences else None)
+
+
 def main(argv: list) -> int:
     parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
     parser.add_argument('bin', help='folder of probe_page and the libraries (a Release build)')
@@ -257,6 +278,8 @@ def main(argv: list) -> int:
     parser.add_argument('--keep', help='keep the renders and outputs in this folder')
     parser.add_argument('--part', choices=('tuning', 'untuned'), help='only the pages of this part')
     parser.add_argument('--ruled', action='store_true', help='find the ruled lines before the layout')
+    parser.add_argument('--vertical-block', action='store_true',
+                        help='on vertical pages, also the engine reading the page as one vertical block')
     args = parser.parse_args(argv)
 
     env = dict(os.environ, OMP_THREAD_LIMIT='1', QT_QPA_PLATFORM='offscreen')
@@ -287,8 +310,15 @@ def main(argv: list) -> int:
             precision, recall = line_scores(found, true_lines(page.lines))
             f1 = 2 * precision * recall / max(precision + recall, 1e-9)
             lines = f'{precision:.2f} / {recall:.2f} / {f1:.2f} ({len(found)} found)'
+        block = ''
+        if args.vertical_block and page.tess_lang.endswith('_vert') and page.truth:
+            confidence = lambda value: '-' if value is None else f'{value:.1f}'
+            _, default_conf = engine_reading(page, '3', os.path.join(work, page.name + '.psm3'), env)
+            block_out, block_conf = engine_reading(page, '5', os.path.join(work, page.name + '.psm5'), env)
+            block = (f'  one vertical block {100 * cer(args.shared, page.mode, page.truth, block_out):.1f}%,'
+                     f' confidence {confidence(block_conf)} (default reading {confidence(default_conf)})')
         print(f'{page.name:34} {page.part:8} {rates[0]:>9} {rates[1]:>9} {ours:7.2f} {theirs:7.2f}'
-              f' {ours / theirs:6.2f}  {lines}',
+              f' {ours / theirs:6.2f}  {lines}{block}',
               flush=True)
     if not args.keep:
         subprocess.run(['rm', '-rf', work])
