@@ -38,6 +38,7 @@ enum class PageWritten {
     kWritten,
     kNoImage,  // left out: the page has no image (said when progress is shown)
     kFailed,   // left out: the page could not be written (said)
+    kSkipped,  // left out quietly: nothing of it to write, or the writer said why
 };
 
 class DocumentWriter {
@@ -56,6 +57,16 @@ public:
     // The destination takes the written file; false when it could not
     // (failure then says why, or is empty for a plain write failure).
     virtual bool commit(std::string& failure) = 0;
+    // A warning said after a commit that kept the file in another form.
+    virtual std::string notice() const { return {}; }
+    // Whether a cancelled save still commits the pages taken so far (the
+    // plain text, the Office packages and Ichitaro keep them).
+    virtual bool commitsWhenCancelled() const { return false; }
+    // Whether a save that took no page still commits (plain text: an empty
+    // file, or the file added to as it was).
+    virtual bool commitsEmpty() const { return false; }
+    // Said when no page was taken; empty: nothing is said.
+    virtual std::string nothingWrittenText() const { return {}; }
 };
 
 // A writer over a result visitor (the delimited-text and HTML writers).

@@ -27,6 +27,11 @@ namespace varnel::document {
 namespace {
 
 constexpr char kFigureClass = 'e';
+constexpr char kSaveFailed[] = "正常に保存できませんでした。";
+constexpr char kCannotCreate[] = "ファイルが作成できません。 ";
+constexpr char kNoPageToSave[] = "保存可能なページがありません。保存出来ませんでした。";
+constexpr char kPdfPrinterMissing[] =
+    "pdfFactoryがインストールされていません。\nこの形式で保存するためにはpdfFactoryがインストールされている必要があります。";
 constexpr std::uint8_t kColumnShift = 8;
 
 std::u16string toUtf16(const std::string& sjis) {
@@ -176,11 +181,56 @@ private:
     pdf::CPDFfile file_;
 };
 
+// The pages printed into a PDF file through the PDF printer driver, each on
+// paper of its image's size: the job is handed to the printer when
+// committed.
+class PdfPrinterWriter final : public DocumentWriter {
+public:
+    PdfPrinterWriter(CDrawListDlg& pages, TextSaveHost& host) : pages_(pages), host_(host) {}
+
+    std::string progressText() const override { return "PDFファイル保存中..."; }
+    bool begin(const std::string& path, const DocumentInfo& info) override {
+        job_ = {path, {}, info.title, info.subject, info.author, info.keywords};
+        return true;
+    }
+    void end() override {}
+    std::string nothingWrittenText() const override { return kNoPageToSave; }
+
+    PageWritten page(const PageToWrite& p) override {
+        // A page without its image cannot be printed.
+        PageRecord record;
+        if (p.item.pageId <= 0 || !pages_.GetPageImageInfo(p.item.pageId, record, false) || record.resolution <= 0)
+            return PageWritten::kNoImage;
+        job_.pages.push_back({p.number, record.width, record.height, record.resolution});
+        return PageWritten::kWritten;
+    }
+
+    bool commit(std::string& failure) override {
+        switch (host_.printThroughPdfPrinter(job_)) {
+        case PdfPrinterResult::kPrinted: return true;
+        case PdfPrinterResult::kDriverMissing: failure = kPdfPrinterMissing; break;
+        case PdfPrinterResult::kCannotWrite: failure = std::string(kCannotCreate) + "\n\n" + job_.path; break;
+        case PdfPrinterResult::kNoTextWindow: failure = kSaveFailed; break;
+        }
+        return false;
+    }
+
+private:
+    CDrawListDlg& pages_;
+    TextSaveHost& host_;
+    PdfPrinterJob job_;
+};
+
 }  // namespace
 
 int TextSaveDispatcher::SaveAsPdf(const std::string& path, PageSelection& list, int kind, bool progress) {
     PdfDocumentWriter writer(pages_, textPages_, host_.textSaveSettings(), options_, kind,
                              host_.engineMode() == kAsianEngineMode);
+    return writePages(writer, path, list, progress);
+}
+
+int TextSaveDispatcher::SaveViaPdfFactory(const std::string& path, PageSelection& list, bool progress) {
+    PdfPrinterWriter writer(pages_, host_);
     return writePages(writer, path, list, progress);
 }
 

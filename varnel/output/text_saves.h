@@ -17,11 +17,6 @@
 
 namespace varnel::writers {
 class COcrResultStdStream;
-namespace office {
-struct OfficePage;
-struct PackageFonts;
-enum OfficeLayoutMode : int;
-}  // namespace office
 }
 
 namespace varnel::document {
@@ -79,7 +74,7 @@ public:
     int SaveAsHtml(const std::string& path, PageSelection& list, int kind, bool progress);
     // RTF keeping the page layout or flowing (kind 2, by the layout option),
     // or flowing RTF for Ichitaro (91) or for the Word transfer
-    // (kWordTransferRtf); 1 written or cancelled.
+    // (the kind of no file format); 1 written or cancelled.
     int SaveAsRtf(const std::string& path, PageSelection& list, int kind, bool progress);
     // The RTF converted to a Word document by LibreOffice, or kept as RTF
     // (with a message) when that is not installed or fails.
@@ -102,10 +97,11 @@ public:
     int SaveAsTaro(const std::string& path, PageSelection& list, bool progress);
     // The pages as a work file (99); 0 (said) when no page has a result.
     int SaveAsWorkFile(const std::string& path, PageSelection& list);
-    // The one page loop of the page-by-page writers: each selected page
-    // goes to writer with progress, cancel and the messages of skipped
-    // pages; the file is committed only when a page was written and the
-    // save was not cancelled (1 written or cancelled, 0 not written, said).
+    // The one page loop of every writer: each selected page goes to writer
+    // with progress, cancel and the messages of skipped pages; the file is
+    // committed only when a page was written and the save was not cancelled,
+    // unless the writer keeps those (1 written or cancelled, 0 not written,
+    // said).
     int writePages(DocumentWriter& writer, const std::string& path, PageSelection& list, bool progress);
 
 private:
@@ -113,18 +109,7 @@ private:
     // why, the missing image only with progress) for one without its text or
     // image record.
     std::unique_ptr<LoadedPage> loadPageForSave(const PageSelectItem& item, bool progress);
-    enum class RtfBuild { kBuilt, kCancelled, kNoPage };
-    // The writer kind of the Word transfer's RTF, which is no file format.
-    static constexpr int kWordTransferRtf = -1;
-    RtfBuild writeRtfDocument(std::string& out, const std::string& path, PageSelection& list, int kind, bool progress);
     DocumentInfo documentInfo() const;
-    // The layout the Office packages are written in: "RTFlayoutForm" for
-    // Word 2007, "RTFlayout" for the others (1 keeps the page layout).
-    int officeLayoutType(int kind) const;
-    writers::office::OfficeLayoutMode officeLayoutMode(int kind) const;
-    void collectOfficePages(std::vector<writers::office::OfficePage>& out, const std::string& path,
-                            PageSelection& list, int kind, bool progress, writers::office::PackageFonts& fonts);
-    bool subsetFont(const std::vector<writers::office::OfficePage>& pages, const std::string& path, std::string& out);
     // The save of kind with the options as they stand, by the class of its
     // row in the table of output types; appendToFile only from the dialog.
     int writeByFormat(const std::string& path, int kind, PageSelection& list, bool progress, bool appendToFile);
