@@ -55,7 +55,7 @@ void storeProfileText(const char* key, const std::string& value) {
 int saveTextToDesktopSearchFolder(CMainFrame& frame, recognition::RecognitionWorkspace& workspace) {
     CSaveCB dialog(frame.widget());
     if (!dialog.m_tools.desktopSearch) return 0;
-    document::TextSaveDispatcher& saves = workspace.textSaves();
+    writers::TextSaveDispatcher& saves = workspace.textSaves();
     document::PageSelection pages;
     if (workspace.pages().GetResultPageNameList(pages) <= 0) return 0;
     dialog.m_strFolder = profileText(kDesktopSearchFolderKey);
@@ -81,7 +81,7 @@ int saveTextToInfoFolder(CMainFrame& frame, recognition::RecognitionWorkspace& w
             return 0;
         folder = chosen.data();
     }
-    document::TextSaveDispatcher& saves = workspace.textSaves();
+    writers::TextSaveDispatcher& saves = workspace.textSaves();
     if (saves.SaveResultAs(folder, kInfoFolderCaption) == 0) return 0;
     storeProfileText(kInfoFolderKey, std::filesystem::path(saves.lastSavedPath).parent_path().string());
     return 1;

@@ -13,10 +13,8 @@
 #include "document/page_entry.h"  // for PageSelectItem
 
 namespace varnel::writers {
-class COcrResultStdStream;
-}
 
-namespace varnel::document {
+class COcrResultStdStream;
 
 // The document information a writer puts in its file.
 struct DocumentInfo {
@@ -26,7 +24,7 @@ struct DocumentInfo {
 // One selected page handed to a writer: its text page number and the
 // stored files of its result.
 struct PageToWrite {
-    const PageSelectItem& item;
+    const document::PageSelectItem& item;
     int number;
     std::string textPath;   // the text records
     std::string tablePath;  // the areas and table cells
@@ -75,7 +73,7 @@ public:
 class StreamDocumentWriter final : public DocumentWriter {
 public:
     using BeforePage = std::function<bool(const PageToWrite&)>;
-    StreamDocumentWriter(writers::COcrResultStdStream& stream, std::string progressText,
+    StreamDocumentWriter(COcrResultStdStream& stream, std::string progressText,
                          BeforePage beforePage = nullptr, std::function<bool()> noTableMet = nullptr);
 
     std::string progressText() const override { return progressText_; }
@@ -86,11 +84,11 @@ public:
     bool commit(std::string& failure) override;
 
 private:
-    writers::COcrResultStdStream& stream_;
+    COcrResultStdStream& stream_;
     std::string progressText_;
     BeforePage beforePage_;
     std::function<bool()> noTableMet_;
     std::string path_;
 };
 
-}  // namespace varnel::document
+}  // namespace varnel::writers

@@ -3,7 +3,9 @@
 #include "base/save_formats.h"   // for FileKind
 #include "output/text_saves.h"  // for TextSaveDispatcher
 
-namespace varnel::document {
+namespace varnel::writers {
+
+using namespace document;
 
 int PlainTextSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
     // A UTF-16 file starts with its byte order mark: it is never added to.
@@ -63,4 +65,4 @@ int WorkFileSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
     return saves.SaveAsWorkFile(job.path, job.list);
 }
 
-}  // namespace varnel::document
+}  // namespace varnel::writers

@@ -7,7 +7,7 @@
 
 #include "output/save_host.h"  // for PageSelection
 
-namespace varnel::document {
+namespace varnel::writers {
 
 class TextSaveDispatcher;
 
@@ -15,7 +15,7 @@ class TextSaveDispatcher;
 struct FormatSaveJob {
     const std::string& path;
     int kind;
-    PageSelection& list;
+    document::PageSelection& list;
     bool progress;
     bool append;  // "追加して保存": only the plain-text saves add to a file
 };
@@ -85,4 +85,4 @@ public:
     int save(TextSaveDispatcher& saves, const FormatSaveJob& job) override;
 };
 
-}  // namespace varnel::document
+}  // namespace varnel::writers

@@ -22,7 +22,9 @@
 #include "output/taro_file.h"          // for CTaroFile
 #include "output/text_saves.h"
 
-namespace varnel::document {
+namespace varnel::writers {
+
+using namespace document;
 
 namespace {
 
@@ -355,4 +357,4 @@ int TextSaveDispatcher::SaveAsTaro(const std::string& path, PageSelection& list,
     return writePages(writer, path, list, progress);
 }
 
-}  // namespace varnel::document
+}  // namespace varnel::writers

@@ -22,7 +22,9 @@
 #include "output/saved_pages.h"  // for LoadedPagesWriter
 #include "output/text_saves.h"
 
-namespace varnel::document {
+namespace varnel::writers {
+
+using namespace document;
 
 namespace {
 
@@ -234,4 +236,4 @@ int TextSaveDispatcher::SaveViaPdfFactory(const std::string& path, PageSelection
     return writePages(writer, path, list, progress);
 }
 
-}  // namespace varnel::document
+}  // namespace varnel::writers

@@ -17,7 +17,9 @@
 #include "output/sheet_grid.h"         // for kDefaultSheetDpi
 #include "output/text_saves.h"
 
-namespace varnel::document {
+namespace varnel::writers {
+
+using namespace document;
 
 namespace {
 
@@ -162,4 +164,4 @@ int TextSaveDispatcher::SaveAsPowerPoint(const std::string& path, PageSelection&
     return writePages(writer, path, list, progress);
 }
 
-}  // namespace varnel::document
+}  // namespace varnel::writers

@@ -21,7 +21,9 @@
 #include "output/saved_pages.h"        // for LoadedPage, cutPictures
 #include "output/text_saves.h"
 
-namespace varnel::document {
+namespace varnel::writers {
+
+using namespace document;
 
 namespace {
 
@@ -205,4 +207,4 @@ int TextSaveDispatcher::SaveAsWord(const std::string& path, PageSelection& list,
     return writePages(writer, path, list, progress);
 }
 
-}  // namespace varnel::document
+}  // namespace varnel::writers

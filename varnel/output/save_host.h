@@ -27,10 +27,13 @@ enum RtfMode : int { kRtfFlowing = 0, kRtfLayoutPriority = 1, kRtfColumnPriority
 // Whether a two-page spread is written as two pages, and which half first.
 enum SpreadSplit : int { kSplitNone = 0, kSplitLeftFirst = 1, kSplitRightFirst = 2 };
 
+// Which pictures of a page go into a saved file.
+enum ImageOutput : int { kNoPictures = 0, kFigurePictures = 1, kPageBackground = 2 };
+
 // The output options the main window keeps and the save dialog edits.
 struct OutputOptions {
     int formatKind = 1;       // FileKind of the last save
-    int imageOutput = 0;      // 0 none, 1 figure zones as pictures, 2 the page image as well
+    int imageOutput = 0;      // ImageOutput: none, figure zones as pictures, the page image as well
     int ruledLines = 0;
     int rtfLayout = 0;        // "RTFlayout": HTML with styles, PowerPoint and XPS with the page layout
     int rtfMode = 0;          // RtfMode of RTF, Word and Word 2007

@@ -7,7 +7,9 @@
 #include "output/result_picture_helper.h"  // for COcrResultImageHelper
 #include "replacing_file.h"                // for idrava::ReplacingFile
 
-namespace varnel::document {
+namespace varnel::writers {
+
+using namespace document;
 
 namespace {
 
@@ -98,4 +100,4 @@ bool WriteFileWhole(const std::string& path, const std::string& bytes) {
     return file.commit() == kIdravaOk;
 }
 
-}  // namespace varnel::document
+}  // namespace varnel::writers

@@ -17,7 +17,9 @@
 #include "output/xls_writer.h"         // for WriteXlsWorkbook
 #include "output/xlsx_writer.h"        // for WriteXlsxWorkbook
 
-namespace varnel::document {
+namespace varnel::writers {
+
+using namespace document;
 
 namespace {
 
@@ -128,4 +130,4 @@ int TextSaveDispatcher::SaveAsSpreadsheet(const std::string& path, PageSelection
     return writePages(writer, path, list, progress);
 }
 
-}  // namespace varnel::document
+}  // namespace varnel::writers

@@ -13,7 +13,9 @@
 #include "output/saved_pages.h"        // for WriteFileWhole
 #include "output/text_saves.h"
 
-namespace varnel::document {
+namespace varnel::writers {
+
+using namespace document;
 
 namespace {
 
@@ -181,4 +183,4 @@ int TextSaveDispatcher::SaveAsWorkFile(const std::string& path, PageSelection& l
     return writePages(writer, path, list, false);
 }
 
-}  // namespace varnel::document
+}  // namespace varnel::writers

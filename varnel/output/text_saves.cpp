@@ -19,7 +19,9 @@
 #include "output/output_formats.h"     // for MakeFormatSave, GetOutputExtension
 #include "output/saved_pages.h"        // for loadPage, LoadedPage, WriteFileWhole
 
-namespace varnel::document {
+namespace varnel::writers {
+
+using namespace document;
 
 namespace {
 
@@ -417,4 +419,4 @@ int TextSaveDispatcher::SaveAllPagesToNamedFile(const std::string& folder, const
     return result;
 }
 
-}  // namespace varnel::document
+}  // namespace varnel::writers
