@@ -63,7 +63,7 @@ int saveTextToDesktopSearchFolder(CMainFrame& frame, recognition::RecognitionWor
     dialog.m_nCurrentPage = static_cast<std::int16_t>(workspace.pages().GetCurrentPageId());
     dialog.m_pages = &pages;
     if (dialog.DoModal() != IDOK) return 0;
-    if (!saves.SaveAsText(dialog.m_strFileName, false, pages, true, document::kKindText)) return 0;
+    if (!saves.WriteFormat(dialog.m_strFileName, document::kKindText, pages, true)) return 0;
     storeProfileText(kDesktopSearchFolderKey, dialog.m_strFolder);
     return 1;
 }

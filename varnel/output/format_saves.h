@@ -1,6 +1,7 @@
-// One class per output type family: each takes a save of its kinds to the
-// dispatcher's driver for them. The table of output types
-// (output/output_formats.h) makes one of these for every built row.
+// One class per output type family: each makes the writer of its kinds and
+// hands it to the dispatcher's one page loop (each is defined beside its
+// writer). The table of output types (output/output_formats.h) makes one of
+// these for every built row.
 #pragma once
 
 #include <string>

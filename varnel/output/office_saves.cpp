@@ -17,6 +17,7 @@
 #include "document/stored_bytes.h"     // for readWholeFile
 #include "document/text_document.h"    // for COcrTxDoc
 #include "document/text_records.h"     // for CreateFontSubset
+#include "output/format_saves.h"  // for the format classes
 #include "output/office_packages.h"    // for BuildDocx, BuildPptx, BuildXps, BuildEpub
 #include "output/saved_pages.h"        // for loadPage, cutPictures, WriteFileWhole
 #include "output/taro_file.h"          // for CTaroFile
@@ -338,23 +339,25 @@ private:
 
 }  // namespace
 
-int TextSaveDispatcher::SaveAsOfficeXml(const std::string& path, PageSelection& list, int kind, bool progress) {
-    OfficePackageWriter writer(pages_, textPages_, host_.textSaveSettings(), options_, document_, kind,
-                               host_.engineMode());
-    return writePages(writer, path, list, progress);
+int OfficeXmlSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
+    OfficePackageWriter writer(saves.pages(), saves.textPages(), saves.host().textSaveSettings(), saves.options(),
+                               saves.document(), job.kind, saves.host().engineMode());
+    return saves.writePages(writer, job.path, job.list, job.progress);
 }
 
-int TextSaveDispatcher::SaveAsEpub3(const std::string& path, PageSelection& list, bool progress) {
-    EpubBookWriter writer(pages_, textPages_, host_.textSaveSettings(), options_, document_, host_.engineMode());
-    return writePages(writer, path, list, progress);
+int EpubSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
+    EpubBookWriter writer(saves.pages(), saves.textPages(), saves.host().textSaveSettings(), saves.options(),
+                          saves.document(), saves.host().engineMode());
+    return saves.writePages(writer, job.path, job.list, job.progress);
 }
 
-int TextSaveDispatcher::SaveAsTaro(const std::string& path, PageSelection& list, bool progress) {
-    const int selected = static_cast<int>(std::count_if(list.begin(), list.end(), [this](const PageSelectItem& i) {
-        return i.selected && textPageNumber(i) > 0;
+int TaroSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
+    const int selected = static_cast<int>(std::count_if(job.list.begin(), job.list.end(), [&saves](const PageSelectItem& i) {
+        return i.selected && saves.pages().GetResultPageNumber(i.pageId) > 0;
     }));
-    TaroDocumentWriter writer(pages_, textPages_, host_.textSaveSettings(), options_, document_, selected);
-    return writePages(writer, path, list, progress);
+    TaroDocumentWriter writer(saves.pages(), saves.textPages(), saves.host().textSaveSettings(), saves.options(),
+                              saves.document(), selected);
+    return saves.writePages(writer, job.path, job.list, job.progress);
 }
 
 }  // namespace varnel::writers

@@ -18,6 +18,7 @@
 #include "document/text_document.h"    // for COcrTxDoc
 #include "document/text_page_store.h"  // for CTextPage
 #include "document/text_records.h"     // for GetAreaTextString
+#include "output/format_saves.h"  // for the format classes
 #include "output/pdf_file.h"
 #include "output/saved_pages.h"  // for LoadedPagesWriter
 #include "output/text_saves.h"
@@ -225,15 +226,15 @@ private:
 
 }  // namespace
 
-int TextSaveDispatcher::SaveAsPdf(const std::string& path, PageSelection& list, int kind, bool progress) {
-    PdfDocumentWriter writer(pages_, textPages_, host_.textSaveSettings(), options_, kind,
-                             host_.engineMode() == kAsianEngineMode);
-    return writePages(writer, path, list, progress);
+int PdfSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
+    PdfDocumentWriter writer(saves.pages(), saves.textPages(), saves.host().textSaveSettings(), saves.options(),
+                             job.kind, saves.host().engineMode() == kAsianEngineMode);
+    return saves.writePages(writer, job.path, job.list, job.progress);
 }
 
-int TextSaveDispatcher::SaveViaPdfFactory(const std::string& path, PageSelection& list, bool progress) {
-    PdfPrinterWriter writer(pages_, host_);
-    return writePages(writer, path, list, progress);
+int PdfPrinterSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
+    PdfPrinterWriter writer(saves.pages(), saves.host());
+    return saves.writePages(writer, job.path, job.list, job.progress);
 }
 
 }  // namespace varnel::writers

@@ -12,6 +12,7 @@
 #include "document/table_model.h"      // for CTableFld
 #include "document/text_page_store.h"  // for CTextPage
 #include "document/text_records.h"     // for ConvertTextRecordsToWide, FindAreaRecordRange
+#include "output/format_saves.h"  // for the format classes
 #include "output/ppt_writer.h"         // for Presentation, WritePresentation
 #include "output/saved_pages.h"        // for LoadedPage, cutPictures
 #include "output/sheet_grid.h"         // for kDefaultSheetDpi
@@ -159,9 +160,9 @@ private:
 
 }  // namespace
 
-int TextSaveDispatcher::SaveAsPowerPoint(const std::string& path, PageSelection& list, bool progress) {
-    PresentationDocumentWriter writer(pages_, textPages_, host_.textSaveSettings(), options_);
-    return writePages(writer, path, list, progress);
+int PowerPointSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
+    PresentationDocumentWriter writer(saves.pages(), saves.textPages(), saves.host().textSaveSettings(), saves.options());
+    return saves.writePages(writer, job.path, job.list, job.progress);
 }
 
 }  // namespace varnel::writers

@@ -16,6 +16,7 @@
 #include "document/stored_bytes.h"     // for readWholeFile
 #include "document/text_document.h"    // for COcrTxDoc
 #include "document/text_page_store.h"  // for CTextPage
+#include "output/format_saves.h"  // for the format classes
 #include "output/rtf_flowing.h"        // for CRtfConvert2, CRtfConvertTaro
 #include "output/rtf_layout.h"         // for CRtfConvert
 #include "output/saved_pages.h"        // for LoadedPage, cutPictures
@@ -186,25 +187,23 @@ bool RtfDocumentWriter::commitWordDocument(const std::string& document, std::str
 
 }  // namespace
 
+int RtfSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
+    RtfDocumentWriter writer(saves.pages(), saves.textPages(), saves.host().textSaveSettings(), saves.options(),
+                             saves.document(), job.kind, saves.host().engineMode(), false);
+    return saves.writePages(writer, job.path, job.list, job.progress);
+}
+
+int WordSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
+    RtfDocumentWriter writer(saves.pages(), saves.textPages(), saves.host().textSaveSettings(), saves.options(),
+                             saves.document(), kKindRtf, saves.host().engineMode(), true);
+    return saves.writePages(writer, job.path, job.list, job.progress);
+}
+
 int TextSaveDispatcher::SaveForWordTransferFlowing(const std::string& path, PageSelection& list,
                                                    const OutputOptions& options) {
-    const OutputOptions saved = options_;
-    options_ = options;
-    const int result = SaveAsRtf(path, list, kWordTransferRtf, false);
-    options_ = saved;
-    return result;
-}
-
-int TextSaveDispatcher::SaveAsRtf(const std::string& path, PageSelection& list, int kind, bool progress) {
-    RtfDocumentWriter writer(pages_, textPages_, host_.textSaveSettings(), options_, document_, kind,
+    RtfDocumentWriter writer(pages_, textPages_, host_.textSaveSettings(), options, document_, kWordTransferRtf,
                              host_.engineMode(), false);
-    return writePages(writer, path, list, progress);
-}
-
-int TextSaveDispatcher::SaveAsWord(const std::string& path, PageSelection& list, bool progress) {
-    RtfDocumentWriter writer(pages_, textPages_, host_.textSaveSettings(), options_, document_, kKindRtf,
-                             host_.engineMode(), true);
-    return writePages(writer, path, list, progress);
+    return writePages(writer, path, list, false);
 }
 
 }  // namespace varnel::writers

@@ -10,6 +10,7 @@
 #include "document/text_page_store.h"  // for CTextPage
 #include "document/text_records.h"     // for CopyTextRecordsAsCrLfText, ConvertTextRecordsToWide
 #include "document/work_file.h"        // for WriteWorkFile
+#include "output/format_saves.h"  // for the format classes
 #include "output/saved_pages.h"        // for WriteFileWhole
 #include "output/text_saves.h"
 
@@ -158,11 +159,12 @@ private:
 
 }  // namespace
 
-bool TextSaveDispatcher::SaveAsText(const std::string& path, bool appendToFile, PageSelection& list, bool progress,
-                                    int kind) {
-    PlainTextWriter writer(textPages_, host_.textSaveSettings(),
-                           host_.engineMode() == kAsianEngineMode || kind == kKindUnicodeText, appendToFile);
-    return writePages(writer, path, list, progress) != 0;
+int PlainTextSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
+    const bool wide = saves.host().engineMode() == kAsianEngineMode || job.kind == kKindUnicodeText;
+    // A UTF-16 file starts with its byte order mark: it is never added to.
+    const bool append = job.append && job.kind != kKindUnicodeText;
+    PlainTextWriter writer(saves.textPages(), saves.host().textSaveSettings(), wide, append);
+    return saves.writePages(writer, job.path, job.list, job.progress);
 }
 
 int TextSaveDispatcher::WriteTextPageForFiling(const std::string& path, int textPage) {
@@ -178,9 +180,9 @@ int TextSaveDispatcher::WriteTextPageForFiling(const std::string& path, int text
     return 1;
 }
 
-int TextSaveDispatcher::SaveAsWorkFile(const std::string& path, PageSelection& list) {
-    WorkFileWriter writer(pages_, textPages_, list);
-    return writePages(writer, path, list, false);
+int WorkFileSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
+    WorkFileWriter writer(saves.pages(), saves.textPages(), job.list);
+    return saves.writePages(writer, job.path, job.list, false);
 }
 
 }  // namespace varnel::writers

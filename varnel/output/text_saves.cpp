@@ -2,22 +2,17 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 
-#include "codepage.h"                  // for win::utf8ToSjis
-#include "document/page_paths.h"       // for fileStem, replaceExtension
-#include "document/page_store.h"       // for CDrawListDlg, MakeWorkFilePath
+#include "document/page_paths.h"       // for fileStem
+#include "document/page_store.h"       // for CDrawListDlg
 #include "document/text_document.h"    // for COcrTxDoc
 #include "document/text_page_store.h"  // for CTextPage
 #include "files.h"                     // for win::joinPath
-#include "output/format_saves.h"     // for FormatSave
-#include "output/document_writer.h"    // for DocumentWriter, StreamDocumentWriter
-#include "output/delimited_writers.h"  // for CCharDelimiterFile, CCustomDelimiterFile
-#include "output/html_writers.h"       // for CXHTMLFile and its kin
+#include "output/document_writer.h"    // for DocumentWriter
+#include "output/format_saves.h"       // for FormatSave
 #include "output/output_formats.h"     // for MakeFormatSave, GetOutputExtension
-#include "output/saved_pages.h"        // for loadPage, LoadedPage, WriteFileWhole
 
 namespace varnel::writers {
 
@@ -38,10 +33,6 @@ std::string pageFailedText(int number, const PageSelectItem& item) {
     return "ページの保存に失敗しました。\n\nPage : " + std::to_string(number) + "\t画像名 : " + item.name;
 }
 
-
-int selectedCount(const PageSelection& list) {
-    return static_cast<int>(std::count_if(list.begin(), list.end(), [](const PageSelectItem& i) { return i.selected; }));
-}
 
 void selectOnly(PageSelection& list, std::size_t index) {
     for (std::size_t i = 0; i < list.size(); ++i) list[i].selected = i == index ? 1 : 0;
@@ -154,92 +145,23 @@ int TextSaveDispatcher::writePages(DocumentWriter& writer, const std::string& pa
     return 1;
 }
 
-std::unique_ptr<LoadedPage> TextSaveDispatcher::loadPageForSave(const PageSelectItem& item, bool progress) {
-    const int number = textPageNumber(item);
-    if (!item.selected || number <= 0) return nullptr;
-    PageLoadFault fault = PageLoadFault::kNone;
-    auto page = loadPage(pages_, textPages_, item, number, &fault);
-    if (fault == PageLoadFault::kNoText) reportFailedPage(number, item);
-    else if (fault == PageLoadFault::kNoImage && progress) message(noImageText(number, item), MessageIcon::kError);
-    return page;
-}
-
-int TextSaveDispatcher::SaveAsCsvByPage(const std::string& path, PageSelection& list, bool progress) {
-    writers::CCharDelimiterFile stream;
-    stream.tablesOnly = options_.tablesOnly != 0;
-    StreamDocumentWriter writer(stream, "CSVファイル(ページ改行)保存中...", nullptr,
-                                [&stream] { return stream.tablesOnly && stream.tableCount == 0; });
-    return writePages(writer, path, list, progress);
-}
-
-int TextSaveDispatcher::SaveAsCsv(const std::string& path, PageSelection& list, int kind, bool progress) {
-    writers::CCustomDelimiterFile stream;
-    stream.tablesOnly = options_.tablesOnly != 0;
-    const char* text = "CSVファイル保存中...";
-    if (kind == kKindDelimited) {
-        const TextSaveSettings settings = host_.textSaveSettings();
-        stream.cellDelimiter = writers::DelimiterForChoice(settings.cellDelimiter);
-        stream.lineDelimiter = writers::DelimiterForChoice(settings.lineDelimiter);
-        stream.areaDelimiter = writers::DelimiterForChoice(settings.blockDelimiter);
-        stream.pageDelimiter = writers::DelimiterForChoice(settings.pageDelimiter);
-        text = "任意区切り文字テキストファイル保存中...";
-    }
-    StreamDocumentWriter writer(stream, text, nullptr,
-                                [&stream] { return stream.tablesOnly && stream.tableCount == 0; });
-    return writePages(writer, path, list, progress);
-}
-
-int TextSaveDispatcher::SaveAsHtml(const std::string& path, PageSelection& list, int kind, bool progress) {
-    const bool xhtml = kind == kKindXhtml;
-    const bool layout = options_.rtfLayout != 0;
-    std::unique_ptr<writers::CXHTMLFile> writer;
-    if (xhtml && layout) writer = std::make_unique<writers::CXHTMLFileWithStyle>();
-    else if (xhtml) writer = std::make_unique<writers::CXHTMLFile>();
-    else if (layout) writer = std::make_unique<writers::CHTMLFileWithStyle>();
-    else writer = std::make_unique<writers::CHTMLFile>();
-    if (layout) writer->setWithLines(options_.ruledLines != 0);
-    const TextSaveSettings settings = host_.textSaveSettings();
-    writer->htmlDpi = static_cast<unsigned>(settings.htmlDpi > 0 ? settings.htmlDpi : 120);
-    writer->writeFigures = options_.imageOutput == 1;
-    writer->writePageImage = options_.imageOutput == 2;
-    if (selectedCount(list) == 1) {
-        const auto it = std::find_if(list.begin(), list.end(), [](const PageSelectItem& i) { return i.selected; });
-        writer->title = win::utf8ToSjis(it->name);
-    } else {
-        writer->title = win::utf8ToSjis(path);
-    }
-    if (writer->title.size() > kPathBytes - 1) writer->title.resize(kPathBytes - 1);
-    const std::string& work = pages_.workFolder();
-    const auto beforePage = [&](const PageToWrite& page) {
-        PageRecord record;
-        if (page.item.pageId <= 0 || !pages_.GetPageImageInfo(page.item.pageId, record, false)) return false;
-        const std::string image = MakeWorkFilePath(work, record.name);
-        writer->SetImagePath(replaceExtension(image, ".drw"));
-        writer->SetPageImage(image, record.width, record.height, record.resolution, record.multiLevel,
-                             record.rotation, settings.pictureDpi, settings.pictureQuality);
-        return true;
-    };
-    StreamDocumentWriter pages(*writer, xhtml ? "XHTMLファイル保存中..." : "HTMLファイル保存中...", beforePage);
-    return writePages(pages, path, list, progress);
-}
-
 int TextSaveDispatcher::SaveByFormat(const std::string& path, int kind, PageSelection& list, bool progress, int extra) {
     LoadTransferOptions();
     // The extra value is the picture mode of the two spreadsheet writers only.
     if (kind == kKindExcel || kind == kKindExcelXml) options_.imageOutput = extra;
-    return writeByFormat(path, kind, list, progress, false);
+    return WriteFormat(path, kind, list, progress, false);
 }
 
 int TextSaveDispatcher::SaveForTransfer(const std::string& path, int kind, PageSelection& list,
                                         const OutputOptions& options) {
     const OutputOptions saved = options_;
     options_ = options;
-    const int result = writeByFormat(path, kind, list, false, false);
+    const int result = WriteFormat(path, kind, list, false, false);
     options_ = saved;
     return result;
 }
 
-int TextSaveDispatcher::writeByFormat(const std::string& path, int kind, PageSelection& list, bool progress,
+int TextSaveDispatcher::WriteFormat(const std::string& path, int kind, PageSelection& list, bool progress,
                                       bool appendToFile) {
     creator = producer = host_.productText();
     const std::unique_ptr<FormatSave> save = MakeFormatSave(kind);
@@ -276,7 +198,7 @@ int TextSaveDispatcher::SaveResultAs(const std::string& folder, const std::strin
     options_.formatKind = request.kind;
     if (request.pages.size() == list.size()) list = request.pages;
     StoreOutputOptions();
-    const int result = writeByFormat(request.path, request.kind, list, true, append);
+    const int result = WriteFormat(request.path, request.kind, list, true, append);
     if (folder.empty()) host_.setTextFolder(std::filesystem::path(request.path).parent_path().string());
     if (result == 0) message(kSaveFailed, MessageIcon::kError);
     return result;
