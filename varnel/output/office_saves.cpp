@@ -237,6 +237,7 @@ private:
         book_.identifier = "urn:uuid:" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
         book_.modified =
             QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddThh:mm:ssZ")).toStdString();
+        book_.font = settings_.epubFont;
         return writers::office::BuildEpub(officePages_, book_);
     }
 

@@ -9,6 +9,7 @@
 #include "document/document_host.h"    // for MessageIcon
 #include "document/page_entry.h"       // for PageSelectItem
 #include "document/text_page_store.h"  // for PageTerminator
+#include "output/epub_font.h"          // for EpubFontInfo
 #include "output/pdf_security.h"       // for pdf::PdfSecurity
 
 namespace varnel::document {
@@ -59,6 +60,7 @@ struct TextSaveSettings {
     bool cellTextColours = true;  // "CellTextColor": spreadsheet cells keep the letter colours
     bool cellBackgrounds = true;  // "CellBkColor": spreadsheet cells of colour pages keep their background
     pdf::PdfSecurity pdfSecurity;
+    writers::office::EpubFontInfo epubFont;  // "EpubUseFixedFontSize", "EpubFontSize", "EpubLinePitchType"
 };
 
 // A print of pages through the PDF printer driver into one PDF file, each
