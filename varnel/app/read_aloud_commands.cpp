@@ -5,13 +5,11 @@
 #include "app/recognition_workspace.h"
 #include "base/command_ids.h"
 #include "base/messages.h"           // for LoadMessageString
-#include "codepage.h"                // for win::sjisToUtf8
 #include "document/text_document.h"  // for COcrTxDoc::GetPageTextForSpeech
 #include "msgbox.h"                  // for win::messageBoxUtf8
 #include "res/program_resources.h"   // for kIdsAppTitle
 
 #include <QApplication>
-#include <QString>
 
 namespace varnel {
 namespace {
@@ -34,7 +32,7 @@ void CMainFrame::OnReadTextAloud() {
     if (GetVisibleChildFrame(ChildKind::Text) != nullptr && m_recognition &&
         m_recognition->textDocument().GetPageTextForSpeech(texts))
         for (const auto& t : texts)
-            chunks.push_back({QString::fromStdString(win::sjisToUtf8(t.text)).toStdU16String(), t.languageId});
+            chunks.push_back({t.text, t.languageId});
     QApplication::restoreOverrideCursor();
     const auto fail = [this](const char* text) {
         win::messageBoxUtf8(GetSafeHwnd(), text, LoadMessageString(kIdsAppTitle).c_str(), MB_OK | MB_ICONERROR);

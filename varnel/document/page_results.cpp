@@ -10,6 +10,7 @@
 #include "document/table_file.h"      // for decodeFlaFile, PackCellBorders, LoadFltSeparators
 #include "document/table_model.h"     // for CTableFld
 #include "document/text_page_file.h"  // for decodeTextPage
+#include "document/text_records.h"    // for ConvertBlockToWide, GetCharsetForLanguage
 #include "fld.h"                      // for Fld, to rebuild a cell's border word
 
 namespace varnel::document {
@@ -84,10 +85,170 @@ std::string areaFilePathFor(const std::string& textPath) {
     return (work / kAreaFolder / (text.filename().string() + kAreaExtension)).string();
 }
 
+// Area languages that leave the area in the page's own character sets.
+constexpr std::int32_t kDefaultLanguage = 0;
+constexpr std::int32_t kMixedLanguage = 99;
+
+// Decodes each stored character in its code page. A Chinese or Korean page
+// (its display font's set) is wholly in that set; any other page keeps its
+// double-byte characters in the second font's set and the single bytes of
+// the Latin-script engines (negative rectangle index) in the third's, other
+// single bytes following the character before. An area whose language names
+// a set of its own is read in it. A page whose double-byte records are not
+// all characters of its set holds Western text typed or pasted as bytes (an
+// accented letter pairs with the byte after it): every byte of it is read
+// in the third font's set.
+class RecordDecoder {
+public:
+    RecordDecoder(const TextPageHeader& header, std::vector<std::int32_t> areaCharsets,
+                  std::span<const TextChar> records)
+        : pageCharset_(header.fonts[0].charset), doubleByteCharset_(header.fonts[1].charset),
+          latinCharset_(header.fonts[2].charset), areaCharsets_(std::move(areaCharsets)),
+          current_(doubleByteCharset_) {
+        if (isChineseOrKoreanCharset(pageCharset_)) return;
+        std::u16string units;
+        int area = 0;
+        for (std::size_t i = records.size(); i-- > 0;) {
+            const TextChar& r = records[i];
+            if (r.leadByte == 0 && r.codeByte == kTextAreaEnd) area = r.areaNo;
+            if (r.leadByte == 0 || ownCharset(area) >= 0) continue;
+            ConvertBlockToWide(std::span(&r, 1), 0, 0, units, doubleByteCharset_);
+            if (units == kNoCharacter) westernBytes_ = true;
+        }
+    }
+
+    // The set an area's characters are stored in (area: the running number
+    // of its end record).
+    int areaCharset(int area) const {
+        if (const int own = ownCharset(area); own >= 0) return own;
+        if (isChineseOrKoreanCharset(pageCharset_)) return pageCharset_;
+        return westernBytes_ ? latinCharset_ : doubleByteCharset_;
+    }
+
+    void append(const TextChar& r, int area, std::u16string& out) {
+        if (r.leadByte != 0 && westernBytes_ && ownCharset(area) < 0) {
+            TextChar lead = r, code = r;
+            lead.leadByte = 0, lead.codeByte = r.leadByte;
+            code.leadByte = 0;
+            appendSingle(lead, latinCharset_, out);
+            appendSingle(code, latinCharset_, out);
+            return;
+        }
+        if (r.leadByte == 0) {
+            appendSingle(r, charsetOf(r, area), out);
+            return;
+        }
+        std::u16string units;
+        ConvertBlockToWide(std::span(&r, 1), 0, 0, units, charsetOf(r, area));
+        out += units;
+    }
+
+    int charsetOf(const TextChar& r, int area) {
+        const bool latinByte = r.leadByte == 0 && r.rectIndex < 0;
+        if (const int own = ownCharset(area); own >= 0)
+            return latinByte && (own == kCharsetJapanese || isChineseOrKoreanCharset(own)) ? latinCharset_ : own;
+        if (isChineseOrKoreanCharset(pageCharset_)) return pageCharset_;
+        if (westernBytes_) return latinCharset_;
+        if (r.leadByte != 0) current_ = doubleByteCharset_;
+        else if (latinByte) current_ = latinCharset_;
+        return current_;
+    }
+
+private:
+    static constexpr std::u16string_view kNoCharacter = u"?";
+
+    int ownCharset(int area) const {
+        if (area <= 0 || area > static_cast<int>(areaCharsets_.size())) return -1;
+        return areaCharsets_[static_cast<std::size_t>(area - 1)];
+    }
+
+    // A byte its code page leaves unassigned stands alone outside that page
+    // and is read as a Western letter; one the Western page leaves
+    // unassigned too keeps its own value (as Windows reads those gaps).
+    void appendSingle(const TextChar& r, int charset, std::u16string& out) const {
+        std::u16string units;
+        ConvertBlockToWide(std::span(&r, 1), 0, 0, units, charset);
+        if (units == kNoCharacter && r.codeByte != '?' && charset != latinCharset_)
+            ConvertBlockToWide(std::span(&r, 1), 0, 0, units, latinCharset_);
+        if (units == kNoCharacter && r.codeByte != '?') units = std::u16string(1, static_cast<char16_t>(r.codeByte));
+        out += units;
+    }
+
+    int pageCharset_, doubleByteCharset_, latinCharset_;
+    std::vector<std::int32_t> areaCharsets_;  // by area from 1; -1: the page's sets
+    int current_;
+    bool westernBytes_ = false;
+};
+
+// Area end records, one for each block of records before it.
+bool isAreaEnd(const TextChar& r) { return r.leadByte == 0 && r.codeByte == kTextAreaEnd; }
+
+std::vector<TextBlock> textBlocks(std::span<const TextChar> records, std::span<const TextRect> rects,
+                                  RecordDecoder& decoder) {
+    std::vector<TextBlock> blocks;
+    std::size_t first = 0;
+    for (std::size_t end = 0; end < records.size(); ++end) {
+        const TextChar& mark = records[end];
+        if (!isAreaEnd(mark)) continue;
+        TextBlock block;
+        block.areaNumber = mark.areaNo;
+        block.vertical = (mark.markByte & kVerticalFlag) != 0;
+        block.cell = columnByte(mark) > 0;
+        block.charset = decoder.areaCharset(mark.areaNo);
+        block.lines.emplace_back();
+        for (std::size_t i = first; i < end; ++i) {
+            const TextChar& r = records[i];
+            if (r.leadByte == 0 && r.codeByte == kTextLineBoundary) {
+                if (!block.lines.back().empty()) block.lines.emplace_back();
+                continue;
+            }
+            if (r.leadByte == 0 && r.codeByte < kTextSpace) continue;
+            ResultChar c;
+            decoder.append(r, mark.areaNo, c.text);
+            if (c.text.empty()) continue;
+            const std::size_t index = static_cast<std::size_t>(std::abs(static_cast<int>(r.rectIndex)));
+            c.hasBox = r.rectIndex != 0 && index < rects.size();
+            if (c.hasBox) c.box = rects[index];
+            c.color = r.letterColor;
+            c.latin = r.rectIndex < 0 || (r.leadByte == 0 && r.codeByte < 0x80);
+            block.lines.back().push_back(std::move(c));
+        }
+        blocks.push_back(std::move(block));
+        first = end + 1;
+    }
+    return blocks;
+}
+
+// Builds one page's result from its stored files.
+class PageResultReader {
+public:
+    explicit PageResultReader(PageResult& out) : items_(out.items), blocks_(out.blocks), charRects_(out.charRects) {}
+
+    bool read(const std::string& textPath, const std::string& tablePath, const PageReadOptions& options);
+
+private:
+    bool readAreaFile(const std::string& path);
+    // Characters typed in the text view have no rectangle: estimated ones
+    // from their area or cell are appended to charRects_.
+    void fillMissingCharRects(std::vector<TextChar>& records, const std::vector<FltAreaRecord>& areas,
+                              const std::string& tablePath);
+    void walkText(const std::vector<TextChar>& records, RecordDecoder& decoder);
+    void mergeTextItem(OcrResultItem&& block);
+    void addSeparatorItems(const std::string& tablePath);
+
+    std::vector<OcrResultItem>& items_;
+    std::vector<TextBlock>& blocks_;
+    std::vector<TextRect>& charRects_;
+};
+
 }  // namespace
 
-bool COcrResultParserBase::readAreaFile(const std::string& path) {
-    ClearResult();
+bool isChineseOrKoreanCharset(int charset) {
+    return charset == kCharsetKorean || charset == kCharsetSimplifiedChinese || charset == kCharsetTraditionalChinese;
+}
+
+bool PageResultReader::readAreaFile(const std::string& path) {
+    items_.clear();
     Bytes bytes;
     std::vector<FlaRecord> records;
     if (readWholeFile(path, bytes) != FileResult::kOk || decodeFlaFile(bytes, records) != kFltOk)
@@ -129,23 +290,94 @@ bool COcrResultParserBase::readAreaFile(const std::string& path) {
     return true;
 }
 
-int COcrResultParserBase::ParsePage(const std::string& textPath, const std::string& tablePath) {
+namespace {
+
+std::vector<std::int32_t> areaCharsetsOf(std::span<const FltAreaRecord> areas) {
+    std::vector<std::int32_t> charsets;
+    for (const FltAreaRecord& a : areas)
+        charsets.push_back(a.language == kDefaultLanguage || a.language == kMixedLanguage
+                               ? -1
+                               : GetCharsetForLanguage(a.language));
+    return charsets;
+}
+
+}  // namespace
+
+StoredCharacters ReadStoredCharacters(const TextPageHeader& header, std::span<const TextChar> records,
+                                      std::span<const TextRect> rects, std::span<const FltAreaRecord> areas) {
+    RecordDecoder decoder(header, areaCharsetsOf(areas), records);
+    StoredCharacters out;
+    out.texts.resize(records.size());
+    out.charsets.resize(records.size());
+    out.fontHeights.resize(records.size());
+    int area = 0;
+    std::vector<int> areaOf(records.size());
+    for (std::size_t i = records.size(); i-- > 0;) {
+        if (isAreaEnd(records[i])) area = records[i].areaNo;
+        areaOf[i] = area;
+    }
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const TextChar& r = records[i];
+        out.charsets[i] = decoder.areaCharset(areaOf[i]);
+        const bool control = r.leadByte == 0 && (r.codeByte == kTextLineBoundary || r.codeByte == kTextAreaEnd ||
+                                                 r.codeByte == kTextTab || r.codeByte == kTextLineFeed ||
+                                                 r.codeByte == kTextEnd);
+        if (control) continue;
+        out.charsets[i] = decoder.charsetOf(r, areaOf[i]);
+        decoder.append(r, areaOf[i], out.texts[i]);
+        const std::size_t index = static_cast<std::size_t>(std::abs(static_cast<int>(r.rectIndex)));
+        if (index == 0 || index >= rects.size()) continue;
+        const TextRect& box = rects[index];
+        std::int32_t height[2] = {};
+        if (box.right >= box.left && box.bottom >= box.top && EstimateFontHeightFromCharBox(r, box, height))
+            out.fontHeights[i] = height[0];
+    }
+    return out;
+}
+
+bool PageResultReader::read(const std::string& textPath, const std::string& tablePath,
+                            const PageReadOptions& options) {
     Bytes bytes;
     TextPageContent page;
     if (readWholeFile(textPath, bytes) != FileResult::kOk ||
         decodeTextPage(bytes, page) != TextPageError::kNone || page.records.empty())
-        return 0;
+        return false;
     charRects_ = std::move(page.rects);
-    if (!tablePath.empty()) fillMissingCharRects(page.records, tablePath);
-    if (!readAreaFile(areaFilePathFor(textPath))) return 0;
-    walkText(page.records);
-    if (withLines_ && !tablePath.empty()) addSeparatorItems(tablePath);
-    return static_cast<int>(items_.size());
+    std::vector<FltAreaRecord> areas;
+    if (!tablePath.empty() && LoadFltAreaRecords(areas, tablePath) > 0 && !areas.empty())
+        fillMissingCharRects(page.records, areas, tablePath);
+    std::vector<std::int32_t> areaCharsets = areaCharsetsOf(areas);
+    if (!readAreaFile(areaFilePathFor(textPath))) return false;
+    RecordDecoder decoder(page.header, std::move(areaCharsets), page.records);
+    RecordDecoder blockDecoder = decoder;
+    walkText(page.records, decoder);
+    blocks_ = textBlocks(page.records, charRects_, blockDecoder);
+    if (options.withLines && !tablePath.empty()) addSeparatorItems(tablePath);
+    return !items_.empty();
 }
 
-void COcrResultParserBase::fillMissingCharRects(std::vector<TextChar>& records, const std::string& tablePath) {
-    std::vector<FltAreaRecord> areas;
-    if (LoadFltAreaRecords(areas, tablePath) <= 0 || areas.empty()) return;
+std::vector<TextBlock> ReadTextBlocks(const TextPageHeader& header, std::span<const TextChar> records,
+                                      std::span<const TextRect> rects) {
+    RecordDecoder decoder(header, {}, records);
+    return textBlocks(records, rects, decoder);
+}
+
+bool ReadPageResult(const std::string& textPath, const std::string& tablePath, const PageReadOptions& options,
+                    PageResult& out) {
+    out = {};
+    if (PageResultReader(out).read(textPath, tablePath, options)) return true;
+    out = {};
+    return false;
+}
+
+int COcrResultParserBase::ParsePage(const std::string& textPath, const std::string& tablePath) {
+    ClearResult();
+    if (!ReadPageResult(textPath, tablePath, options_, result_)) return 0;
+    return static_cast<int>(result_.items.size());
+}
+
+void PageResultReader::fillMissingCharRects(std::vector<TextChar>& records, const std::vector<FltAreaRecord>& areas,
+                                            const std::string& tablePath) {
     CTableFld table;
     table.LoadCells(tablePath, true);
 
@@ -281,18 +513,22 @@ void COcrResultParserBase::fillMissingCharRects(std::vector<TextChar>& records, 
     }
 }
 
-void COcrResultParserBase::walkText(const std::vector<TextChar>& records) {
+void PageResultReader::walkText(const std::vector<TextChar>& records, RecordDecoder& decoder) {
     // Column byte of the next end-of-area record from each index on: a line
     // break inside a table cell is kept as a line feed.
-    std::vector<int> nextColumn(records.size() + 1, 0);
+    // Its running area number tells the code page of the area's characters.
+    std::vector<int> nextColumn(records.size() + 1, 0), nextArea(records.size() + 1, 0);
     for (std::size_t i = records.size(); i-- > 0;) {
         const TextChar& r = records[i];
-        nextColumn[i] = r.leadByte == 0 && r.codeByte == kTextAreaEnd ? columnByte(r) : nextColumn[i + 1];
+        const bool areaEnd = r.leadByte == 0 && r.codeByte == kTextAreaEnd;
+        nextColumn[i] = areaEnd ? columnByte(r) : nextColumn[i + 1];
+        nextArea[i] = areaEnd ? r.areaNo : nextArea[i + 1];
     }
 
     struct Block {
-        std::string text;
+        std::u16string text;
         std::vector<std::int32_t> colors;
+        std::vector<TextRect> boxes;
         std::int32_t lastColor = 0;
         int placed = 0, placedInLine = 0;
         TextRect lineBox = kEmptyBox, textRect = kEmptyBox;
@@ -303,9 +539,18 @@ void COcrResultParserBase::walkText(const std::vector<TextChar>& records) {
         bool negative = false;
     } b;
 
-    const auto append = [&](char c, std::int32_t color) {
-        b.text.push_back(c);
-        b.colors.push_back(color);
+    const auto appendBreak = [&] {
+        b.text.push_back(u'\n');
+        b.colors.push_back(b.lastColor);
+        b.boxes.push_back({});
+    };
+    // A stored character to its units, each with the character's colour and box.
+    const auto appendCharacter = [&](const TextChar& r, int area) {
+        decoder.append(r, area, b.text);
+        const std::size_t n = static_cast<std::size_t>(std::abs(static_cast<int>(r.rectIndex)));
+        const TextRect box = r.rectIndex != 0 && n < charRects_.size() ? charRects_[n] : TextRect{};
+        b.colors.resize(b.text.size(), r.letterColor);
+        b.boxes.resize(b.text.size(), box);
     };
     const auto rectangleStep = [&](const TextChar& r) {
         b.lastColor = r.letterColor;
@@ -320,12 +565,14 @@ void COcrResultParserBase::walkText(const std::vector<TextChar>& records) {
         ++b.placedInLine;
     };
     const auto closeBlock = [&](const TextChar& end) {
-        std::string text = b.text;
-        while (!text.empty() && text.back() == '\n') text.pop_back();
+        std::u16string text = b.text;
+        while (!text.empty() && text.back() == u'\n') text.pop_back();
         OcrResultItem item;
         item.hasText = true;
         item.text = text;
         item.colors.assign(b.colors.begin(), b.colors.begin() + static_cast<std::ptrdiff_t>(text.size()));
+        item.charBoxes.assign(b.boxes.begin(), b.boxes.begin() + static_cast<std::ptrdiff_t>(text.size()));
+        item.charset = decoder.areaCharset(end.areaNo);
         const bool cell = columnByte(end) > 0 && end.codeByte == kTextAreaEnd;
         if (b.placed > 0) {
             item.kind = (end.markByte & kVerticalFlag) ? kItemVerticalText : b.negative ? kItemLatinText : kItemText;
@@ -367,14 +614,13 @@ void COcrResultParserBase::walkText(const std::vector<TextChar>& records) {
     for (std::size_t i = 0; i < records.size(); ++i) {
         const TextChar& r = records[i];
         if (r.leadByte != 0) {
-            append(static_cast<char>(r.leadByte), r.letterColor);
-            append(static_cast<char>(r.codeByte), r.letterColor);
+            appendCharacter(r, nextArea[i]);
             rectangleStep(r);
             continue;
         }
         switch (r.codeByte) {
         case kTextLineBoundary:
-            if (!b.text.empty() && nextColumn[i] > 0) append('\n', b.lastColor);
+            if (!b.text.empty() && nextColumn[i] > 0) appendBreak();
             // A line whose boxes were all empty (a box one pixel wide has no
             // area) has no box of its own to measure. Differences are taken
             // in 64 bits: stored coordinates may span the whole int range.
@@ -397,21 +643,21 @@ void COcrResultParserBase::walkText(const std::vector<TextChar>& records) {
             break;
         case kTextTab: break;
         case kTextLineFeed:
-            if (!b.text.empty()) append('\n', b.lastColor);
+            if (!b.text.empty()) appendBreak();
             break;
         case kTextEnd:
             if (!b.text.empty()) closeBlock(r);
             break;
         case kTextAreaEnd: closeBlock(r); break;
         default:
-            append(static_cast<char>(r.codeByte), r.letterColor);
+            appendCharacter(r, nextArea[i]);
             rectangleStep(r);
             break;
         }
     }
 }
 
-void COcrResultParserBase::mergeTextItem(OcrResultItem&& block) {
+void PageResultReader::mergeTextItem(OcrResultItem&& block) {
     const bool cell = block.kind >= kItemCell;
     const int target = cell ? kItemCell : kItemText;
     const double share = cell ? kCellFitShrink : kAreaFitShrink;
@@ -422,6 +668,8 @@ void COcrResultParserBase::mergeTextItem(OcrResultItem&& block) {
         item.hasText = true;
         item.text = std::move(block.text);
         item.colors = std::move(block.colors);
+        item.charBoxes = std::move(block.charBoxes);
+        item.charset = block.charset;
         item.textRect = block.textRect;
         item.charSize = block.charSize;
         item.lineGap = block.lineGap;
@@ -436,7 +684,7 @@ void COcrResultParserBase::mergeTextItem(OcrResultItem&& block) {
     items_.push_back(std::move(block));
 }
 
-void COcrResultParserBase::addSeparatorItems(const std::string& tablePath) {
+void PageResultReader::addSeparatorItems(const std::string& tablePath) {
     std::vector<SeparatorRecord> separators;
     if (LoadFltSeparators(separators, tablePath, kRuledLineSeparators) <= 0) return;
     for (const SeparatorRecord& s : separators) {
@@ -452,14 +700,14 @@ void COcrResultParserBase::addSeparatorItems(const std::string& tablePath) {
 }
 
 int COcrResultParserBase::GetCellByIndex(int index, OcrResultItem& out) const {
-    if (index < 0 || index >= static_cast<int>(items_.size())) return 0;
-    out = items_[static_cast<std::size_t>(index)];
+    if (index < 0 || index >= static_cast<int>(items().size())) return 0;
+    out = items()[static_cast<std::size_t>(index)];
     return 1;
 }
 
 void COcrResultParserBase::GetTableSize(int table, int& rows, int& columns) const {
     rows = columns = 0;
-    for (const OcrResultItem& item : items_) {
+    for (const OcrResultItem& item : items()) {
         if (item.areaNumber != table) continue;
         rows = std::max(rows, item.row);
         columns = std::max(columns, item.column);
@@ -467,7 +715,7 @@ void COcrResultParserBase::GetTableSize(int table, int& rows, int& columns) cons
 }
 
 int COcrResultParserBase::FindCell(OcrResultItem& out, int table, int row, int column) const {
-    for (const OcrResultItem& item : items_) {
+    for (const OcrResultItem& item : items()) {
         if (item.areaNumber == table && item.row == row && item.column == column) {
             out = item;
             return 1;

@@ -3,15 +3,36 @@
 // ordered list of result items: text areas, table cells, figures, ruled lines
 // and end paragraphs. The writers walk these items; reading aloud takes their
 // text.
+//
+// The text is Unicode (UTF-16). Reading the page is the one place on the way
+// out where stored code-page text becomes Unicode: each character is decoded
+// in the code page of its area (the area's language in the table file) or,
+// for an area without one, of the page (the page header's character sets).
+// Every character of these code pages is one UTF-16 unit, so colours and
+// character boxes go one per unit. Writers convert from Unicode only where
+// their own format needs a code page.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "textchar.h"  // for TextChar, TextRect
 
 namespace varnel::document {
+
+// Character sets (code pages) stored text comes in.
+enum StoredCharset : std::int32_t {
+    kCharsetWestern = 0,
+    kCharsetJapanese = 128,
+    kCharsetKorean = 129,
+    kCharsetSimplifiedChinese = 134,
+    kCharsetTraditionalChinese = 136,
+};
+
+// Whether text of the set is Chinese or Korean (it needs a font of its own).
+bool isChineseOrKoreanCharset(int charset);
 
 // Kinds of OcrResultItem.
 enum ResultItemKind : std::int32_t {
@@ -33,7 +54,7 @@ struct OcrResultItem {
     TextRect areaRect{};
     std::int32_t kind = kItemEndParagraph;
     bool hasText = false;            // false: no text was matched to the area
-    std::string text;                // Shift-JIS
+    std::u16string text;             // UTF-16; '\n' between lines
     TextRect textRect{};
     std::int32_t charSize = 0;       // pixels
     std::int32_t lineGap = 0;        // pixels; 0 for one line
@@ -41,12 +62,79 @@ struct OcrResultItem {
     std::int32_t cellLeft = 0, cellTop = 0, cellWidth = 0, cellHeight = 0;
     std::int32_t borderStyle[4] = {};  // left, top, right, bottom
     std::int16_t cellValue1 = 0, cellValue2 = 0, textLink = 0;
-    std::vector<std::int32_t> colors;  // one letter colour per text byte
+    std::vector<std::int32_t> colors;  // one letter colour per unit of text
+    // One box per unit of text; an empty box ({0, 0, 0, 0}) for a line break
+    // or a character placed nowhere.
+    std::vector<TextRect> charBoxes;
+    // The set the text was stored in: it tells Chinese and Korean text,
+    // which needs fonts of its own, from Japanese and Western text.
+    std::int32_t charset = kCharsetJapanese;
 
     // Whether the item is a cell of the table with that area number.
     bool isCellOf(int table) const { return areaNumber == table && kind >= kItemCell && kind <= kItemVerticalCell; }
 };
 
+// One stored character in Unicode, as the writers that place characters
+// on the page take it.
+struct ResultChar {
+    std::u16string text;  // one unit, or two for a pair that was no character of its set
+    TextRect box{};
+    bool hasBox = false;  // stored with a rectangle
+    std::int32_t color = 0;
+    bool latin = false;   // from the Latin-script engines, or ASCII
+};
+
+// The characters of one area (or table cell) in stored order, line by line;
+// control marks are left out.
+struct TextBlock {
+    std::int32_t areaNumber = 0;  // the running area number of its end
+    bool vertical = false;
+    bool cell = false;            // a table cell's text
+    std::int32_t charset = kCharsetJapanese;
+    std::vector<std::vector<ResultChar>> lines;
+};
+
+// One page's result: its items in reading order, its text blocks in stored
+// order and the page's character rectangles (index 0 unused; estimated ones
+// appended for typed text).
+struct PageResult {
+    std::vector<OcrResultItem> items;
+    std::vector<TextBlock> blocks;
+    std::vector<TextRect> charRects;
+};
+
+struct TextPageHeader;
+struct FltAreaRecord;
+
+// Each stored record as the page result reads it, for the writers that walk
+// the records themselves: its characters in Unicode (empty for a control
+// mark), the set it was read in, and the font height (pixels) its box shows
+// (0 when it shows none or it has no box).
+struct StoredCharacters {
+    std::vector<std::u16string> texts;
+    std::vector<std::int32_t> charsets;
+    std::vector<std::int32_t> fontHeights;
+};
+StoredCharacters ReadStoredCharacters(const TextPageHeader& header, std::span<const TextChar> records,
+                                      std::span<const TextRect> rects, std::span<const FltAreaRecord> areas);
+
+// The text blocks of records held in memory, read as ReadPageResult reads
+// them (without area languages: each area in the page's own sets).
+std::vector<TextBlock> ReadTextBlocks(const TextPageHeader& header, std::span<const TextChar> records,
+                                      std::span<const TextRect> rects);
+
+struct PageReadOptions {
+    bool withLines = false;  // add the ruled lines of the table file as items
+};
+
+// The page's result, or false when the page text file cannot be read, has
+// no records or its area file is missing or damaged. The area file is found
+// beside the text file's folder (work/FLA/<name>.fla); the table path may be
+// empty (no ruled lines, no area languages, no estimated boxes).
+bool ReadPageResult(const std::string& textPath, const std::string& tablePath, const PageReadOptions& options,
+                    PageResult& out);
+
+// A page result with the walking helpers the visitor writers use.
 class COcrResultParserBase {
 public:
     COcrResultParserBase() = default;
@@ -58,30 +146,20 @@ public:
     // records. The area file is found beside the text file's folder
     // (work/FLA/<name>.fla); the table path may be empty.
     int ParsePage(const std::string& textPath, const std::string& tablePath);
-    virtual void ClearResult() { items_.clear(); }
+    virtual void ClearResult() { result_ = {}; }
 
     int GetCellByIndex(int index, OcrResultItem& out) const;
     void GetTableSize(int table, int& rows, int& columns) const;
     int FindCell(OcrResultItem& out, int table, int row, int column) const;
 
-    const std::vector<OcrResultItem>& items() const { return items_; }
-    const std::vector<TextRect>& charRects() const { return charRects_; }
-    void setWithLines(bool on) { withLines_ = on; }
-
-protected:
-    bool withLines_ = false;
+    const std::vector<OcrResultItem>& items() const { return result_.items; }
+    const std::vector<TextRect>& charRects() const { return result_.charRects; }
+    void setWithLines(bool on) { options_.withLines = on; }
+    bool withLines() const { return options_.withLines; }
 
 private:
-    bool readAreaFile(const std::string& path);
-    // Characters typed in the text view have no rectangle: estimated ones
-    // from their area or cell are appended to charRects_.
-    void fillMissingCharRects(std::vector<TextChar>& records, const std::string& tablePath);
-    void walkText(const std::vector<TextChar>& records);
-    void mergeTextItem(OcrResultItem&& block);
-    void addSeparatorItems(const std::string& tablePath);
-
-    std::vector<OcrResultItem> items_;
-    std::vector<TextRect> charRects_;
+    PageReadOptions options_;
+    PageResult result_;
 };
 
 }  // namespace varnel::document

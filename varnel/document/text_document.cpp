@@ -286,11 +286,11 @@ bool COcrTxDoc::GetPageTextForSpeech(std::vector<SpokenText>& out) {
     if (parser.ParsePage(path, "") <= 0) return false;
     constexpr int kEnglish = 1033, kJapanese = 1041;
     const auto add = [&out](const OcrResultItem& item) {
-        std::string text = item.text;
-        std::erase(text, '\n');
+        std::u16string text = item.text;
+        std::erase(text, u'\n');
         if (text.empty()) return;
         const bool latin = item.kind == kItemLatinText || item.kind == kItemLatinCell;
-        out.push_back({text + " ", latin ? kEnglish : kJapanese});
+        out.push_back({text + u" ", latin ? kEnglish : kJapanese});
     };
     const auto& items = parser.items();
     for (std::size_t i = 0; i < items.size();) {

@@ -85,7 +85,7 @@ public:
     // end paragraph and table cell, with its language (1033 English, 1041
     // Japanese). False when the page cannot be read.
     struct SpokenText {
-        std::string text;  // Shift-JIS, line feeds removed, a space behind
+        std::u16string text;  // line feeds removed, a space behind
         int languageId;
     };
     bool GetPageTextForSpeech(std::vector<SpokenText>& out);

@@ -1,52 +1,57 @@
 #include "output/delimited_writers.h"
 
-#include "base/file_helpers.h"  // for SjisCharLength
+#include "output/code_page_edge.h"  // for EncodeWholeKeepingBytes, ToUtf8
 
 namespace varnel::writers {
 
 namespace {
 
-// Whether text holds one of the two characters, stepping over both bytes of
-// every double-byte character so that a trail byte never matches.
-bool containsSjis(std::string_view text, char a, char b) {
-    for (std::size_t i = 0; i < text.size(); i += SjisCharLength(text, i))
-        if (text[i] == a || text[i] == b) return true;
-    return false;
+bool contains(std::u16string_view text, char16_t a, char16_t b) {
+    return text.find(a) != std::u16string_view::npos || text.find(b) != std::u16string_view::npos;
 }
 
 // A cell a spreadsheet would take for a formula: it starts with = or @, or
 // with + or - and is no number. A leading apostrophe keeps it text.
-bool readsAsFormula(std::string_view text) {
+bool readsAsFormula(std::u16string_view text) {
     if (text.empty()) return false;
-    if (text[0] == '=' || text[0] == '@') return true;
-    if (text[0] != '+' && text[0] != '-') return false;
-    return text.find_first_not_of("0123456789.,% ", 1) != std::string_view::npos;
+    if (text[0] == u'=' || text[0] == u'@') return true;
+    if (text[0] != u'+' && text[0] != u'-') return false;
+    return text.find_first_not_of(u"0123456789.,% ", 1) != std::u16string_view::npos;
 }
 
-// The field's bytes without line feeds and NULs, double quotes doubled when asked.
-std::string fieldBytes(std::string_view text, bool doubleQuotes) {
-    std::string out;
+// The field without line feeds and NULs, double quotes doubled when asked.
+std::u16string fieldText(std::u16string_view text, bool doubleQuotes) {
+    std::u16string out;
     out.reserve(text.size() + 2);
-    if (readsAsFormula(text)) out.push_back('\'');
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = SjisCharLength(text, i);
-        if (length == 2) {
-            out += text.substr(i, 2);
-        } else if (text[i] != '\n' && text[i] != '\0') {
-            out.push_back(text[i]);
-            if (doubleQuotes && text[i] == '"') out.push_back('"');
-        }
-        i += length;
+    if (readsAsFormula(text)) out.push_back(u'\'');
+    for (char16_t c : text) {
+        if (c == u'\n' || c == u'\0') continue;
+        out.push_back(c);
+        if (doubleQuotes && c == u'"') out.push_back(u'"');
     }
     return out;
 }
 
-std::string quoted(std::string_view text, bool quote, bool doubleQuotes) {
-    const std::string body = fieldBytes(text, doubleQuotes);
-    return quote ? "\"" + body + "\"" : body;
+std::u16string quoted(std::u16string_view text, bool quote, bool doubleQuotes) {
+    const std::u16string body = fieldText(text, doubleQuotes);
+    return quote ? u"\"" + body + u"\"" : body;
 }
 
 }  // namespace
+
+void CDelimitedFile::write(std::u16string_view text) { text_ += text; }
+
+void CDelimitedFile::EndDocument() {
+    // The file is in the first of the code pages a spreadsheet takes
+    // without being told that holds every character: Shift-JIS, as the
+    // format has always been written, then the Western page, else UTF-8
+    // with a byte-order mark (Chinese or Korean text, or a page mixing
+    // scripts), so that no character is lost.
+    std::string bytes;
+    if (EncodeWholeKeepingBytes(text_, "CP932", bytes) || EncodeWholeKeepingBytes(text_, "CP1252", bytes)) put(bytes);
+    else put(kUtf8ByteOrderMark + ToUtf8(text_));
+    text_.clear();
+}
 
 char DelimiterForChoice(int choice) {
     switch (choice) {
@@ -62,19 +67,19 @@ void CCharDelimiterFile::WriteTextArea(const OcrResultItem& item) {
 }
 
 void CCharDelimiterFile::WriteCell(const OcrResultItem& item) {
-    if (fieldWritten_ && delimiter) putChar(delimiter);
+    if (fieldWritten_ && delimiter) write(std::u16string(1, static_cast<char16_t>(delimiter)));
     WriteField(item);
     fieldWritten_ = true;
 }
 
 void CCharDelimiterFile::WriteField(const OcrResultItem& item) {
     if (!item.hasText) return;
-    const bool quote = containsSjis(item.text, delimiter ? delimiter : '"', '"');
-    put(quoted(item.text, quote, true));
+    const bool quote = contains(item.text, static_cast<char16_t>(delimiter ? delimiter : '"'), u'"');
+    write(quoted(item.text, quote, true));
 }
 
 void CCharDelimiterFile::EndPage() {
-    putChar('\n');
+    write(u"\n");
     fieldWritten_ = false;
 }
 
@@ -82,20 +87,20 @@ bool CCustomDelimiterFile::quotingPossible() const {
     return cellDelimiter == ',' || lineDelimiter == ',' || areaDelimiter == ',' || pageDelimiter == ',';
 }
 
-void CCustomDelimiterFile::WriteField(std::string_view text) {
+void CCustomDelimiterFile::WriteField(std::u16string_view text) {
     const bool possible = quotingPossible();
-    const bool quote = possible && containsSjis(text, ',', '"');
-    put(quoted(text, quote, possible));
+    const bool quote = possible && contains(text, u',', u'"');
+    write(quoted(text, quote, possible));
 }
 
-void CCustomDelimiterFile::WriteTextLines(const std::string& text) {
+void CCustomDelimiterFile::WriteTextLines(const std::u16string& text) {
     std::size_t start = 0;
     while (true) {
-        const std::size_t end = text.find('\n', start);
+        const std::size_t end = text.find(u'\n', start);
         if (fieldWritten_) putDelimiter(lineDelimiter);
-        WriteField(std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start));
+        WriteField(std::u16string_view(text).substr(start, end == std::u16string::npos ? std::u16string::npos : end - start));
         fieldWritten_ = true;
-        if (end == std::string::npos) break;
+        if (end == std::u16string::npos) break;
         start = end + 1;
     }
 }

@@ -5,6 +5,9 @@
 // is a field; figures and ruled lines are not written.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "output/result_writer.h"  // for COcrResultStdStream
 
 namespace varnel::writers {
@@ -16,7 +19,8 @@ enum DelimiterChoice : int { kDelimitComma = 0, kDelimitTab = 1, kDelimitLineFee
 char DelimiterForChoice(int choice);
 
 // What both delimited writers share: tables counted, the tables-only
-// option, and nothing written for pictures, lines and page images.
+// option, nothing written for pictures, lines and page images, and the
+// text kept in Unicode until the end, when the file's encoding is chosen.
 class CDelimitedFile : public COcrResultStdStream {
 public:
     bool tablesOnly = false;  // text areas and end paragraphs are left out
@@ -29,9 +33,18 @@ protected:
     void BeginRow(int, int) override {}
     void WriteImage(const OcrResultItem&) override {}
     void WriteLine(const OcrResultItem&) override {}
-    void EndDocument() override {}
+    void EndDocument() override;
     void EndParagraph(const OcrResultItem& item) override { WriteTextArea(item); }
     void WritePageImage() override {}
+
+    void write(std::u16string_view text);
+    void putDelimiter(char c) {
+        if (c) write(std::u16string(1, static_cast<char16_t>(c)));
+    }
+
+private:
+    static constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
+    std::u16string text_;
 };
 
 class CCharDelimiterFile : public CDelimitedFile {
@@ -66,11 +79,8 @@ protected:
     void EndPage() override;
 
 private:
-    void WriteTextLines(const std::string& text);
-    void WriteField(std::string_view text);
-    void putDelimiter(char c) {
-        if (c) putChar(c);
-    }
+    void WriteTextLines(const std::u16string& text);
+    void WriteField(std::u16string_view text);
     bool quotingPossible() const;
 
     int rowCount_ = 0;

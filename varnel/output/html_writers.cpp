@@ -6,8 +6,9 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "base/file_helpers.h"  // for SjisCharLength
-#include "codepage.h"               // for win::utf8ToSjis
+#include <QString>
+
+#include "codepage.h"  // for win::utf8ToSjis
 
 namespace varnel::writers {
 
@@ -50,83 +51,60 @@ std::int32_t quantized(std::int32_t color) {
     return QuantizeColor(color & 0xFF) | QuantizeColor(color >> 8 & 0xFF) << 8 | QuantizeColor(color >> 16 & 0xFF) << 16;
 }
 
-// Unicode of the bytes 0x80 to 0x9F in Windows-1252, the reading given to a
-// byte that stands alone outside Shift-JIS (text of a Western page).
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-// Whether a two-byte character is one of the declared encoding's, as XML
-// readers decode "shift_jis" (iconv's table): the Windows additions (circled
-// numbers, NEC and IBM rows, user-defined codes) are not.
-bool inDeclaredEncoding(std::string_view character) {
+// The Shift-JIS bytes of a character as XML readers decode the declared
+// "shift_jis" (iconv's table); empty when it has none there: the Windows
+// additions (circled numbers, NEC and IBM rows, user-defined codes) and
+// every character outside Japanese.
+std::string inDeclaredEncoding(char16_t unit) {
+    const std::string bytes = win::utf8ToSjis(QString(QChar(unit)).toStdString());
+    if (bytes.size() == 1) {
+        const auto byte = static_cast<unsigned char>(bytes[0]);
+        const bool halfWidthKana = byte >= 0xA1 && byte <= 0xDF;
+        return halfWidthKana ? bytes : std::string();
+    }
+    if (bytes.size() != 2) return {};
     static const iconv_t decoder = iconv_open("UTF-8", "SHIFT_JIS");
-    if (decoder == reinterpret_cast<iconv_t>(-1)) return false;
-    char in[2] = {character[0], character[1]};
+    if (decoder == reinterpret_cast<iconv_t>(-1)) return {};
+    char in[2] = {bytes[0], bytes[1]};
     char out[8];
     char* inAt = in;
     char* outAt = out;
     std::size_t inLeft = sizeof in, outLeft = sizeof out;
     iconv(decoder, nullptr, nullptr, nullptr, nullptr);
-    return iconv(decoder, &inAt, &inLeft, &outAt, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0;
+    const bool decoded = iconv(decoder, &inAt, &inLeft, &outAt, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0;
+    return decoded ? bytes : std::string();
 }
 
-// The code point of a two-byte Windows Shift-JIS character; 0 when it has none.
-char32_t codePointOf(std::string_view character) {
-    const std::string utf8 = win::sjisToUtf8(character);
-    const auto byte = [&utf8](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(utf8[i])); };
-    if (utf8.size() == 2) return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
-    if (utf8.size() == 3) return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
-    if (utf8.size() == 4) return (byte(0) & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
-    return 0;
-}
-
-// One character of Shift-JIS text (length bytes at text[i]) as markup may
-// hold it: markup characters escaped; control characters, which neither
-// XML nor HTML allows, left out; a byte that is no Shift-JIS character on
-// its own, and a Windows character outside the declared encoding, written
-// as a character reference, so that the document stays well-formed in its
-// declared encoding.
-void appendMarkupChar(std::string& out, std::string_view text, std::size_t i, std::size_t length,
-                      const std::string& lineBreak) {
-    if (length == 2) {
-        const std::string_view character = text.substr(i, 2);
-        if (inDeclaredEncoding(character)) {
-            out.append(character);
-        } else if (const char32_t code = codePointOf(character); code != 0) {
-            out += format("&#%u;", static_cast<unsigned>(code));
-        }
-        return;
-    }
-    const auto byte = static_cast<unsigned char>(text[i]);
-    switch (byte) {
-    case '\n': out += lineBreak; return;
-    case '"': out += "&quot;"; return;
-    case '&': out += "&amp;"; return;
-    case '<': out += "&lt;"; return;
-    case '>': out += "&gt;"; return;
+// One character as markup in the declared encoding may hold it: markup
+// characters escaped; control characters, which neither XML nor HTML
+// allows, left out; ASCII as it is; a character the declared encoding has
+// as its bytes there, any other as a character reference, so that the
+// document stays well-formed and loses nothing.
+void appendMarkupChar(std::string& out, char16_t unit, const std::string& lineBreak) {
+    switch (unit) {
+    case u'\n': out += lineBreak; return;
+    case u'"': out += "&quot;"; return;
+    case u'&': out += "&amp;"; return;
+    case u'<': out += "&lt;"; return;
+    case u'>': out += "&gt;"; return;
     default: break;
     }
-    const bool halfWidthKana = byte >= 0xA1 && byte <= 0xDF;
-    if ((byte < 0x20 && byte != '\t' && byte != '\r') || byte == 0x7F) return;
-    if (byte < 0x80 || halfWidthKana) {
-        out.push_back(static_cast<char>(byte));
+    if ((unit < 0x20 && unit != u'\t' && unit != u'\r') || unit == 0x7F) return;
+    if (unit < 0x80) {
+        out.push_back(static_cast<char>(unit));
         return;
     }
-    const unsigned code = byte < 0xA0 ? kWindows1252High[byte - 0x80] : byte;
-    out += format("&#%u;", code);
+    if (const std::string bytes = inDeclaredEncoding(unit); !bytes.empty()) out += bytes;
+    else out += format("&#%u;", static_cast<unsigned>(unit));
 }
 
-std::string escapedAttribute(std::string_view text) {
+std::string escapedAttribute(std::u16string_view text) {
     std::string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = SjisCharLength(text, i);
-        appendMarkupChar(out, text, i, length, " ");
-        i += length;
-    }
+    for (char16_t unit : text) appendMarkupChar(out, unit, " ");
     return out;
 }
+
+std::u16string fromUtf8(const std::string& utf8) { return QString::fromStdString(utf8).toStdU16String(); }
 
 }  // namespace
 
@@ -177,12 +155,12 @@ void CXHTMLFile::WriteMeta() {
 
 void CXHTMLFile::WriteTitle() {
     put("<title>");
-    const std::string text = title.empty() ? win::utf8ToSjis(outputPath()) : title;
+    const std::u16string text = fromUtf8(title.empty() ? outputPath() : title);
     WriteText(&text, nullptr);
     put("</title>\n");
 }
 
-void CXHTMLFile::WriteText(const std::string* text, const std::vector<std::int32_t>* colors) {
+void CXHTMLFile::WriteText(const std::u16string* text, const std::vector<std::int32_t>* colors) {
     if (!text || text->empty()) {
         put(emptyText);
         return;
@@ -199,11 +177,9 @@ void CXHTMLFile::WriteText(const std::string* text, const std::vector<std::int32
                 open = true;
             }
         }
-        const std::size_t length = SjisCharLength(*text, i);
         std::string piece;
-        appendMarkupChar(piece, *text, i, length, "<br" + emptyTagEnd + "\n");
+        appendMarkupChar(piece, (*text)[i], "<br" + emptyTagEnd + "\n");
         put(piece);
-        i += length - 1;
     }
     if (open) put("</font>");
 }
@@ -312,7 +288,7 @@ void CXHTMLFileWithStyle::WriteCell(const OcrResultItem& item) {
 void CXHTMLFileWithStyle::EndTable(int) { put("</table>\n</span>\n"); }
 
 void CXHTMLFile::writeImageElement(const std::string& name, long long width, long long height) {
-    const std::string reference = escapedAttribute(win::utf8ToSjis(name));
+    const std::string reference = escapedAttribute(fromUtf8(name));
     put("<img src=\"./" + reference + format("\" width=\"%d\" height=\"%d\" alt=\"", scaled(width), scaled(height)) +
         reference + "\"" + emptyTagEnd + "\n");
 }
@@ -352,7 +328,7 @@ void CXHTMLFileWithStyle::WritePageImage() {
 }
 
 void CXHTMLFileWithStyle::WriteLine(const OcrResultItem& item) {
-    if (!withLines_ || item.borderStyle[1] == 0 || item.kind == kItemOtherSeparator) return;
+    if (!withLines() || item.borderStyle[1] == 0 || item.kind == kItemOtherSeparator) return;
     const TextRect& a = item.areaRect;
     const int thickness = item.borderStyle[1] == kThickLineStyle ? 2 : 1;
     const std::int32_t color = item.colors.empty() ? 0 : item.colors.front();

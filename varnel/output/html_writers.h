@@ -20,7 +20,7 @@ public:
     unsigned htmlDpi = 96;       // document pixels per inch
     bool writeFigures = false;   // figures as pictures
     bool writePageImage = false; // the page image behind the text
-    std::string title;           // empty: the output path
+    std::string title;           // UTF-8; empty: the output path
     // The page's companion file (its auxiliary ruled lines); kept for the page.
     void SetImagePath(const std::string& path) { companionPath_ = path; }
 
@@ -43,7 +43,8 @@ protected:
     virtual void WriteDocType();
     virtual void WriteTitle();
     virtual void WriteMeta();
-    virtual void WriteText(const std::string* text, const std::vector<std::int32_t>* colors);
+    // Unicode text in the file's Shift-JIS, characters outside it as references.
+    virtual void WriteText(const std::u16string* text, const std::vector<std::int32_t>* colors);
     virtual int FontSizeFromHeight(int charSize) const;
 
     // A page-image value in document pixels.

@@ -416,6 +416,13 @@ int CPDFfile::AddPage(const CPDFdata& model) {
         page->marked.push_back({"Figure", nullptr});
         page->images.push_back(image);
     }
+    // Chinese or Korean text on a page of another document brings their fonts into the file.
+    const auto isAsian = [](int font) {
+        return std::any_of(kAsianFonts.begin(), kAsianFonts.end(), [font](const CompositeFont& f) { return f.number == font; });
+    };
+    for (const PdfText& text : model.texts()) asianFonts_ = asianFonts_ || isAsian(text.font);
+    for (const PdfTable& table : model.tables())
+        for (const PdfText& cell : table.cells) asianFonts_ = asianFonts_ || isAsian(cell.font);
     for (const PdfText& text : model.texts()) {
         if (text.glyphs.empty()) continue;
         ops += format("/P << /MCID %zu >>\rBDC\rBT\r0 0 0 rg\r%d Tr\r100 Tz 0 Tc\r", page->marked.size(), text.invisible ? 3 : 0) +

@@ -20,7 +20,8 @@
 #include <vector>
 
 #include "cpict_info.h"  // for CPICT_INFO
-#include "textchar.h"    // for TextChar, TextRect
+#include "document/page_results.h"  // for TextBlock
+#include "textchar.h"                // for TextChar, TextRect
 #include "windef.h"      // for RECT
 
 namespace varnel::pdf {
@@ -116,14 +117,12 @@ public:
     int AddPageImage(const CPICT_INFO& image, std::span<const TextChar> records, std::span<const TextRect> rects,
                      int resolutionSetting, int quality);
 
-    // The recognised text of the page, each character on its rectangle:
-    // invisible text (over a page image) of every area and cell, or visible
-    // text of the areas that are not table cells. charset and latinCharset
-    // are the code pages of the records' Japanese and non-Japanese
-    // characters; asianFonts chooses the Chinese and Korean fonts by
-    // charset. The number of text records of the page.
-    int AddText(std::span<const TextChar> records, std::span<const TextRect> rects, bool invisible, int charset,
-                int latinCharset, bool asianFonts);
+    // The recognised text of the page (its text blocks), each character on
+    // its rectangle: invisible text (over a page image) of every area and
+    // cell, or visible text of the areas that are not table cells;
+    // asianFonts chooses the Chinese and Korean fonts by the blocks' sets.
+    // The number of texts of the page.
+    int AddText(std::span<const document::TextBlock> blocks, bool invisible, bool asianFonts);
     void AddTable(PdfTable table) { tables_.push_back(std::move(table)); }
     void AddLine(const PdfRule& line) { lines_.push_back(line); }
     void AddOutline(PdfOutline outline) { outlines_.push_back(std::move(outline)); }
@@ -141,10 +140,9 @@ public:
     const std::vector<PdfRule>& lines() const { return lines_; }
     const std::vector<PdfOutline>& outlines() const { return outlines_; }
 
-    // The glyphs of the characters from first to last (inclusive) of the
-    // records, as AddText places them; the font chosen for them in font.
-    std::vector<PdfText> glyphTexts(std::span<const TextChar> records, std::span<const TextRect> rects, int first,
-                                    int last, bool invisible, int charset, int latinCharset, bool asianFonts) const;
+    // The glyphs of a text block's characters, as AddText places them; the
+    // font chosen for them in font.
+    std::vector<PdfText> glyphTexts(const document::TextBlock& block, bool invisible, bool asianFonts) const;
 
 private:
     int width_, height_, resolution_;

@@ -18,7 +18,6 @@
 #include <tiffio.h>
 
 #include "document/table_file.h"    // for IsTableCellMark
-#include "document/text_records.h"  // for ConvertTextRecordsToWideTwoCharsets
 #include "idrava.h"                  // for idrava::saveImageAs, MakeSubPictImageFromPict, Convert*
 #include "output/pdf_file.h"
 
@@ -64,8 +63,6 @@ constexpr int kFullResolutionSetting = 300;
 // (and of the setting's) resolution, and never below the smallest share, a
 // reduction small enough to be made.
 constexpr double kBackgroundShare = 0.5, kSmallestBackgroundShare = 0.125;
-// Charsets of the Chinese and Korean fonts.
-constexpr int kCharsetSimplified = 134, kCharsetTraditional = 136;
 constexpr std::uint8_t kVerticalMark = 0x80;
 
 // A descriptor that frees its pixels.
@@ -187,7 +184,7 @@ bool isSpace(std::u16string_view text) { return text == u" " || text == u"\u3000
 
 // One character of an area as the text layer takes it.
 struct PlacedChar {
-    std::u16string text;
+    std::u16string_view text;
     const TextRect* rect = nullptr;  // null: typed or without a rectangle
     std::uint32_t colour = 0;
     bool latin = false;
@@ -195,9 +192,13 @@ struct PlacedChar {
 
 bool usable(const TextRect& r) { return r.right >= r.left && r.bottom >= r.top && (r.right | r.bottom) != 0; }
 
+// The Chinese and Korean fonts serve a document read by the Asian engines
+// (asianFonts) and any Chinese or Korean area of another; the Japanese
+// fonts have no Hangul.
 int areaFont(bool vertical, bool latin, bool asianFonts, int charset) {
-    if (asianFonts) {
-        const bool simplified = charset == kCharsetSimplified, traditional = charset == kCharsetTraditional;
+    if (asianFonts || document::isChineseOrKoreanCharset(charset)) {
+        const bool simplified = charset == document::kCharsetSimplifiedChinese,
+                   traditional = charset == document::kCharsetTraditionalChinese;
         if (vertical) return simplified ? kFontSimplifiedVertical : traditional ? kFontTraditionalVertical
                                                                                 : kFontKoreanVertical;
         return simplified ? kFontSimplified : traditional ? kFontTraditional : kFontKorean;
@@ -491,34 +492,26 @@ int CPDFdata::AddImageAreas(const CPICT_INFO& image, std::span<const RECT> rects
     return 1;
 }
 
-std::vector<PdfText> CPDFdata::glyphTexts(std::span<const TextChar> records, std::span<const TextRect> rects,
-                                          int first, int last, bool invisible, int charset, int latinCharset,
-                                          bool asianFonts) const {
-    const bool vertical = last + 1 < static_cast<int>(records.size()) &&
-                          (records[static_cast<std::size_t>(last + 1)].markByte & kVerticalMark) != 0;
+std::vector<PdfText> CPDFdata::glyphTexts(const document::TextBlock& block, bool invisible, bool asianFonts) const {
+    const bool vertical = block.vertical;
     // The area's lines, each a list of characters.
-    std::vector<std::vector<PlacedChar>> lines(1);
+    std::vector<std::vector<PlacedChar>> lines;
     bool allLatin = true;
-    for (int i = first; i <= last; ++i) {
-        const TextChar& r = records[static_cast<std::size_t>(i)];
-        if (r.leadByte == 0 && r.codeByte == kTextLineBoundary) {
-            if (!lines.back().empty()) lines.emplace_back();
-            continue;
+    for (const auto& stored : block.lines) {
+        std::vector<PlacedChar>& line = lines.emplace_back();
+        for (const document::ResultChar& r : stored) {
+            PlacedChar c;
+            c.text = r.text;
+            if (r.hasBox && usable(r.box)) c.rect = &r.box;
+            c.colour = static_cast<std::uint32_t>(r.color) & kWhite;
+            c.latin = r.latin;
+            if (c.rect) allLatin = allLatin && c.latin;
+            line.push_back(c);
         }
-        if (r.leadByte == 0 && (r.codeByte < kTextSpace || r.codeByte == kTextAreaEnd)) continue;
-        PlacedChar c;
-        document::ConvertTextRecordsToWideTwoCharsets(records, i, i, c.text, charset, latinCharset);
-        if (c.text.empty()) continue;
-        const std::size_t index = static_cast<std::size_t>(std::abs(static_cast<int>(r.rectIndex)));
-        if (r.rectIndex != 0 && index < rects.size() && usable(rects[index])) c.rect = &rects[index];
-        c.colour = static_cast<std::uint32_t>(r.letterColor) & kWhite;
-        c.latin = r.rectIndex < 0 || (r.leadByte == 0 && r.codeByte < 0x80);
-        if (c.rect) allLatin = allLatin && c.latin;
-        lines.back().push_back(std::move(c));
     }
     PdfText text;
     text.invisible = invisible;
-    text.font = areaFont(vertical, allLatin, asianFonts, charset);
+    text.font = areaFont(vertical, allLatin, asianFonts, block.charset);
     for (const auto& line : lines) {
         // The line's extent across its direction.
         double low = 1e9, high = -1e9;
@@ -633,20 +626,11 @@ std::vector<PdfText> CPDFdata::glyphTexts(std::span<const TextChar> records, std
     return out;
 }
 
-int CPDFdata::AddText(std::span<const TextChar> records, std::span<const TextRect> rects, bool invisible, int charset,
-                      int latinCharset, bool asianFonts) {
-    int first = 0;
-    for (int i = 0; i < static_cast<int>(records.size()); ++i) {
-        const TextChar& r = records[static_cast<std::size_t>(i)];
-        if (r.leadByte != 0 || r.codeByte != kTextAreaEnd) continue;
-        // Visible cell text is drawn with its table. A plain area's end
-        // carries a column of 0 or, from the Latin-script engines, 0xFF.
-        const bool cell = document::IsTableCellMark(r);
-        if (invisible || !cell)
-            for (PdfText& text : glyphTexts(records, rects, first, i - 1, invisible, charset, latinCharset, asianFonts))
-                texts_.push_back(std::move(text));
-        first = i + 1;
-    }
+int CPDFdata::AddText(std::span<const document::TextBlock> blocks, bool invisible, bool asianFonts) {
+    // Visible cell text is drawn with its table.
+    for (const document::TextBlock& block : blocks)
+        if (invisible || !block.cell)
+            for (PdfText& text : glyphTexts(block, invisible, asianFonts)) texts_.push_back(std::move(text));
     return static_cast<int>(texts_.size());
 }
 

@@ -4,20 +4,17 @@
 // layers, with the text invisible over it). Bookmarks come from the areas
 // marked as headings; passwords and permissions are applied to the finished
 // file.
-#include <QString>
 #include <filesystem>
 #include <map>
 
 #include "base/save_formats.h"         // for FileKind
 #include "base/vocabulary.h"  // for kAsianEngineMode
-#include "codepage.h"                  // for win::sjisToUtf8
 #include "document/dib_pict.h"         // for ScopedPict, ConvertDibToPict
-#include "document/page_results.h"     // for COcrResultParserBase
+#include "document/page_results.h"     // for ReadPageResult
 #include "document/page_store.h"       // for CDrawListDlg
 #include "document/table_file.h"       // for LoadFltAreaRecords
 #include "document/text_document.h"    // for COcrTxDoc
 #include "document/text_page_store.h"  // for CTextPage
-#include "document/text_records.h"     // for GetAreaTextString
 #include "output/format_saves.h"  // for the format classes
 #include "output/pdf_file.h"
 #include "output/saved_pages.h"  // for LoadedPagesWriter
@@ -35,19 +32,13 @@ constexpr char kCannotCreate[] = "ファイルが作成できません。 ";
 constexpr char kNoPageToSave[] = "保存可能なページがありません。保存出来ませんでした。";
 constexpr char kPdfPrinterMissing[] =
     "pdfFactoryがインストールされていません。\nこの形式で保存するためにはpdfFactoryがインストールされている必要があります。";
-constexpr std::uint8_t kColumnShift = 8;
 
-std::u16string toUtf16(const std::string& sjis) {
-    const QString text = QString::fromStdString(win::sjisToUtf8(sjis));
-    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
-}
 
 // The page's tables: their rules from the cells of the result and their
 // cell texts placed as the areas' text.
-void addTables(pdf::CPDFdata& page, const COcrResultParserBase& result, std::span<const TextChar> records,
-               std::span<const TextRect> rects, int charset, int latinCharset, bool asianFonts) {
+void addTables(pdf::CPDFdata& page, const PageResult& result, bool asianFonts) {
     std::map<int, pdf::PdfTable> tables;
-    for (const OcrResultItem& item : result.items()) {
+    for (const OcrResultItem& item : result.items) {
         if (!item.isCellOf(item.areaNumber)) continue;
         const double left = page.toPointsX(item.cellLeft), right = page.toPointsX(item.cellLeft + item.cellWidth);
         const double top = page.toPointsY(item.cellTop), bottom = page.toPointsY(item.cellTop + item.cellHeight);
@@ -58,21 +49,15 @@ void addTables(pdf::CPDFdata& page, const COcrResultParserBase& result, std::spa
         rules.push_back({right, top, right, bottom, item.borderStyle[2], 0});
         rules.push_back({left, bottom, right, bottom, item.borderStyle[3], 0});
     }
-    int first = 0;
-    for (int i = 0; i < static_cast<int>(records.size()); ++i) {
-        const TextChar& r = records[static_cast<std::size_t>(i)];
-        if (r.leadByte != 0 || r.codeByte != kTextAreaEnd) continue;
-        if (static_cast<std::uint16_t>(r.rectIndex) >> kColumnShift > 0)
-            for (pdf::PdfText& text :
-                 page.glyphTexts(records, rects, first, i - 1, false, charset, latinCharset, asianFonts))
-                tables[r.areaNo].cells.push_back(std::move(text));
-        first = i + 1;
-    }
+    for (const TextBlock& block : result.blocks)
+        if (block.cell)
+            for (pdf::PdfText& text : page.glyphTexts(block, false, asianFonts))
+                tables[block.areaNumber].cells.push_back(std::move(text));
     for (auto& [number, table] : tables) page.AddTable(std::move(table));
 }
 
-void addSeparators(pdf::CPDFdata& page, const COcrResultParserBase& result) {
-    for (const OcrResultItem& item : result.items()) {
+void addSeparators(pdf::CPDFdata& page, const PageResult& result) {
+    for (const OcrResultItem& item : result.items) {
         if (item.kind < kItemHorizontalLine || item.kind > kItemOtherSeparator) continue;
         const TextRect& r = item.areaRect;
         const bool horizontal = r.right - r.left >= r.bottom - r.top;
@@ -82,13 +67,17 @@ void addSeparators(pdf::CPDFdata& page, const COcrResultParserBase& result) {
     }
 }
 
-// Bookmarks: the text areas marked as headings.
-void addBookmarks(pdf::CPDFdata& page, const std::string& tablePath, std::span<const TextChar> records) {
+// Bookmarks: the text areas marked as headings, titled by their text.
+void addBookmarks(pdf::CPDFdata& page, const std::string& tablePath, const PageResult& result) {
     std::vector<FltAreaRecord> areas;
     if (LoadFltAreaRecords(areas, tablePath) <= 0) return;
     for (const FltAreaRecord& area : areas) {
         if (area.headingMark != 1 || area.classLetter == kFigureClass) continue;
-        const std::u16string title = toUtf16(GetAreaTextString(records, area.sequence));
+        std::u16string title;
+        for (const TextBlock& block : result.blocks)
+            if (block.areaNumber == area.sequence)
+                for (const auto& line : block.lines)
+                    for (const ResultChar& c : line) title += c.text;
         if (title.empty()) continue;
         page.AddOutline({title, page.toPointsX(area.left), page.toPointsY(area.top)});
     }
@@ -115,34 +104,32 @@ public:
         if (textPages_.LoadTextPage(header, records, p.number, &rects, nullptr) < 0 || p.item.pageId <= 0 ||
             !pages_.GetPageImageInfo(p.item.pageId, record, true) || !ConvertDibToPict(record.dib, &image))
             return PageWritten::kNoImage;
-        const int charset = header.fonts[1].charset, latinCharset = header.fonts[2].charset;
+        PageResult result;
+        ReadPageResult(p.textPath, p.tablePath, {.withLines = true}, result);
         pdf::CPDFdata page(image.width, image.height, record.resolution);
         const RECT whole{0, 0, image.width, image.height};
         bool pictured = true;
         if (kind_ == kKindPdf) {
-            COcrResultParserBase result;
-            result.setWithLines(true);
-            result.ParsePage(p.textPath, p.tablePath);
             if (options_.ruledLines != 0) addSeparators(page, result);
             if (options_.imageOutput > 0) {
                 std::vector<RECT> figures;
-                for (const OcrResultItem& i : result.items())
+                for (const OcrResultItem& i : result.items)
                     if (i.kind == kItemFigure)
                         figures.push_back({i.areaRect.left, i.areaRect.top, i.areaRect.right + 1, i.areaRect.bottom + 1});
                 pictured = page.AddImageAreas(image, figures, settings_.pictureDpi, settings_.pictureQuality) != 0;
             }
-            page.AddText(records, rects, false, charset, latinCharset, asianFonts_);
-            addTables(page, result, records, rects, charset, latinCharset, asianFonts_);
+            page.AddText(result.blocks, false, asianFonts_);
+            addTables(page, result, asianFonts_);
         } else {
             pictured = kind_ == kKindCompressedImagePdf
                            ? page.AddPageImage(image, records, rects, settings_.pictureDpi, settings_.pictureQuality) != 0
                            : page.AddImageAreas(image, std::span(&whole, 1), settings_.pictureDpi,
                                                 settings_.pictureQuality) != 0;
-            page.AddText(records, rects, true, charset, latinCharset, asianFonts_);
+            page.AddText(result.blocks, true, asianFonts_);
         }
         // A page whose image could not be coded would go out without it.
         if (!pictured) return PageWritten::kFailed;
-        addBookmarks(page, p.tablePath, records);
+        addBookmarks(page, p.tablePath, result);
         file_.AddPage(page);
         file_.AddOutlines(page, file_.pageCount() - 1);
         return PageWritten::kWritten;

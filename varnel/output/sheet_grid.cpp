@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "document/table_model.h"   // for CTableFld
-#include "document/text_records.h"  // for ConvertTextRecordsToWide, EstimateFontHeightFromCharBox, GetCharsetForLanguage
+#include "document/page_results.h"  // for StoredCharacters, ReadStoredCharacters
 
 namespace varnel::writers {
 
@@ -62,13 +62,14 @@ int markColumn(const TextChar& r) { return static_cast<std::uint16_t>(r.rectInde
 
 // Characters whose box does not show the font size: spaces, dashes,
 // brackets, punctuation and the like.
-bool boxShowsNoSize(const TextChar& r) {
-    if (r.leadByte == 0) return r.codeByte == '"' || r.codeByte == '\'' || r.codeByte == '.';
-    const int code = r.leadByte << 8 | r.codeByte;
-    static constexpr std::array kSingles{0x8140, 0x81A0, 0x838D, 0x8CFB, 0x88EA, 0x8162, 0x8160, 0x8172};
-    if (std::find(kSingles.begin(), kSingles.end(), code) != kSingles.end()) return true;
-    const auto in = [code](int a, int b) { return code >= a && code <= b; };
-    return in(0x8141, 0x8145) || in(0x814A, 0x8156) || in(0x815B, 0x815D) || in(0x8163, 0x8168);
+bool boxShowsNoSize(std::u16string_view text) {
+    static constexpr std::u16string_view kCharacters =
+        u"\"'.\u3000\u25A1\u30ED\u53E3\u4E00\uFF5C\uFF5E\u3009"
+        u"\u3001\u3002\uFF0C\uFF0E\u30FB"
+        u"\u309B\u309C\u00B4\uFF40\u00A8\uFF3E\uFFE3\uFF3F\u30FD\u30FE\u309D\u309E\u3003"
+        u"\u30FC\u2015\u2010"
+        u"\u2026\u2025\u2018\u2019\u201C\u201D";
+    return text.size() == 1 && kCharacters.find(text[0]) != std::u16string_view::npos;
 }
 
 const FltAreaRecord* findArea(std::span<const FltAreaRecord> areas, int number) {
@@ -85,10 +86,7 @@ const TextRect* rectOf(const SheetPage& page, const TextChar& r) {
     return &rect;
 }
 
-int estimatedHeight(const TextChar& r, const TextRect& rect) {
-    std::int32_t out[2] = {};
-    return document::EstimateFontHeightFromCharBox(r, rect, out) ? out[0] : 0;
-}
+int estimatedHeight(const SheetPage& page, std::size_t i) { return page.characters->fontHeights[i]; }
 
 // Index of the end-of-area record at or after from, or -1.
 int findAreaEnd(std::span<const TextChar> records, std::size_t from) {
@@ -107,16 +105,17 @@ struct AreaMeasure {
 AreaMeasure AverageAreaFontHeight(const SheetPage& page, int number) {
     long long sum = 0;
     int count = 0, lines = 0;
-    for (const TextChar& r : page.records) {
+    for (std::size_t i = 0; i < page.records.size(); ++i) {
+        const TextChar& r = page.records[i];
         if (isControl(r, kTextAreaEnd)) {
             if (r.areaNo == number) return {count > 0 ? static_cast<int>(sum / count) : 0, lines};
             sum = 0, count = 0, lines = 0;
             continue;
         }
         if (isControl(r, kTextLineBoundary)) ++lines;
-        if (isControlCode(r) || (r.leadByte == 0x81 && r.codeByte == 0x40)) continue;
-        if (const TextRect* rect = rectOf(page, r)) {
-            const int h = estimatedHeight(r, *rect);
+        if (isControlCode(r) || page.characters->texts[i] == u"\u3000") continue;
+        if (rectOf(page, r)) {
+            const int h = estimatedHeight(page, i);
             if (h > 0) sum += h, ++count;
         }
     }
@@ -146,17 +145,15 @@ public:
         const auto& records = page_.records;
         for (std::size_t i = 0; i < records.size(); ++i) {
             const TextChar& r = records[i];
-            if (lookUpArea_) lookUpAreaCharset(i);
             if (isControl(r, kTextEnd)) break;
             if (!isControlCode(r)) {
-                addCharacter(r);
+                addCharacter(i);
             } else if (isControl(r, kTextLineFeed)) {
                 if (!lastClosedTable_) append(r, u'\n');
             } else if (isControl(r, kTextLineBoundary)) {
                 lineEnd(i);
             } else if (isControl(r, kTextAreaEnd)) {
                 colourSet_ = false;
-                lookUpArea_ = true;
             }
         }
         if (out_.cells.empty()) {
@@ -169,32 +166,22 @@ public:
     }
 
 private:
-    void lookUpAreaCharset(std::size_t from) {
-        lookUpArea_ = false;
-        areaCharset_ = kDefaultCharset;
-        const int end = findAreaEnd(page_.records, from);
-        if (end < 0) return;
-        if (const FltAreaRecord* a = findArea(page_.areas, page_.records[static_cast<std::size_t>(end)].areaNo))
-            areaCharset_ = document::GetCharsetForLanguage(a->language);
-    }
-
     void append(const TextChar& r, char16_t unit) {
         if (!colourSet_) letterColour_ = r.letterColor, colourSet_ = true;
         out_.text.push_back(unit);
     }
 
-    void addCharacter(const TextChar& r) {
-        const int charset = r.rectIndex < 0 && page_.header ? page_.header->fonts[1].charset : areaCharset_;
-        std::u16string unit;
-        document::ConvertTextRecordsToWide(std::span(&r, 1), 0, 0, unit, charset, true, false);
+    void addCharacter(std::size_t i) {
+        const TextChar& r = page_.records[i];
+        const std::u16string& unit = page_.characters->texts[i];
         if (unit.empty()) return;
         if (!colourSet_) letterColour_ = r.letterColor, colourSet_ = true;
         out_.text += unit;
-        charset_ = charset;
+        charset_ = page_.characters->charsets[i];
         if (const TextRect* rect = rectOf(page_, r)) {
             extent_.add(*rect);
-            if (!boxShowsNoSize(r)) {
-                const int h = estimatedHeight(r, *rect);
+            if (!boxShowsNoSize(unit)) {
+                const int h = estimatedHeight(page_, i);
                 if (h > 0) extent_.fontSum += h, ++extent_.fontCount;
             }
         }
@@ -325,8 +312,8 @@ private:
     std::size_t cellStart_ = 0;
     int tableCounter_ = 1, runningRow_ = 0, tableLargestRow_ = 0;
     int previousRow_ = -1, previousColumn_ = -1;
-    int areaCharset_ = kDefaultCharset, charset_ = kDefaultCharset;
-    bool lookUpArea_ = true, colourSet_ = false, lastClosedTable_ = false;
+    int charset_ = kDefaultCharset;
+    bool colourSet_ = false, lastClosedTable_ = false;
     std::int32_t letterColour_ = 0;
     Extent extent_;
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/layout_engine.h"    // for SeparatorRecord
+#include "document/page_results.h"     // for StoredCharacters
 #include "document/table_file.h"       // for FltAreaRecord
 #include "document/text_page_file.h"   // for TextPageHeader
 #include "textchar.h"                  // for TextChar, TextRect
@@ -72,6 +73,8 @@ struct SheetCells {
 struct SheetPage {
     const document::TextPageHeader* header = nullptr;  // display fonts; may be null
     std::span<const TextChar> records;
+    // The records as the page result reads them (ReadStoredCharacters).
+    const document::StoredCharacters* characters = nullptr;
     std::span<const TextRect> rects;
     const document::CTableFld* tables = nullptr;  // merged ranges applied
     std::span<const document::FltAreaRecord> areas;

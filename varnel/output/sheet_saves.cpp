@@ -72,9 +72,12 @@ public:
         model.ApplyMergedRanges();
         std::vector<SeparatorRecord> separators;
         LoadFltSeparators(separators, tablePath, kRuledSeparators);
+        const document::StoredCharacters characters =
+            ReadStoredCharacters(header, saved->records, saved->rects, saved->page.text.areas);
         writers::SheetPage page;
         page.header = &header;
         page.records = saved->records;
+        page.characters = &characters;
         page.rects = saved->rects;
         page.tables = &model;
         page.areas = saved->page.text.areas;

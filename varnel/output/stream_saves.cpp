@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "base/save_formats.h"         // for FileKind
-#include "codepage.h"                  // for win::utf8ToSjis
 #include "document/page_paths.h"       // for replaceExtension
 #include "document/page_store.h"       // for CDrawListDlg, MakeWorkFilePath
 #include "output/delimited_writers.h"  // for CCharDelimiterFile, CCustomDelimiterFile
@@ -58,9 +57,9 @@ int HtmlSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
     writer->writePageImage = saves.options().imageOutput == 2;
     if (std::count_if(job.list.begin(), job.list.end(), [](const PageSelectItem& i) { return i.selected; }) == 1) {
         const auto it = std::find_if(job.list.begin(), job.list.end(), [](const PageSelectItem& i) { return i.selected; });
-        writer->title = win::utf8ToSjis(it->name);
+        writer->title = it->name;
     } else {
-        writer->title = win::utf8ToSjis(job.path);
+        writer->title = job.path;
     }
     if (writer->title.size() > kPathBytes - 1) writer->title.resize(kPathBytes - 1);
     const std::string& work = saves.pages().workFolder();

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "base/file_helpers.h"  // for IsRectInside
-#include "codepage.h"            // for win::sjisToUtf8
+#include "codepage.h"            // for win::utf8ToSjis
 
 // After the platform's headers: GLib defines TRUE and FALSE as macros.
 #include <gsf/gsf-outfile-msole.h>
@@ -72,15 +72,17 @@ int hundredths(int pixels, int dpi) {
 
 std::u16string wideText(const OcrResultItem& item) {
     if (!item.hasText || item.text.empty()) return u"\u3000";
-    return QString::fromStdString(win::sjisToUtf8(item.text)).toStdU16String();
+    return item.text;
 }
 
-bool leadByte(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+// Whether a character takes a full cell of the line (ASCII and half-width
+// katakana take half).
+bool fullWidth(char16_t c) { return c >= 0x80 && !(c >= 0xFF61 && c <= 0xFF9F); }
 
-// The colour runs of a Shift-JIS text as the format's run records.
+// The colour runs of a text as the format's run records.
 std::string colourRuns(const OcrResultItem& item, bool table) {
     std::string out;
-    const std::string& t = item.text;
+    const std::u16string& t = item.text;
     const auto colourAt = [&item](std::size_t i) { return i < item.colors.size() ? static_cast<std::uint32_t>(item.colors[i]) : 0u; };
     bool first = true;
     std::size_t i = 0;
@@ -88,7 +90,7 @@ std::string colourRuns(const OcrResultItem& item, bool table) {
         const std::uint32_t colour = colourAt(i);
         std::uint32_t characters = 0;
         while (i < t.size() && colourAt(i) == colour) {
-            i += leadByte(static_cast<std::uint8_t>(t[i])) ? 2 : 1;
+            ++i;
             ++characters;
         }
         bytes(out, {0xFE, 0x0F, 0x04});
@@ -226,18 +228,16 @@ void CTaroFile::addTextIndex(std::uint64_t length, int firstBlock, int blocks) {
 
 void CTaroFile::addTextFrame(const OcrResultItem& item) {
     int lines = 0, maxChars = 0, chars = 0;
-    for (std::size_t i = 0; i < item.text.size(); ++i) {
-        const auto b = static_cast<std::uint8_t>(item.text[i]);
-        if (b == '\n') {
+    for (char16_t c : item.text) {
+        if (c == u'\n') {
             ++lines;
             maxChars = std::max(maxChars, chars);
             chars = 0;
-        } else if (leadByte(b)) {
+        } else if (fullWidth(c)) {
             ++chars;
-            ++i;
         }
     }
-    if (item.text.empty() || item.text.back() != '\n') ++lines;
+    if (item.text.empty() || item.text.back() != u'\n') ++lines;
     maxChars = std::max(maxChars, chars);
     const bool vertical = item.kind == document::kItemVerticalText;
     addLayoutRecord(item, vertical, hundredths(item.charSize, imageDpi_), hundredths(item.lineGap, imageDpi_),

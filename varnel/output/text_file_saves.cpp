@@ -7,6 +7,7 @@
 #include "base/save_formats.h"         // for FileKind
 #include "base/vocabulary.h"           // for kAsianEngineMode
 #include "document/text_document.h"    // for COcrTxDoc
+#include "document/page_results.h"     // for isChineseOrKoreanCharset
 #include "document/text_page_store.h"  // for CTextPage
 #include "document/text_records.h"     // for CopyTextRecordsAsCrLfText, ConvertTextRecordsToWide
 #include "document/work_file.h"        // for WriteWorkFile
@@ -25,8 +26,6 @@ constexpr char kCannotWrite[] = "ファイルが書き込めません。";
 constexpr char kNoPageToSave[] = "保存可能なページがありません。保存出来ませんでした。";
 constexpr char kPageToken[] = "%PAGE%";
 constexpr std::uint8_t kEndOfFileMark = 26;
-// Character sets whose display font takes the record text as one code page.
-constexpr int kCharsetKorean = 129, kCharsetSimplified = 134, kCharsetTraditional = 136;
 
 bool onlySpaces(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
@@ -88,7 +87,7 @@ public:
         const int last = static_cast<int>(records.size()) - 1;
         const int charset = header.fonts[0].charset;
         // A Chinese or Korean page's codes are in its display font's code page.
-        if (charset == kCharsetKorean || charset == kCharsetSimplified || charset == kCharsetTraditional)
+        if (isChineseOrKoreanCharset(charset))
             ConvertTextRecordsToWide(records, 0, last, converted, charset, false, false);
         else
             ConvertTextRecordsToWideTwoCharsets(records, 0, last, converted, header.fonts[1].charset,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "idrava.h"
+#include "document/text_page_file.h"  // for TextPageHeader
 #include "output/pdf_file.h"
 
 namespace {
@@ -40,13 +41,16 @@ int main() {
     TextChar area{};
     area.codeByte = kTextAreaEnd;
     records.push_back(area);
+    varnel::document::TextPageHeader header{};
+    header.fonts[0].charset = header.fonts[1].charset = varnel::document::kCharsetJapanese;
+    const std::vector<varnel::document::TextBlock> blocks = varnel::document::ReadTextBlocks(header, records, rects);
     const auto start = std::chrono::steady_clock::now();
     varnel::pdf::CPDFfile file;
     for (int p = 0; p < kPages; ++p) {
         varnel::pdf::CPDFdata model(kWidth, kHeight, kDpi);
         const RECT whole{0, 0, kWidth, kHeight};
         model.AddImageAreas(page, std::span(&whole, 1), kResolutionSetting, kQuality);
-        model.AddText(records, rects, true, 128, 0, false);
+        model.AddText(blocks, true, false);
         file.AddPage(model);
     }
     const int saved = file.Save("/tmp/varnel-pdf-benchmark.pdf");

@@ -37,8 +37,9 @@ bool writePdf(const std::string& path, const CPICT_INFO& image, const varnel::do
                              ? page.AddPageImage(image, text.records, text.rects, resolutionSetting, quality)
                              : page.AddImageAreas(image, std::span(&whole, 1), resolutionSetting, quality);
     if (pictured == 0) return false;
-    const int charset = text.header.fonts[1].charset == 0 ? kJapaneseCharset : text.header.fonts[1].charset;
-    page.AddText(text.records, text.rects, true, charset, text.header.fonts[2].charset, false);
+    varnel::document::TextPageHeader header = text.header;
+    if (header.fonts[1].charset == 0) header.fonts[1].charset = kJapaneseCharset;
+    page.AddText(varnel::document::ReadTextBlocks(header, text.records, text.rects), true, false);
     varnel::pdf::CPDFfile file;
     file.AddPage(page);
     return file.Save(path) != 0;

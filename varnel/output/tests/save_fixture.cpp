@@ -5,6 +5,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <iconv.h>
+
+#include <QString>
+
 #include "codepage.h"  // for win::utf8ToSjis
 
 namespace varnel::writers::testing {
@@ -16,6 +20,19 @@ constexpr int kPageWidth = 1000, kPageHeight = 800, kPageDpi = 200;
 }  // namespace
 
 std::string sjis(const std::string& utf8) { return win::utf8ToSjis(utf8); }
+
+std::string inCodePage(const char* codePage, const std::string& utf8) {
+    const iconv_t cd = iconv_open(codePage, "UTF-8");
+    std::string out(utf8.size() * 2 + 4, '\0');
+    auto* in = const_cast<char*>(utf8.data());
+    std::size_t inLeft = utf8.size(), room = out.size();
+    char* at = out.data();
+    const bool whole = iconv(cd, &in, &inLeft, &at, &room) != static_cast<std::size_t>(-1);
+    iconv_close(cd);
+    EXPECT_TRUE(whole) << utf8 << " in " << codePage;
+    out.resize(out.size() - room);
+    return out;
+}
 
 std::string readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -69,6 +86,18 @@ void ResultBuilder::line(const std::string& utf8, int left, int top, int size, s
         const bool wide = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
         character(text.substr(i, wide ? 2 : 1), {x, top, x + size - 2, top + size}, color);
         if (wide) ++i;
+        x += size;
+    }
+    control(kTextLineBoundary);
+}
+
+void ResultBuilder::lineIn(const char* codePage, const std::string& utf8, int left, int top, int size,
+                           bool latinEngine) {
+    int x = left;
+    for (const QChar c : QString::fromStdString(utf8)) {
+        const std::size_t first = records.size();
+        character(inCodePage(codePage, QString(c).toStdString()), {x, top, x + size - 2, top + size});
+        if (latinEngine) records[first].rectIndex = static_cast<std::int16_t>(-records[first].rectIndex);
         x += size;
     }
     control(kTextLineBoundary);
@@ -171,6 +200,29 @@ void SavedPagesTest::addSpreadPage() {
     r.line("右頁", 610, 110, 30);
     r.areaEnd(2);
     addPageWithResult("spread.tif", r, list);
+}
+
+const std::vector<std::u16string> SavedPagesTest::kMultilingualTexts = {u"日本語の文書", u"简体中文字", u"한국어 문장",
+                                                                       u"Crème brûlée à l'été"};
+
+void SavedPagesTest::addMultilingualPage() {
+    constexpr std::int16_t kSimplifiedChinese = 2001, kKorean = 2003;
+    Fld* list = fields.list();
+    fields.add(list, 'd', 100, 100, 900, 160);
+    fields.add(list, 'd', 100, 200, 900, 260).attr.language = kSimplifiedChinese;
+    fields.add(list, 'd', 100, 300, 900, 360).attr.language = kKorean;
+    fields.add(list, 'd', 100, 400, 900, 460);
+    const auto utf8 = [](const std::u16string& text) { return QString::fromStdU16String(text).toStdString(); };
+    ResultBuilder r;
+    r.lineIn("CP932", utf8(kMultilingualTexts[0]), 110, 110, 40);
+    r.areaEnd(1);
+    r.lineIn("CP936", utf8(kMultilingualTexts[1]), 110, 210, 40);
+    r.areaEnd(2);
+    r.lineIn("CP949", utf8(kMultilingualTexts[2]), 110, 310, 40);
+    r.areaEnd(3);
+    r.lineIn("CP1252", utf8(kMultilingualTexts[3]), 110, 410, 30, true);
+    r.areaEnd(4);
+    addPageWithResult("multilingual.tif", r, list);
 }
 
 PageSelection SavedPagesTest::allPages() {

@@ -103,6 +103,9 @@ public:
     // A line of characters (UTF-8) placed left to right from (left, top) in size-pixel boxes.
     void line(const std::string& utf8, int left, int top, int size, std::int32_t color = 0);
     void areaEnd(int area, int row = 0, int column = 0, bool vertical = false);
+    // A line as line() places it, its characters in the code page (an iconv
+    // name); from the Latin-script engines, with negative rectangle indexes.
+    void lineIn(const char* codePage, const std::string& utf8, int left, int top, int size, bool latinEngine = false);
 
     std::vector<TextChar> records;
     std::vector<TextRect> rects{TextRect{0, 0, 0, 0}};
@@ -138,6 +141,11 @@ protected:
     // A two-page spread: a text column on each side of a wide empty band
     // (the gutter at x = 500 of the 1000-pixel page), "左頁" and "右頁".
     void addSpreadPage();
+    // A page of four text areas, each in another code page: Japanese (the
+    // page's own), Chinese and Korean (their areas' languages) and accented
+    // French from the Latin-script engines; its texts in reading order.
+    static const std::vector<std::u16string> kMultilingualTexts;
+    void addMultilingualPage();
     PageSelection allPages();
     std::string out(const std::string& name) const { return folder.file("out/" + name); }
 
@@ -154,6 +162,8 @@ protected:
 
 std::string readText(const std::string& path);
 std::string sjis(const std::string& utf8);
+// UTF-8 text in a code page (an iconv name).
+std::string inCodePage(const char* codePage, const std::string& utf8);
 // Runs a shell command; its standard output, and its exit code in status.
 std::string run(const std::string& command, int& status);
 

@@ -6,7 +6,9 @@
 #include <functional>
 #include <map>
 
+#include "document/page_results.h"    // for ReadStoredCharacters
 #include "document/table_model.h"
+#include "document/text_page_file.h"  // for TextPageHeader
 #include "output/sheet_grid.h"
 #include "output/tests/save_fixture.h"
 
@@ -72,9 +74,14 @@ struct PageBuilder {
 
     SheetGrid grid(SheetOptions options = {}, std::function<std::int32_t(const TextRect&)> background = {}) {
         model.setCells(cells);
+        document::TextPageHeader header{};
+        header.fonts[0].charset = header.fonts[1].charset = document::kCharsetJapanese;
+        const document::StoredCharacters characters =
+            document::ReadStoredCharacters(header, text.records, text.rects, areas);
         SheetPage page;
         page.background = std::move(background);
         page.records = text.records;
+        page.characters = &characters;
         page.rects = text.rects;
         page.tables = &model;
         page.areas = areas;

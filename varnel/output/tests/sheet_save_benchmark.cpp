@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "document/table_model.h"
+#include "document/page_results.h"    // for ReadStoredCharacters
+#include "document/text_page_file.h"  // for TextPageHeader
 #include "output/sheet_grid.h"
 #include "output/sheet_styles.h"
 #include "output/xls_writer.h"
@@ -60,8 +62,13 @@ int main() {
     model.setCells(cells);
     const document::FltAreaRecord table{1, 'f', 0, 0, kOrigin, kOrigin, kOrigin + kColumns * kCellWidth,
                                         kOrigin + kRows * kCellHeight, 0, 0};
+    document::TextPageHeader header{};
+    header.fonts[0].charset = header.fonts[1].charset = document::kCharsetJapanese;
+    const document::StoredCharacters characters =
+        document::ReadStoredCharacters(header, records, rects, std::span(&table, 1));
     writers::SheetPage page;
     page.records = records;
+    page.characters = &characters;
     page.rects = rects;
     page.tables = &model;
     page.areas = std::span(&table, 1);

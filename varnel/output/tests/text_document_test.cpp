@@ -186,11 +186,11 @@ TEST_F(SavedPagesTest, SpeechTakesAreasAndCellsInOrderWithTheirLanguage) {
     std::vector<COcrTxDoc::SpokenText> spoken;
     ASSERT_TRUE(doc.GetPageTextForSpeech(spoken));
     ASSERT_EQ(spoken.size(), 4u) << "the empty cell is left out";
-    EXPECT_EQ(spoken[0].text, sjis("ABC,D日本語 "));
+    EXPECT_EQ(spoken[0].text, u"ABC,D日本語 ");
     EXPECT_EQ(spoken[0].languageId, 1041);
-    EXPECT_EQ(spoken[1].text, "x ");
-    EXPECT_EQ(spoken[2].text, "y\"z ");
-    EXPECT_EQ(spoken[3].text, "1,5 ");
+    EXPECT_EQ(spoken[1].text, u"x ");
+    EXPECT_EQ(spoken[2].text, u"y\"z ");
+    EXPECT_EQ(spoken[3].text, u"1,5 ");
 }
 
 }  // namespace

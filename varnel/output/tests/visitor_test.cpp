@@ -2,10 +2,11 @@
 // text that matches no area.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 #include "base/save_formats.h"
-#include "document/page_results.h"  // for COcrResultParserBase
+#include "document/page_results.h"  // for COcrResultParserBase, ReadPageResult
 #include "output/html_writers.h"
 #include "output/result_picture_helper.h"
 #include "output/tests/save_fixture.h"
@@ -79,6 +80,54 @@ TEST_F(SavedPagesTest, TypedTextWithoutRectanglesIsPlacedInItsAreaAndCell) {
     const std::string text = readText(path);
     EXPECT_NE(text.find("left:60px;top:60px;writing-mode:lr-tb;\">\r\ntyped</span>"), std::string::npos) << text;
     EXPECT_NE(text.find(">q</span></td>"), std::string::npos) << text;
+}
+
+// The page result reads each area in its own code page: the page's
+// Japanese, the Chinese and Korean of the areas' languages, and the Latin-
+// script engines' Western bytes; every unit of text has its colour and the
+// box of its character.
+TEST_F(SavedPagesTest, EachAreaOfThePageResultIsReadInItsOwnCodePage) {
+    addMultilingualPage();
+    std::string textPath, tablePath;
+    textPages.GetTextFilePath(textPath, 1);
+    textPages.GetTableFilePath(tablePath, 1);
+    document::PageResult result;
+    ASSERT_TRUE(document::ReadPageResult(textPath, tablePath, {}, result));
+    const struct {
+        int kind, charset, size;
+    } rows[] = {{document::kItemText, document::kCharsetJapanese, 40},
+                {document::kItemText, document::kCharsetSimplifiedChinese, 40},
+                {document::kItemText, document::kCharsetKorean, 40},
+                {document::kItemLatinText, document::kCharsetJapanese, 30}};
+    ASSERT_EQ(result.items.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(i);
+        const document::OcrResultItem& item = result.items[i];
+        EXPECT_EQ(item.text, kMultilingualTexts[i]);
+        EXPECT_EQ(item.kind, rows[i].kind);
+        EXPECT_EQ(item.charset, rows[i].charset);
+        ASSERT_EQ(item.colors.size(), item.text.size());
+        ASSERT_EQ(item.charBoxes.size(), item.text.size());
+        const TextRect& last = item.charBoxes.back();
+        const int left = 110 + rows[i].size * static_cast<int>(item.text.size() - 1);
+        EXPECT_EQ(std::vector<int>({last.left, last.right}), std::vector<int>({left, left + rows[i].size - 2}));
+    }
+}
+
+// A page without its text file, or without its area file, gives no result
+// rather than a partial one.
+TEST_F(SavedPagesTest, APageResultNeedsTheTextAndTheAreaFile) {
+    addMultilingualPage();
+    std::string textPath, tablePath, areaPath;
+    textPages.GetTextFilePath(textPath, 1);
+    textPages.GetTableFilePath(tablePath, 1);
+    textPages.GetAreaFilePath(areaPath, 1);
+    document::PageResult result;
+    EXPECT_FALSE(document::ReadPageResult(textPath + ".missing", tablePath, {}, result));
+    EXPECT_TRUE(result.items.empty());
+    std::filesystem::remove(areaPath);
+    EXPECT_FALSE(document::ReadPageResult(textPath, tablePath, {}, result));
+    EXPECT_TRUE(result.items.empty() && result.charRects.empty());
 }
 
 // A page with horizontal, vertical and Latin-script text areas and four
