@@ -1,17 +1,18 @@
-// The plain-text saves of the recognised text (Shift-JIS, or UTF-16 for the
-// Asian-language engine and the Unicode text type), the filing product's
-// one-page text, and the work file of the selected pages.
+// The plain-text saves of the recognised text (UTF-16 for the Asian-language
+// engine and the Unicode text type, else the text file code pages), the
+// filing product's one-page text, and the work file of the selected pages.
 #include <algorithm>
 #include <cstring>
 
 #include "base/save_formats.h"         // for FileKind
 #include "base/vocabulary.h"           // for kAsianEngineMode
+#include "document/page_results.h"     // for ReadStoredCharacters
+#include "document/table_file.h"       // for LoadFltAreaRecords
 #include "document/text_document.h"    // for COcrTxDoc
-#include "document/page_results.h"     // for isChineseOrKoreanCharset
 #include "document/text_page_store.h"  // for CTextPage
-#include "document/text_records.h"     // for CopyTextRecordsAsCrLfText, ConvertTextRecordsToWide
 #include "document/work_file.h"        // for WriteWorkFile
-#include "output/format_saves.h"  // for the format classes
+#include "output/code_page_edge.h"     // for EncodeTextFile, FromUtf8
+#include "output/format_saves.h"       // for PlainTextSave, WorkFileSave
 #include "output/saved_pages.h"        // for WriteFileWhole
 #include "output/text_saves.h"
 
@@ -25,10 +26,12 @@ constexpr char kCannotOpen[] = "ファイルが開けません。";
 constexpr char kCannotWrite[] = "ファイルが書き込めません。";
 constexpr char kNoPageToSave[] = "保存可能なページがありません。保存出来ませんでした。";
 constexpr char kPageToken[] = "%PAGE%";
-constexpr std::uint8_t kEndOfFileMark = 26;
+constexpr char16_t kEndOfFileMark = 26;
+constexpr std::uint8_t kEndOfFileByte = 26;
+constexpr char kUtf16ByteOrderMark[] = "\xFF\xFE";
 
-bool onlySpaces(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+bool onlySpaces(std::u16string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char16_t c) { return c == u' '; });
 }
 
 void appendWide(std::string& out, std::u16string_view text) {
@@ -38,19 +41,44 @@ void appendWide(std::string& out, std::u16string_view text) {
     }
 }
 
-// The page's text with CR LF line ends, without a final end-of-file mark.
-std::string crLfText(const std::vector<TextChar>& records) {
-    std::string text;
-    CopyTextRecordsAsCrLfText(records, text);
-    if (!text.empty() && static_cast<std::uint8_t>(text.back()) == kEndOfFileMark) text.pop_back();
-    return text;
+// The page's text as the page result reads it, with CR LF line ends and
+// without a final end-of-file mark; false when the page does not load.
+bool pageText(CTextPage& textPages, int number, std::u16string& out) {
+    TextPageHeader header{};
+    std::vector<TextChar> records;
+    std::vector<TextRect> rects;
+    if (textPages.LoadTextPage(header, records, number, &rects, nullptr) < 0) return false;
+    std::string tablePath;
+    textPages.GetTableFilePath(tablePath, number);
+    std::vector<FltAreaRecord> areas;
+    LoadFltAreaRecords(areas, tablePath);
+    const StoredCharacters characters = ReadStoredCharacters(header, records, rects, areas);
+    out.clear();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const TextChar& r = records[i];
+        if (r.leadByte != 0) {
+            out += characters.texts[i];
+            continue;
+        }
+        switch (r.codeByte) {
+        case kTextLineBoundary:
+        case kTextAreaEnd: break;
+        case kTextLineFeed: out += u"\r\n"; break;
+        case kTextTab: out += u'\t'; break;
+        case kTextEnd: out += kEndOfFileMark; break;
+        default: out += characters.texts[i]; break;
+        }
+    }
+    if (!out.empty() && out.back() == kEndOfFileMark) out.pop_back();
+    return true;
 }
 
-// The pages' text one after another. Shift-JIS pages may each be followed
-// by the page terminator; wide pages are UTF-16 with a byte order mark each,
-// and a blank one is left out. The file is written whole when committed,
-// also after a cancel and with no page taken; added to, it keeps its old
-// content in front (a final end-of-file mark overwritten).
+// The pages' text one after another, each page followed by the page
+// terminator when asked, in the text file code pages; or, wide, each page
+// in UTF-16 with its own byte order mark, a blank page left out. The file is
+// written whole when committed, also after a cancel and with no page taken;
+// added to, it keeps its old content in front (a final end-of-file mark
+// overwritten).
 class PlainTextWriter final : public DocumentWriter {
 public:
     PlainTextWriter(CTextPage& textPages, const TextSaveSettings& settings, bool wide, bool appendToFile)
@@ -66,35 +94,22 @@ public:
     bool commitsEmpty() const override { return true; }
 
     PageWritten page(const PageToWrite& p) override {
-        TextPageHeader header{};
-        std::vector<TextChar> records;
-        if (textPages_.LoadTextPage(header, records, p.number, nullptr, nullptr) < 0) return PageWritten::kSkipped;
-        const std::string text = crLfText(records);
+        std::u16string text;
+        if (!pageText(textPages_, p.number, text)) return PageWritten::kSkipped;
         if (!wide_) {
             text_ += text;
             if (settings_.terminator.insert) {
                 std::string terminator = settings_.terminator.text;
                 const std::size_t at = terminator.find(kPageToken);
                 if (at != std::string::npos) terminator.replace(at, std::strlen(kPageToken), std::to_string(p.number));
-                text_ += terminator + "\r\n";
+                text_ += FromUtf8(terminator) + u"\r\n";
             }
             return PageWritten::kWritten;
         }
         // Nothing is written for a blank page, and it does not count as saved.
         if (onlySpaces(text)) return PageWritten::kSkipped;
-        std::u16string units(1, u'\uFEFF');
-        std::u16string converted;
-        const int last = static_cast<int>(records.size()) - 1;
-        const int charset = header.fonts[0].charset;
-        // A Chinese or Korean page's codes are in its display font's code page.
-        if (isChineseOrKoreanCharset(charset))
-            ConvertTextRecordsToWide(records, 0, last, converted, charset, false, false);
-        else
-            ConvertTextRecordsToWideTwoCharsets(records, 0, last, converted, header.fonts[1].charset,
-                                                header.fonts[2].charset);
-        units += converted;
-        units += u"\r\n";
-        appendWide(text_, units);
+        wideBytes_ += kUtf16ByteOrderMark;
+        appendWide(wideBytes_, text + u"\r\n");
         return PageWritten::kWritten;
     }
 
@@ -107,9 +122,9 @@ public:
                 return false;
             }
             out.assign(old.begin(), old.end());
-            if (!out.empty() && static_cast<std::uint8_t>(out.back()) == kEndOfFileMark) out.pop_back();
+            if (!out.empty() && static_cast<std::uint8_t>(out.back()) == kEndOfFileByte) out.pop_back();
         }
-        return WriteFileWhole(path_, out + text_);
+        return WriteFileWhole(path_, out + (wide_ ? wideBytes_ : EncodeTextFile(text_)));
     }
 
 private:
@@ -118,7 +133,8 @@ private:
     const bool wide_;
     const bool append_;
     std::string path_;
-    std::string text_;
+    std::u16string text_;    // not wide
+    std::string wideBytes_;  // wide: the pages in UTF-16
 };
 
 // The work file of the pages taken: written when committed.
@@ -168,11 +184,10 @@ int PlainTextSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
 
 int TextSaveDispatcher::WriteTextPageForFiling(const std::string& path, int textPage) {
     document_.SavePageText();
-    TextPageHeader header{};
-    std::vector<TextChar> records;
+    std::u16string text;
     // A page that no longer loads has nothing to hand over.
-    if (textPages_.LoadTextPage(header, records, textPage, nullptr, nullptr) < 0) return 1;
-    if (!WriteFileWhole(path, crLfText(records))) {
+    if (!pageText(textPages_, textPage, text)) return 1;
+    if (!WriteFileWhole(path, EncodeTextFile(text))) {
         message(std::string(kCannotWrite) + " " + path, MessageIcon::kError);
         return 0;
     }

@@ -62,9 +62,10 @@ public:
     int SaveNewResultsNumbered(const std::string& folder, const std::string& base, int kind);
     int SaveAllPagesToNamedFile(const std::string& folder, const std::string& name, int kind);
 
-    // One text page as Shift-JIS text with CR LF line ends, for the filing
-    // product's import folder: 1 written (or the page has no text file),
-    // 0 when the file cannot be written (said).
+    // One text page with CR LF line ends for the filing product's import
+    // folder, in Shift-JIS when it holds every character (else as other text
+    // files): 1 written (or the page has no text file), 0 when the file
+    // cannot be written (said).
     int WriteTextPageForFiling(const std::string& path, int textPage);
     // The save of kind with the options as they stand, by the class of its
     // row in the table of output types; appendToFile only from the dialog
