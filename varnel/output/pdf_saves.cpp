@@ -27,9 +27,6 @@ using namespace document;
 namespace {
 
 constexpr char kFigureClass = 'e';
-constexpr char kSaveFailed[] = "正常に保存できませんでした。";
-constexpr char kCannotCreate[] = "ファイルが作成できません。 ";
-constexpr char kNoPageToSave[] = "保存可能なページがありません。保存出来ませんでした。";
 constexpr char kPdfPrinterMissing[] =
     "pdfFactoryがインストールされていません。\nこの形式で保存するためにはpdfFactoryがインストールされている必要があります。";
 
@@ -146,7 +143,7 @@ public:
         // of a file meant to be protected never takes its place.
         const std::string temporary = path_ + "$";
         if (!file_.Save(temporary)) {
-            failure = std::string("ファイルが書き込めません。 ") + path_ + "\n" + file_.errorText();
+            failure = std::string(kCannotWriteText) + " " + path_ + "\n" + file_.errorText();
             return false;
         }
         std::string reason;
@@ -184,7 +181,7 @@ public:
         return true;
     }
     void end() override {}
-    std::string nothingWrittenText() const override { return kNoPageToSave; }
+    std::string nothingWrittenText() const override { return kNoPageToSaveText; }
 
     PageWritten page(const PageToWrite& p) override {
         // A page without its image cannot be printed.
@@ -199,8 +196,8 @@ public:
         switch (host_.printThroughPdfPrinter(job_)) {
         case PdfPrinterResult::kPrinted: return true;
         case PdfPrinterResult::kDriverMissing: failure = kPdfPrinterMissing; break;
-        case PdfPrinterResult::kCannotWrite: failure = std::string(kCannotCreate) + "\n\n" + job_.path; break;
-        case PdfPrinterResult::kNoTextWindow: failure = kSaveFailed; break;
+        case PdfPrinterResult::kCannotWrite: failure = std::string(kCannotCreateText) + "\n\n" + job_.path; break;
+        case PdfPrinterResult::kNoTextWindow: failure = kSaveFailedText; break;
         }
         return false;
     }

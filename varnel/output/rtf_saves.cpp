@@ -28,7 +28,6 @@ using namespace document;
 
 namespace {
 
-constexpr char kCannotWrite[] = "ファイルが書き込めません。 ";
 constexpr char kProgressText[] = "RTFファイル保存中...";
 constexpr char kNoConverter[] =
     "Word文書への変換に使うLibreOfficeが見つかりません。\nRTF形式のまま保存しました。\n\nファイル名 : ";
@@ -68,7 +67,7 @@ public:
         const std::string document = build();
         if (wordDocument_) return commitWordDocument(document, failure);
         if (WriteFileWhole(path_, document)) return true;
-        failure = kCannotWrite + path_;
+        failure = std::string(kCannotWriteText) + " " + path_;
         return false;
     }
 
@@ -178,7 +177,7 @@ bool RtfDocumentWriter::commitWordDocument(const std::string& document, std::str
     Bytes bytes;
     const bool read = converted && readWholeFile(doc.toStdString(), bytes) == FileResult::kOk && !bytes.empty();
     if (!WriteFileWhole(path_, read ? std::string(bytes.begin(), bytes.end()) : document)) {
-        failure = kCannotWrite + path_;
+        failure = std::string(kCannotWriteText) + " " + path_;
         return false;
     }
     if (!read) notice_ = (converter.isEmpty() ? kNoConverter : kConversionFailed) + path_;

@@ -23,8 +23,6 @@ using namespace document;
 namespace {
 
 constexpr char kCannotOpen[] = "ファイルが開けません。";
-constexpr char kCannotWrite[] = "ファイルが書き込めません。";
-constexpr char kNoPageToSave[] = "保存可能なページがありません。保存出来ませんでした。";
 constexpr char kPageToken[] = "%PAGE%";
 constexpr char16_t kEndOfFileMark = 26;
 constexpr std::uint8_t kEndOfFileByte = 26;
@@ -151,7 +149,7 @@ public:
         return true;
     }
     void end() override {}
-    std::string nothingWrittenText() const override { return kNoPageToSave; }
+    std::string nothingWrittenText() const override { return kNoPageToSaveText; }
 
     PageWritten page(const PageToWrite& p) override {
         for (PageSelectItem& item : taken_)
@@ -161,7 +159,7 @@ public:
 
     bool commit(std::string& failure) override {
         const WorkFileWriteOutcome outcome = WriteWorkFile(path_, pages_, textPages_, taken_, {});
-        if (outcome.result == WorkFileWriteResult::kNothingToSave) failure = kNoPageToSave;
+        if (outcome.result == WorkFileWriteResult::kNothingToSave) failure = kNoPageToSaveText;
         return outcome.result == WorkFileWriteResult::kWritten;
     }
 
@@ -188,7 +186,7 @@ int TextSaveDispatcher::WriteTextPageForFiling(const std::string& path, int text
     // A page that no longer loads has nothing to hand over.
     if (!pageText(textPages_, textPage, text)) return 1;
     if (!WriteFileWhole(path, EncodeTextFile(text))) {
-        message(std::string(kCannotWrite) + " " + path, MessageIcon::kError);
+        message(std::string(kCannotWriteText) + " " + path, MessageIcon::kError);
         return 0;
     }
     return 1;

@@ -20,9 +20,6 @@ using namespace document;
 
 namespace {
 
-constexpr char kSaveFailed[] = "正常に保存できませんでした。";
-constexpr char kCannotWrite[] = "ファイルが書き込めません。";
-constexpr char kCannotCreate[] = "ファイルが作成できません。 ";
 constexpr char kSaveQuestion[] = "認識結果を保存しますか？";
 constexpr char kNotBuilt[] = "この形式の保存はまだ用意されていません。";
 constexpr char kUntitled[] = "untitled";
@@ -91,7 +88,7 @@ DocumentInfo TextSaveDispatcher::documentInfo() const {
 int TextSaveDispatcher::writePages(DocumentWriter& writer, const std::string& path, PageSelection& list,
                                    bool progress) {
     if (!writer.begin(path, documentInfo())) {
-        message(std::string(kCannotCreate) + path, MessageIcon::kError);
+        message(std::string(kCannotCreateText) + path, MessageIcon::kError);
         return 0;
     }
     SaveProgress& box = host_.progress();
@@ -137,7 +134,7 @@ int TextSaveDispatcher::writePages(DocumentWriter& writer, const std::string& pa
     }
     std::string failure;
     if (!writer.commit(failure)) {
-        message(failure.empty() ? std::string(kCannotWrite) + " " + path : failure, MessageIcon::kError);
+        message(failure.empty() ? std::string(kCannotWriteText) + " " + path : failure, MessageIcon::kError);
         return 0;
     }
     if (const std::string notice = writer.notice(); !notice.empty()) message(notice, MessageIcon::kWarning);
@@ -200,7 +197,7 @@ int TextSaveDispatcher::SaveResultAs(const std::string& folder, const std::strin
     StoreOutputOptions();
     const int result = WriteFormat(request.path, request.kind, list, true, append);
     if (folder.empty()) host_.setTextFolder(std::filesystem::path(request.path).parent_path().string());
-    if (result == 0) message(kSaveFailed, MessageIcon::kError);
+    if (result == 0) message(kSaveFailedText, MessageIcon::kError);
     return result;
 }
 

@@ -25,6 +25,12 @@ namespace varnel::writers {
 
 struct LoadedPage;
 
+// Messages the dispatcher and the writers share.
+inline constexpr char kSaveFailedText[] = "正常に保存できませんでした。";
+inline constexpr char kCannotWriteText[] = "ファイルが書き込めません。";
+inline constexpr char kCannotCreateText[] = "ファイルが作成できません。 ";
+inline constexpr char kNoPageToSaveText[] = "保存可能なページがありません。保存出来ませんでした。";
+
 // The message for a page whose image is missing: it cannot be saved.
 std::string noImageText(int number, const document::PageSelectItem& item);
 // The message for a tables-only save of pages without a table.

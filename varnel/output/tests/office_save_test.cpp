@@ -11,7 +11,6 @@
 
 #include "base/save_formats.h"
 #include "document/stored_bytes.h"
-#include "document/table_file.h"  // for SaveFltAreaRecords
 #include "output/office_packages.h"
 #include "output/saved_pages.h"  // for kPageBackground
 #include "output/tests/save_fixture.h"
@@ -163,12 +162,7 @@ TEST_F(OfficeSaveTest, BookPassesEpubcheckAndHoldsThePageText) {
 TEST_F(OfficeSaveTest, BookTakesTheTextSizeAndLineSpacingOfTheSettings) {
     addFixturePage("scan.tif");
     // The first area is a heading, so the sections hold h2 and p elements.
-    std::string table;
-    textPages.GetTableFilePath(table, 1);
-    std::vector<FltAreaRecord> marked;
-    ASSERT_GT(LoadFltAreaRecords(marked, table), 0);
-    marked.front().headingMark = 1;
-    ASSERT_EQ(SaveFltAreaRecords(table, marked), kFltOk);
+    markFirstAreaAsHeading(1);
     struct Row {
         const char* name;
         bool fixed;
