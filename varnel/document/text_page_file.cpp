@@ -1,8 +1,15 @@
 #include "document/text_page_file.h"
 
+#include <cstring>
+
+#include "codepage.h"                    // for win::sjisToUtf8
 #include "recognition/textchar_codec.h"  // for the 18-byte TextChar form
 
 namespace varnel::document {
+
+std::string FontFaceUtf8(const TextPageFont& font) {
+    return win::sjisToUtf8(std::string_view(font.face, strnlen(font.face, sizeof font.face)));
+}
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "document/stored_bytes.h"  // for Bytes
@@ -33,11 +34,14 @@ struct ZoneRectRecord {
 };
 
 struct TextPageFont {
-    char face[kFaceNameBytes];
+    char face[kFaceNameBytes];  // Shift-JIS, terminated
     std::int16_t charset;
     std::int32_t weight;
     std::uint8_t italic;
 };
+
+// A stored font's face name in UTF-8.
+std::string FontFaceUtf8(const TextPageFont& font);
 
 // The header the text view keeps per page; comments give stored offsets.
 struct TextPageHeader {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/save_formats.h"         // for FileKind
-#include "codepage.h"                  // for win::sjisToUtf8
 #include "document/page_paths.h"       // for fileStem
 #include "document/page_store.h"       // for CDrawListDlg
 #include "document/table_file.h"       // for LoadFltAreaRecords, LoadFltSeparators
@@ -34,7 +33,7 @@ constexpr int kUnlimited = 1 << 30;
 constexpr int kRuledSeparators = 0;
 
 std::string faceOf(const TextPageFont& font) {
-    const std::string face = win::sjisToUtf8(std::string_view(font.face, strnlen(font.face, sizeof font.face)));
+    const std::string face = FontFaceUtf8(font);
     return face.empty() ? kDefaultFace : face;
 }
 

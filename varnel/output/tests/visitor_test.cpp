@@ -114,6 +114,58 @@ TEST_F(SavedPagesTest, EachAreaOfThePageResultIsReadInItsOwnCodePage) {
     }
 }
 
+// The page's own character sets decide how records without an area
+// language are read: a Chinese or Korean page wholly in its set, other pages
+// double bytes in the second font's set and the Latin-script engines' bytes
+// in the third's; a page whose pairs are no characters of its set holds
+// Western bytes; a byte no set has keeps its value.
+TEST(PageResultCharsetTest, RecordsAreReadInThePagesOwnSets) {
+    const auto pair = [](const std::string& bytes, std::int16_t rect = 1) {
+        TextChar r{};
+        r.leadByte = static_cast<std::uint8_t>(bytes[0]);
+        r.codeByte = static_cast<std::uint8_t>(bytes[1]);
+        r.rectIndex = rect;
+        return r;
+    };
+    const auto single = [](char byte, std::int16_t rect = 1) {
+        TextChar r{};
+        r.codeByte = static_cast<std::uint8_t>(byte);
+        r.rectIndex = rect;
+        return r;
+    };
+    const std::string han = inCodePage("CP949", "한"), guk = inCodePage("CP949", "국");
+    const std::string zhong = inCodePage("CP936", "中"), ni = sjis("日");
+    const struct {
+        const char* name;
+        std::int16_t sets[3];
+        std::vector<TextChar> records;
+        std::u16string text;
+    } rows[] = {
+        {"a Korean page", {129, 129, 0}, {pair(han), pair(guk), single('a')}, u"한국a"},
+        {"a Chinese page", {134, 134, 0}, {pair(zhong)}, u"中"},
+        {"a Japanese page with a Latin-script letter", {128, 128, 0}, {pair(ni), single('\xE9', -1)}, u"日é"},
+        {"a page of Western bytes", {128, 128, 0}, {pair("\xE9,"), pair("\xE9t"), single('\xE9')}, u"é,été"},
+        {"a byte no set has", {128, 128, 0}, {pair(ni), single('\x81', -1)}, u"日\x0081"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        document::TextPageHeader header{};
+        for (int i = 0; i < 3; ++i) header.fonts[i].charset = row.sets[i];
+        std::vector<TextChar> records = row.records;
+        TextChar end{};
+        end.codeByte = kTextAreaEnd;
+        end.areaNo = 1;
+        records.push_back(end);
+        const std::vector<TextRect> rects{{0, 0, 0, 0}, {10, 10, 40, 40}};
+        const std::vector<document::TextBlock> blocks = document::ReadTextBlocks(header, records, rects);
+        ASSERT_EQ(blocks.size(), 1u);
+        std::u16string text;
+        for (const auto& line : blocks[0].lines)
+            for (const document::ResultChar& c : line) text += c.text;
+        EXPECT_EQ(text, row.text);
+    }
+}
+
 // A page without its text file, or without its area file, gives no result
 // rather than a partial one.
 TEST_F(SavedPagesTest, APageResultNeedsTheTextAndTheAreaFile) {
