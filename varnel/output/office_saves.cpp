@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include "base/save_formats.h"         // for FileKind
-#include "codepage.h"                  // for win::sjisToUtf8
 #include "document/stored_bytes.h"     // for readWholeFile
 #include "document/text_document.h"    // for COcrTxDoc
 #include "document/text_records.h"     // for CreateFontSubset
@@ -50,10 +49,6 @@ const char* progressTextOf(int kind) {
     case kKindEpub: return "EPUB3ファイル保存中...";
     default: return "Wordファイル保存中...";
     }
-}
-
-std::string faceOf(const TextPageFont& font) {
-    return win::sjisToUtf8(std::string(font.face, strnlen(font.face, sizeof font.face)));
 }
 
 // The user's name for a book without an author.
@@ -119,8 +114,8 @@ public:
         const auto page = load(p, outcome);
         if (!page) return outcome;
         if (officePages_.empty()) {
-            if (const std::string face = faceOf(page->header.fonts[1]); !face.empty()) fonts_.japanese = face;
-            if (const std::string face = faceOf(page->header.fonts[2]); !face.empty()) fonts_.western = face;
+            if (const std::string face = FontFaceUtf8(page->header.fonts[1]); !face.empty()) fonts_.japanese = face;
+            if (const std::string face = FontFaceUtf8(page->header.fonts[2]); !face.empty()) fonts_.western = face;
         }
         // Presentations always take the figures as pictures.
         const int imageOutput = kind_ == kKindPowerPointXml ? kFigurePictures : options_.imageOutput;

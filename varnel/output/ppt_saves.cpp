@@ -6,7 +6,6 @@
 #include <map>
 
 #include "base/vocabulary.h"         // for AreaLanguage
-#include "codepage.h"                  // for win::sjisToUtf8
 #include "document/page_store.h"       // for CDrawListDlg
 #include "document/table_file.h"       // for LoadFltAreaRecords
 #include "document/table_model.h"      // for CTableFld
@@ -33,8 +32,7 @@ constexpr char kTextArea = 'd', kTableArea = 'f';
 constexpr int kFieldVertical = 1;
 
 std::u16string wideFace(const TextPageFont& font) {
-    return QString::fromStdString(win::sjisToUtf8(std::string_view(font.face, strnlen(font.face, sizeof font.face))))
-        .toStdU16String();
+    return QString::fromStdString(FontFaceUtf8(font)).toStdU16String();
 }
 
 int fontIndex(writers::Presentation& p, const TextPageFont& font) {
