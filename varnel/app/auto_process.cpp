@@ -92,7 +92,7 @@ bool CMainFrame::saveResultPages(const std::vector<std::int16_t>& ids, const std
         any = any || item.selected != 0;
     }
     if (!any) return false;
-    document::TextSaveDispatcher& saves = m_recognition->textSaves();
+    writers::TextSaveDispatcher& saves = m_recognition->textSaves();
     m_recognition->textDocument().SavePageText();
     return saves.SaveByFormat(path, kind, list, false, saves.options().imageOutput) != 0 &&
            QFileInfo::exists(QString::fromStdString(path));
@@ -188,7 +188,7 @@ void CMainFrame::savePageAutomatically(int pageId, int number) {
 }
 
 int CMainFrame::saveAutomaticResult() {
-    document::TextSaveDispatcher& saves = m_recognition->textSaves();
+    writers::TextSaveDispatcher& saves = m_recognition->textSaves();
     if (m_settings.processOptions[kAutoSave] != 1) {
         // The user saves: the save dialog of the result.
         if (CMDIChildWnd* text = GetChildFrame(ChildKind::Text)) MDIActivate(text);

@@ -408,7 +408,7 @@ int AutomationObject::cellSpan(bool columns) const {
 int AutomationObject::OcrOutputFile(int kind, const std::string& path) {
     CMainFrame* main = frame();
     if (main == nullptr || main->GetRecognition() == nullptr || m_app.GetTextDoc() == nullptr) return kMemberFailed;
-    document::TextSaveDispatcher& saves = main->GetRecognition()->textSaves();
+    writers::TextSaveDispatcher& saves = main->GetRecognition()->textSaves();
     if (path.empty()) {
         bringForward();
         return main->GetRecognition()->saveRecognisedTextAs() ? kSucceeded : kMemberFailed;
@@ -455,7 +455,7 @@ int AutomationObject::CopyResult(int kind) {
     workspace.pages().GetAllPageNameList(list);
     const int current = workspace.pages().GetCurrentPageId();
     for (document::PageSelectItem& item : list) item.selected = item.pageId == current ? 1 : 0;
-    document::TextSaveDispatcher& saves = workspace.textSaves();
+    writers::TextSaveDispatcher& saves = workspace.textSaves();
     saves.LoadTransferOptions();
     document::OutputOptions options = saves.options();
     // The RTF keeps the page layout.

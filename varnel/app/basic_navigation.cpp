@@ -144,7 +144,7 @@ int CMainFrame::NaviRun(UINT id) {
     const std::string path =
         dialog.GetSaveFileName(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString());
     if (path.empty()) return 1;
-    document::TextSaveDispatcher& saves = m_recognition->textSaves();
+    writers::TextSaveDispatcher& saves = m_recognition->textSaves();
     document::OutputOptions options = saves.options();
     // Word takes the layout-keeping RTF (in columns when so chosen) or flowing RTF.
     if (!layoutKept) options.rtfMode = document::kRtfFlowing;

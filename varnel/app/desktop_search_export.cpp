@@ -55,7 +55,7 @@ void storeProfileText(const char* key, const std::string& value) {
 int saveTextToDesktopSearchFolder(CMainFrame& frame, recognition::RecognitionWorkspace& workspace) {
     CSaveCB dialog(frame.widget());
     if (!dialog.m_tools.desktopSearch) return 0;
-    document::TextSaveDispatcher& saves = workspace.textSaves();
+    writers::TextSaveDispatcher& saves = workspace.textSaves();
     document::PageSelection pages;
     if (workspace.pages().GetResultPageNameList(pages) <= 0) return 0;
     dialog.m_strFolder = profileText(kDesktopSearchFolderKey);
@@ -63,7 +63,7 @@ int saveTextToDesktopSearchFolder(CMainFrame& frame, recognition::RecognitionWor
     dialog.m_nCurrentPage = static_cast<std::int16_t>(workspace.pages().GetCurrentPageId());
     dialog.m_pages = &pages;
     if (dialog.DoModal() != IDOK) return 0;
-    if (!saves.SaveAsText(dialog.m_strFileName, false, pages, true, document::kKindText)) return 0;
+    if (!saves.WriteFormat(dialog.m_strFileName, document::kKindText, pages, true)) return 0;
     storeProfileText(kDesktopSearchFolderKey, dialog.m_strFolder);
     return 1;
 }
@@ -81,7 +81,7 @@ int saveTextToInfoFolder(CMainFrame& frame, recognition::RecognitionWorkspace& w
             return 0;
         folder = chosen.data();
     }
-    document::TextSaveDispatcher& saves = workspace.textSaves();
+    writers::TextSaveDispatcher& saves = workspace.textSaves();
     if (saves.SaveResultAs(folder, kInfoFolderCaption) == 0) return 0;
     storeProfileText(kInfoFolderKey, std::filesystem::path(saves.lastSavedPath).parent_path().string());
     return 1;

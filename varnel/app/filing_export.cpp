@@ -172,7 +172,7 @@ public:
         document::PageSelection pages = documentPages(dialog.m_nScope);
         // The workbook carries the pages' figures as pictures when the
         // output settings put pictures into the saved results.
-        document::TextSaveDispatcher& saves = workspace_.textSaves();
+        writers::TextSaveDispatcher& saves = workspace_.textSaves();
         saves.LoadTransferOptions();
         const int workbookPictures =
             saves.options().imageOutput > document::kNoPictures ? document::kFigurePictures : document::kNoPictures;

@@ -432,7 +432,7 @@ private:
     }
 
     document::OutputOptions currentOptions() {
-        document::TextSaveDispatcher& saves = workspace_.textSaves();
+        writers::TextSaveDispatcher& saves = workspace_.textSaves();
         saves.LoadTransferOptions();
         return saves.options();
     }

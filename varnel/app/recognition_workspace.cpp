@@ -366,7 +366,7 @@ public:
     document::CDrawListDlg pages;
     document::CTextPage textPages;
     document::COcrTxDoc document;
-    document::TextSaveDispatcher saves;
+    writers::TextSaveDispatcher saves;
     CRecognize driver;
     StorePageSource source;
     RecognitionPageSource* activeSource = &source;  // the source the routine reads
@@ -908,7 +908,7 @@ CWListCtrl& RecognitionWorkspace::pageList() { return parts_->list; }
 document::CDrawListDlg& RecognitionWorkspace::pages() { return parts_->pages; }
 document::CTextPage& RecognitionWorkspace::textPages() { return parts_->textPages; }
 document::COcrTxDoc& RecognitionWorkspace::textDocument() { return parts_->document; }
-document::TextSaveDispatcher& RecognitionWorkspace::textSaves() { return parts_->saves; }
+writers::TextSaveDispatcher& RecognitionWorkspace::textSaves() { return parts_->saves; }
 bool RecognitionWorkspace::saveRecognisedTextAs() { return parts_->saves.SaveResultAs("", "") != 0; }
 RecgAttributeCommands& RecognitionWorkspace::attributes() { return parts_->attributes; }
 PageCommands& RecognitionWorkspace::pageCommands() { return parts_->commands; }

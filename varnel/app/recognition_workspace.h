@@ -37,8 +37,10 @@ namespace varnel::document {
 class CDrawListDlg;
 class COcrTxDoc;
 class CTextPage;
-class TextSaveDispatcher;
 }  // namespace varnel::document
+namespace varnel::writers {
+class TextSaveDispatcher;
+}
 
 namespace varnel::recognition {
 
@@ -253,7 +255,7 @@ public:
     document::CTextPage& textPages();
     document::COcrTxDoc& textDocument();
     // The saves of the text document's pages.
-    document::TextSaveDispatcher& textSaves();
+    writers::TextSaveDispatcher& textSaves();
     // The recognised text saved as the user chooses in the save dialog
     // (the text window's save button, the save command and the close
     // question): false when the user cancelled or nothing was saved.

@@ -104,6 +104,9 @@ document::TextSaveSettings TextSaveSettingsOf(const SettingsProfile& settings) {
     t.pdfAuthorFromUser = settings.intValue(kSection, "PDFAuthorDefault") != 0;
     t.cellTextColours = intOr(settings, "CellTextColor", 1) != 0;
     t.cellBackgrounds = intOr(settings, "CellBkColor", 1) != 0;
+    t.epubFont.fixedSize = settings.intValue(kSection, "EpubUseFixedFontSize") != 0;
+    t.epubFont.size = settings.intValue(kSection, "EpubFontSize");
+    t.epubFont.linePitch = settings.intValue(kSection, "EpubLinePitchType");
     // The flags live in the profile, the passwords only in memory.
     pdf::PdfSecurity& security = t.pdfSecurity;
     security.openPasswordOn = settings.intValue(kSection, "PdfUserPassword") != 0 && !settings.pdfUserPassword.empty();

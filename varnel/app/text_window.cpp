@@ -122,7 +122,7 @@ document::TextPageFontChoice pageFontOf(const text::DisplayFont& font, int heigh
 
 class MainFrameTextHost : public text::TextFrameHost {
 public:
-    MainFrameTextHost(CMainFrame& frame, document::TextSaveDispatcher& saves) : frame_(frame), saves_(saves) {}
+    MainFrameTextHost(CMainFrame& frame, writers::TextSaveDispatcher& saves) : frame_(frame), saves_(saves) {}
 
     int busyMode() const override { return frame_.GetBusyMode(); }
     int engineMode() const override {
@@ -427,7 +427,7 @@ private:
     }
 
     CMainFrame& frame_;
-    document::TextSaveDispatcher& saves_;
+    writers::TextSaveDispatcher& saves_;
 };
 
 // The text child with the host it answers to; the host is a base so that it
@@ -438,7 +438,7 @@ struct HostHolder {
 
 class TextWindow : private HostHolder, public text::CChildFrameText {
 public:
-    TextWindow(CMainFrame& frame, document::COcrTxDoc& document, document::TextSaveDispatcher& saves,
+    TextWindow(CMainFrame& frame, document::COcrTxDoc& document, writers::TextSaveDispatcher& saves,
                document::CTextPage& textPages)
         : HostHolder{std::make_unique<MainFrameTextHost>(frame, saves)},
           CChildFrameText(document, textPages, *HostHolder::host) {}
@@ -447,7 +447,7 @@ public:
 }  // namespace
 
 text::CChildFrameText* OpenTextWindow(CMainFrame& frame, document::COcrTxDoc& document,
-                                      document::TextSaveDispatcher& saves, document::CTextPage& textPages) {
+                                      writers::TextSaveDispatcher& saves, document::CTextPage& textPages) {
     auto* window = new TextWindow(frame, document, saves, textPages);
     if (!window->Create(kWindowTitle, &frame)) {
         delete window;

@@ -9,8 +9,10 @@
 namespace varnel::document {
 class COcrTxDoc;
 class CTextPage;
-class TextSaveDispatcher;
 }  // namespace varnel::document
+namespace varnel::writers {
+class TextSaveDispatcher;
+}
 
 namespace varnel::text {
 class CChildFrameText;
@@ -27,7 +29,7 @@ class SettingsProfile;
 // nullptr when it cannot be made. The document and its saves must outlive
 // the window.
 text::CChildFrameText* OpenTextWindow(CMainFrame& frame, document::COcrTxDoc& document,
-                                      document::TextSaveDispatcher& saves, document::CTextPage& textPages);
+                                      writers::TextSaveDispatcher& saves, document::CTextPage& textPages);
 
 // The save command of recognised text ("テキスト－名前を付けて保存", F8),
 // answered whichever window is active: true when id is that command (its

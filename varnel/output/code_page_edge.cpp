@@ -40,6 +40,13 @@ bool EncodeWholeKeepingBytes(std::u16string_view text, const char* codePage, std
     return true;
 }
 
+std::string EncodeTextFile(std::u16string_view text) {
+    static constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
+    std::string bytes;
+    if (EncodeWholeKeepingBytes(text, "CP932", bytes) || EncodeWholeKeepingBytes(text, "CP1252", bytes)) return bytes;
+    return kUtf8ByteOrderMark + ToUtf8(text);
+}
+
 std::string ToUtf8(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).toStdString();
 }

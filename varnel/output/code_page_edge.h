@@ -17,6 +17,12 @@ bool EncodeWhole(std::u16string_view text, const char* codePage, std::string& ou
 // that kept such bytes keeps them.
 bool EncodeWholeKeepingBytes(std::u16string_view text, const char* codePage, std::string& out);
 
+// A text file's bytes: in the first code page that holds every character
+// (Shift-JIS, as text files have always been written, then the Western
+// page), else UTF-8 with a byte-order mark (Chinese or Korean text, or a
+// page mixing scripts), so that no character is lost.
+std::string EncodeTextFile(std::u16string_view text);
+
 std::string ToUtf8(std::u16string_view text);
 std::u16string FromUtf8(std::string_view text);
 

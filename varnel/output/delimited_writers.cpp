@@ -1,6 +1,6 @@
 #include "output/delimited_writers.h"
 
-#include "output/code_page_edge.h"  // for EncodeWholeKeepingBytes, ToUtf8
+#include "output/code_page_edge.h"  // for EncodeTextFile
 
 namespace varnel::writers {
 
@@ -42,14 +42,9 @@ std::u16string quoted(std::u16string_view text, bool quote, bool doubleQuotes) {
 void CDelimitedFile::write(std::u16string_view text) { text_ += text; }
 
 void CDelimitedFile::EndDocument() {
-    // The file is in the first of the code pages a spreadsheet takes
-    // without being told that holds every character: Shift-JIS, as the
-    // format has always been written, then the Western page, else UTF-8
-    // with a byte-order mark (Chinese or Korean text, or a page mixing
-    // scripts), so that no character is lost.
-    std::string bytes;
-    if (EncodeWholeKeepingBytes(text_, "CP932", bytes) || EncodeWholeKeepingBytes(text_, "CP1252", bytes)) put(bytes);
-    else put(kUtf8ByteOrderMark + ToUtf8(text_));
+    // The code pages a spreadsheet takes without being told, else UTF-8
+    // with its byte-order mark.
+    put(EncodeTextFile(text_));
     text_.clear();
 }
 

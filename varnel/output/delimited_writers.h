@@ -43,7 +43,6 @@ protected:
     }
 
 private:
-    static constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
     std::u16string text_;
 };
 

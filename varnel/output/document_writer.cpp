@@ -3,7 +3,9 @@
 #include "output/result_writer.h"  // for COcrResultStdStream
 #include "output/text_saves.h"     // for noTablesText
 
-namespace varnel::document {
+namespace varnel::writers {
+
+using namespace document;
 
 StreamDocumentWriter::StreamDocumentWriter(writers::COcrResultStdStream& stream, std::string progressText,
                                            BeforePage beforePage, std::function<bool()> noTableMet)
@@ -30,4 +32,4 @@ std::string StreamDocumentWriter::refusal() const {
 
 bool StreamDocumentWriter::commit(std::string&) { return stream_.CommitFile(); }
 
-}  // namespace varnel::document
+}  // namespace varnel::writers

@@ -13,10 +13,8 @@
 #include "document/page_entry.h"  // for PageSelectItem
 
 namespace varnel::writers {
-class COcrResultStdStream;
-}
 
-namespace varnel::document {
+class COcrResultStdStream;
 
 // The document information a writer puts in its file.
 struct DocumentInfo {
@@ -26,7 +24,7 @@ struct DocumentInfo {
 // One selected page handed to a writer: its text page number and the
 // stored files of its result.
 struct PageToWrite {
-    const PageSelectItem& item;
+    const document::PageSelectItem& item;
     int number;
     std::string textPath;   // the text records
     std::string tablePath;  // the areas and table cells
@@ -38,6 +36,7 @@ enum class PageWritten {
     kWritten,
     kNoImage,  // left out: the page has no image (said when progress is shown)
     kFailed,   // left out: the page could not be written (said)
+    kSkipped,  // left out quietly: nothing of it to write, or the writer said why
 };
 
 class DocumentWriter {
@@ -56,6 +55,16 @@ public:
     // The destination takes the written file; false when it could not
     // (failure then says why, or is empty for a plain write failure).
     virtual bool commit(std::string& failure) = 0;
+    // A warning said after a commit that kept the file in another form.
+    virtual std::string notice() const { return {}; }
+    // Whether a cancelled save still commits the pages taken so far (the
+    // plain text, the Office packages and Ichitaro keep them).
+    virtual bool commitsWhenCancelled() const { return false; }
+    // Whether a save that took no page still commits (plain text: an empty
+    // file, or the file added to as it was).
+    virtual bool commitsEmpty() const { return false; }
+    // Said when no page was taken; empty: nothing is said.
+    virtual std::string nothingWrittenText() const { return {}; }
 };
 
 // A writer over a result visitor (the delimited-text and HTML writers).
@@ -64,7 +73,7 @@ public:
 class StreamDocumentWriter final : public DocumentWriter {
 public:
     using BeforePage = std::function<bool(const PageToWrite&)>;
-    StreamDocumentWriter(writers::COcrResultStdStream& stream, std::string progressText,
+    StreamDocumentWriter(COcrResultStdStream& stream, std::string progressText,
                          BeforePage beforePage = nullptr, std::function<bool()> noTableMet = nullptr);
 
     std::string progressText() const override { return progressText_; }
@@ -75,11 +84,11 @@ public:
     bool commit(std::string& failure) override;
 
 private:
-    writers::COcrResultStdStream& stream_;
+    COcrResultStdStream& stream_;
     std::string progressText_;
     BeforePage beforePage_;
     std::function<bool()> noTableMet_;
     std::string path_;
 };
 
-}  // namespace varnel::document
+}  // namespace varnel::writers

@@ -1,13 +1,14 @@
-// One class per output type family: each takes a save of its kinds to the
-// dispatcher's driver for them. The table of output types
-// (output/output_formats.h) makes one of these for every built row.
+// One class per output type family: each makes the writer of its kinds and
+// hands it to the dispatcher's one page loop (each is defined beside its
+// writer). The table of output types (output/output_formats.h) makes one of
+// these for every built row.
 #pragma once
 
 #include <string>
 
 #include "output/save_host.h"  // for PageSelection
 
-namespace varnel::document {
+namespace varnel::writers {
 
 class TextSaveDispatcher;
 
@@ -15,7 +16,7 @@ class TextSaveDispatcher;
 struct FormatSaveJob {
     const std::string& path;
     int kind;
-    PageSelection& list;
+    document::PageSelection& list;
     bool progress;
     bool append;  // "追加して保存": only the plain-text saves add to a file
 };
@@ -85,4 +86,4 @@ public:
     int save(TextSaveDispatcher& saves, const FormatSaveJob& job) override;
 };
 
-}  // namespace varnel::document
+}  // namespace varnel::writers

@@ -19,7 +19,43 @@ constexpr char kStyleSheet[] =
     "td { padding: 0.1em 0.3em; vertical-align: top; }\n"
     "img { max-width: 100%; }\n";
 
+// Headings are about this many times the body text's size.
+constexpr double kHeadingScale = 1.5;
+// "EpubFontSize" is the body text's size in tenths of the reading system's.
+constexpr double kFontSizeUnit = 10.0;
+
 std::string number(long long v) { return std::to_string(v); }
+
+std::string decimal(double v) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", v);
+    return buffer;
+}
+
+// The line height of a line pitch; an unknown pitch is the first.
+const char* lineHeight(int pitch) {
+    switch (pitch) {
+    case kPitchOneAndAHalfLines: return "1.5";
+    case kPitchOneLine: return "1";
+    default: return "2";
+    }
+}
+
+// The book's style sheet: with a fixed text size, the paragraphs (in table
+// cells too) and the headings take their sizes and every line the line pitch.
+std::string styleSheet(const EpubFontInfo& font) {
+    std::string css = kStyleSheet;
+    if (!font.fixedSize) return css;
+    const std::string height = std::string("line-height: ") + lineHeight(font.linePitch) + ";";
+    if (font.size > 0) {
+        const double body = font.size / kFontSizeUnit;
+        css += "p { font-size: " + decimal(body) + "em; " + height + " }\n";
+        css += "h2 { font-size: " + decimal(body * kHeadingScale) + "em; " + height + " }\n";
+    } else {
+        css += "p, h2 { " + height + " }\n";
+    }
+    return css;
+}
 
 std::string cssColour(std::uint32_t rgb) {
     char buffer[8];
@@ -134,7 +170,7 @@ std::string BuildEpub(const std::vector<OfficePage>& pages, const BookInfo& book
                 "<container version=\"1.0\" xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles>"
                 "<rootfile full-path=\"OEBPS/content.opf\" media-type=\"application/oebps-package+xml\"/>"
                 "</rootfiles></container>\n");
-    zip.add("OEBPS/style.css", kStyleSheet);
+    zip.add("OEBPS/style.css", styleSheet(book.font));
     std::string manifest = "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>"
                            "<item id=\"css\" href=\"style.css\" media-type=\"text/css\"/>";
     std::string spine, navigation;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "output/epub_font.h"      // for EpubFontInfo
 #include "output/office_layout.h"  // for OfficePage, OfficeOptions
 
 namespace varnel::writers::office {
@@ -22,6 +23,7 @@ struct BookInfo {
     std::string coverJpeg;      // empty: no cover
     std::string identifier;     // a unique id of the book
     std::string modified;       // "YYYY-MM-DDThh:mm:ssZ"
+    EpubFontInfo font;          // the text size and line spacing
 };
 
 // The package's bytes (empty when the zip library fails).

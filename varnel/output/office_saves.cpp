@@ -11,16 +11,18 @@
 #include <filesystem>
 
 #include "base/save_formats.h"         // for FileKind
-#include "codepage.h"                  // for win::sjisToUtf8
 #include "document/stored_bytes.h"     // for readWholeFile
 #include "document/text_document.h"    // for COcrTxDoc
 #include "document/text_records.h"     // for CreateFontSubset
+#include "output/format_saves.h"  // for the format classes
 #include "output/office_packages.h"    // for BuildDocx, BuildPptx, BuildXps, BuildEpub
 #include "output/saved_pages.h"        // for loadPage, cutPictures, WriteFileWhole
 #include "output/taro_file.h"          // for CTaroFile
 #include "output/text_saves.h"
 
-namespace varnel::document {
+namespace varnel::writers {
+
+using namespace document;
 
 namespace {
 
@@ -38,7 +40,7 @@ constexpr const char* kXpsFonts[] = {"/usr/share/fonts/opentype/ipafont-gothic/i
 
 std::string notSavedText(const std::string& path) { return path + "は保存できませんでした"; }
 
-const char* progressText(int kind) {
+const char* progressTextOf(int kind) {
     switch (kind) {
     case kKindPowerPointXml: return "PowerPointファイル保存中...";
     case kKindXps: return "Xpsファイル保存中...";
@@ -47,19 +49,15 @@ const char* progressText(int kind) {
     }
 }
 
-std::string faceOf(const TextPageFont& font) {
-    return win::sjisToUtf8(std::string(font.face, strnlen(font.face, sizeof font.face)));
+// The layout the Office packages are written in: "RTFlayoutForm" for
+// Word 2007, "RTFlayout" for the others (1 keeps the page layout).
+int officeLayoutType(int kind, const OutputOptions& options) {
+    return kind == kKindWordXml ? options.rtfMode : options.rtfLayout;
 }
 
-}  // namespace
-
-int TextSaveDispatcher::officeLayoutType(int kind) const {
-    return kind == kKindWordXml ? options_.rtfMode : options_.rtfLayout;
-}
-
-writers::office::OfficeLayoutMode TextSaveDispatcher::officeLayoutMode(int kind) const {
+writers::office::OfficeLayoutMode officeLayoutMode(int kind, const OutputOptions& options) {
     using namespace writers::office;
-    const int type = officeLayoutType(kind);
+    const int type = officeLayoutType(kind, options);
     switch (kind) {
     case kKindEpub: return kFlowLayout;
     case kKindXps: return kLineBreakLayout;  // each recognised line placed
@@ -70,7 +68,10 @@ writers::office::OfficeLayoutMode TextSaveDispatcher::officeLayoutMode(int kind)
     }
 }
 
-bool TextSaveDispatcher::subsetFont(const std::vector<OfficePage>& pages, const std::string& path, std::string& out) {
+// The font XPS documents embed: a subset of the first TrueType font with
+// Japanese glyphs holding the pages' characters; empty (failure says why)
+// when none can be made.
+std::string subsetFont(const std::vector<OfficePage>& pages, std::string& failure) {
     const std::vector<std::uint32_t> codes = writers::office::UsedCharacters(pages);
     // The subset is made in a folder of its own: the destination's may not exist.
     QTemporaryDir work;
@@ -84,204 +85,265 @@ bool TextSaveDispatcher::subsetFont(const std::vector<OfficePage>& pages, const 
         if ((result = CreateFontSubset(font, subset, codes)) == kSubsetOk) break;
     }
     Bytes bytes;
-    const bool read = result == kSubsetOk && readWholeFile(subset, bytes) == FileResult::kOk;
-    if (!read) {
-        message(font + "のサブセットが作成できません。" + std::to_string(result), MessageIcon::kError);
-        return false;
+    if (result != kSubsetOk || readWholeFile(subset, bytes) != FileResult::kOk) {
+        failure = font + "のサブセットが作成できません。" + std::to_string(result);
+        return {};
     }
-    out.assign(bytes.begin(), bytes.end());
-    return true;
+    return {bytes.begin(), bytes.end()};
 }
 
-void TextSaveDispatcher::collectOfficePages(std::vector<OfficePage>& out, const std::string& path,
-                                           PageSelection& list, int kind, bool progress,
-                                           writers::office::PackageFonts& fonts) {
-    const TextSaveSettings settings = host_.textSaveSettings();
-    OfficeOptions options;
-    options.layoutMode = officeLayoutMode(kind);
-    options.centring = settings.centrePages;
-    options.letterColours = settings.letterColours;
-    options.ruledLines = options_.ruledLines != 0 && kind != kKindEpub;
-    options.engineMode = host_.engineMode();
-    // Presentations always take the figures as pictures.
-    const int imageOutput = kind == kKindPowerPointXml ? kFigurePictures : options_.imageOutput;
-    SaveProgress& box = host_.progress();
-    box.begin(progressText(kind), path, 2 * static_cast<int>(list.size()), progress);
-    const std::string scratch = path + "$picture.jpg";
-    for (const PageSelectItem& item : list) {
-        box.advance(1);
-        const auto page = loadPageForSave(item, progress);
-        if (!page) {
-            box.advance(1);
-            continue;
+// The pages of an Office package or a book cut into the Office model as
+// they come; the package is built and written whole when committed. A
+// cancelled save still writes the pages taken so far.
+class OfficePagesWriter : public LoadedPagesWriter {
+public:
+    std::string progressText() const override { return progressTextOf(kind_); }
+
+    PageWritten page(const PageToWrite& p) override {
+        PageWritten outcome = PageWritten::kWritten;
+        const auto page = load(p, outcome);
+        if (!page) return outcome;
+        if (officePages_.empty()) {
+            if (const std::string face = FontFaceUtf8(page->header.fonts[1]); !face.empty()) fonts_.japanese = face;
+            if (const std::string face = FontFaceUtf8(page->header.fonts[2]); !face.empty()) fonts_.western = face;
         }
-        if (out.empty()) {
-            if (const std::string face = faceOf(page->header.fonts[1]); !face.empty()) fonts.japanese = face;
-            if (const std::string face = faceOf(page->header.fonts[2]); !face.empty()) fonts.western = face;
-        }
+        // Presentations always take the figures as pictures.
+        const int imageOutput = kind_ == kKindPowerPointXml ? kFigurePictures : options_.imageOutput;
         // A two-page spread of a layout-keeping package goes in as two pages, split at its gutter.
-        const bool splits =
-            kind != kKindEpub && officeLayoutType(kind) == kRtfLayoutPriority && options_.spreadSplit > kSplitNone;
+        const bool splits = kind_ != kKindEpub && officeLayoutType(kind_, options_) == kRtfLayoutPriority &&
+                            options_.spreadSplit > kSplitNone;
         const std::vector<TextRect> halves =
             splits ? SpreadHalves(document_.FindColumnGutter(page->page.tablePath), page->page.width,
                                   page->page.height, options_.spreadSplit)
                    : std::vector<TextRect>{};
+        const std::string scratch = path_ + "$picture.jpg";
         if (halves.empty()) {
-            out.push_back(writers::office::CollectOfficePage(
-                page->page, cutPictures(*page, imageOutput, settings, scratch), options));
+            officePages_.push_back(writers::office::CollectOfficePage(
+                page->page, cutPictures(*page, imageOutput, settings_, scratch), officeOptions_));
         } else {
             // The halves take the figures, never the whole page behind them.
             const OfficePage whole = writers::office::CollectOfficePage(
-                page->page, cutPictures(*page, std::min(imageOutput, int{kFigurePictures}), settings, scratch), options);
-            for (const TextRect& half : halves) out.push_back(writers::office::ClipOfficePage(whole, half, options));
+                page->page, cutPictures(*page, std::min(imageOutput, int{kFigurePictures}), settings_, scratch),
+                officeOptions_);
+            for (const TextRect& half : halves)
+                officePages_.push_back(writers::office::ClipOfficePage(whole, half, officeOptions_));
         }
-        box.advance(1);
-        // A cancelled save still writes the pages collected so far.
-        if (box.cancelled()) break;
+        tookPage(*page);
+        return PageWritten::kWritten;
     }
-    box.end();
-}
 
-int TextSaveDispatcher::SaveAsOfficeXml(const std::string& path, PageSelection& list, int kind, bool progress) {
-    std::vector<OfficePage> pages;
-    writers::office::PackageFonts fonts;
-    collectOfficePages(pages, path, list, kind, progress, fonts);
-    if (pages.empty()) return 0;
-    OfficeOptions options;
-    options.layoutMode = officeLayoutMode(kind);
-    const std::string name = std::filesystem::path(path).stem().string();
-    std::string bytes;
-    switch (kind) {
-    case kKindPowerPointXml: bytes = writers::office::BuildPptx(pages, fonts, name); break;
-    case kKindXps: {
-        std::string font;
-        if (!subsetFont(pages, path, font)) return 0;
-        bytes = writers::office::BuildXps(pages, font);
-        break;
-    }
-    default: bytes = writers::office::BuildDocx(pages, options, fonts, name); break;
-    }
-    if (bytes.empty() || !WriteFileWhole(path, bytes)) {
-        message(notSavedText(path), MessageIcon::kError);
-        return 0;
-    }
-    return 1;
-}
+    bool commitsWhenCancelled() const override { return true; }
 
-int TextSaveDispatcher::SaveAsEpub3(const std::string& path, PageSelection& list, bool progress) {
-    std::vector<OfficePage> pages;
-    writers::office::PackageFonts fonts;
-    collectOfficePages(pages, path, list, kKindEpub, progress, fonts);
-    if (pages.empty()) return 0;
-    writers::office::BookInfo book;
-    book.title = options_.epubTitle.empty() ? std::filesystem::path(path).stem().string() : options_.epubTitle;
-    book.author = options_.epubAuthor.empty() ? LoginUserName() : options_.epubAuthor;
-    book.identifier = "urn:uuid:" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-    book.modified = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddThh:mm:ssZ")).toStdString();
-    if (options_.epubTitlePage > 0) {
+    bool commit(std::string& failure) override {
+        const std::string bytes = build(failure);
+        if (!failure.empty()) return false;
+        if (!bytes.empty() && WriteFileWhole(path_, bytes)) return true;
+        failure = notSavedText(path_);
+        return false;
+    }
+
+protected:
+    OfficePagesWriter(CDrawListDlg& pages, CTextPage& textPages, const TextSaveSettings& settings,
+                      const OutputOptions& options, const COcrTxDoc& document, int kind, int engineMode)
+        : LoadedPagesWriter(pages, textPages, settings), options_(options), document_(document), kind_(kind) {
+        officeOptions_.layoutMode = officeLayoutMode(kind, options);
+        officeOptions_.centring = settings.centrePages;
+        officeOptions_.letterColours = settings.letterColours;
+        officeOptions_.ruledLines = options.ruledLines != 0 && kind != kKindEpub;
+        officeOptions_.engineMode = engineMode;
+    }
+    // Called once a page is in the model.
+    virtual void tookPage(const LoadedPage&) {}
+    // The whole package, empty when it cannot be built (failure set when
+    // there is more to say than that).
+    virtual std::string build(std::string& failure) = 0;
+
+    const OutputOptions options_;
+    const COcrTxDoc& document_;
+    const int kind_;
+    OfficeOptions officeOptions_;
+    std::vector<OfficePage> officePages_;
+    writers::office::PackageFonts fonts_;
+};
+
+// Word (101) and PowerPoint (103) packages and XPS documents (104).
+class OfficePackageWriter final : public OfficePagesWriter {
+public:
+    OfficePackageWriter(CDrawListDlg& pages, CTextPage& textPages, const TextSaveSettings& settings,
+                        const OutputOptions& options, const COcrTxDoc& document, int kind, int engineMode)
+        : OfficePagesWriter(pages, textPages, settings, options, document, kind, engineMode) {}
+
+private:
+    std::string build(std::string& failure) override {
+        const std::string name = std::filesystem::path(path_).stem().string();
+        switch (kind_) {
+        case kKindPowerPointXml: return writers::office::BuildPptx(officePages_, fonts_, name);
+        case kKindXps: {
+            const std::string font = subsetFont(officePages_, failure);
+            return font.empty() ? std::string() : writers::office::BuildXps(officePages_, font);
+        }
+        default: return writers::office::BuildDocx(officePages_, officeOptions_, fonts_, name);
+        }
+    }
+};
+
+// EPUB3 books; the title and author they took go back into the options.
+class EpubBookWriter final : public OfficePagesWriter {
+public:
+    EpubBookWriter(CDrawListDlg& pages, CTextPage& textPages, const TextSaveSettings& settings,
+                   OutputOptions& options, const COcrTxDoc& document, int engineMode)
+        : OfficePagesWriter(pages, textPages, settings, options, document, kKindEpub, engineMode),
+          chosen_(options) {}
+
+    bool commit(std::string& failure) override {
+        if (!OfficePagesWriter::commit(failure)) return false;
+        chosen_.epubTitle = book_.title;
+        chosen_.epubAuthor = book_.author;
+        return true;
+    }
+
+private:
+    void tookPage(const LoadedPage& taken) override {
+        if (options_.epubTitlePage <= 0 || officePages_.size() > 1) return;
         // The cover is the first page's image, its larger side at most 1000 pixels.
-        for (const PageSelectItem& item : list) {
-            const int n = textPageNumber(item);
-            if (n <= 0) continue;
-            if (const auto first = loadPage(pages_, textPages_, item, n)) {
-                first->page.figures = {{0, 0, first->page.width, first->page.height}};
-                TextSaveSettings cover = host_.textSaveSettings();
-                const int longest = std::max(first->page.width, first->page.height);
-                cover.pictureDpi = longest > kCoverPixels ? first->page.dpi * kCoverPixels / longest : first->page.dpi;
-                cover.pictureQuality = kCoverQuality;
-                const auto pictures = cutPictures(*first, kFigurePictures, cover, path + "$cover.jpg");
-                if (!pictures.empty()) book.coverJpeg = pictures.front().jpeg;
-            }
-            break;
-        }
+        LoadedPage first = taken;
+        first.page.figures = {{0, 0, first.page.width, first.page.height}};
+        TextSaveSettings cover = settings_;
+        const int longest = std::max(first.page.width, first.page.height);
+        cover.pictureDpi = longest > kCoverPixels ? first.page.dpi * kCoverPixels / longest : first.page.dpi;
+        cover.pictureQuality = kCoverQuality;
+        const auto pictures = cutPictures(first, kFigurePictures, cover, path_ + "$cover.jpg");
+        if (!pictures.empty()) book_.coverJpeg = pictures.front().jpeg;
     }
-    const std::string bytes = writers::office::BuildEpub(pages, book);
-    if (bytes.empty() || !WriteFileWhole(path, bytes)) {
-        message(notSavedText(path), MessageIcon::kError);
-        return 0;
-    }
-    options_.epubTitle = book.title;
-    options_.epubAuthor = book.author;
-    return 1;
-}
 
-int TextSaveDispatcher::SaveAsTaro(const std::string& path, PageSelection& list, bool progress) {
-    const int selected = static_cast<int>(std::count_if(list.begin(), list.end(), [this](const PageSelectItem& i) {
-        return i.selected && textPageNumber(i) > 0;
-    }));
-    const int documents = (selected + kTaroPages - 1) / kTaroPages;
-    const std::string temporary = path + "$";
-    const int pictureDpi = host_.textSaveSettings().pictureDpi;
-    SaveProgress& box = host_.progress();
-    box.begin("一太郎ファイル保存中...", path, 2 * static_cast<int>(list.size()), progress);
-    int result = 0, taken = 0, number = 0;
-    std::size_t next = 0;
-    bool cancelled = false;
-    while (next < list.size() && !cancelled) {
-        writers::CTaroFile writer(temporary);
-        for (; next < list.size() && writer.pageCount() < kTaroPages; ++next) {
-            const PageSelectItem& item = list[next];
-            const int n = textPageNumber(item);
-            PageRecord record;
-            if (!item.selected || n <= 0) {
-                box.advance(2);
-                continue;
-            }
-            if (item.pageId <= 0 || !pages_.GetPageImageInfo(item.pageId, record, false)) {
-                message(noImageText(n, item), MessageIcon::kError);
-                box.advance(2);
-                continue;
-            }
-            writer.SetPageInfo(record.width, record.height, record.resolution);
-            box.advance(1);
-            std::string textPath, tablePath;
-            textPages_.GetTextFilePath(textPath, n);
-            textPages_.GetTableFilePath(tablePath, n);
-            // A two-page spread goes in as two pages, split at its gutter.
-            const int gutter = options_.spreadSplit > 0 ? document_.FindColumnGutter(tablePath) : 0;
-            if (options_.imageOutput != kNoPictures) {
-                // A page kept whole may show its whole image with the text painted out.
-                const bool wholePage = options_.imageOutput >= kPageBackground && gutter < 1;
-                std::vector<TextRect> painted;
-                if (wholePage)
-                    if (const auto loaded = loadPage(pages_, textPages_, item, n)) painted = loaded->rects;
-                writer.SetFigureImage(MakeWorkFilePath(pages_.workFolder(), record.name), record.multiLevel,
-                                      record.rotation, pictureDpi, wholePage, std::move(painted));
-            }
-            const std::vector<TextRect> halves = SpreadHalves(gutter, record.width, record.height, options_.spreadSplit);
-            bool written = true;
-            if (halves.empty()) written = writer.WriteTaroPage(textPath, tablePath) != 0;
-            for (const TextRect& half : halves) written = writer.WriteTaroPage(textPath, tablePath, &half) != 0 && written;
-            if (!written) {
-                if (!writer.message().empty()) message(writer.message(), MessageIcon::kError);
-                message("ページの保存に失敗しました。\n\nPage : " + std::to_string(n) + "\t画像名 : " + item.name,
-                        MessageIcon::kError);
-            }
-            ++taken;
-            box.advance(1);
-            if ((cancelled = box.cancelled())) break;
+    std::string build(std::string&) override {
+        book_.title = options_.epubTitle.empty() ? std::filesystem::path(path_).stem().string() : options_.epubTitle;
+        book_.author = options_.epubAuthor.empty() ? LoginUserName() : options_.epubAuthor;
+        book_.identifier = "urn:uuid:" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+        book_.modified =
+            QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddThh:mm:ssZ")).toStdString();
+        book_.font = settings_.epubFont;
+        return writers::office::BuildEpub(officePages_, book_);
+    }
+
+    OutputOptions& chosen_;
+    writers::office::BookInfo book_;
+};
+
+// Ichitaro documents, at most 1000 pages each: a longer save makes several
+// documents named "_1", "_2"... Each is written into a temporary file beside
+// its destination and renamed when finished; a cancelled save still keeps
+// the pages taken so far.
+class TaroDocumentWriter final : public LoadedPagesWriter {
+public:
+    TaroDocumentWriter(CDrawListDlg& pages, CTextPage& textPages, const TextSaveSettings& settings,
+                       const OutputOptions& options, const COcrTxDoc& document, int selectedPages)
+        : LoadedPagesWriter(pages, textPages, settings),
+          options_(options),
+          document_(document),
+          several_(selectedPages > kTaroPages) {}
+
+    ~TaroDocumentWriter() override {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove(temporary(), ignored);
+    }
+
+    std::string progressText() const override { return "一太郎ファイル保存中..."; }
+
+    PageWritten page(const PageToWrite& p) override {
+        if (!failure_.empty()) return PageWritten::kSkipped;
+        PageRecord record;
+        if (p.item.pageId <= 0 || !pages_.GetPageImageInfo(p.item.pageId, record, false)) {
+            // Said whether or not progress is shown: the page is missing from the document.
+            p.say(noImageText(p.number, p.item));
+            return PageWritten::kSkipped;
         }
-        if (writer.pageCount() == 0) break;
-        ++number;
+        if (document_file_ && document_file_->pageCount() >= kTaroPages && !finish()) return PageWritten::kSkipped;
+        if (!document_file_) document_file_ = std::make_unique<writers::CTaroFile>(temporary());
+        writers::CTaroFile& writer = *document_file_;
+        writer.SetPageInfo(record.width, record.height, record.resolution);
+        // A two-page spread goes in as two pages, split at its gutter.
+        const int gutter = options_.spreadSplit > 0 ? document_.FindColumnGutter(p.tablePath) : 0;
+        if (options_.imageOutput != kNoPictures) {
+            // A page kept whole may show its whole image with the text painted out.
+            const bool wholePage = options_.imageOutput >= kPageBackground && gutter < 1;
+            std::vector<TextRect> painted;
+            if (wholePage)
+                if (const auto loaded = loadPage(pages_, textPages_, p.item, p.number)) painted = loaded->rects;
+            writer.SetFigureImage(MakeWorkFilePath(pages_.workFolder(), record.name), record.multiLevel,
+                                  record.rotation, settings_.pictureDpi, wholePage, std::move(painted));
+        }
+        const std::vector<TextRect> halves = SpreadHalves(gutter, record.width, record.height, options_.spreadSplit);
+        bool written = true;
+        if (halves.empty()) written = writer.WriteTaroPage(p.textPath, p.tablePath) != 0;
+        for (const TextRect& half : halves)
+            written = writer.WriteTaroPage(p.textPath, p.tablePath, &half) != 0 && written;
+        if (written) return PageWritten::kWritten;
+        if (!writer.message().empty()) p.say(writer.message());
+        return PageWritten::kFailed;
+    }
+
+    bool commitsWhenCancelled() const override { return true; }
+
+    std::string refusal() const override { return failure_; }
+
+    bool commit(std::string& failure) override {
+        if (document_file_ && !finish()) failure = failure_;
+        return failure.empty();
+    }
+
+private:
+    std::string temporary() const { return path_ + "$"; }
+
+    // The document in hand finished into its destination; false (failure_
+    // set) when it could not be.
+    bool finish() {
+        ++number_;
+        std::string destination = path_;
         // Several documents carry a running number on their names.
-        std::string destination = path;
-        if (documents > 1) {
-            const std::filesystem::path p(path);
-            destination = (p.parent_path() / (p.stem().string() + "_" + std::to_string(number) + p.extension().string())).string();
+        if (several_) {
+            const std::filesystem::path p(path_);
+            destination =
+                (p.parent_path() / (p.stem().string() + "_" + std::to_string(number_) + p.extension().string())).string();
         }
+        const bool finished = document_file_->Finish();
+        document_file_.reset();
         std::error_code failed;
-        if (!writer.Finish() || (std::filesystem::rename(temporary, destination, failed), failed)) {
-            std::filesystem::remove(temporary, failed);
-            message(notSavedText(destination), MessageIcon::kError);
-            result = 0;
-            break;
-        }
-        result = 1;
+        if (finished) std::filesystem::rename(temporary(), destination, failed);
+        if (finished && !failed) return true;
+        failure_ = notSavedText(destination);
+        return false;
     }
-    box.end();
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    return cancelled ? 1 : taken > 0 ? result : 0;
+
+    const OutputOptions options_;
+    const COcrTxDoc& document_;
+    const bool several_;
+    std::unique_ptr<writers::CTaroFile> document_file_;
+    int number_ = 0;
+    std::string failure_;
+};
+
+}  // namespace
+
+int OfficeXmlSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
+    OfficePackageWriter writer(saves.pages(), saves.textPages(), saves.host().textSaveSettings(), saves.options(),
+                               saves.document(), job.kind, saves.host().engineMode());
+    return saves.writePages(writer, job.path, job.list, job.progress);
 }
 
-}  // namespace varnel::document
+int EpubSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
+    EpubBookWriter writer(saves.pages(), saves.textPages(), saves.host().textSaveSettings(), saves.options(),
+                          saves.document(), saves.host().engineMode());
+    return saves.writePages(writer, job.path, job.list, job.progress);
+}
+
+int TaroSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
+    const int selected = static_cast<int>(std::count_if(job.list.begin(), job.list.end(), [&saves](const PageSelectItem& i) {
+        return i.selected && saves.pages().GetResultPageNumber(i.pageId) > 0;
+    }));
+    TaroDocumentWriter writer(saves.pages(), saves.textPages(), saves.host().textSaveSettings(), saves.options(),
+                              saves.document(), selected);
+    return saves.writePages(writer, job.path, job.list, job.progress);
+}
+
+}  // namespace varnel::writers

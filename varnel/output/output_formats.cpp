@@ -7,6 +7,8 @@
 
 namespace varnel::document {
 
+using namespace writers;
+
 namespace {
 
 template <class Save>

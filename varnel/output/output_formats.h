@@ -12,9 +12,13 @@
 
 #include "base/save_formats.h"  // for FileKind
 
+namespace varnel::writers {
+class FormatSave;
+}
+
 namespace varnel::document {
 
-class FormatSave;
+using writers::FormatSave;
 
 // The lists of the program that offer output types.
 enum class FormatList : int {

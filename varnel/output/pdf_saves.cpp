@@ -15,15 +15,20 @@
 #include "document/table_file.h"       // for LoadFltAreaRecords
 #include "document/text_document.h"    // for COcrTxDoc
 #include "document/text_page_store.h"  // for CTextPage
+#include "output/format_saves.h"  // for the format classes
 #include "output/pdf_file.h"
 #include "output/saved_pages.h"  // for LoadedPagesWriter
 #include "output/text_saves.h"
 
-namespace varnel::document {
+namespace varnel::writers {
+
+using namespace document;
 
 namespace {
 
 constexpr char kFigureClass = 'e';
+constexpr char kPdfPrinterMissing[] =
+    "pdfFactoryがインストールされていません。\nこの形式で保存するためにはpdfFactoryがインストールされている必要があります。";
 
 
 // The page's tables: their rules from the cells of the result and their
@@ -138,7 +143,7 @@ public:
         // of a file meant to be protected never takes its place.
         const std::string temporary = path_ + "$";
         if (!file_.Save(temporary)) {
-            failure = std::string("ファイルが書き込めません。 ") + path_ + "\n" + file_.errorText();
+            failure = std::string(kCannotWriteText) + " " + path_ + "\n" + file_.errorText();
             return false;
         }
         std::string reason;
@@ -163,17 +168,63 @@ private:
     pdf::CPDFfile file_;
 };
 
+// The pages printed into a PDF file through the PDF printer driver, each on
+// paper of its image's size: the job is handed to the printer when
+// committed.
+class PdfPrinterWriter final : public DocumentWriter {
+public:
+    PdfPrinterWriter(CDrawListDlg& pages, TextSaveHost& host) : pages_(pages), host_(host) {}
+
+    std::string progressText() const override { return "PDFファイル保存中..."; }
+    bool begin(const std::string& path, const DocumentInfo& info) override {
+        job_ = {path, {}, info.title, info.subject, info.author, info.keywords};
+        return true;
+    }
+    void end() override {}
+    std::string nothingWrittenText() const override { return kNoPageToSaveText; }
+
+    PageWritten page(const PageToWrite& p) override {
+        // A page without its image cannot be printed.
+        PageRecord record;
+        if (p.item.pageId <= 0 || !pages_.GetPageImageInfo(p.item.pageId, record, false) || record.resolution <= 0)
+            return PageWritten::kNoImage;
+        job_.pages.push_back({p.number, record.width, record.height, record.resolution});
+        return PageWritten::kWritten;
+    }
+
+    bool commit(std::string& failure) override {
+        switch (host_.printThroughPdfPrinter(job_)) {
+        case PdfPrinterResult::kPrinted: return true;
+        case PdfPrinterResult::kDriverMissing: failure = kPdfPrinterMissing; break;
+        case PdfPrinterResult::kCannotWrite: failure = std::string(kCannotCreateText) + "\n\n" + job_.path; break;
+        case PdfPrinterResult::kNoTextWindow: failure = kSaveFailedText; break;
+        }
+        return false;
+    }
+
+private:
+    CDrawListDlg& pages_;
+    TextSaveHost& host_;
+    PdfPrinterJob job_;
+};
+
 }  // namespace
 
-int TextSaveDispatcher::SaveAsPdf(const std::string& path, PageSelection& list, int kind, bool progress) {
-    const TextSaveSettings settings = host_.textSaveSettings();
-    PdfDocumentWriter writer(pages_, textPages_, settings, options_, kind, host_.engineMode() == kAsianEngineMode);
+int PdfSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
+    const TextSaveSettings settings = saves.host().textSaveSettings();
+    PdfDocumentWriter writer(saves.pages(), saves.textPages(), settings, saves.options(), job.kind,
+                             saves.host().engineMode() == kAsianEngineMode);
     // A document without an author may name the user, for this file only.
-    const std::string given = author;
-    if (author.empty() && settings.pdfAuthorFromUser) author = LoginUserName();
-    const int result = writePages(writer, path, list, progress);
-    author = given;
+    const std::string given = saves.author;
+    if (saves.author.empty() && settings.pdfAuthorFromUser) saves.author = LoginUserName();
+    const int result = saves.writePages(writer, job.path, job.list, job.progress);
+    saves.author = given;
     return result;
 }
 
-}  // namespace varnel::document
+int PdfPrinterSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
+    PdfPrinterWriter writer(saves.pages(), saves.host());
+    return saves.writePages(writer, job.path, job.list, job.progress);
+}
+
+}  // namespace varnel::writers

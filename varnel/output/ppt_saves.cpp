@@ -6,18 +6,20 @@
 #include <map>
 
 #include "base/vocabulary.h"         // for AreaLanguage
-#include "codepage.h"                  // for win::sjisToUtf8
 #include "document/page_store.h"       // for CDrawListDlg
 #include "document/table_file.h"       // for LoadFltAreaRecords
 #include "document/table_model.h"      // for CTableFld
 #include "document/text_page_store.h"  // for CTextPage
 #include "document/text_records.h"     // for ConvertTextRecordsToWide, FindAreaRecordRange
+#include "output/format_saves.h"  // for the format classes
 #include "output/ppt_writer.h"         // for Presentation, WritePresentation
 #include "output/saved_pages.h"        // for LoadedPage, cutPictures
 #include "output/sheet_grid.h"         // for kDefaultSheetDpi
 #include "output/text_saves.h"
 
-namespace varnel::document {
+namespace varnel::writers {
+
+using namespace document;
 
 namespace {
 
@@ -30,8 +32,7 @@ constexpr char kTextArea = 'd', kTableArea = 'f';
 constexpr int kFieldVertical = 1;
 
 std::u16string wideFace(const TextPageFont& font) {
-    return QString::fromStdString(win::sjisToUtf8(std::string_view(font.face, strnlen(font.face, sizeof font.face))))
-        .toStdU16String();
+    return QString::fromStdString(FontFaceUtf8(font)).toStdU16String();
 }
 
 int fontIndex(writers::Presentation& p, const TextPageFont& font) {
@@ -157,9 +158,9 @@ private:
 
 }  // namespace
 
-int TextSaveDispatcher::SaveAsPowerPoint(const std::string& path, PageSelection& list, bool progress) {
-    PresentationDocumentWriter writer(pages_, textPages_, host_.textSaveSettings(), options_);
-    return writePages(writer, path, list, progress);
+int PowerPointSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
+    PresentationDocumentWriter writer(saves.pages(), saves.textPages(), saves.host().textSaveSettings(), saves.options());
+    return saves.writePages(writer, job.path, job.list, job.progress);
 }
 
-}  // namespace varnel::document
+}  // namespace varnel::writers

@@ -124,6 +124,9 @@ bool isForeign(const TextChar& r, const RtfPageText& page) {
 }  // namespace
 
 std::u16string CharacterText(const TextChar& r, const RtfPageText& page) {
+    if (page.texts.size() == page.records.size() && &r >= page.records.data() &&
+        &r < page.records.data() + page.records.size())
+        return page.texts[static_cast<std::size_t>(&r - page.records.data())];
     const bool foreign = isForeign(r, page);
     // Single bytes of another engine are Western on a Japanese or Asian page.
     const int charset = !foreign ? kCharsetJapanese : isDoubleByte(r) || !isAsianCharset(page.charset) ? page.charset : 0;

@@ -57,6 +57,10 @@ struct RtfPageText {
     std::span<const TextRect> rects;
     std::vector<document::FltAreaRecord> areas;  // of the page's table file
     int charset = 128;                           // of the page text's display font
+    // Each record's characters in Unicode as the page result reads them
+    // (every area in its own code page); empty for a page given without
+    // its header, whose characters are read by the page's character set.
+    std::vector<std::u16string> texts;
 };
 
 // The run builder's settings for a page.

@@ -16,80 +16,98 @@
 #include "document/stored_bytes.h"     // for readWholeFile
 #include "document/text_document.h"    // for COcrTxDoc
 #include "document/text_page_store.h"  // for CTextPage
+#include "output/format_saves.h"  // for the format classes
 #include "output/rtf_flowing.h"        // for CRtfConvert2, CRtfConvertTaro
 #include "output/rtf_layout.h"         // for CRtfConvert
 #include "output/saved_pages.h"        // for LoadedPage, cutPictures
 #include "output/text_saves.h"
 
-namespace varnel::document {
+namespace varnel::writers {
+
+using namespace document;
 
 namespace {
 
-constexpr char kCannotWrite[] = "ファイルが書き込めません。 ";
 constexpr char kProgressText[] = "RTFファイル保存中...";
 constexpr char kNoConverter[] =
     "Word文書への変換に使うLibreOfficeが見つかりません。\nRTF形式のまま保存しました。\n\nファイル名 : ";
 constexpr char kConversionFailed[] = "Word文書に変換できませんでした。\nRTF形式のまま保存しました。\n\nファイル名 : ";
 // A conversion of a long document by LibreOffice may take minutes.
 constexpr int kConversionWaitMs = 600000;
+// The writer kind of the Word transfer's RTF, which is no file format.
+constexpr int kWordTransferRtf = -1;
 
-}  // namespace
+// The RTF of the pages: each page loaded as it comes, the document built
+// when they are all there (its font and colour tables need every page) and
+// written whole, or converted to a Word document by LibreOffice when it is
+// installed (kept as RTF, with a warning, when it is not or fails).
+class RtfDocumentWriter final : public LoadedPagesWriter {
+public:
+    RtfDocumentWriter(CDrawListDlg& pages, CTextPage& textPages, const TextSaveSettings& settings,
+                      const OutputOptions& options, const COcrTxDoc& document, int kind, int engineMode,
+                      bool wordDocument)
+        : LoadedPagesWriter(pages, textPages, settings),
+          options_(options),
+          document_(document),
+          kind_(kind),
+          engineMode_(engineMode),
+          wordDocument_(wordDocument) {}
 
-int TextSaveDispatcher::SaveForWordTransferFlowing(const std::string& path, PageSelection& list,
-                                                   const OutputOptions& options) {
-    const OutputOptions saved = options_;
-    options_ = options;
-    const int result = SaveAsRtf(path, list, kWordTransferRtf, false);
-    options_ = saved;
-    return result;
-}
+    std::string progressText() const override { return kProgressText; }
 
-int TextSaveDispatcher::SaveAsRtf(const std::string& path, PageSelection& list, int kind, bool progress) {
-    std::string document;
-    const RtfBuild built = writeRtfDocument(document, path, list, kind, progress);
-    if (built != RtfBuild::kBuilt) return built == RtfBuild::kCancelled ? 1 : 0;
-    if (!WriteFileWhole(path, document)) {
-        message(kCannotWrite + path, MessageIcon::kError);
-        return 0;
+    PageWritten page(const PageToWrite& p) override {
+        PageWritten outcome = PageWritten::kWritten;
+        auto loaded = load(p, outcome);
+        if (!loaded) return outcome;
+        loaded_.push_back(std::move(loaded));
+        return PageWritten::kWritten;
     }
-    return 1;
-}
 
-TextSaveDispatcher::RtfBuild TextSaveDispatcher::writeRtfDocument(std::string& out, const std::string& path,
-                                                                 PageSelection& list, int kind, bool progress) {
+    bool commit(std::string& failure) override {
+        const std::string document = build();
+        if (wordDocument_) return commitWordDocument(document, failure);
+        if (WriteFileWhole(path_, document)) return true;
+        failure = std::string(kCannotWriteText) + " " + path_;
+        return false;
+    }
+
+    std::string notice() const override { return notice_; }
+
+private:
+    std::string build() const;
+    bool commitWordDocument(const std::string& document, std::string& failure);
+
+    const OutputOptions options_;
+    const COcrTxDoc& document_;
+    const int kind_;
+    const int engineMode_;
+    const bool wordDocument_;
+    std::vector<std::unique_ptr<LoadedPage>> loaded_;
+    std::string notice_;
+};
+
+std::string RtfDocumentWriter::build() const {
+    std::string out;
     int written = 0;
     // The RTF mode (the save dialog's "再現性") keeps the page layout, lays
     // the text out in columns or lets it flow; a mode of no meaning flows.
     // Ichitaro and the Word transfer always take flowing text.
-    const int mode = kind == kKindRtf && (options_.rtfMode == kRtfLayoutPriority || options_.rtfMode == kRtfColumnPriority)
+    const int mode = kind_ == kKindRtf && (options_.rtfMode == kRtfLayoutPriority || options_.rtfMode == kRtfColumnPriority)
                          ? options_.rtfMode
                          : kRtfFlowing;
-    const TextSaveSettings settings = host_.textSaveSettings();
-    SaveProgress& box = host_.progress();
-    box.begin(kProgressText, path, 2 * static_cast<int>(list.size()), progress);
-    std::vector<std::unique_ptr<LoadedPage>> loaded;
-    for (const PageSelectItem& item : list) {
-        box.advance(1);
-        if (auto page = loadPageForSave(item, progress)) loaded.push_back(std::move(page));
-    }
-    if (loaded.empty()) {
-        box.end();
-        return RtfBuild::kNoPage;
-    }
-    const TextPageFont& font = loaded.front()->header.fonts[2];
+    const TextPageFont& font = loaded_.front()->header.fonts[2];
     const std::string face(font.face, strnlen(font.face, sizeof font.face));
-    const std::string scratch = path + "$picture.jpg";
-    bool cancelled = false;
+    const std::string scratch = path_ + "$picture.jpg";
     if (mode != kRtfFlowing) {
         writers::rtf::CRtfConvert writer;
-        writer.centring = settings.centrePages;
-        writer.engineMode = host_.engineMode();
+        writer.centring = settings_.centrePages;
+        writer.engineMode = engineMode_;
         writer.WriteHeader(out, face, font.charset);
-        if (settings.letterColours) {
-            for (const auto& page : loaded) writer.CollectPageColors(page->page);
+        if (settings_.letterColours) {
+            for (const auto& page : loaded_) writer.CollectPageColors(page->page);
             writer.WriteColorTable(out);
         }
-        for (const auto& page : loaded) {
+        for (const auto& page : loaded_) {
             // In layout priority a two-page spread becomes two pages, split at its gutter.
             const std::vector<TextRect> halves =
                 mode == kRtfLayoutPriority && options_.spreadSplit > kSplitNone
@@ -98,7 +116,7 @@ TextSaveDispatcher::RtfBuild TextSaveDispatcher::writeRtfDocument(std::string& o
                     : std::vector<TextRect>{};
             // The halves take the figures, never the whole page behind them.
             const int imageOutput = halves.empty() ? options_.imageOutput : std::min(options_.imageOutput, int{kFigurePictures});
-            const std::vector<writers::rtf::PagePicture> pictures = cutPictures(*page, imageOutput, settings, scratch);
+            const std::vector<writers::rtf::PagePicture> pictures = cutPictures(*page, imageOutput, settings_, scratch);
             std::vector<const TextRect*> outputPages{nullptr};
             if (!halves.empty()) outputPages = {&halves[0], &halves[1]};
             for (const TextRect* clip : outputPages) {
@@ -117,49 +135,35 @@ TextSaveDispatcher::RtfBuild TextSaveDispatcher::writeRtfDocument(std::string& o
                 out += "\\pard{\\f0\\fs20 \\par}";
                 ++written;
             }
-            box.advance(1);
-            if ((cancelled = box.cancelled())) break;
         }
     } else {
         std::unique_ptr<writers::rtf::CRtfConvert2> writer;
-        if (kind == kKindRtfTaro) writer = std::make_unique<writers::rtf::CRtfConvertTaro>();
-        else if (kind == kWordTransferRtf) writer = std::make_unique<writers::rtf::CRtfConvertFwdToWord>();
+        if (kind_ == kKindRtfTaro) writer = std::make_unique<writers::rtf::CRtfConvertTaro>();
+        else if (kind_ == kWordTransferRtf) writer = std::make_unique<writers::rtf::CRtfConvertFwdToWord>();
         else writer = std::make_unique<writers::rtf::CRtfConvert2>();
-        writer->engineMode = host_.engineMode();
+        writer->engineMode = engineMode_;
         writer->WriteHeader(out, face, font.charset);
-        for (const auto& page : loaded) {
+        for (const auto& page : loaded_) {
             writer->WritePageSetup(out, page->page);
             writer->WritePageItems(out, page->page);
             // The Ichitaro RTF holds no pictures, so none are cut for it.
-            if (kind != kKindRtfTaro)
-                writer->WritePictures(out, cutPictures(*page, std::min(options_.imageOutput, 1), settings, scratch),
+            if (kind_ != kKindRtfTaro)
+                writer->WritePictures(out, cutPictures(*page, std::min(options_.imageOutput, 1), settings_, scratch),
                                       page->page.dpi);
-            ++written;
-            box.advance(1);
-            if ((cancelled = box.cancelled())) break;
         }
     }
     out += "}";
-    box.end();
-    return cancelled ? RtfBuild::kCancelled : RtfBuild::kBuilt;
+    return out;
 }
 
-int TextSaveDispatcher::SaveAsWord(const std::string& path, PageSelection& list, bool progress) {
+bool RtfDocumentWriter::commitWordDocument(const std::string& document, std::string& failure) {
     const QString converter = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (converter.isEmpty()) {
-        const int result = SaveAsRtf(path, list, kKindRtf, progress);
-        if (result == 1) message(kNoConverter + path, MessageIcon::kWarning);
-        return result;
-    }
-    std::string document;
-    const RtfBuild built = writeRtfDocument(document, path, list, kKindRtf, progress);
-    if (built != RtfBuild::kBuilt) return built == RtfBuild::kCancelled ? 1 : 0;
     // LibreOffice converts in a folder of its own, with a profile of its own
     // so that a running copy of it does not take the job.
     QTemporaryDir work;
     const QString rtf = work.filePath(QStringLiteral("document.rtf"));
     const QString doc = work.filePath(QStringLiteral("document.doc"));
-    bool converted = work.isValid() && WriteFileWhole(rtf.toStdString(), document);
+    bool converted = !converter.isEmpty() && work.isValid() && WriteFileWhole(rtf.toStdString(), document);
     if (converted) {
         QProcess process;
         process.start(converter, {QStringLiteral("-env:UserInstallation=") +
@@ -171,17 +175,34 @@ int TextSaveDispatcher::SaveAsWord(const std::string& path, PageSelection& list,
         if (process.state() != QProcess::NotRunning) process.kill();
     }
     Bytes bytes;
-    if (converted && readWholeFile(doc.toStdString(), bytes) == FileResult::kOk && !bytes.empty()) {
-        if (WriteFileWhole(path, std::string(bytes.begin(), bytes.end()))) return 1;
-        message(kCannotWrite + path, MessageIcon::kError);
-        return 0;
+    const bool read = converted && readWholeFile(doc.toStdString(), bytes) == FileResult::kOk && !bytes.empty();
+    if (!WriteFileWhole(path_, read ? std::string(bytes.begin(), bytes.end()) : document)) {
+        failure = std::string(kCannotWriteText) + " " + path_;
+        return false;
     }
-    if (!WriteFileWhole(path, document)) {
-        message(kCannotWrite + path, MessageIcon::kError);
-        return 0;
-    }
-    message(kConversionFailed + path, MessageIcon::kWarning);
-    return 1;
+    if (!read) notice_ = (converter.isEmpty() ? kNoConverter : kConversionFailed) + path_;
+    return true;
 }
 
-}  // namespace varnel::document
+}  // namespace
+
+int RtfSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
+    RtfDocumentWriter writer(saves.pages(), saves.textPages(), saves.host().textSaveSettings(), saves.options(),
+                             saves.document(), job.kind, saves.host().engineMode(), false);
+    return saves.writePages(writer, job.path, job.list, job.progress);
+}
+
+int WordSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
+    RtfDocumentWriter writer(saves.pages(), saves.textPages(), saves.host().textSaveSettings(), saves.options(),
+                             saves.document(), kKindRtf, saves.host().engineMode(), true);
+    return saves.writePages(writer, job.path, job.list, job.progress);
+}
+
+int TextSaveDispatcher::SaveForWordTransferFlowing(const std::string& path, PageSelection& list,
+                                                   const OutputOptions& options) {
+    RtfDocumentWriter writer(pages_, textPages_, host_.textSaveSettings(), options, document_, kWordTransferRtf,
+                             host_.engineMode(), false);
+    return writePages(writer, path, list, false);
+}
+
+}  // namespace varnel::writers

@@ -10,6 +10,7 @@
 #include "document/page_entry.h"       // for PageSelectItem
 #include "document/text_page_store.h"  // for PageTerminator
 #include "output/document_writer.h"    // for DocumentInfo
+#include "output/epub_font.h"          // for EpubFontInfo
 #include "output/pdf_security.h"       // for pdf::PdfSecurity
 
 namespace varnel::document {
@@ -28,10 +29,13 @@ enum RtfMode : int { kRtfFlowing = 0, kRtfLayoutPriority = 1, kRtfColumnPriority
 // Whether a two-page spread is written as two pages, and which half first.
 enum SpreadSplit : int { kSplitNone = 0, kSplitLeftFirst = 1, kSplitRightFirst = 2 };
 
+// Which pictures of a page go into a saved file.
+enum ImageOutput : int { kNoPictures = 0, kFigurePictures = 1, kPageBackground = 2 };
+
 // The output options the main window keeps and the save dialog edits.
 struct OutputOptions {
     int formatKind = 1;       // FileKind of the last save
-    int imageOutput = 0;      // 0 none, 1 figure zones as pictures, 2 the page image as well
+    int imageOutput = 0;      // ImageOutput: none, figure zones as pictures, the page image as well
     int ruledLines = 0;
     int rtfLayout = 0;        // "RTFlayout": HTML with styles, PowerPoint and XPS with the page layout
     int rtfMode = 0;          // RtfMode of RTF, Word and Word 2007
@@ -65,6 +69,7 @@ struct TextSaveSettings {
     bool cellTextColours = true;  // "CellTextColor": spreadsheet cells keep the letter colours
     bool cellBackgrounds = true;  // "CellBkColor": spreadsheet cells of colour pages keep their background
     pdf::PdfSecurity pdfSecurity;
+    writers::office::EpubFontInfo epubFont;  // "EpubUseFixedFontSize", "EpubFontSize", "EpubLinePitchType"
 };
 
 // A print of pages through the PDF printer driver into one PDF file, each
@@ -111,7 +116,7 @@ struct SaveAsRequest {
     OutputOptions options;                 // in/out; saveRange is the scope chosen
     PageSelection pages;                   // in: every page selected; out: the pages to save
     int currentPageId = 0;                 // the current page when it has a result, else 0
-    DocumentInfo info;                     // in/out: title, subject, author, keywords; the applications shown
+    writers::DocumentInfo info;                     // in/out: title, subject, author, keywords; the applications shown
     // The areas of the current page that can name the file: each one's
     // one-based number and its first line made fit for a file name.
     struct AreaName {

@@ -2,12 +2,15 @@
 
 #include <cstdio>
 
+#include "document/page_results.h"         // for ReadStoredCharacters
 #include "document/stored_bytes.h"         // for readWholeFile
 #include "idrava_result.h"                 // for kIdravaOk
 #include "output/result_picture_helper.h"  // for COcrResultImageHelper
 #include "replacing_file.h"                // for idrava::ReplacingFile
 
-namespace varnel::document {
+namespace varnel::writers {
+
+using namespace document;
 
 namespace {
 
@@ -43,6 +46,7 @@ std::unique_ptr<LoadedPage> loadPage(CDrawListDlg& pages, CTextPage& textPages, 
     page.imagePath = MakeWorkFilePath(pages.workFolder(), loaded->record.name);
     textPages.GetTableFilePath(page.tablePath, n);
     LoadFltAreaRecords(page.text.areas, page.tablePath);
+    page.text.texts = ReadStoredCharacters(loaded->header, loaded->records, loaded->rects, page.text.areas).texts;
     std::vector<ZoneRectRecord> zones;
     textPages.GetFigureZones(zones, n);
     for (const ZoneRectRecord& z : zones) page.figures.push_back({z.left, z.top, z.right, z.bottom});
@@ -98,4 +102,4 @@ bool WriteFileWhole(const std::string& path, const std::string& bytes) {
     return file.commit() == kIdravaOk;
 }
 
-}  // namespace varnel::document
+}  // namespace varnel::writers

@@ -14,31 +14,29 @@
 #include "output/rtf_layout.h"         // for RtfPage, PagePicture
 #include "output/save_host.h"          // for TextSaveSettings
 
-namespace varnel::document {
-
-enum ImageOutput : int { kNoPictures = 0, kFigurePictures = 1, kPageBackground = 2 };
+namespace varnel::writers {
 
 // One selected page with its result, ready for the writers.
 struct LoadedPage {
     int number = 0;
-    TextPageHeader header{};
+    document::TextPageHeader header{};
     std::vector<TextChar> records;
     std::vector<TextRect> rects;
-    writers::rtf::RtfPage page;
-    PageRecord record;
+    rtf::RtfPage page;
+    document::PageRecord record;
 };
 
 // Why a page could not be loaded.
 enum class PageLoadFault { kNone, kNoText, kNoImage };
 
 // Null when the page has no result or no image record (fault says which).
-std::unique_ptr<LoadedPage> loadPage(CDrawListDlg& pages, CTextPage& textPages, const PageSelectItem& item, int n,
+std::unique_ptr<LoadedPage> loadPage(document::CDrawListDlg& pages, document::CTextPage& textPages, const document::PageSelectItem& item, int n,
                                      PageLoadFault* fault = nullptr);
 
 // The page's figure areas, or the whole page with its text painted out,
 // as JPEG pictures at the picture resolution (scratch: a file name to use).
-std::vector<writers::rtf::PagePicture> cutPictures(const LoadedPage& loaded, int imageOutput,
-                                                   const TextSaveSettings& settings, const std::string& scratch);
+std::vector<rtf::PagePicture> cutPictures(const LoadedPage& loaded, int imageOutput,
+                                                   const document::TextSaveSettings& settings, const std::string& scratch);
 
 // A writer that builds its whole file in memory from the loaded pages and
 // writes it when committed.
@@ -52,15 +50,15 @@ public:
     void end() override {}
 
 protected:
-    LoadedPagesWriter(CDrawListDlg& pages, CTextPage& textPages, const TextSaveSettings& settings)
+    LoadedPagesWriter(document::CDrawListDlg& pages, document::CTextPage& textPages, const document::TextSaveSettings& settings)
         : pages_(pages), textPages_(textPages), settings_(settings) {}
     // The page loaded, or null with the outcome that leaves it out (kFailed
     // without its text, kNoImage without its image).
     std::unique_ptr<LoadedPage> load(const PageToWrite& page, PageWritten& outcome);
 
-    CDrawListDlg& pages_;
-    CTextPage& textPages_;
-    const TextSaveSettings settings_;
+    document::CDrawListDlg& pages_;
+    document::CTextPage& textPages_;
+    const document::TextSaveSettings settings_;
     std::string path_;
     DocumentInfo info_;
 };
@@ -73,4 +71,4 @@ std::vector<TextRect> SpreadHalves(int gutter, int width, int height, int split)
 // to a temporary file beside it and renamed).
 bool WriteFileWhole(const std::string& path, const std::string& bytes);
 
-}  // namespace varnel::document
+}  // namespace varnel::writers

@@ -8,6 +8,7 @@
 #include "document/table_file.h"       // for LoadFltAreaRecords, LoadFltSeparators
 #include "document/table_model.h"      // for CTableFld
 #include "document/text_page_store.h"  // for CTextPage
+#include "output/format_saves.h"  // for the format classes
 #include "output/cell_backgrounds.h"   // for CellBackgroundSampler
 #include "output/saved_pages.h"        // for LoadedPage, cutPictures
 #include "output/sheet_grid.h"         // for BuildSheetCells, BuildSheetGrid
@@ -16,7 +17,9 @@
 #include "output/xls_writer.h"         // for WriteXlsWorkbook
 #include "output/xlsx_writer.h"        // for WriteXlsxWorkbook
 
-namespace varnel::document {
+namespace varnel::writers {
+
+using namespace document;
 
 namespace {
 
@@ -125,9 +128,10 @@ private:
 
 }  // namespace
 
-int TextSaveDispatcher::SaveAsSpreadsheet(const std::string& path, PageSelection& list, int kind, bool progress) {
-    WorkbookDocumentWriter writer(pages_, textPages_, host_.textSaveSettings(), options_, kind);
-    return writePages(writer, path, list, progress);
+int SpreadsheetSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
+    WorkbookDocumentWriter writer(saves.pages(), saves.textPages(), saves.host().textSaveSettings(), saves.options(),
+                                  job.kind);
+    return saves.writePages(writer, job.path, job.list, job.progress);
 }
 
-}  // namespace varnel::document
+}  // namespace varnel::writers

@@ -3,44 +3,31 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <unistd.h>  // for getlogin_r
 
-#include "base/vocabulary.h"  // for kAsianEngineMode
-#include "codepage.h"                  // for win::utf8ToSjis
-#include "document/page_paths.h"       // for fileStem, replaceExtension
-#include "document/page_store.h"       // for CDrawListDlg, MakeWorkFilePath
+#include "document/page_paths.h"       // for fileStem
+#include "document/page_store.h"       // for CDrawListDlg
 #include "document/text_document.h"    // for COcrTxDoc
 #include "document/text_page_store.h"  // for CTextPage
 #include "document/table_file.h"       // for LoadFltAreaRecords, FltAreaRecord
-#include "document/text_records.h"     // for CopyTextRecordsAsCrLfText, MakeFileNameFromAreaText
-#include "document/work_file.h"        // for WriteWorkFile
+#include "document/text_records.h"     // for MakeFileNameFromAreaText
+#include "codepage.h"                  // for win::sjisToUtf8
 #include "files.h"                     // for win::joinPath
-#include "output/format_saves.h"     // for FormatSave
-#include "output/document_writer.h"    // for DocumentWriter, StreamDocumentWriter
-#include "output/delimited_writers.h"  // for CCharDelimiterFile, CCustomDelimiterFile
-#include "output/html_writers.h"       // for CXHTMLFile and its kin
+#include "output/document_writer.h"    // for DocumentWriter
+#include "output/format_saves.h"       // for FormatSave
 #include "output/output_formats.h"     // for MakeFormatSave, GetOutputExtension
-#include "output/saved_pages.h"        // for loadPage, LoadedPage, WriteFileWhole
 
-namespace varnel::document {
+namespace varnel::writers {
+
+using namespace document;
 
 namespace {
 
-constexpr char kSaveFailed[] = "正常に保存できませんでした。";
-constexpr char kCannotOpen[] = "ファイルが開けません。";
-constexpr char kCannotWrite[] = "ファイルが書き込めません。";
-constexpr char kCannotCreate[] = "ファイルが作成できません。 ";
 constexpr char kSaveQuestion[] = "認識結果を保存しますか？";
 constexpr char kNotBuilt[] = "この形式の保存はまだ用意されていません。";
-constexpr char kNoPageToSave[] = "保存可能なページがありません。保存出来ませんでした。";
-constexpr char kPdfPrinterMissing[] =
-    "pdfFactoryがインストールされていません。\nこの形式で保存するためにはpdfFactoryがインストールされている必要があります。";
-constexpr char kPageToken[] = "%PAGE%";
 constexpr char kUntitled[] = "untitled";
-constexpr std::uint8_t kEndOfFileMark = 26;
 
 std::string existsQuestion(const std::string& name) { return name + " は既に存在します。\n上書きしますか？"; }
 
@@ -49,23 +36,8 @@ std::string pageFailedText(int number, const PageSelectItem& item) {
 }
 
 
-int selectedCount(const PageSelection& list) {
-    return static_cast<int>(std::count_if(list.begin(), list.end(), [](const PageSelectItem& i) { return i.selected; }));
-}
-
 void selectOnly(PageSelection& list, std::size_t index) {
     for (std::size_t i = 0; i < list.size(); ++i) list[i].selected = i == index ? 1 : 0;
-}
-
-bool onlySpaces(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
-}
-
-void appendWide(std::string& out, std::u16string_view text) {
-    for (char16_t unit : text) {
-        out.push_back(static_cast<char>(unit & 0xFF));
-        out.push_back(static_cast<char>(unit >> 8));
-    }
 }
 
 }  // namespace
@@ -128,94 +100,6 @@ void TextSaveDispatcher::reportFailedPage(int number, const PageSelectItem& item
     message(pageFailedText(number, item), MessageIcon::kError);
 }
 
-bool TextSaveDispatcher::SaveAsText(const std::string& path, bool appendToFile, PageSelection& list, bool progress,
-                                    int kind) {
-    std::string out;
-    if (appendToFile) {
-        // The old content is kept in front; a final end-of-file mark is overwritten.
-        Bytes old;
-        if (fileExists(path) && readWholeFile(path, old) != FileResult::kOk) {
-            message(std::string(kCannotOpen) + " " + path, MessageIcon::kError);
-            return false;
-        }
-        out.assign(old.begin(), old.end());
-        if (!out.empty() && static_cast<std::uint8_t>(out.back()) == kEndOfFileMark) out.pop_back();
-    }
-    const TextSaveSettings settings = host_.textSaveSettings();
-    const bool wide = host_.engineMode() == kAsianEngineMode || kind == kKindUnicodeText;
-    SaveProgress& box = host_.progress();
-    box.begin("TEXTファイル保存中...", path, 2 * static_cast<int>(list.size()), progress);
-    int written = 0;
-    for (const PageSelectItem& item : list) {
-        const int n = textPageNumber(item);
-        if (!item.selected || n <= 0) continue;
-        TextPageHeader header{};
-        std::vector<TextChar> records;
-        if (textPages_.LoadTextPage(header, records, n, nullptr, nullptr) < 0) {
-            box.advance(2);
-            continue;
-        }
-        std::string text;
-        CopyTextRecordsAsCrLfText(records, text);
-        if (!text.empty() && static_cast<std::uint8_t>(text.back()) == kEndOfFileMark) text.pop_back();
-        box.advance(1);
-        if (!wide) {
-            out += text;
-            if (settings.terminator.insert) {
-                std::string terminator = settings.terminator.text;
-                const std::size_t at = terminator.find(kPageToken);
-                if (at != std::string::npos) terminator.replace(at, std::strlen(kPageToken), std::to_string(n));
-                out += terminator + "\r\n";
-            }
-        } else if (onlySpaces(text)) {
-            // Nothing is written for a blank page, and it does not count as saved.
-            box.advance(1);
-            if (box.cancelled()) break;
-            continue;
-        } else {
-            std::u16string units(1, u'\uFEFF');
-            std::u16string converted;
-            const int last = static_cast<int>(records.size()) - 1;
-            const int charset = header.fonts[0].charset;
-            // A Chinese or Korean page's codes are in its display font's code page.
-            if (isChineseOrKoreanCharset(charset))
-                ConvertTextRecordsToWide(records, 0, last, converted, charset, false, false);
-            else
-                ConvertTextRecordsToWideTwoCharsets(records, 0, last, converted, header.fonts[1].charset,
-                                                    header.fonts[2].charset);
-            units += converted;
-            units += u"\r\n";
-            appendWide(out, units);
-        }
-        ++written;
-        box.advance(1);
-        if (box.cancelled()) break;
-    }
-    box.end();
-    if (!WriteFileWhole(path, out)) {
-        message(std::string(kCannotWrite) + " " + path, MessageIcon::kError);
-        return false;
-    }
-    if (written == static_cast<int>(list.size())) document_.SetModifiedFlag(false);
-    return true;
-}
-
-int TextSaveDispatcher::WriteTextPageForFiling(const std::string& path, int textPage) {
-    document_.SavePageText();
-    TextPageHeader header{};
-    std::vector<TextChar> records;
-    // A page that no longer loads has nothing to hand over.
-    if (textPages_.LoadTextPage(header, records, textPage, nullptr, nullptr) < 0) return 1;
-    std::string text;
-    CopyTextRecordsAsCrLfText(records, text);
-    if (!text.empty() && static_cast<std::uint8_t>(text.back()) == kEndOfFileMark) text.pop_back();
-    if (!WriteFileWhole(path, text)) {
-        message(std::string(kCannotWrite) + " " + path, MessageIcon::kError);
-        return 0;
-    }
-    return 1;
-}
-
 DocumentInfo TextSaveDispatcher::documentInfo() const {
     return {title, subject, author, keywords, creator, producer};
 }
@@ -223,7 +107,7 @@ DocumentInfo TextSaveDispatcher::documentInfo() const {
 int TextSaveDispatcher::writePages(DocumentWriter& writer, const std::string& path, PageSelection& list,
                                    bool progress) {
     if (!writer.begin(path, documentInfo())) {
-        message(std::string(kCannotCreate) + path, MessageIcon::kError);
+        message(std::string(kCannotCreateText) + path, MessageIcon::kError);
         return 0;
     }
     SaveProgress& box = host_.progress();
@@ -248,6 +132,7 @@ int TextSaveDispatcher::writePages(DocumentWriter& writer, const std::string& pa
             if (progress) message(noImageText(n, item), MessageIcon::kError);
             break;
         case PageWritten::kFailed: reportFailedPage(n, item); break;
+        case PageWritten::kSkipped: break;
         }
         box.advance(1);
         if (box.cancelled()) {
@@ -257,134 +142,42 @@ int TextSaveDispatcher::writePages(DocumentWriter& writer, const std::string& pa
     }
     writer.end();
     box.end();
-    if (cancelled) return 1;  // the destination stays as it was
+    if (cancelled && !writer.commitsWhenCancelled()) return 1;  // the destination stays as it was
     if (const std::string refusal = writer.refusal(); !refusal.empty()) {
         message(refusal, MessageIcon::kError);
         return 0;
     }
-    if (written == 0) return 0;
+    if (written == 0 && !writer.commitsEmpty()) {
+        if (const std::string text = writer.nothingWrittenText(); !text.empty()) message(text, MessageIcon::kError);
+        return cancelled ? 1 : 0;
+    }
     std::string failure;
     if (!writer.commit(failure)) {
-        message(failure.empty() ? std::string(kCannotWrite) + " " + path : failure, MessageIcon::kError);
+        message(failure.empty() ? std::string(kCannotWriteText) + " " + path : failure, MessageIcon::kError);
         return 0;
     }
+    if (const std::string notice = writer.notice(); !notice.empty()) message(notice, MessageIcon::kWarning);
     if (written == static_cast<int>(list.size())) document_.SetModifiedFlag(false);
     return 1;
-}
-
-std::unique_ptr<LoadedPage> TextSaveDispatcher::loadPageForSave(const PageSelectItem& item, bool progress) {
-    const int number = textPageNumber(item);
-    if (!item.selected || number <= 0) return nullptr;
-    PageLoadFault fault = PageLoadFault::kNone;
-    auto page = loadPage(pages_, textPages_, item, number, &fault);
-    if (fault == PageLoadFault::kNoText) reportFailedPage(number, item);
-    else if (fault == PageLoadFault::kNoImage && progress) message(noImageText(number, item), MessageIcon::kError);
-    return page;
-}
-
-int TextSaveDispatcher::SaveAsCsvByPage(const std::string& path, PageSelection& list, bool progress) {
-    writers::CCharDelimiterFile stream;
-    stream.tablesOnly = options_.tablesOnly != 0;
-    StreamDocumentWriter writer(stream, "CSVファイル(ページ改行)保存中...", nullptr,
-                                [&stream] { return stream.tablesOnly && stream.tableCount == 0; });
-    return writePages(writer, path, list, progress);
-}
-
-int TextSaveDispatcher::SaveAsCsv(const std::string& path, PageSelection& list, int kind, bool progress) {
-    writers::CCustomDelimiterFile stream;
-    stream.tablesOnly = options_.tablesOnly != 0;
-    const char* text = "CSVファイル保存中...";
-    if (kind == kKindDelimited) {
-        const TextSaveSettings settings = host_.textSaveSettings();
-        stream.cellDelimiter = writers::DelimiterForChoice(settings.cellDelimiter);
-        stream.lineDelimiter = writers::DelimiterForChoice(settings.lineDelimiter);
-        stream.areaDelimiter = writers::DelimiterForChoice(settings.blockDelimiter);
-        stream.pageDelimiter = writers::DelimiterForChoice(settings.pageDelimiter);
-        text = "任意区切り文字テキストファイル保存中...";
-    }
-    StreamDocumentWriter writer(stream, text, nullptr,
-                                [&stream] { return stream.tablesOnly && stream.tableCount == 0; });
-    return writePages(writer, path, list, progress);
-}
-
-int TextSaveDispatcher::SaveAsHtml(const std::string& path, PageSelection& list, int kind, bool progress) {
-    const bool xhtml = kind == kKindXhtml;
-    const bool layout = options_.rtfLayout != 0;
-    std::unique_ptr<writers::CXHTMLFile> writer;
-    if (xhtml && layout) writer = std::make_unique<writers::CXHTMLFileWithStyle>();
-    else if (xhtml) writer = std::make_unique<writers::CXHTMLFile>();
-    else if (layout) writer = std::make_unique<writers::CHTMLFileWithStyle>();
-    else writer = std::make_unique<writers::CHTMLFile>();
-    if (layout) writer->setWithLines(options_.ruledLines != 0);
-    const TextSaveSettings settings = host_.textSaveSettings();
-    writer->htmlDpi = static_cast<unsigned>(settings.htmlDpi > 0 ? settings.htmlDpi : 120);
-    writer->writeFigures = options_.imageOutput == 1;
-    writer->writePageImage = options_.imageOutput == 2;
-    if (selectedCount(list) == 1) {
-        const auto it = std::find_if(list.begin(), list.end(), [](const PageSelectItem& i) { return i.selected; });
-        writer->title = it->name;
-    } else {
-        writer->title = path;
-    }
-    if (writer->title.size() > kPathBytes - 1) writer->title.resize(kPathBytes - 1);
-    const std::string& work = pages_.workFolder();
-    const auto beforePage = [&](const PageToWrite& page) {
-        PageRecord record;
-        if (page.item.pageId <= 0 || !pages_.GetPageImageInfo(page.item.pageId, record, false)) return false;
-        const std::string image = MakeWorkFilePath(work, record.name);
-        writer->SetImagePath(replaceExtension(image, ".drw"));
-        writer->SetPageImage(image, record.width, record.height, record.resolution, record.multiLevel,
-                             record.rotation, settings.pictureDpi, settings.pictureQuality);
-        return true;
-    };
-    StreamDocumentWriter pages(*writer, xhtml ? "XHTMLファイル保存中..." : "HTMLファイル保存中...", beforePage);
-    return writePages(pages, path, list, progress);
-}
-
-int TextSaveDispatcher::SaveViaPdfFactory(const std::string& path, PageSelection& list, bool progress) {
-    PdfPrinterJob job{path, {}, title, subject, author, keywords};
-    for (const PageSelectItem& item : list) {
-        const int number = textPageNumber(item);
-        if (!item.selected || number <= 0) continue;
-        // Each page goes on paper of its image's size: a page without its
-        // image cannot be printed.
-        PageRecord record;
-        if (item.pageId <= 0 || !pages_.GetPageImageInfo(item.pageId, record, false) || record.resolution <= 0) {
-            if (progress) message(noImageText(number, item), MessageIcon::kError);
-            continue;
-        }
-        job.pages.push_back({number, record.width, record.height, record.resolution});
-    }
-    if (job.pages.empty()) {
-        message(kNoPageToSave, MessageIcon::kError);
-        return 0;
-    }
-    switch (host_.printThroughPdfPrinter(job)) {
-    case PdfPrinterResult::kPrinted: return 1;
-    case PdfPrinterResult::kDriverMissing: message(kPdfPrinterMissing, MessageIcon::kError); break;
-    case PdfPrinterResult::kCannotWrite: message(std::string(kCannotCreate) + "\n\n" + path, MessageIcon::kError); break;
-    case PdfPrinterResult::kNoTextWindow: message(kSaveFailed, MessageIcon::kError); break;
-    }
-    return 0;
 }
 
 int TextSaveDispatcher::SaveByFormat(const std::string& path, int kind, PageSelection& list, bool progress, int extra) {
     LoadTransferOptions();
     // The extra value is the picture mode of the two spreadsheet writers only.
     if (kind == kKindExcel || kind == kKindExcelXml) options_.imageOutput = extra;
-    return writeByFormat(path, kind, list, progress, false);
+    return WriteFormat(path, kind, list, progress, false);
 }
 
 int TextSaveDispatcher::SaveForTransfer(const std::string& path, int kind, PageSelection& list,
                                         const OutputOptions& options) {
     const OutputOptions saved = options_;
     options_ = options;
-    const int result = writeByFormat(path, kind, list, false, false);
+    const int result = WriteFormat(path, kind, list, false, false);
     options_ = saved;
     return result;
 }
 
-int TextSaveDispatcher::writeByFormat(const std::string& path, int kind, PageSelection& list, bool progress,
+int TextSaveDispatcher::WriteFormat(const std::string& path, int kind, PageSelection& list, bool progress,
                                       bool appendToFile) {
     creator = producer = host_.productText();
     const std::unique_ptr<FormatSave> save = MakeFormatSave(kind);
@@ -393,12 +186,6 @@ int TextSaveDispatcher::writeByFormat(const std::string& path, int kind, PageSel
         return 0;
     }
     return save->save(*this, {path, kind, list, progress, appendToFile});
-}
-
-int TextSaveDispatcher::SaveAsWorkFile(const std::string& path, PageSelection& list) {
-    const WorkFileWriteOutcome outcome = WriteWorkFile(path, pages_, textPages_, list, {});
-    if (outcome.result == WorkFileWriteResult::kNothingToSave) message(kNoPageToSave, MessageIcon::kError);
-    return outcome.result == WorkFileWriteResult::kWritten ? 1 : 0;
 }
 
 int TextSaveDispatcher::SaveResultAs(const std::string& folder, const std::string& dialogTitle) {
@@ -438,9 +225,9 @@ int TextSaveDispatcher::SaveResultAs(const std::string& folder, const std::strin
     const int result = options_.useImageName != 0
                            ? SaveEachPageByImageName(std::filesystem::path(request.path).parent_path().string(),
                                                      request.kind, list, true)
-                           : writeByFormat(request.path, request.kind, list, true, append);
+                           : WriteFormat(request.path, request.kind, list, true, append);
     if (folder.empty()) host_.setTextFolder(std::filesystem::path(request.path).parent_path().string());
-    if (result == 0) message(kSaveFailed, MessageIcon::kError);
+    if (result == 0) message(kSaveFailedText, MessageIcon::kError);
     return result;
 }
 
@@ -616,4 +403,4 @@ int TextSaveDispatcher::SaveAllPagesToNamedFile(const std::string& folder, const
     return result;
 }
 
-}  // namespace varnel::document
+}  // namespace varnel::writers

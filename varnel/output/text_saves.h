@@ -1,8 +1,8 @@
 // The saves of the recognised text: the dispatcher that takes a save command
 // (save as, save on close, per page, per image name, of new results) to the
-// text-family drivers, which write the chosen pages' text files through the
-// writers. It keeps the output options of the saves and the document
-// properties the writers put in their files.
+// class of the chosen format's row, whose writer its one page loop feeds.
+// It keeps the output options of the saves and the document properties the
+// writers put in their files.
 #pragma once
 
 #include <memory>
@@ -15,122 +15,87 @@
 #include "output/save_host.h"  // for TextSaveHost, OutputOptions, PageSelection
 #include "textchar.h"              // for TextChar, TextRect
 
-namespace varnel::writers {
-class COcrResultStdStream;
-namespace office {
-struct OfficePage;
-struct PackageFonts;
-enum OfficeLayoutMode : int;
-}  // namespace office
-}
-
 namespace varnel::document {
-
 class CDrawListDlg;
-struct LoadedPage;
 class COcrTxDoc;
 class CTextPage;
+}  // namespace varnel::document
+
+namespace varnel::writers {
+
+struct LoadedPage;
+
+// Messages the dispatcher and the writers share.
+inline constexpr char kSaveFailedText[] = "正常に保存できませんでした。";
+inline constexpr char kCannotWriteText[] = "ファイルが書き込めません。";
+inline constexpr char kCannotCreateText[] = "ファイルが作成できません。 ";
+inline constexpr char kNoPageToSaveText[] = "保存可能なページがありません。保存出来ませんでした。";
 
 // The name of the user running the program, for a document without an
 // author; empty when the system tells none.
 std::string LoginUserName();
 // The message for a page whose image is missing: it cannot be saved.
-std::string noImageText(int number, const PageSelectItem& item);
+std::string noImageText(int number, const document::PageSelectItem& item);
 // The message for a tables-only save of pages without a table.
 std::string noTablesText(const std::string& path);
 
 class TextSaveDispatcher {
 public:
-    TextSaveDispatcher(COcrTxDoc& document, CDrawListDlg& pages, CTextPage& textPages, TextSaveHost& host);
+    TextSaveDispatcher(document::COcrTxDoc& document, document::CDrawListDlg& pages, document::CTextPage& textPages, document::TextSaveHost& host);
     TextSaveDispatcher(const TextSaveDispatcher&) = delete;
     TextSaveDispatcher& operator=(const TextSaveDispatcher&) = delete;
 
     void LoadTransferOptions();
     void StoreOutputOptions();
-    OutputOptions& options() { return options_; }
+    document::OutputOptions& options() { return options_; }
     bool append = false;  // "追加して保存", set only by the save dialog
     std::string title, subject, author, keywords, creator, producer;
 
     // Saves.
-    int SaveByFormat(const std::string& path, int kind, PageSelection& list, bool progress, int extra);
+    int SaveByFormat(const std::string& path, int kind, document::PageSelection& list, bool progress, int extra);
     // A one-touch transfer's file: the pages of list written in kind with
     // the transfer's own options for this write only, without
     // progress; 1 written.
-    int SaveForTransfer(const std::string& path, int kind, PageSelection& list, const OutputOptions& options);
+    int SaveForTransfer(const std::string& path, int kind, document::PageSelection& list, const document::OutputOptions& options);
     // The Word transfer's flowing RTF of the pages of list, with the
     // transfer's options for this write only; 1 written.
-    int SaveForWordTransferFlowing(const std::string& path, PageSelection& list, const OutputOptions& options);
+    int SaveForWordTransferFlowing(const std::string& path, document::PageSelection& list, const document::OutputOptions& options);
     // The save dialog opened in folder (empty: the last text folder) with
     // dialogTitle; lastSavedPath names the file the user chose.
     int SaveResultAs(const std::string& folder, const std::string& dialogTitle);
     std::string lastSavedPath;
     int SaveModified();
     int SavePagesByFormat(int kind, const std::string& path, bool allPages, bool progress);
-    int SaveEachPageByImageName(const std::string& folder, int kind, PageSelection& list, bool progress);
+    int SaveEachPageByImageName(const std::string& folder, int kind, document::PageSelection& list, bool progress);
     int SaveNewResultsByImageName(const std::string& folder, int kind);
     int SaveNewResultsNumbered(const std::string& folder, const std::string& base, int kind);
     int SaveAllPagesToNamedFile(const std::string& folder, const std::string& name, int kind);
 
-    // Drivers.
-    bool SaveAsText(const std::string& path, bool appendToFile, PageSelection& list, bool progress, int kind);
-    // One text page as Shift-JIS text with CR LF line ends, for the filing
-    // product's import folder: 1 written (or the page has no text file),
-    // 0 when the file cannot be written (said).
+    // One text page with CR LF line ends for the filing product's import
+    // folder, in Shift-JIS when it holds every character (else as other text
+    // files): 1 written (or the page has no text file), 0 when the file
+    // cannot be written (said).
     int WriteTextPageForFiling(const std::string& path, int textPage);
-    int SaveAsCsvByPage(const std::string& path, PageSelection& list, bool progress);
-    int SaveAsCsv(const std::string& path, PageSelection& list, int kind, bool progress);
-    int SaveAsHtml(const std::string& path, PageSelection& list, int kind, bool progress);
-    // RTF keeping the page layout or flowing (kind 2, by the layout option),
-    // or flowing RTF for Ichitaro (91) or for the Word transfer
-    // (kWordTransferRtf); 1 written or cancelled.
-    int SaveAsRtf(const std::string& path, PageSelection& list, int kind, bool progress);
-    // The RTF converted to a Word document by LibreOffice, or kept as RTF
-    // (with a message) when that is not installed or fails.
-    int SaveAsWord(const std::string& path, PageSelection& list, bool progress);
-    // The searchable PDF (kind 5) and the image PDFs with invisible text
-    // (kinds 11 and 15).
-    int SaveAsPdf(const std::string& path, PageSelection& list, int kind, bool progress);
-    // The binary (kind 6) and XML (102) workbooks: one worksheet per page.
-    int SaveAsSpreadsheet(const std::string& path, PageSelection& list, int kind, bool progress);
-    // The binary presentation (kind 12): one slide per page.
-    int SaveAsPowerPoint(const std::string& path, PageSelection& list, bool progress);
-    // Word (101), PowerPoint (103) and XPS (104) packages; EPUB3 books (106).
-    int SaveAsOfficeXml(const std::string& path, PageSelection& list, int kind, bool progress);
-    int SaveAsEpub3(const std::string& path, PageSelection& list, bool progress);
-    // The pages printed into a PDF file through the PDF printer driver
-    // (kind 94): 1 printed; 0 (said) when the driver is missing, the file
-    // cannot be written or no page has its image.
-    int SaveViaPdfFactory(const std::string& path, PageSelection& list, bool progress);
-    // Ichitaro documents (3), at most 1000 pages each ("_1", "_2"... when more).
-    int SaveAsTaro(const std::string& path, PageSelection& list, bool progress);
-    // The pages as a work file (99); 0 (said) when no page has a result.
-    int SaveAsWorkFile(const std::string& path, PageSelection& list);
-    // The one page loop of the page-by-page writers: each selected page
-    // goes to writer with progress, cancel and the messages of skipped
-    // pages; the file is committed only when a page was written and the
-    // save was not cancelled (1 written or cancelled, 0 not written, said).
-    int writePages(DocumentWriter& writer, const std::string& path, PageSelection& list, bool progress);
+    // The save of kind with the options as they stand, by the class of its
+    // row in the table of output types; appendToFile only from the dialog
+    // (1 written or cancelled, 0 not written, said).
+    int WriteFormat(const std::string& path, int kind, document::PageSelection& list, bool progress,
+                    bool appendToFile = false);
+
+    // What the format classes make their writers from.
+    document::COcrTxDoc& document() { return document_; }
+    document::CDrawListDlg& pages() { return pages_; }
+    document::CTextPage& textPages() { return textPages_; }
+    document::TextSaveHost& host() { return host_; }
+    // The one page loop of every writer: each selected page goes to writer
+    // with progress, cancel and the messages of skipped pages; the file is
+    // committed only when a page was written and the save was not cancelled,
+    // unless the writer keeps those (1 written or cancelled, 0 not written,
+    // said).
+    int writePages(DocumentWriter& writer, const std::string& path, document::PageSelection& list, bool progress);
 
 private:
-    // Null for a page not selected or without a result, and (after saying
-    // why, the missing image only with progress) for one without its text or
-    // image record.
-    std::unique_ptr<LoadedPage> loadPageForSave(const PageSelectItem& item, bool progress);
-    enum class RtfBuild { kBuilt, kCancelled, kNoPage };
-    // The writer kind of the Word transfer's RTF, which is no file format.
-    static constexpr int kWordTransferRtf = -1;
-    RtfBuild writeRtfDocument(std::string& out, const std::string& path, PageSelection& list, int kind, bool progress);
     DocumentInfo documentInfo() const;
-    // The layout the Office packages are written in: "RTFlayoutForm" for
-    // Word 2007, "RTFlayout" for the others (1 keeps the page layout).
-    int officeLayoutType(int kind) const;
-    writers::office::OfficeLayoutMode officeLayoutMode(int kind) const;
-    void collectOfficePages(std::vector<writers::office::OfficePage>& out, const std::string& path,
-                            PageSelection& list, int kind, bool progress, writers::office::PackageFonts& fonts);
-    bool subsetFont(const std::vector<writers::office::OfficePage>& pages, const std::string& path, std::string& out);
-    // The save of kind with the options as they stand, by the class of its
-    // row in the table of output types; appendToFile only from the dialog.
-    int writeByFormat(const std::string& path, int kind, PageSelection& list, bool progress, bool appendToFile);
     // The areas of a page that can name a saved file, with their names;
     // none when the page has no result or its table file cannot be read.
     std::vector<SaveAsRequest::AreaName> fileNameAreas(int pageId);
@@ -139,15 +104,15 @@ private:
     std::string proposedFileName(const std::vector<SaveAsRequest::AreaName>& areas);
     int saveNewResults(const std::string& folder, int kind, const std::string* numberedBase);
     bool confirmOverwrite(const std::string& path, int newPages, bool& yesToAll, bool& cancelled);
-    int textPageNumber(const PageSelectItem& item) const;
-    void reportFailedPage(int number, const PageSelectItem& item);
-    void message(const std::string& text, MessageIcon icon) { host_.showMessage(text, icon); }
+    int textPageNumber(const document::PageSelectItem& item) const;
+    void reportFailedPage(int number, const document::PageSelectItem& item);
+    void message(const std::string& text, document::MessageIcon icon) { host_.showMessage(text, icon); }
 
-    COcrTxDoc& document_;
-    CDrawListDlg& pages_;
-    CTextPage& textPages_;
-    TextSaveHost& host_;
-    OutputOptions options_;
+    document::COcrTxDoc& document_;
+    document::CDrawListDlg& pages_;
+    document::CTextPage& textPages_;
+    document::TextSaveHost& host_;
+    document::OutputOptions options_;
 };
 
-}  // namespace varnel::document
+}  // namespace varnel::writers

@@ -43,33 +43,29 @@ std::map<std::string, std::u16string> readBack(const std::string& folder, const 
 }
 
 TEST_F(SavedPagesTest, EveryFormatKeepsChineseKoreanAndAccentedText) {
-    // pending: the format's writer still reads the stored records itself;
-    // it loses the characters outside its page's code page until it takes
-    // the page result. Flip to false when it does.
     const struct {
         int kind;
         const char* file;
-        bool pending;
     } rows[] = {
-        {kKindPdf, "text.pdf", false},
-        {kKindImagePdf, "image.pdf", false},
-        {kKindCompressedImagePdf, "compressed.pdf", false},
-        {kKindHtml, "page.htm", false},
-        {kKindXhtml, "page_x.htm", false},
-        {kKindCsvByBlock, "blocks.csv", false},
-        {kKindCsvByPage, "pages.csv", false},
-        {kKindDelimited, "delimited.txt", false},
-        {kKindExcel, "book.xls", false},
-        {kKindExcelXml, "book.xlsx", false},
-        {kKindText, "plain.txt", true},
-        {kKindUnicodeText, "unicode.txt", true},
-        {kKindRtf, "page.rtf", true},
-        {kKindWord, "page.doc", true},
-        {kKindWordXml, "page.docx", true},
-        {kKindPowerPoint, "slides.ppt", true},
-        {kKindPowerPointXml, "slides.pptx", true},
-        {kKindXps, "page.xps", true},
-        {kKindEpub, "book.epub", true},
+        {kKindPdf, "text.pdf"},
+        {kKindImagePdf, "image.pdf"},
+        {kKindCompressedImagePdf, "compressed.pdf"},
+        {kKindHtml, "page.htm"},
+        {kKindXhtml, "page_x.htm"},
+        {kKindCsvByBlock, "blocks.csv"},
+        {kKindCsvByPage, "pages.csv"},
+        {kKindDelimited, "delimited.txt"},
+        {kKindExcel, "book.xls"},
+        {kKindExcelXml, "book.xlsx"},
+        {kKindText, "plain.txt"},
+        {kKindUnicodeText, "unicode.txt"},
+        {kKindRtf, "page.rtf"},
+        {kKindWord, "page.doc"},
+        {kKindWordXml, "page.docx"},
+        {kKindPowerPoint, "slides.ppt"},
+        {kKindPowerPointXml, "slides.pptx"},
+        {kKindXps, "page.xps"},
+        {kKindEpub, "book.epub"},
     };
     addMultilingualPage();
     std::vector<std::string> paths;
@@ -79,26 +75,15 @@ TEST_F(SavedPagesTest, EveryFormatKeepsChineseKoreanAndAccentedText) {
         ASSERT_EQ(saves.SaveByFormat(paths.back(), row.kind, list, false, 0), 1) << row.file;
     }
     const std::map<std::string, std::u16string> texts = readBack(folder.file("out"), paths);
-    std::vector<std::string> pendingLosses;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file);
         const auto text = texts.find(row.file);
         const std::u16string read = text == texts.end() ? std::u16string() : squeezed(text->second);
         for (const std::u16string& expected : kMultilingualTexts) {
             const bool kept = read.find(squeezed(expected)) != std::u16string::npos;
-            if (row.pending) {
-                if (!kept && (pendingLosses.empty() || pendingLosses.back() != row.file))
-                    pendingLosses.push_back(row.file);
-                continue;
-            }
             EXPECT_TRUE(kept) << QString::fromStdU16String(expected).toStdString() << " not in\n"
                               << QString::fromStdU16String(read).toStdString();
         }
-    }
-    if (!pendingLosses.empty()) {
-        std::string list;
-        for (const std::string& file : pendingLosses) list += " " + file;
-        std::printf("Formats still losing characters (pending):%s\n", list.c_str());
     }
 }
 

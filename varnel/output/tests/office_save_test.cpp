@@ -156,6 +156,61 @@ TEST_F(OfficeSaveTest, BookPassesEpubcheckAndHoldsThePageText) {
     EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
 }
 
+// The text size and line spacing the settings choose, read back as the
+// reading system meets them: the rules of the book's style sheet that
+// select the paragraphs and headings its sections hold.
+TEST_F(OfficeSaveTest, BookTakesTheTextSizeAndLineSpacingOfTheSettings) {
+    addFixturePage("scan.tif");
+    // The first area is a heading, so the sections hold h2 and p elements.
+    markFirstAreaAsHeading(1);
+    struct Row {
+        const char* name;
+        bool fixed;
+        int size, pitch;
+        const char* styles;  // per element: its font size and line height ("-": not set)
+    };
+    const Row rows[] = {
+        {"sizes left to the reader", false, 20, 1, "h2 - -|p - -"},
+        {"large, two lines", true, 20, 0, "h2 3em 2|p 2em 2"},
+        {"middle, one and a half lines", true, 15, 1, "h2 2.25em 1.5|p 1.5em 1.5"},
+        {"small, one line", true, 10, 2, "h2 1.5em 1|p 1em 1"},
+        {"no size stored, one line", true, 0, 2, "h2 - 1|p - 1"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        host.settings.epubFont = {row.fixed, row.size, row.pitch};
+        const std::string path = save(std::string(row.name) + ".epub", kKindEpub);
+        int status = 0;
+        const std::string styles =
+            run("python3 - '" + path + "' <<'EOF'\n"
+                "import re, sys, zipfile, xml.etree.ElementTree as E\n"
+                "z = zipfile.ZipFile(sys.argv[1])\n"
+                "ns = '{http://www.w3.org/1999/xhtml}'\n"
+                "tags = set()\n"
+                "for n in z.namelist():\n"
+                "    if n.startswith('OEBPS/section'):\n"
+                "        tags |= {e.tag[len(ns):] for e in E.fromstring(z.read(n)).iter() if e.tag in (ns + 'p', ns + 'h2')}\n"
+                "css = z.read('OEBPS/style.css').decode()\n"
+                "found = {}\n"
+                "for selectors, body in re.findall(r'([^{}]+)\\{([^}]*)\\}', css):\n"
+                "    for tag in (s.strip() for s in selectors.split(',')):\n"
+                "        for name, value in re.findall(r'([-a-z]+)\\s*:\\s*([^;]+)', body):\n"
+                "            found.setdefault(tag, {})[name] = value.strip()\n"
+                "print('|'.join(t + ' ' + found.get(t, {}).get('font-size', '-') + ' ' +\n"
+                "               found.get(t, {}).get('line-height', '-') for t in sorted(tags)))\n"
+                "EOF",
+                status);
+        ASSERT_EQ(status, 0) << styles;
+        EXPECT_EQ(styles, std::string(row.styles) + "\n");
+    }
+    if (!have("epubcheck")) GTEST_SKIP() << "epubcheck is not installed";
+    int status = 0;
+    const std::string log =
+        run("java -jar \"$(command -v epubcheck)\" '" + out("middle, one and a half lines.epub") + "' 2>&1", status);
+    EXPECT_EQ(status, 0) << log;
+    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+}
+
 TEST_F(OfficeSaveTest, MarkupAndControlCharactersCannotBreakAnyPart) {
     ResultBuilder r;
     r.line("<&\">'", 120, 110, 30);

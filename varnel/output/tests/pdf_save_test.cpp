@@ -18,7 +18,6 @@
 
 #include "base/save_formats.h"      // for FileKind
 #include "document/dib_pict.h"     // for CreateDibFromPict
-#include "document/table_file.h"   // for SaveFltAreaRecords
 #include "idrava.h"
 #include "output/pdf_file.h"
 #include "output/tests/save_fixture.h"
@@ -564,12 +563,7 @@ TEST(CompressedPage, InkOutsideTheCharacterBoxesStaysSharp) {
 }
 
 TEST_F(PdfSaveTest, BookmarksAndStructureTreeAreReadBack) {
-    std::string table;
-    textPages.GetTableFilePath(table, 1);
-    std::vector<FltAreaRecord> marked;
-    ASSERT_GT(LoadFltAreaRecords(marked, table), 0);
-    marked.front().headingMark = 1;
-    ASSERT_EQ(SaveFltAreaRecords(table, marked), kFltOk);
+    markFirstAreaAsHeading(1);
     host.settings.taggedPdf = true;
     const std::string path = save(kKindImagePdf, "tagged.pdf");
     EXPECT_NE(tool("qpdf --check " + path).find("No syntax or stream encoding errors"), std::string::npos);

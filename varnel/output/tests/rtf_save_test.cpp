@@ -127,7 +127,7 @@ TEST_F(RtfSaveTest, IchitaroRtfSectionsAndTablesAreReadByOffice) {
     host.options.ruledLines = 1;
     PageSelection list = allPages();
     const std::string rtf = out("taro.rtf");
-    ASSERT_EQ(saves.SaveAsRtf(rtf, list, kKindRtfTaro, false), 1);
+    ASSERT_EQ(saves.WriteFormat(rtf, kKindRtfTaro, list, false), 1);
     EXPECT_TRUE(host.messages.empty()) << host.messages.front();
     EXPECT_EQ(readText(rtf).find("\\pict"), std::string::npos) << "no pictures in the Ichitaro form";
     const std::string folder = out("office");

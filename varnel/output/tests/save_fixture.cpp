@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "codepage.h"  // for win::utf8ToSjis
+#include "document/table_file.h"  // for LoadFltAreaRecords, SaveFltAreaRecords
 
 namespace varnel::writers::testing {
 
@@ -164,6 +165,15 @@ document::PackedDib SavedPagesTest::colourPage(std::initializer_list<PaintedRect
             pixel[0] = rgb & 0xFF, pixel[1] = rgb >> 8 & 0xFF, pixel[2] = rgb >> 16 & 0xFF;
         }
     return dib;
+}
+
+void SavedPagesTest::markFirstAreaAsHeading(int number) {
+    std::string table;
+    textPages.GetTableFilePath(table, number);
+    std::vector<FltAreaRecord> marked;
+    ASSERT_GT(LoadFltAreaRecords(marked, table), 0);
+    marked.front().headingMark = 1;
+    ASSERT_EQ(SaveFltAreaRecords(table, marked), kFltOk);
 }
 
 int SavedPagesTest::addFixturePage(const std::string& source) {

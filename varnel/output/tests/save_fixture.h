@@ -135,6 +135,8 @@ protected:
     SavedPagesTest();
     // Adds a page with an image and takes the fixture result for it.
     int addFixturePage(const std::string& source);
+    // Marks the first area of text page number as a heading.
+    void markFirstAreaAsHeading(int number);
     // With an image, the page is a colour page showing it.
     int addPageWithResult(const std::string& source, const ResultBuilder& result, Fld* fields,
                           const document::PackedDib* colourImage = nullptr);
