@@ -20,9 +20,10 @@
 #include "codepage.h"                  // for win::utf8ToSjis
 #include "document/page_paths.h"       // for fileStem
 #include "document/page_store.h"       // for CDrawListDlg
-#include "document/picture_document.h" // for SaveDibAsJpeg, SaveDibAsTiff
+#include "document/picture_document.h" // for kFormatTiffG4
 #include "inifile.h"                   // for WritePrivateProfileStringA
 #include "msgbox.h"                    // for win::messageBoxUtf8, MB_*
+#include "output/image_saving.h"       // for SaveDibAsJpeg, SaveDibAsTiff
 #include "output/saved_pages.h"        // for ImageOutput
 #include "output/text_saves.h"         // for TextSaveDispatcher
 #include "registry.h"
@@ -273,8 +274,8 @@ private:
             const bool jpeg = colour && record.multiLevel != 0;
             imagePath = MakeUniqueItemPath(stem + (jpeg ? ".jpg" : ".tif"));
             if (imagePath.empty()) return false;
-            const int saved = jpeg ? document::SaveDibAsJpeg(imagePath, record.dib)
-                                   : document::SaveDibAsTiff(imagePath, record.dib, document::kFormatTiffG4, nullptr);
+            const int saved = jpeg ? writers::SaveDibAsJpeg(imagePath, record.dib)
+                                   : writers::SaveDibAsTiff(imagePath, record.dib, document::kFormatTiffG4, nullptr);
             if (saved != 1) return false;
         }
         const int textPage = pages_.GetResultPageNumber(id);

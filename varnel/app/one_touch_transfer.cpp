@@ -31,9 +31,9 @@
 #include "cmdtarget.h"                  // for CCmdUI
 #include "codepage.h"                   // for win::sjisToUtf8
 #include "document/page_store.h"        // for CDrawListDlg
-#include "document/picture_document.h"  // for MakeUniqueFileName
 #include "document/text_document.h"     // for COcrTxDoc::SavePageText
 #include "msgbox.h"                     // for win::messageBoxUtf8, MB_*
+#include "output/image_saving.h"        // for MakeUniqueFileName
 #include "output/output_formats.h"      // for GetTransferExtension
 #include "output/text_saves.h"          // for TextSaveDispatcher
 #include "pdfprinter.h"                 // for kPrinterName
@@ -327,7 +327,7 @@ private:
             return {};
         }
         const QString path = QDir(QString::fromStdString(folder)).filePath(stem + QString::fromStdString(extension));
-        return document::MakeUniqueFileName(path.toStdString());
+        return writers::MakeUniqueFileName(path.toStdString());
     }
 
     text::CChildFrameText* shownTextWindow() const {

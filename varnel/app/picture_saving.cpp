@@ -13,6 +13,7 @@
 #include "document/picture_document.h"
 #include "document/picture_host.h"
 #include "msgbox.h"                           // for win::messageBoxUtf8, MB_*
+#include "output/image_saving.h"              // for PageImageSaver
 #include "recognition/recognition_library.h"  // for OstraneLibrary, a LayoutEngine
 #include "res/program_resources.h"
 
@@ -150,7 +151,7 @@ private:
 }  // namespace
 
 int RunPictureDocumentSave(CMainFrame& frame, const document::PackedDib* shownDib, const std::string& path,
-                           const std::function<int(document::COcrDwDoc&, document::ImageProgress&)>& save) {
+                           const std::function<int(writers::PageImageSaver&, document::ImageProgress&)>& save) {
     recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
     if (workspace == nullptr) return 0;
     SavingHost host(frame);
@@ -164,7 +165,8 @@ int RunPictureDocumentSave(CMainFrame& frame, const document::PackedDib* shownDi
         picture.AddRotation(record.rotation);
     }
     SaveProgress progress(frame.widget());
-    const int result = save(picture, progress);
+    writers::PageImageSaver saver(picture);
+    const int result = save(saver, progress);
     // The document says nothing when the image library cannot write a file.
     if (result == 0 && !host.declined && !host.reported && !progress.cancelled())
         host.showMessage(path + "\n" + kCannotSave, document::MessageIcon::kError);

@@ -23,6 +23,7 @@
 #include "document/picture_document.h"       // for COcrDwDoc
 #include "input/camera_page.h"                 // for CropPhotographedPage, IsCameraJpeg
 #include "input/image_file_pages.h"           // for kPageChoiceCancelled
+#include "input/image_reader.h"               // for PageImageReader
 #include "msgbox.h"
 #include "output/rtf_drag.h"                 // for MakeRtfData
 #include "output/text_saves.h"
@@ -523,10 +524,10 @@ int RecognitionWorkspace::AddImageFile(const std::string& path, std::optional<in
     parts_->library.open();
     IntakeHost host(*this, *parts_);
     document::COcrDwDoc picture(parts_->pages, parts_->library, host);
-    const int result = picture.OpenImageFile(path, sourceKind, nullptr);
+    const int result = input::PageImageReader(picture).OpenImageFile(path, sourceKind, nullptr);
     if (refusal != nullptr) *refusal = host.refusal;
     if (host.firstPage > 0) return host.firstPage;
-    return result == document::kOpenStopped ? input::kPageChoiceCancelled : 0;
+    return result == input::kOpenStopped ? input::kPageChoiceCancelled : 0;
 }
 
 void RecognitionWorkspace::UsePageSource(RecognitionPageSource* source) {
