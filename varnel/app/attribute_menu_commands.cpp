@@ -10,6 +10,7 @@
 #include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"
 #include "base/messages.h"  // for LoadMessageString
+#include "base/vocabulary.h"  // for engine modes
 #include "document/page_store.h"
 #include "recognition/attribute_commands.h"
 #include "res/program_resources.h"
@@ -87,7 +88,7 @@ void CMainFrame::tellWhenOnlyNewAreasChanged() {
 
 void CMainFrame::OnUpdateAreaType(CCmdUI* ui) {
     ui->SetCheck(ui->m_nID == m_settings.areaTypeCommand);
-    ui->Enable(m_busyMode == kBusyIdle && engineMode() != 1);
+    ui->Enable(m_busyMode == kBusyIdle && engineMode() != kMultilingualEngineMode);
 }
 
 void CMainFrame::OnUpdateLanguage(CCmdUI* ui) {
@@ -98,7 +99,7 @@ void CMainFrame::OnUpdateLanguage(CCmdUI* ui) {
     bool enabled = m_busyMode == kBusyIdle && m_settings.areaTypeCommand != kCmdAreaFigure;
     const bool asian = id >= kCmdLangChineseSimplified;
     const bool automation = GetVnlApp() != nullptr && GetVnlApp()->m_bAutomation;
-    if (engineMode() == 2) {
+    if (engineMode() == kAsianEngineMode) {
         if (!asian && !m_pages.empty()) enabled = false;
     } else if (asian) {
         enabled = enabled && m_pages.empty() && !automation;
@@ -109,8 +110,9 @@ void CMainFrame::OnUpdateLanguage(CCmdUI* ui) {
 void CMainFrame::OnUpdateColumns(CCmdUI* ui) {
     const UINT id = ui->m_nID;
     ui->SetCheck(id == m_settings.columnsCommand);
-    bool enabled = m_busyMode == kBusyIdle && m_settings.areaTypeCommand != kCmdAreaFigure && engineMode() != 1;
-    if (europeanLanguage() && engineMode() != 2 && id >= kCmdColumnsVerticalSingle) enabled = false;
+    bool enabled = m_busyMode == kBusyIdle && m_settings.areaTypeCommand != kCmdAreaFigure &&
+                   engineMode() != kMultilingualEngineMode;
+    if (europeanLanguage() && engineMode() != kAsianEngineMode && id >= kCmdColumnsVerticalSingle) enabled = false;
     ui->Enable(enabled);
 }
 
@@ -118,7 +120,7 @@ void CMainFrame::OnUpdateLineFeed(CCmdUI* ui) {
     const UINT id = ui->m_nID;
     ui->SetCheck(id == m_settings.lineFeedCommand);
     bool enabled = m_busyMode == kBusyIdle && m_settings.areaTypeCommand != kCmdAreaTable &&
-                   m_settings.areaTypeCommand != kCmdAreaFigure && engineMode() == 0;
+                   m_settings.areaTypeCommand != kCmdAreaFigure && engineMode() == kJapaneseEngineMode;
     if (id == kCmdLineFeedNatural && europeanLanguage()) enabled = false;
     ui->Enable(enabled);
 }
@@ -126,21 +128,21 @@ void CMainFrame::OnUpdateLineFeed(CCmdUI* ui) {
 void CMainFrame::OnUpdateBlank(CCmdUI* ui) {
     ui->SetCheck(ui->m_nID == m_settings.blankCommand);
     ui->Enable(m_busyMode == kBusyIdle && m_settings.lineFeedCommand != kCmdLineFeedBlock && !europeanLanguage() &&
-               m_settings.areaTypeCommand != kCmdAreaFigure && engineMode() == 0);
+               m_settings.areaTypeCommand != kCmdAreaFigure && engineMode() == kJapaneseEngineMode);
 }
 
 void CMainFrame::OnUpdateRuby(CCmdUI* ui) {
     if (ui->m_nID != kCmdRubyButton) ui->SetCheck(ui->m_nID == m_settings.rubyCommand);
     const bool noRubyArea = m_settings.areaTypeCommand == kCmdAreaTable || m_settings.areaTypeCommand == kCmdAreaFigure ||
                             m_settings.areaTypeCommand == kCmdAreaDeletion || m_settings.areaTypeCommand == kCmdAreaSeparator;
-    ui->Enable(m_busyMode == kBusyIdle && !noRubyArea && !europeanLanguage() && engineMode() == 0);
+    ui->Enable(m_busyMode == kBusyIdle && !noRubyArea && !europeanLanguage() && engineMode() == kJapaneseEngineMode);
 }
 
 void CMainFrame::OnAnalysisDictionary(UINT id) { m_settings.analysisDictCommand = id; }
 
 void CMainFrame::OnUpdateAnalysisDictionary(CCmdUI* ui) {
     ui->SetCheck(ui->m_nID == m_settings.analysisDictCommand);
-    ui->Enable(engineMode() == 0);
+    ui->Enable(engineMode() == kJapaneseEngineMode);
 }
 
 bool CMainFrame::europeanLanguage() const {

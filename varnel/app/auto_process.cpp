@@ -131,13 +131,13 @@ int CMainFrame::runAutoProcess() {
         if (stopped()) break;
         last = o[kFromFile] == 1 ? OpenImageFiles() : (ScanPages() ? 1 : 0);
         if (last == 0 || o[kStopAfterInput] != 0) break;
-        if (engineMode() == recognition::kEngineMultilingual && o[kStopAfterLayout] != 0) break;
+        if (engineMode() == kMultilingualEngineMode && o[kStopAfterLayout] != 0) break;
         if (stopped()) break;
         if (o[kStopAfterLayout] != 0) {
             last = m_recognition->OnAnalyzeAll() ? 1 : 0;
             break;
         }
-        const bool saving = o[kStopAfterRecognition] == 0 && engineMode() == recognition::kEngineJapanese;
+        const bool saving = o[kStopAfterRecognition] == 0 && engineMode() == kJapaneseEngineMode;
         const bool perPage = saving && o[kAutoSave] == 1 &&
                              (o[kSaveNaming] == kNamePerImage || o[kSaveNaming] == kNameNumbered);
         std::vector<std::int16_t> waiting;

@@ -17,7 +17,7 @@
 #include "document/page_store.h"  // for kMaxPages
 #include "input/camera_media.h"
 #include "msgbox.h"
-#include "recognition/page_recognition.h"  // for kRecognizeDone, kEngineJapanese
+#include "recognition/page_recognition.h"  // for kRecognizeDone, kJapaneseEngineMode
 #include "ui/dialogs/camera_import_dialog.h"
 
 namespace varnel {
@@ -129,7 +129,7 @@ void CMainFrame::ProcessImportedImages() {
         if (stopped()) break;
         last = m_recognition->OnRecognizeAll() == recognition::kRecognizeDone ? 1 : 0;
         if (last == 1 && m_settings.intValue("AutoProc", "AutoPattern") == kUpToSaving &&
-            engineMode() == recognition::kEngineJapanese && !stopped())
+            engineMode() == kJapaneseEngineMode && !stopped())
             last = saveAutomaticResult();
         break;
     default: break;

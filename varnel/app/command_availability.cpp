@@ -8,7 +8,7 @@
 #include "app/main_frame.h"
 #include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"
-#include "recognition/page_recognition.h"  // for kEngineJapanese
+#include "recognition/page_recognition.h"  // for kJapaneseEngineMode
 
 namespace varnel {
 
@@ -46,7 +46,7 @@ void CMainFrame::OnUpdateAutoProcessingKind(CCmdUI* ui) {
     const UINT id = ui->m_nID;
     ui->SetCheck(id != kWizardKindAgain && kAutoKinds[id - kCmdAutoKindFirst] == m_settings.autoKind);
     const bool needsJapanese = id == kCmdAutoKindWizard || id == kCmdAutoKindNavigation;
-    ui->Enable(m_busyMode == kBusyIdle && !(needsJapanese && engineMode() != recognition::kEngineJapanese));
+    ui->Enable(m_busyMode == kBusyIdle && !(needsJapanese && engineMode() != kJapaneseEngineMode));
 }
 
 namespace {
@@ -117,7 +117,7 @@ void CMainFrame::OnUpdateInputSource(CCmdUI* ui) {
 }
 
 void CMainFrame::OnUpdateBasicNavigation(CCmdUI* ui) {
-    ui->Enable(m_busyMode == kBusyIdle && engineMode() == recognition::kEngineJapanese);
+    ui->Enable(m_busyMode == kBusyIdle && engineMode() == kJapaneseEngineMode);
 }
 
 }  // namespace varnel

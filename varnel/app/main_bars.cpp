@@ -29,6 +29,7 @@
 #include "app/vnl_ocr_app.h"     // for GetVnlApp
 #include "base/command_ids.h"
 #include "base/file_helpers.h"      // for FindFileNamePart
+#include "base/vocabulary.h"  // for engine modes
 #include "commandaction.h"          // for AfxCreateCommandAction, AfxUpdateCommandOnIdle
 #include "commandactions.h"         // for updateMenuCommands
 #include "res/program_resources.h"
@@ -644,15 +645,13 @@ void MainBars::rememberKeyword(const QString& keyword) {
 }
 
 void MainBars::setAttributeButtonsForEngine(int engineMode) {
-    constexpr int kEuropeanEngine = 1;
-    constexpr int kAsianEngine = 2;
     for (const auto& [action, button] : d->attrActions) {
         const UINT id = button->id;
         bool shown = id != kCmdAsianSettings;
-        if (engineMode == kAsianEngine) {
+        if (engineMode == kAsianEngineMode) {
             shown = std::find(std::begin(kReducedAttrButtons), std::end(kReducedAttrButtons), id) !=
                     std::end(kReducedAttrButtons);
-        } else if (engineMode == kEuropeanEngine) {
+        } else if (engineMode == kMultilingualEngineMode) {
             shown = id == kCmdAsianSettings;
         }
         action->setVisible(shown);

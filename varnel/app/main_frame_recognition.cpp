@@ -328,7 +328,7 @@ void CMainFrame::showRecognisedText() {
     const bool reappearing = !text->IsWindowVisible();
     text->ShowWindow(SW_SHOW);
     // Results of the multilingual modes are shown in the library's result font.
-    if (engineMode() != recognition::kEngineJapanese) ApplyMultilingualFont(*this);
+    if (engineMode() != kJapaneseEngineMode) ApplyMultilingualFont(*this);
     if (reappearing) MDITile(MDITILE_VERTICAL);
     RetileWindows();
     // The recognised page goes through the replace list when the settings ask.

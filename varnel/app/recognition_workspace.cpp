@@ -345,7 +345,7 @@ public:
         // ignored: the choice takes effect at the next start of the mode.
         void setAsianLanguage(int language) override {
             parts->bridge.m_nAsianOcrLang = language;
-            if (engineMode() == kEngineAsian) parts->bridge.SetAsianLanguage(language);
+            if (engineMode() == kAsianEngineMode) parts->bridge.SetAsianLanguage(language);
         }
 
         const WorkspaceWindow* window = nullptr;
@@ -642,15 +642,15 @@ int RecognitionWorkspace::OnRecognizeArea() {
 int RecognitionWorkspace::BeginMultilingualMode(bool asian) {
     const WorkspaceWindow& w = parts_->window;
     const int current = parts_->settings().engineMode;
-    int mode = kEngineJapanese;
-    if (current != kEngineJapanese) {
+    int mode = kJapaneseEngineMode;
+    if (current != kJapaneseEngineMode) {
         // Only a direct call gets here (the commands are off in these modes):
         // back to the Japanese engines, the library stays loaded.
         if (rememberedAreaSetting_ == kAreaSettingLayout && w.setAreaSettingMode)
             w.setAreaSettingMode(kAreaSettingLayout);
         rememberedAreaSetting_ = -1;
     } else {
-        mode = asian ? kEngineAsian : kEngineMultilingual;
+        mode = asian ? kAsianEngineMode : kMultilingualEngineMode;
         multilingualLoaded_ = parts_->bridge.StartServer(
             mode, w.mainWindow != nullptr ? w.mainWindow->GetSafeHwnd() : nullptr, w.userFolder, w.userFolder);
         // Areas are drawn as templates in the European mode: layout
@@ -670,34 +670,34 @@ int RecognitionWorkspace::BeginMultilingualMode(bool asian) {
 void RecognitionWorkspace::EndMultilingualMode(bool closing) {
     const WorkspaceWindow& w = parts_->window;
     const int mode = parts_->settings().engineMode;
-    if (mode == kEngineJapanese) return;
-    if (mode == kEngineMultilingual) closeVirtualKeyboard();
+    if (mode == kJapaneseEngineMode) return;
+    if (mode == kMultilingualEngineMode) closeVirtualKeyboard();
     parts_->bridge.TermServer();
     parts_->bridge.Unload(mode, w.profile);
     multilingualLoaded_ = 0;
     // The user ended the mode: the next start is in the Japanese mode.
-    if (!closing && w.profile != nullptr) w.profile->writeInt(kMultilingualSection, "処理", kEngineJapanese);
+    if (!closing && w.profile != nullptr) w.profile->writeInt(kMultilingualSection, "処理", kJapaneseEngineMode);
     // Closing keeps the mode: it is saved with the library's settings and
     // started again at the next start.
     if (closing) {
-        if (mode == kEngineAsian) return;
+        if (mode == kAsianEngineMode) return;
     } else if (w.setEngineMode) {
-        w.setEngineMode(kEngineJapanese);
+        w.setEngineMode(kJapaneseEngineMode);
     }
     if (rememberedAreaSetting_ == kAreaSettingLayout && w.setAreaSettingMode) w.setAreaSettingMode(kAreaSettingLayout);
     rememberedAreaSetting_ = -1;
     ClearAllRecognitionAreas();
-    if (!closing) modeChanged(kEngineJapanese);
+    if (!closing) modeChanged(kJapaneseEngineMode);
 }
 
 void RecognitionWorkspace::RestoreEngineMode() {
     const WorkspaceWindow& w = parts_->window;
-    const int saved = w.profile != nullptr ? parts_->bridge.LoadSettings(*w.profile) : kEngineJapanese;
-    int mode = saved == kEngineMultilingual || saved == kEngineAsian ? saved : kEngineJapanese;
-    if (mode != kEngineJapanese) {
+    const int saved = w.profile != nullptr ? parts_->bridge.LoadSettings(*w.profile) : kJapaneseEngineMode;
+    int mode = saved == kMultilingualEngineMode || saved == kAsianEngineMode ? saved : kJapaneseEngineMode;
+    if (mode != kJapaneseEngineMode) {
         multilingualLoaded_ = parts_->bridge.StartServer(
             mode, w.mainWindow != nullptr ? w.mainWindow->GetSafeHwnd() : nullptr, w.userFolder, w.userFolder);
-        if (multilingualLoaded_ != 1) mode = kEngineJapanese;
+        if (multilingualLoaded_ != 1) mode = kJapaneseEngineMode;
     }
     if (w.setEngineMode) w.setEngineMode(mode);
     modeChanged(mode);
@@ -773,7 +773,7 @@ int RecognitionWorkspace::RecognizeCharCandidates(const RECT& box, bool tighten,
     if (page == nullptr || box.right > page->width || box.bottom > page->height) return -1;
     const int mode = parts_->settings().engineMode;
     // The multilingual library reads no single characters.
-    if (mode == kEngineMultilingual) return 0;
+    if (mode == kMultilingualEngineMode) return 0;
     CharacterRequest request;
     request.box = box;
     request.tightenBox = tighten;
@@ -912,7 +912,7 @@ RecgAttributeCommands& RecognitionWorkspace::attributes() { return parts_->attri
 PageCommands& RecognitionWorkspace::pageCommands() { return parts_->commands; }
 CRecognize& RecognitionWorkspace::driver() { return parts_->driver; }
 int RecognitionWorkspace::SelectGbkLanguage() {
-    return parts_->driver.SelectGbkLanguage(parts_->settings().engineMode == kEngineAsian,
+    return parts_->driver.SelectGbkLanguage(parts_->settings().engineMode == kAsianEngineMode,
                                             parts_->bridge.m_nAsianOcrLang);
 }
 OstraneLibrary& RecognitionWorkspace::library() { return parts_->library; }

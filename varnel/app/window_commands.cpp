@@ -13,7 +13,7 @@
 #include "base/command_ids.h"
 #include "base/frame_services.h"  // for TextZoomCommandToDivisor, StepTextZoomDivisor
 #include "menu.h"                   // for CMenu
-#include "recognition/page_recognition.h"  // for kEngineJapanese
+#include "recognition/page_recognition.h"  // for kJapaneseEngineMode
 #include "res/program_resources.h"
 #include "ui/picture/picture_frame.h"  // for CChildFramePict::panel
 #include "ui/picture/picture_toolbars.h"  // for CChevBar, the picture window's bars
@@ -59,7 +59,7 @@ QWidget* childToolBar(const CMainFrame& frame, UINT id) {
 // modes).
 text::TextFramePanel* candidatePanel(const CMainFrame& frame, int engineMode) {
     auto* window = dynamic_cast<text::CChildFrameText*>(frame.GetVisibleChildFrame(ChildKind::Text));
-    return window != nullptr && engineMode == recognition::kEngineJapanese ? window->panel() : nullptr;
+    return window != nullptr && engineMode == kJapaneseEngineMode ? window->panel() : nullptr;
 }
 
 // The text view whose zoom the zoom commands change: shown, in its layout

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/vocabulary.h"  // for engine modes
 #include "cpict_info.h"
 #include "files.h"                            // for win::joinPath
 #include "fld.h"
@@ -158,11 +159,11 @@ int CTxbAPI::InitServer(HWND window, bool asian, const std::string& userFolder, 
 
 int CTxbAPI::StartServer(int engineMode, HWND window, const std::string& userFolder,
                          const std::string& appDataFolder) {
-    const bool asian = engineMode == 2;
+    const bool asian = engineMode == kAsianEngineMode;
     const int loaded = Load(asian);
     if (loaded == 1) InitServer(window, asian, userFolder, appDataFolder);
     SetParams(nullptr, asian);
-    if (engineMode == 1 && setConfidence_ != nullptr) setConfidence_(m_nErrorLevel);
+    if (engineMode == kMultilingualEngineMode && setConfidence_ != nullptr) setConfidence_(m_nErrorLevel);
     return loaded;
 }
 
@@ -264,7 +265,7 @@ LOGFONTA& CTxbAPI::asianFont() {
 }
 
 int CTxbAPI::GetResultFont(LOGFONTA& font, int engineMode) {
-    if (engineMode == 2) {
+    if (engineMode == kAsianEngineMode) {
         font = asianFont();
         return 0;
     }
@@ -278,7 +279,7 @@ int CTxbAPI::GetResultFont(LOGFONTA& font, int engineMode) {
 }
 
 int CTxbAPI::SetResultFont(const LOGFONTA& font, int engineMode) {
-    if (engineMode == 2) {
+    if (engineMode == kAsianEngineMode) {
         asianFont() = font;
         return 0;
     }

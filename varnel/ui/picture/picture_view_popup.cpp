@@ -7,18 +7,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "base/vocabulary.h"  // for engine modes
 #include "ui/picture/picture_view.h"
 #include "ui/picture/picture_view_host.h"
 #include "ui/picture/prop_bar.h"
 
 namespace varnel::picture {
-
-namespace {
-
-// Recognition engine mode in which areas have their own attributes.
-constexpr int kEngineJapanese = 0;
-
-}  // namespace
 
 bool COcrDwView::isActiveChild() const {
     for (const QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
@@ -30,8 +24,9 @@ bool COcrDwView::isActiveChild() const {
 }
 
 void COcrDwView::trackAreaHover(int x, int y) {
+    // Areas have attributes of their own in the Japanese engine mode only.
     if (!m_host.isForeground() || m_host.busyMode() != 0 || !isActiveChild() ||
-        m_host.engineMode() != kEngineJapanese) {
+        m_host.engineMode() != kJapaneseEngineMode) {
         closePropBar();
         return;
     }
