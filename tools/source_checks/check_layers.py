@@ -81,31 +81,6 @@ def include_target(root, source_rel, name):
     return None
 
 
-def include_violations(root, layers):
-    found = []
-    for folder, _, files in os.walk(root):
-        for file in sorted(files):
-            if not file.endswith((".h", ".cpp")):
-                continue
-            rel = os.path.relpath(os.path.join(folder, file), root)
-            own = layers.of_path(rel)
-            if own is None or is_test(rel):
-                continue
-            with open(os.path.join(root, rel), encoding="utf-8") as text:
-                for number, line in enumerate(text, 1):
-                    match = INCLUDE.match(line)
-                    if not match:
-                        continue
-                    target = include_target(root, rel, match.group(1))
-                    if target is None or is_test(target):
-                        continue
-                    theirs = layers.of_path(target)
-                    if theirs is not None and theirs > own:
-                        found.append(f"{rel}:{number}: {layers.name_of(own)} includes {target} "
-                                     f"({layers.name_of(theirs)})")
-    return found
-
-
 def source_files(root, layers):
     """(path relative to root, rank, text) of every checked source below root."""
     for folder, _, files in os.walk(root):
@@ -118,6 +93,23 @@ def source_files(root, layers):
                 continue
             with open(os.path.join(root, rel), encoding="utf-8") as text:
                 yield rel, rank, text.read()
+
+
+def include_violations(root, layers):
+    found = []
+    for rel, own, text in source_files(root, layers):
+        for number, line in enumerate(text.split("\n"), 1):
+            match = INCLUDE.match(line)
+            if not match:
+                continue
+            target = include_target(root, rel, match.group(1))
+            if target is None or is_test(target):
+                continue
+            theirs = layers.of_path(target)
+            if theirs is not None and theirs > own:
+                found.append(f"{rel}:{number}: {layers.name_of(own)} includes {target} "
+                             f"({layers.name_of(theirs)})")
+    return found
 
 
 def without_comments(text):
