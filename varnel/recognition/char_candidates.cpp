@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/vocabulary.h"  // for engine modes
 #include "codepage.h"                         // for win::sjisToUtf8, win::utf8ToSjis
 #include "idrava_image.h"                     // for InitCPictInfo, MakeSubPictImageFromPict, ClearCPictInfo
 #include "idrava_transform.h"                 // for MIMakeRotatedImage
 #include "kerravin.h"                         // for Rcg_RecognizeCharBits, Rcg_RecognizeCharBitsKind
 #include "pemblor.h"                          // for getCodeStringFromPseudoCode
-#include "recognition/page_recognition.h"     // for EngineMode
 #include "recognition/recognition_library.h"
 #include "recognition/recognize.h"
 #include "sorvath.h"                          // for Gbk_RecognizeCharBits

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/settings_keys.h"
 #include "base/vocabulary.h"  // for engine modes
 #include "cpict_info.h"
 #include "files.h"                            // for win::joinPath
@@ -296,8 +297,8 @@ int CTxbAPI::OpenVirtualKeyboard(HWND target, UINT charMessage, UINT closeMessag
 int CTxbAPI::ExitVirtualKeyboard() { return closeKeyboard_ != nullptr ? closeKeyboard_(0) : kNotBound; }
 
 int CTxbAPI::LoadSettings(const ProfileAccess& p) {
-    const int mode = p.getInt(kMultilingualSection, "処理", 0);
-    m_nLanguage = p.getInt(kMultilingualSection, "言語", 0);
+    const int mode = p.getInt(kMultilingualSection, keys::kMultilingualMode, 0);
+    m_nLanguage = p.getInt(kMultilingualSection, keys::kLanguage, 0);
     // The learning mode is written but never read back: every start has none.
     m_nLearnMode = 0;
     m_nImageQuality = static_cast<std::int16_t>(p.getInt(kMultilingualSection, "画象品質", 0));
@@ -325,8 +326,8 @@ int CTxbAPI::LoadSettings(const ProfileAccess& p) {
 }
 
 void CTxbAPI::SaveSettings(int engineMode, ProfileAccess& p) const {
-    p.writeInt(kMultilingualSection, "処理", engineMode);
-    p.writeInt(kMultilingualSection, "言語", m_nLanguage);
+    p.writeInt(kMultilingualSection, keys::kMultilingualMode, engineMode);
+    p.writeInt(kMultilingualSection, keys::kLanguage, m_nLanguage);
     p.writeInt(kMultilingualSection, "ﾍﾞﾘﾌｧｲ", m_nLearnMode);
     p.writeInt(kMultilingualSection, "画象品質", m_nImageQuality);
     p.writeInt(kMultilingualSection, "出力先", m_nOutput);

@@ -19,7 +19,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "recognition/page_recognition.h"  // for kAsianEngineMode
+#include "base/vocabulary.h"  // for engine modes
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 #include "ui/page_list.h"

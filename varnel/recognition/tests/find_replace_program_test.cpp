@@ -16,7 +16,7 @@
 #include <fstream>
 #include <string>
 
-#include "recognition/page_recognition.h"  // for kAsianEngineMode
+#include "base/vocabulary.h"  // for engine modes
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 #include "ui/text/search_dialog.h"

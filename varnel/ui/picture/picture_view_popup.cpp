@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "base/settings_keys.h"
 #include "base/vocabulary.h"  // for engine modes
 #include "ui/picture/picture_view.h"
 #include "ui/picture/picture_view_host.h"
@@ -31,7 +32,7 @@ void COcrDwView::trackAreaHover(int x, int y) {
         return;
     }
     const int n = m_areas.HitTestField(x, y);
-    if (n > 0 && m_host.setting("ShowPopupPropBar", 1) != 0) {
+    if (n > 0 && m_host.setting(keys::kShowPopupPropBar, 1) != 0) {
         if (m_propBar != nullptr && m_propBarArea == n) return;
         if (!m_hoverTimer.isActive()) m_hoverTimer.start();
         return;
