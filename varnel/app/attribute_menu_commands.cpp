@@ -10,6 +10,7 @@
 #include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"
 #include "base/messages.h"  // for LoadMessageString
+#include "base/settings_keys.h"
 #include "base/vocabulary.h"  // for engine modes
 #include "document/page_store.h"
 #include "recognition/attribute_commands.h"
@@ -160,7 +161,7 @@ void CMainFrame::syncRecognitionAttributes() {
     state.blank = static_cast<int>(m_settings.blankCommand);
     state.ruby = static_cast<int>(m_settings.rubyCommand);
     // "MixedRate" 1..3 is the degree 0..2.
-    state.mixingDegree = std::clamp(m_settings.intValue(kRecognitionSection, "MixedRate") - 1, 0, 2);
+    state.mixingDegree = std::clamp(m_settings.intValue(kRecognitionSection, keys::kMixedRate) - 1, 0, 2);
     for (std::size_t i = 0; i < std::size(kStoredDelimitingOrder); ++i)
         state.delimiting[kStoredDelimitingOrder[i]] = m_settings.ruledLines[i];
     // The settings follow every change of the commands, also the ones an
@@ -180,7 +181,7 @@ void CMainFrame::storeRecognitionAttributes() {
     m_settings.lineFeedCommand = static_cast<UINT>(state.lineBreak);
     m_settings.blankCommand = static_cast<UINT>(state.blank);
     m_settings.rubyCommand = static_cast<UINT>(state.ruby);
-    m_settings.setIntValue(kRecognitionSection, "MixedRate", state.mixingDegree + 1);
+    m_settings.setIntValue(kRecognitionSection, keys::kMixedRate, state.mixingDegree + 1);
     for (std::size_t i = 0; i < std::size(kStoredDelimitingOrder); ++i)
         m_settings.ruledLines[i] = state.delimiting[kStoredDelimitingOrder[i]];
 }

@@ -14,6 +14,7 @@
 #include "base/folders.h"              // for RemoveTrailingSeparator
 #include "base/messages.h"             // for LoadMessageString
 #include "base/save_formats.h"         // for FileKind
+#include "base/settings_keys.h"
 #include "base/settings_profile.h"
 #include "base/vocabulary.h"           // for kJapaneseEngineMode
 #include "cmdtarget.h"                 // for CCmdUI
@@ -70,11 +71,11 @@ struct Option {
     int CQuellorySaveDlg::*member;
 };
 constexpr Option kOptions[] = {
-    {"SaveText", &CQuellorySaveDlg::m_bText},       {"SaveImage", &CQuellorySaveDlg::m_bImage},
-    {"SaveColorImage", &CQuellorySaveDlg::m_nColor}, {"SaveWord", &CQuellorySaveDlg::m_bWord},
+    {keys::kSaveText, &CQuellorySaveDlg::m_bText},       {"SaveImage", &CQuellorySaveDlg::m_bImage},
+    {"SaveColorImage", &CQuellorySaveDlg::m_nColor}, {keys::kSaveWord, &CQuellorySaveDlg::m_bWord},
     {"SaveExcel", &CQuellorySaveDlg::m_bExcel},     {"SaveIchitaro", &CQuellorySaveDlg::m_bTaro},
-    {"SavePDF", &CQuellorySaveDlg::m_bPdf},         {"SavePDFText", &CQuellorySaveDlg::m_bPdfText},
-    {"SaveScope", &CQuellorySaveDlg::m_nScope},
+    {keys::kSavePDF, &CQuellorySaveDlg::m_bPdf},         {"SavePDFText", &CQuellorySaveDlg::m_bPdfText},
+    {keys::kSaveScope, &CQuellorySaveDlg::m_nScope},
 };
 
 // The result documents in the order they are written.
@@ -126,7 +127,7 @@ public:
         CQuellorySaveDlg dialog(frame_.widget());
         SettingsProfile& settings = frame_.settings();
         for (const Option& option : kOptions) dialog.*option.member = settings.intValue(kProfileSection, option.key);
-        dialog.m_strTitle = settings.textValue(kProfileSection, "StackTitle");
+        dialog.m_strTitle = settings.textValue(kProfileSection, keys::kStackTitle);
         dialog.m_nImagePages = imagePages_;
         dialog.m_nTextPages = textPages_;
         dialog.m_nPages = static_cast<int>(list_.size());
@@ -134,7 +135,7 @@ public:
         dialog.m_states = &states_;
         if (dialog.DoModal() != IDOK) return;
         for (const Option& option : kOptions) settings.setIntValue(kProfileSection, option.key, dialog.*option.member);
-        settings.setTextValue(kProfileSection, "StackTitle", dialog.m_strTitle);
+        settings.setTextValue(kProfileSection, keys::kStackTitle, dialog.m_strTitle);
 
         if (!findImportFolder(folder)) return;
         folder_ = folder;
@@ -161,7 +162,7 @@ public:
         write(kCommandSection, "ImportItemTotal", "0");
         write(kCommandSection, "ImportObjCount", "1");
         write(kObjectSection, "ItemCount", "0");
-        write(kObjectSection, "StackTitle", win::utf8ToSjis(dialog.m_strTitle));
+        write(kObjectSection, keys::kStackTitle, win::utf8ToSjis(dialog.m_strTitle));
 
         const bool images = dialog.m_bImage != 0, texts = dialog.m_bText != 0;
         const int steps = dialog.m_nScope == kFilingCurrentPage ? 1 : static_cast<int>(list_.size());

@@ -9,6 +9,7 @@
 #include "app/recognition_workspace.h"
 #include "app/unbuilt_commands.h"             // for TellNotBuilt
 #include "base/messages.h"                    // for LoadMessageString
+#include "base/settings_keys.h"
 #include "document/page_store.h"
 #include "document/picture_document.h"
 #include "document/picture_host.h"
@@ -72,8 +73,8 @@ public:
         win::messageBoxUtf8(frame_.GetSafeHwnd(), text.c_str(), caption().c_str(), MB_OK | kind);
     }
     document::ImagePdfSettings imagePdfSettings() override {
-        return {frame_.settings().intValue("Settings", "ColorImageOutputDpi"),
-                frame_.settings().intValue("Settings", "ImageSaveQuality")};
+        return {frame_.settings().intValue("Settings", keys::kColorImageOutputDpi),
+                frame_.settings().intValue("Settings", keys::kImageSaveQuality)};
     }
     bool askColourReduction() override { return ask(kColourQuestion); }
     bool askOverwrite(const std::string& path) override {

@@ -20,6 +20,7 @@
 #include "base/folders.h"                     // for GetAppFolderPath, kFolderPicture
 #include "base/frame_services.h"              // for LanguageCodeToCommandId, GetColorSchemeColors
 #include "base/messages.h"                    // for LoadMessageString
+#include "base/settings_keys.h"
 #include "cmdtarget.h"                        // for CCmdUI
 #include "document/page_paths.h"              // for fileStem
 #include "document/page_store.h"
@@ -458,8 +459,8 @@ public:
         if (workspace == nullptr || picture == nullptr || isAutomation()) return;
         // "DragDropCFFormat" off offers rich text instead of plain text, with
         // the text in boxes at their places when "DragDropRTFFormat" is off.
-        const bool richText = setting("DragDropCFFormat", 1) == 0;
-        const bool shapes = setting("DragDropRTFFormat", 1) == 0;
+        const bool richText = setting(keys::kDragDropCFFormat, 1) == 0;
+        const bool shapes = setting(keys::kDragDropRTFFormat, 1) == 0;
         DragRecognisedText(
             picture->widget(), [workspace, richText, shapes] { return workspace->RecognizeForDragDrop(richText, shapes); },
             richText);

@@ -12,6 +12,7 @@
 #include "app/vnl_ocr_app.h"                  // for GetVnlApp, CheckDiskSpace
 #include "base/command_ids.h"
 #include "base/folders.h"                    // for GetVersionAppDataFolder
+#include "base/settings_keys.h"
 #include "base/settings_profile.h"           // for the text folder
 #include "codepage.h"                         // for win::sjisToUtf8
 #include "document/dib_pict.h"             // for ScopedPict
@@ -676,7 +677,8 @@ void RecognitionWorkspace::EndMultilingualMode(bool closing) {
     parts_->bridge.Unload(mode, w.profile);
     multilingualLoaded_ = 0;
     // The user ended the mode: the next start is in the Japanese mode.
-    if (!closing && w.profile != nullptr) w.profile->writeInt(kMultilingualSection, "処理", kJapaneseEngineMode);
+    if (!closing && w.profile != nullptr)
+        w.profile->writeInt(kMultilingualSection, keys::kMultilingualMode, kJapaneseEngineMode);
     // Closing keeps the mode: it is saved with the library's settings and
     // started again at the next start.
     if (closing) {
