@@ -5,8 +5,10 @@ The layers are given bottom to top; names joined by "+" share one rank (they
 may include each other). A source file of one layer may include headers of
 its own rank and of those below it; a static library PREFIX<layer> (or
 PREFIX<layer>_<part>, one of several of a layer) may link only libraries of
-its own rank and of those below it. Files named with --top (and the folders
-among them) belong to the top rank. Test folders ("tests", "testing") are
+its own rank and of those below it; a class's members are defined in files
+of its own rank or below, never in a layer above the one that declares the
+class. Files named with --top (and the folders among them) belong to the
+top rank. Test folders ("tests", "testing") are
 not layers and are not checked. Includes are resolved in the including
 file's folder, then from the checked folder (with or without its own name in
 front, as "ostrane/ostrane.h").
@@ -23,6 +25,13 @@ import sys
 from source_tree import is_test
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+# A class or struct with a body (not a forward declaration, friend or enum).
+CLASS = re.compile(r"(?<!enum\s)\b(?:class|struct)\s+(\w+)(?:\s+final)?\s*(?::(?!:)[^;{}()]*)?\{")
+# A definition at file level (unindented) whose name is qualified by a class:
+# "int Page::size() const {", "Page::Page(", "Page::Kind\nPage::kind(...)".
+# The qualifier right before the member is the class; a namespace there
+# names no class.
+MEMBER = re.compile(r"^(?:[A-Za-z_][^(;={}]*?[\s*&])?((?:\w+::)*?)(\w+)::(~?\w+|operator\W+)\s*\(", re.M)
 LINK = re.compile(r"target_link_libraries\(\s*(\w+)\s+(?:PUBLIC|PRIVATE|INTERFACE)\s+([^)]*)\)", re.S)
 
 
@@ -72,28 +81,65 @@ def include_target(root, source_rel, name):
     return None
 
 
-def include_violations(root, layers):
-    found = []
+def source_files(root, layers):
+    """(path relative to root, rank, text) of every checked source below root."""
     for folder, _, files in os.walk(root):
         for file in sorted(files):
             if not file.endswith((".h", ".cpp")):
                 continue
             rel = os.path.relpath(os.path.join(folder, file), root)
-            own = layers.of_path(rel)
-            if own is None or is_test(rel):
+            rank = layers.of_path(rel)
+            if rank is None or is_test(rel):
                 continue
             with open(os.path.join(root, rel), encoding="utf-8") as text:
-                for number, line in enumerate(text, 1):
-                    match = INCLUDE.match(line)
-                    if not match:
-                        continue
-                    target = include_target(root, rel, match.group(1))
-                    if target is None or is_test(target):
-                        continue
-                    theirs = layers.of_path(target)
-                    if theirs is not None and theirs > own:
-                        found.append(f"{rel}:{number}: {layers.name_of(own)} includes {target} "
-                                     f"({layers.name_of(theirs)})")
+                yield rel, rank, text.read()
+
+
+def include_violations(root, layers):
+    found = []
+    for rel, own, text in source_files(root, layers):
+        for number, line in enumerate(text.split("\n"), 1):
+            match = INCLUDE.match(line)
+            if not match:
+                continue
+            target = include_target(root, rel, match.group(1))
+            if target is None or is_test(target):
+                continue
+            theirs = layers.of_path(target)
+            if theirs is not None and theirs > own:
+                found.append(f"{rel}:{number}: {layers.name_of(own)} includes {target} "
+                             f"({layers.name_of(theirs)})")
+    return found
+
+
+def without_comments(text):
+    """text with comments and string literals blanked, line breaks kept."""
+    pattern = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
+    return pattern.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), text)
+
+
+def member_violations(root, layers):
+    """Members defined in a file of a layer above the layer of their class.
+
+    A class name declared in several layers (two classes of one name in
+    different namespaces) counts as declared in each of them: a member
+    defined in one of those layers is taken to be its own layer's."""
+    sources = [(rel, rank, without_comments(text)) for rel, rank, text in source_files(root, layers)]
+    declared = {}
+    for rel, rank, text in sources:
+        for name in CLASS.findall(text):
+            declared.setdefault(name, {})[rank] = rel
+    found = []
+    for rel, rank, text in sources:
+        for match in MEMBER.finditer(text):
+            name = match.group(2)
+            ranks = declared.get(name)
+            if not ranks or max(ranks) >= rank:
+                continue
+            home = ranks[max(ranks)]
+            number = text.count("\n", 0, match.start()) + 1
+            found.append(f"{rel}:{number}: {layers.name_of(rank)} defines {name}::{match.group(3)} of {home} "
+                         f"({layers.name_of(max(ranks))})")
     return found
 
 
@@ -126,7 +172,8 @@ def main(argv):
     parser.add_argument("folder")
     args = parser.parse_args(argv)
     layers = Layers(args.layers, [name for name in args.top.split(",") if name], args.library_prefix)
-    violations = include_violations(args.folder, layers) + link_violations(args.folder, layers)
+    violations = (include_violations(args.folder, layers) + link_violations(args.folder, layers) +
+                  member_violations(args.folder, layers))
     for violation in violations:
         print(violation)
     print(f"layers: {len(violations)} upward dependencies")

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The layer check on small trees: it passes a downward tree and names every
-upward include and link."""
+upward include and link, and every member defined above its class's layer."""
 import os
 import tempfile
 import unittest
@@ -56,6 +56,38 @@ class CheckLayersTest(unittest.TestCase):
         for name, extra, expected in cases:
             with self.subTest(name):
                 self.assertEqual(len(self.violations({**base, **extra}, layers)), expected)
+
+    def test_members_defined_above_their_class(self):
+        page = "namespace d {\nclass Page final : public Base {\npublic:\n    enum class Kind { a };\n};\n}\n"
+        base = {"document/page.h": page, "document/page.cpp": "int Page::size() const { return 0; }\n"}
+        cases = [
+            ("members in the class's own layer", {}, 0),
+            ("a member defined in a layer above", {"input/reader.cpp": "int Page::read(const char* path) {\n}\n"}, 1),
+            ("constructor and destructor above",
+             {"output/saver.cpp": "Page::Page(int n) : n_(n) {}\nPage::~Page() {}\n"}, 2),
+            ("a member with its class's type as the result",
+             {"app/a.cpp": "Page::Kind\nPage::kind() const {}\nd::Page::Kind d::Page::other() {}\n"}, 2),
+            ("calls and comments are no definitions",
+             {"app/b.cpp": "void run() {\n    Page::make(1);\n}\n// Page::size() counts pages\n"
+                           "/* Counting:\nPage::size() counts pages. */\n"}, 0),
+            ("a namespace's function is no member", {"app/c.cpp": "int d::save(const char* path) { return 1; }\n"}, 0),
+            ("a class of the same name declared in the upper layer is that layer's own",
+             {"output/other.h": "namespace w {\nstruct Page {\n    int write();\n};\n}\n",
+              "output/other.cpp": "int Page::write() { return 1; }\n"}, 0),
+            ("a forward declaration above declares no class",
+             {"input/fwd.h": "class Page;\nfriend class Page;\n", "input/fwd.cpp": "void Page::open() {}\n"}, 1),
+            ("an enum of the class's name declares no class",
+             {"input/e.h": "enum class Page { a };\n", "input/e.cpp": "void Page::open() {}\n"}, 1),
+            ("tests define what they like", {"app/tests/t.cpp": "int Page::fake() { return 1; }\n"}, 0),
+        ]
+        layers = check_layers.Layers("base+res,document,input,output,app", [], "varnel_")
+        for name, extra, expected in cases:
+            with self.subTest(name):
+                with tempfile.TemporaryDirectory() as parent:
+                    root = os.path.join(parent, "varnel")
+                    make_tree(root, {**base, **extra})
+                    found = check_layers.member_violations(root, layers)
+                self.assertEqual(len(found), expected, found)
 
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@
 #include "app/text_overlay.h"            // for UpdatePictureTextOverlay
 #include "base/command_ids.h"
 #include "base/messages.h"               // for LoadMessageString
+#include "base/settings_keys.h"
 #include "codepage.h"                    // for win::sjisToUtf8
 #include "msgbox.h"                      // for win::messageBoxUtf8
 #include "recognition/text_analysis.h"  // for TextAnalyser
@@ -97,7 +98,7 @@ bool CMainFrame::RunTextAnalysis(UINT id, text::CChildFrameText* text) {
     const int before = m_busyMode;
     SetBusyMode(kBusyTextAnalysis);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_settings.setIntValue("Settings", "TextDispColor", kAnalysisColorMode);
+    m_settings.setIntValue("Settings", keys::kTextDispColor, kAnalysisColorMode);
     const recognition::UserWordDictionary words = UserWords();
     const std::unique_ptr<recognition::TextAnalyser> analyser = recognition::TextAnalyser::Open(
         japanese ? recognition::AnalysisLanguage::kJapanese : recognition::AnalysisLanguage::kEnglish, words);

@@ -10,7 +10,8 @@
 #include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"
 #include "base/messages.h"  // for LoadMessageString
-#include "base/vocabulary.h"  // for kAreaLanguageMixed
+#include "base/settings_keys.h"
+#include "base/vocabulary.h"  // for kAreaLanguageMixed, engine modes
 #include "document/page_store.h"
 #include "recognition/attribute_commands.h"
 #include "res/program_resources.h"
@@ -115,7 +116,7 @@ void CMainFrame::tellWhenOnlyNewAreasChanged() {
 
 void CMainFrame::OnUpdateAreaType(CCmdUI* ui) {
     ui->SetCheck(ui->m_nID == m_settings.areaTypeCommand);
-    ui->Enable(m_busyMode == kBusyIdle && engineMode() != 1);
+    ui->Enable(m_busyMode == kBusyIdle && engineMode() != kMultilingualEngineMode);
 }
 
 void CMainFrame::OnUpdateLanguage(CCmdUI* ui) {
@@ -126,7 +127,7 @@ void CMainFrame::OnUpdateLanguage(CCmdUI* ui) {
     bool enabled = m_busyMode == kBusyIdle && m_settings.areaTypeCommand != kCmdAreaFigure;
     const bool asian = id >= kCmdLangChineseSimplified;
     const bool automation = GetVnlApp() != nullptr && GetVnlApp()->m_bAutomation;
-    if (engineMode() == 2) {
+    if (engineMode() == kAsianEngineMode) {
         if (!asian && !m_pages.empty()) enabled = false;
     } else if (asian) {
         enabled = enabled && m_pages.empty() && !automation;
@@ -137,8 +138,9 @@ void CMainFrame::OnUpdateLanguage(CCmdUI* ui) {
 void CMainFrame::OnUpdateColumns(CCmdUI* ui) {
     const UINT id = ui->m_nID;
     ui->SetCheck(id == m_settings.columnsCommand);
-    bool enabled = m_busyMode == kBusyIdle && m_settings.areaTypeCommand != kCmdAreaFigure && engineMode() != 1;
-    if (europeanLanguage() && engineMode() != 2 && id >= kCmdColumnsVerticalSingle) enabled = false;
+    bool enabled = m_busyMode == kBusyIdle && m_settings.areaTypeCommand != kCmdAreaFigure &&
+                   engineMode() != kMultilingualEngineMode;
+    if (europeanLanguage() && engineMode() != kAsianEngineMode && id >= kCmdColumnsVerticalSingle) enabled = false;
     ui->Enable(enabled);
 }
 
@@ -146,7 +148,7 @@ void CMainFrame::OnUpdateLineFeed(CCmdUI* ui) {
     const UINT id = ui->m_nID;
     ui->SetCheck(id == m_settings.lineFeedCommand);
     bool enabled = m_busyMode == kBusyIdle && m_settings.areaTypeCommand != kCmdAreaTable &&
-                   m_settings.areaTypeCommand != kCmdAreaFigure && engineMode() == 0;
+                   m_settings.areaTypeCommand != kCmdAreaFigure && engineMode() == kJapaneseEngineMode;
     if (id == kCmdLineFeedNatural && europeanLanguage()) enabled = false;
     ui->Enable(enabled);
 }
@@ -154,21 +156,21 @@ void CMainFrame::OnUpdateLineFeed(CCmdUI* ui) {
 void CMainFrame::OnUpdateBlank(CCmdUI* ui) {
     ui->SetCheck(ui->m_nID == m_settings.blankCommand);
     ui->Enable(m_busyMode == kBusyIdle && m_settings.lineFeedCommand != kCmdLineFeedBlock && !europeanLanguage() &&
-               m_settings.areaTypeCommand != kCmdAreaFigure && engineMode() == 0);
+               m_settings.areaTypeCommand != kCmdAreaFigure && engineMode() == kJapaneseEngineMode);
 }
 
 void CMainFrame::OnUpdateRuby(CCmdUI* ui) {
     if (ui->m_nID != kCmdRubyButton) ui->SetCheck(ui->m_nID == m_settings.rubyCommand);
     const bool noRubyArea = m_settings.areaTypeCommand == kCmdAreaTable || m_settings.areaTypeCommand == kCmdAreaFigure ||
                             m_settings.areaTypeCommand == kCmdAreaDeletion || m_settings.areaTypeCommand == kCmdAreaSeparator;
-    ui->Enable(m_busyMode == kBusyIdle && !noRubyArea && !europeanLanguage() && engineMode() == 0);
+    ui->Enable(m_busyMode == kBusyIdle && !noRubyArea && !europeanLanguage() && engineMode() == kJapaneseEngineMode);
 }
 
 void CMainFrame::OnAnalysisDictionary(UINT id) { m_settings.analysisDictCommand = id; }
 
 void CMainFrame::OnUpdateAnalysisDictionary(CCmdUI* ui) {
     ui->SetCheck(ui->m_nID == m_settings.analysisDictCommand);
-    ui->Enable(engineMode() == 0);
+    ui->Enable(engineMode() == kJapaneseEngineMode);
 }
 
 bool CMainFrame::europeanLanguage() const {
@@ -186,7 +188,7 @@ void CMainFrame::syncRecognitionAttributes() {
     state.blank = static_cast<int>(m_settings.blankCommand);
     state.ruby = static_cast<int>(m_settings.rubyCommand);
     // "MixedRate" 1..3 is the degree 0..2.
-    state.mixingDegree = std::clamp(m_settings.intValue(kRecognitionSection, "MixedRate") - 1, 0, 2);
+    state.mixingDegree = std::clamp(m_settings.intValue(kRecognitionSection, keys::kMixedRate) - 1, 0, 2);
     for (std::size_t i = 0; i < std::size(kStoredDelimitingOrder); ++i)
         state.delimiting[kStoredDelimitingOrder[i]] = m_settings.ruledLines[i];
     // The settings follow every change of the commands, also the ones an
@@ -206,7 +208,7 @@ void CMainFrame::storeRecognitionAttributes() {
     m_settings.lineFeedCommand = static_cast<UINT>(state.lineBreak);
     m_settings.blankCommand = static_cast<UINT>(state.blank);
     m_settings.rubyCommand = static_cast<UINT>(state.ruby);
-    m_settings.setIntValue(kRecognitionSection, "MixedRate", state.mixingDegree + 1);
+    m_settings.setIntValue(kRecognitionSection, keys::kMixedRate, state.mixingDegree + 1);
     for (std::size_t i = 0; i < std::size(kStoredDelimitingOrder); ++i)
         m_settings.ruledLines[i] = state.delimiting[kStoredDelimitingOrder[i]];
 }

@@ -18,6 +18,7 @@
 #include "app/text_overlay.h"  // for EndTextOnPicture
 #include "app/text_saving.h"   // for AskSaveQuestion
 #include "app/vnl_ocr_app.h"
+#include "base/settings_keys.h"
 #include "output/output_formats.h"  // for GetOutputExtension
 #include "document/page_store.h"
 #include "document/text_document.h"
@@ -106,7 +107,8 @@ void CMainFrame::OnAutoProcess() {
         return;
     }
     if (m_busyMode != kBusyIdle || !m_recognition) return;
-    if (!m_bAutoNoPanel && m_settings.intValue(kAutoProc, "ｵｰﾄ実行時のﾊﾟﾈﾙ表示") != 0 && EditOperationSettings(0) != 1)
+    if (!m_bAutoNoPanel && m_settings.intValue(kAutoProc, keys::kPanelInAutomaticRun) != 0 &&
+        EditOperationSettings(0) != 1)
         return;
     EndTextOnPicture(*this);
     runAutoProcess();
@@ -131,13 +133,13 @@ int CMainFrame::runAutoProcess() {
         if (stopped()) break;
         last = o[kFromFile] == 1 ? OpenImageFiles() : (ScanPages() ? 1 : 0);
         if (last == 0 || o[kStopAfterInput] != 0) break;
-        if (engineMode() == recognition::kEngineMultilingual && o[kStopAfterLayout] != 0) break;
+        if (engineMode() == kMultilingualEngineMode && o[kStopAfterLayout] != 0) break;
         if (stopped()) break;
         if (o[kStopAfterLayout] != 0) {
             last = m_recognition->OnAnalyzeAll() ? 1 : 0;
             break;
         }
-        const bool saving = o[kStopAfterRecognition] == 0 && engineMode() == recognition::kEngineJapanese;
+        const bool saving = o[kStopAfterRecognition] == 0 && engineMode() == kJapaneseEngineMode;
         const bool perPage = saving && o[kAutoSave] == 1 &&
                              (o[kSaveNaming] == kNamePerImage || o[kSaveNaming] == kNameNumbered);
         std::vector<std::int16_t> waiting;
@@ -165,13 +167,13 @@ int CMainFrame::runAutoProcess() {
 }
 
 void CMainFrame::savePageAutomatically(int pageId, int number) {
-    const int kind = m_settings.intValue(kAutoProc, "SaveFileType");
+    const int kind = m_settings.intValue(kAutoProc, keys::kSaveFileType);
     document::CDrawListDlg& pages = m_recognition->pages();
     std::string stem;
     if (m_settings.processOptions[kSaveNaming] == kNameNumbered) {
         char digits[16];
         std::snprintf(digits, sizeof digits, "_%03d", number);
-        stem = m_settings.textValue(kAutoProc, "自動ﾌｧｲﾙ名") + digits;
+        stem = m_settings.textValue(kAutoProc, keys::kAutomaticFileName) + digits;
     } else {
         document::PageSelection list;
         pages.GetResultPageNameList(list);
@@ -194,16 +196,16 @@ int CMainFrame::saveAutomaticResult() {
         if (CMDIChildWnd* text = GetChildFrame(ChildKind::Text)) MDIActivate(text);
         return m_recognition->saveRecognisedTextAs() ? 1 : 0;
     }
-    const int kind = m_settings.intValue(kAutoProc, "SaveFileType");
+    const int kind = m_settings.intValue(kAutoProc, keys::kSaveFileType);
     const std::string& folder = m_settings.autoSaveFolder;
-    std::string name = m_settings.textValue(kAutoProc, "自動ﾌｧｲﾙ名");
+    std::string name = m_settings.textValue(kAutoProc, keys::kAutomaticFileName);
     int result = 0;
     switch (m_settings.processOptions[kSaveNaming]) {
     case kNameOneFile: result = saves.SaveAllPagesToNamedFile(folder, name, kind); break;
     case kNameFirstLine: {
         const int first = m_recognition->pages().GetPageIdByNumber(1, false);
         const std::string line =
-            m_recognition->AreaFirstLineName(first, m_settings.intValue(kAutoProc, "SaveFilenameRcgNo"));
+            m_recognition->AreaFirstLineName(first, m_settings.intValue(kAutoProc, keys::kSaveFilenameRcgNo));
         // Without a line of text the name base and the time make the name.
         name = !line.empty() ? line
                              : name + QDateTime::currentDateTime().toString("yyyyMMddHHmmss").toStdString();

@@ -217,7 +217,7 @@ int AutomationObject::OcrRecognize(bool allPages) {
     if (!hasPages()) return kMemberFailed;
     recognition::RecognitionWorkspace& workspace = *main->GetRecognition();
     bringForward();
-    if (m_app.m_nRecgEngineMode == recognition::kEngineMultilingual)
+    if (m_app.m_nRecgEngineMode == kMultilingualEngineMode)
         return workspace.RecognizeMultilingual(allPages ? recognition::MultilingualPages::kUnrecognised
                                                         : recognition::MultilingualPages::kSelected)
                    ? kSucceeded

@@ -23,6 +23,7 @@
 #include "app/recognition_workspace.h"  // for kTextModeLockedByResults
 #include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"
+#include "base/settings_keys.h"
 #include "document/table_file.h"  // for BorderSide
 #include "recognition/attribute_commands.h"  // for DelimitingFlag
 
@@ -350,10 +351,10 @@ AutomationServer::Handlers buildHandlers(AutomationObject& o, std::function<void
     set["ShowMessage"] = [&o](const QVariant& v) { o.SetShowMessage(number(v)); };
     get["TemplateDir"] = [&o] { return stringValue(o.TemplateDir()); };
     get["Language"] = [&o] { return shortValue(o.Language()); };
-    get["OutTableOnly"] = [&o] { return shortValue(o.Switch("TableOnlyOnExcel")); };
-    set["OutTableOnly"] = [&o](const QVariant& v) { o.SetSwitch("TableOnlyOnExcel", number(v)); };
-    get["OutStr2Num"] = [&o] { return shortValue(o.Switch("Str2NumOnExcel")); };
-    set["OutStr2Num"] = [&o](const QVariant& v) { o.SetSwitch("Str2NumOnExcel", number(v)); };
+    get["OutTableOnly"] = [&o] { return shortValue(o.Switch(keys::kTableOnlyOnExcel)); };
+    set["OutTableOnly"] = [&o](const QVariant& v) { o.SetSwitch(keys::kTableOnlyOnExcel, number(v)); };
+    get["OutStr2Num"] = [&o] { return shortValue(o.Switch(keys::kStr2NumOnExcel)); };
+    set["OutStr2Num"] = [&o](const QVariant& v) { o.SetSwitch(keys::kStr2NumOnExcel, number(v)); };
     // Attributes of the selected area or of new areas.
     const std::pair<const char*, AreaAttributeGroup> attributes[] = {
         {"Form", AreaAttributeGroup::kAreaType},       {"LetterDirection", AreaAttributeGroup::kColumns},
@@ -416,11 +417,11 @@ AutomationServer::Handlers buildHandlers(AutomationObject& o, std::function<void
         get[p.name] = [&o, p] { return shortValue(o.ProcessOption(p.position)); };
         set[p.name] = [&o, p](const QVariant& v) { o.SetProcessOption(p.position, number(v), 0, p.highest); };
     }
-    get["LayoutBlock"] = [&o] { return shortValue(o.RecognitionSetting("ｲﾝﾃﾞﾝﾄ分割")); };
-    set["LayoutBlock"] = [&o](const QVariant& v) { o.SetRecognitionSetting("ｲﾝﾃﾞﾝﾄ分割", number(v), 0, 1); };
-    get["RcgHyphen"] = [&o] { return shortValue(o.RecognitionSetting("行末ﾊｲﾌﾝ処理")); };
+    get["LayoutBlock"] = [&o] { return shortValue(o.RecognitionSetting(keys::kIndentSplit)); };
+    set["LayoutBlock"] = [&o](const QVariant& v) { o.SetRecognitionSetting(keys::kIndentSplit, number(v), 0, 1); };
+    get["RcgHyphen"] = [&o] { return shortValue(o.RecognitionSetting(keys::kLineEndHyphens)); };
     set["RcgHyphen"] = [&o](const QVariant& v) {
-        o.SetRecognitionSetting("行末ﾊｲﾌﾝ処理", number(v), 0, kUnbounded);
+        o.SetRecognitionSetting(keys::kLineEndHyphens, number(v), 0, kUnbounded);
     };
     get["RcgRubiType"] = [&o] { return shortValue(o.RubyCharKind()); };
     set["RcgRubiType"] = [&o](const QVariant& v) { o.SetRubyCharKind(number(v)); };

@@ -11,6 +11,7 @@
 #include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"
 #include "base/save_formats.h"
+#include "base/settings_keys.h"
 #include "base/settings_profile.h"
 #include "document/page_store.h"
 #include "document/text_document.h"
@@ -36,10 +37,10 @@ struct TargetTransfer {
 };
 const TargetTransfer kTransfers[] = {
     {},
-    {kCmdTransferWord, "DDEOptWdRTF", true},
-    {kCmdTransferExcel, "DDEOptExNative", true},
-    {kCmdTransferTaro, "DDEOptTaroTextOnly", false},
-    {kCmdTransferPdf, "PdfKinds", true},
+    {kCmdTransferWord, keys::kDDEOptWdRTF, true},
+    {kCmdTransferExcel, keys::kDDEOptExNative, true},
+    {kCmdTransferTaro, keys::kDDEOptTaroTextOnly, false},
+    {kCmdTransferPdf, keys::kPdfKinds, true},
 };
 
 int targetOf(UINT command) {
@@ -129,15 +130,15 @@ int CMainFrame::NaviRun(UINT id) {
         // The transfer runs without its command dialog and page choice, in
         // the layout of the navigation's option; the user's settings return.
         const TargetTransfer& transfer = kTransfers[target];
-        const int keptPageChoice = m_settings.intValue(kSettings, "ShowTansPageSelection");
-        const int keptModeQuestion = m_settings.intValue(kSettings, "ShowPopCmdDlg");
+        const int keptPageChoice = m_settings.intValue(kSettings, keys::kShowTansPageSelection);
+        const int keptModeQuestion = m_settings.intValue(kSettings, keys::kShowPopCmdDlg);
         const int keptOption = m_settings.intValue(kSettings, transfer.option);
-        m_settings.setIntValue(kSettings, "ShowTansPageSelection", 0);
-        m_settings.setIntValue(kSettings, "ShowPopCmdDlg", 0);
+        m_settings.setIntValue(kSettings, keys::kShowTansPageSelection, 0);
+        m_settings.setIntValue(kSettings, keys::kShowPopCmdDlg, 0);
         m_settings.setIntValue(kSettings, transfer.option, layoutKept == transfer.optionMeansLayout ? 1 : 0);
         SendMessage(WM_COMMAND, transfer.command, 0);
-        m_settings.setIntValue(kSettings, "ShowTansPageSelection", keptPageChoice);
-        m_settings.setIntValue(kSettings, "ShowPopCmdDlg", keptModeQuestion);
+        m_settings.setIntValue(kSettings, keys::kShowTansPageSelection, keptPageChoice);
+        m_settings.setIntValue(kSettings, keys::kShowPopCmdDlg, keptModeQuestion);
         m_settings.setIntValue(kSettings, transfer.option, keptOption);
         return 1;
     }

@@ -14,10 +14,12 @@
 #include "app/vnl_ocr_app.h"
 #include "base/folders.h"  // for GetMakerAppDataFolder
 #include "base/messages.h"  // for kStoreFullMessage
+#include "base/settings_keys.h"
+#include "base/vocabulary.h"  // for engine modes
 #include "document/page_store.h"  // for kMaxPages
 #include "input/camera_media.h"
 #include "msgbox.h"
-#include "recognition/page_recognition.h"  // for kRecognizeDone, kEngineJapanese
+#include "recognition/page_recognition.h"  // for kRecognizeDone
 #include "ui/dialogs/camera_import_dialog.h"
 
 namespace varnel {
@@ -103,9 +105,9 @@ int CMainFrame::runCameraImport(const std::string& medium, bool oneTouch) {
         if (app != nullptr) app->ShowMessageWithHelp(text, topic);
     };
     ClearImportedPages();
-    CDlgDCFFileImport dialog(mainWindow(), medium, host, m_settings.intValue("AutoProc", "AutoPattern"), oneTouch);
+    CDlgDCFFileImport dialog(mainWindow(), medium, host, m_settings.intValue("AutoProc", keys::kAutoPattern), oneTouch);
     dialog.exec();
-    if (!oneTouch) m_settings.setIntValue("AutoProc", "AutoPattern", dialog.finish());
+    if (!oneTouch) m_settings.setIntValue("AutoProc", keys::kAutoPattern, dialog.finish());
     if (!dialog.imported()) return 0;
     if (!oneTouch) ProcessImportedImages();
     return 1;
@@ -120,7 +122,7 @@ void CMainFrame::ProcessImportedImages() {
         return m_nAutoState == kAutoStopRequested;
     };
     int last = 1;
-    switch (m_settings.intValue("AutoProc", "AutoPattern")) {
+    switch (m_settings.intValue("AutoProc", keys::kAutoPattern)) {
     case kUpToLayout:
         if (!stopped()) last = m_recognition->OnAnalyzeAll() ? 1 : 0;
         break;
@@ -128,8 +130,8 @@ void CMainFrame::ProcessImportedImages() {
     case kUpToSaving:
         if (stopped()) break;
         last = m_recognition->OnRecognizeAll() == recognition::kRecognizeDone ? 1 : 0;
-        if (last == 1 && m_settings.intValue("AutoProc", "AutoPattern") == kUpToSaving &&
-            engineMode() == recognition::kEngineJapanese && !stopped())
+        if (last == 1 && m_settings.intValue("AutoProc", keys::kAutoPattern) == kUpToSaving &&
+            engineMode() == kJapaneseEngineMode && !stopped())
             last = saveAutomaticResult();
         break;
     default: break;

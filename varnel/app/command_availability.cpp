@@ -8,7 +8,8 @@
 #include "app/main_frame.h"
 #include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"
-#include "recognition/page_recognition.h"  // for kEngineJapanese
+#include "base/settings_keys.h"
+#include "base/vocabulary.h"  // for engine modes
 
 namespace varnel {
 
@@ -46,7 +47,7 @@ void CMainFrame::OnUpdateAutoProcessingKind(CCmdUI* ui) {
     const UINT id = ui->m_nID;
     ui->SetCheck(id != kWizardKindAgain && kAutoKinds[id - kCmdAutoKindFirst] == m_settings.autoKind);
     const bool needsJapanese = id == kCmdAutoKindWizard || id == kCmdAutoKindNavigation;
-    ui->Enable(m_busyMode == kBusyIdle && !(needsJapanese && engineMode() != recognition::kEngineJapanese));
+    ui->Enable(m_busyMode == kBusyIdle && !(needsJapanese && engineMode() != kJapaneseEngineMode));
 }
 
 namespace {
@@ -55,7 +56,6 @@ namespace {
 // the input kind.
 constexpr int kAutoKindFolderWatch = 2;
 constexpr int kAutoKindCloudWatch = 4;
-constexpr char kInputKindKey[] = "ｽｷｬﾅ取込有効";
 
 bool cloudServiceSetUp() {
     const CVnlOcrApp* app = GetVnlApp();
@@ -64,17 +64,17 @@ bool cloudServiceSetUp() {
 
 }  // namespace
 
-int CMainFrame::inputKind() const { return m_settings.intValue("Settings", kInputKindKey); }
+int CMainFrame::inputKind() const { return m_settings.intValue("Settings", keys::kScannerIntakeOn); }
 
 void CMainFrame::OnInputSource(UINT id) {
     if (IsWatching()) return;
     m_settings.autoKind = 0;
     switch (id) {
-    case kCmdInputScanner: m_settings.setIntValue("Settings", kInputKindKey, kInputScanner); break;
-    case kCmdInputFile: m_settings.setIntValue("Settings", kInputKindKey, kInputFile); break;
-    case kCmdInputScreen: m_settings.setIntValue("Settings", kInputKindKey, kInputScreen); break;
+    case kCmdInputScanner: m_settings.setIntValue("Settings", keys::kScannerIntakeOn, kInputScanner); break;
+    case kCmdInputFile: m_settings.setIntValue("Settings", keys::kScannerIntakeOn, kInputFile); break;
+    case kCmdInputScreen: m_settings.setIntValue("Settings", keys::kScannerIntakeOn, kInputScreen); break;
     case kCmdInputFolderWatch: m_settings.autoKind = kAutoKindFolderWatch; break;
-    case kCmdInputCamera: m_settings.setIntValue("Settings", kInputKindKey, kInputCamera); break;
+    case kCmdInputCamera: m_settings.setIntValue("Settings", keys::kScannerIntakeOn, kInputCamera); break;
     case kCmdInputCloudWatch: m_settings.autoKind = kAutoKindCloudWatch; break;
     default: break;
     }
@@ -86,7 +86,7 @@ void CMainFrame::RebuildAppToolBar() {
     m_bars->refreshInputButton();
     m_bars->refreshAutoKindButton();
     m_bars->refreshProcessButtons();
-    m_bars->setMainBarText(m_settings.intValue("Settings", "MainBarText") != 0);
+    m_bars->setMainBarText(m_settings.intValue("Settings", keys::kMainBarText) != 0);
 }
 
 void CMainFrame::OnUpdateInputSource(CCmdUI* ui) {
@@ -117,7 +117,7 @@ void CMainFrame::OnUpdateInputSource(CCmdUI* ui) {
 }
 
 void CMainFrame::OnUpdateBasicNavigation(CCmdUI* ui) {
-    ui->Enable(m_busyMode == kBusyIdle && engineMode() == recognition::kEngineJapanese);
+    ui->Enable(m_busyMode == kBusyIdle && engineMode() == kJapaneseEngineMode);
 }
 
 }  // namespace varnel

@@ -7,6 +7,7 @@
 #include "app/text_window.h"            // for ApplyMultilingualFont
 #include "base/command_ids.h"
 #include "base/messages.h"              // for LoadMessageString
+#include "base/vocabulary.h"  // for engine modes
 #include "document/text_records.h"      // for ConvertTextRecordsToWide
 #include "msgbox.h"                     // for win::messageBoxUtf8
 #include "recognition/txb_api.h"        // for CTxbAPI::m_nOutput
@@ -27,7 +28,7 @@ constexpr char kTextPendingLayoutQuestion[] =
 int CMainFrame::IsLayoutMode() const {
     // The multilingual library's output option ("出力先") sends its result
     // straight to the output: there is no layout to process then.
-    if (engineMode() != 0 && m_recognition && m_recognition->bridge().m_nOutput != 0) return 0;
+    if (engineMode() != kJapaneseEngineMode && m_recognition && m_recognition->bridge().m_nOutput != 0) return 0;
     return m_layoutMode;
 }
 
@@ -37,12 +38,12 @@ void CMainFrame::OnEngineModeCommand(UINT id) {
     switch (id) {
     case kCmdMultilingualToggle:
     case kCmdAsianStart:
-        if (mode == recognition::kEngineJapanese) m_recognition->BeginMultilingualMode(id == kCmdAsianStart);
+        if (mode == kJapaneseEngineMode) m_recognition->BeginMultilingualMode(id == kCmdAsianStart);
         break;
     case kCmdAsianSettings:
         // The options may change the result font: the text follows it.
-        if (mode != recognition::kEngineJapanese &&
-            m_recognition->bridge().SetParams(GetSafeHwnd(), mode == recognition::kEngineAsian) != -1)
+        if (mode != kJapaneseEngineMode &&
+            m_recognition->bridge().SetParams(GetSafeHwnd(), mode == kAsianEngineMode) != -1)
             ApplyMultilingualFont(*this);
         break;
     case kCmdAsianEnd: m_recognition->EndMultilingualMode(false); break;
@@ -51,10 +52,10 @@ void CMainFrame::OnEngineModeCommand(UINT id) {
 }
 
 void CMainFrame::OnUpdateEngineModeCommand(CCmdUI* ui) {
-    const bool japanese = engineMode() == recognition::kEngineJapanese;
+    const bool japanese = engineMode() == kJapaneseEngineMode;
     const bool starts = ui->m_nID == kCmdMultilingualToggle || ui->m_nID == kCmdAsianStart;
     ui->Enable(m_recognition != nullptr && m_busyMode == kBusyIdle && starts == japanese);
-    if (ui->m_nID == kCmdMultilingualToggle) ui->SetCheck(engineMode() == recognition::kEngineMultilingual);
+    if (ui->m_nID == kCmdMultilingualToggle) ui->SetCheck(engineMode() == kMultilingualEngineMode);
 }
 
 LRESULT CMainFrame::OnVirtualKeyChar(WPARAM code, LPARAM) {

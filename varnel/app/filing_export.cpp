@@ -14,15 +14,17 @@
 #include "base/folders.h"              // for RemoveTrailingSeparator
 #include "base/messages.h"             // for LoadMessageString
 #include "base/save_formats.h"         // for FileKind
+#include "base/settings_keys.h"
 #include "base/settings_profile.h"
 #include "base/vocabulary.h"           // for kJapaneseEngineMode
 #include "cmdtarget.h"                 // for CCmdUI
 #include "codepage.h"                  // for win::utf8ToSjis
 #include "document/page_paths.h"       // for fileStem
 #include "document/page_store.h"       // for CDrawListDlg
-#include "document/picture_document.h" // for SaveDibAsJpeg, SaveDibAsTiff
+#include "document/picture_document.h" // for kFormatTiffG4
 #include "inifile.h"                   // for WritePrivateProfileStringA
 #include "msgbox.h"                    // for win::messageBoxUtf8, MB_*
+#include "output/image_saving.h"       // for SaveDibAsJpeg, SaveDibAsTiff
 #include "output/saved_pages.h"        // for ImageOutput
 #include "output/text_saves.h"         // for TextSaveDispatcher
 #include "registry.h"
@@ -69,11 +71,11 @@ struct Option {
     int CQuellorySaveDlg::*member;
 };
 constexpr Option kOptions[] = {
-    {"SaveText", &CQuellorySaveDlg::m_bText},       {"SaveImage", &CQuellorySaveDlg::m_bImage},
-    {"SaveColorImage", &CQuellorySaveDlg::m_nColor}, {"SaveWord", &CQuellorySaveDlg::m_bWord},
+    {keys::kSaveText, &CQuellorySaveDlg::m_bText},       {"SaveImage", &CQuellorySaveDlg::m_bImage},
+    {"SaveColorImage", &CQuellorySaveDlg::m_nColor}, {keys::kSaveWord, &CQuellorySaveDlg::m_bWord},
     {"SaveExcel", &CQuellorySaveDlg::m_bExcel},     {"SaveIchitaro", &CQuellorySaveDlg::m_bTaro},
-    {"SavePDF", &CQuellorySaveDlg::m_bPdf},         {"SavePDFText", &CQuellorySaveDlg::m_bPdfText},
-    {"SaveScope", &CQuellorySaveDlg::m_nScope},
+    {keys::kSavePDF, &CQuellorySaveDlg::m_bPdf},         {"SavePDFText", &CQuellorySaveDlg::m_bPdfText},
+    {keys::kSaveScope, &CQuellorySaveDlg::m_nScope},
 };
 
 // The result documents in the order they are written.
@@ -125,7 +127,7 @@ public:
         CQuellorySaveDlg dialog(frame_.widget());
         SettingsProfile& settings = frame_.settings();
         for (const Option& option : kOptions) dialog.*option.member = settings.intValue(kProfileSection, option.key);
-        dialog.m_strTitle = settings.textValue(kProfileSection, "StackTitle");
+        dialog.m_strTitle = settings.textValue(kProfileSection, keys::kStackTitle);
         dialog.m_nImagePages = imagePages_;
         dialog.m_nTextPages = textPages_;
         dialog.m_nPages = static_cast<int>(list_.size());
@@ -133,7 +135,7 @@ public:
         dialog.m_states = &states_;
         if (dialog.DoModal() != IDOK) return;
         for (const Option& option : kOptions) settings.setIntValue(kProfileSection, option.key, dialog.*option.member);
-        settings.setTextValue(kProfileSection, "StackTitle", dialog.m_strTitle);
+        settings.setTextValue(kProfileSection, keys::kStackTitle, dialog.m_strTitle);
 
         if (!findImportFolder(folder)) return;
         folder_ = folder;
@@ -160,7 +162,7 @@ public:
         write(kCommandSection, "ImportItemTotal", "0");
         write(kCommandSection, "ImportObjCount", "1");
         write(kObjectSection, "ItemCount", "0");
-        write(kObjectSection, "StackTitle", win::utf8ToSjis(dialog.m_strTitle));
+        write(kObjectSection, keys::kStackTitle, win::utf8ToSjis(dialog.m_strTitle));
 
         const bool images = dialog.m_bImage != 0, texts = dialog.m_bText != 0;
         const int steps = dialog.m_nScope == kFilingCurrentPage ? 1 : static_cast<int>(list_.size());
@@ -273,8 +275,8 @@ private:
             const bool jpeg = colour && record.multiLevel != 0;
             imagePath = MakeUniqueItemPath(stem + (jpeg ? ".jpg" : ".tif"));
             if (imagePath.empty()) return false;
-            const int saved = jpeg ? document::SaveDibAsJpeg(imagePath, record.dib)
-                                   : document::SaveDibAsTiff(imagePath, record.dib, document::kFormatTiffG4, nullptr);
+            const int saved = jpeg ? writers::SaveDibAsJpeg(imagePath, record.dib)
+                                   : writers::SaveDibAsTiff(imagePath, record.dib, document::kFormatTiffG4, nullptr);
             if (saved != 1) return false;
         }
         const int textPage = pages_.GetResultPageNumber(id);

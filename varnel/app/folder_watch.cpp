@@ -22,6 +22,7 @@
 #include "base/command_ids.h"
 #include "base/file_helpers.h"  // for GetFileKindByExtension, MakeUniqueFileName
 #include "base/folders.h"       // for kMaxStoredPathBytes
+#include "base/settings_keys.h"
 #include "output/output_formats.h"  // for GetOutputExtension
 #include "commandaction.h"       // for AfxCreateCommandAction
 #include "commandactions.h"      // for updateMenuCommands
@@ -108,8 +109,8 @@ void CMainFrame::OnCloudWatch() {
         m_watch->stopRequested = true;
         return;
     }
-    m_settings.setIntValue(kWatch, "WatchFolderProcess", kProcessThroughSave);
-    StartFolderWatch(kWatchToggle, m_settings.intValue(kWatch, "ShowPanelAtStart") != 0, true);
+    m_settings.setIntValue(kWatch, keys::kWatchFolderProcess, kProcessThroughSave);
+    StartFolderWatch(kWatchToggle, m_settings.intValue(kWatch, keys::kShowPanelAtStart) != 0, true);
 }
 
 void CMainFrame::OnCloudWatchEnd() {
@@ -149,7 +150,7 @@ int CMainFrame::StartFolderWatch(int request, bool showPanel, bool cloud) {
     if (m_watch) return kWatchRunningAlready;
     if (!roomForPages()) return kWatchFolderProblem;
     if (showPanel && EditOperationSettings(1) != 1) return kWatchPanelCancelled;
-    const std::string folder = m_settings.textValue(kWatch, "FolderPath");
+    const std::string folder = m_settings.textValue(kWatch, keys::kFolderPath);
     if (folder.empty()) {
         if (automation) return kWatchNoFolderSet;
         tell("監視クラウドが指定されていません。\nクラウドを指定してください。", MB_ICONEXCLAMATION);
@@ -167,7 +168,7 @@ int CMainFrame::StartFolderWatch(int request, bool showPanel, bool cloud) {
             return kWatchFolderProblem;
         }
     }
-    const std::string results = m_settings.textValue(kWatch, "AutoSavePath");
+    const std::string results = m_settings.textValue(kWatch, keys::kAutoSavePath);
     if (cloud && !results.empty() && !QDir().mkpath(QString::fromStdString(results))) {
         tell("フォルダ " + results + " が作成できません。\nクラウドの保存先を確認してください。", MB_ICONERROR);
         return kWatchFolderProblem;
@@ -177,7 +178,8 @@ int CMainFrame::StartFolderWatch(int request, bool showPanel, bool cloud) {
 
     auto watch = std::make_unique<FolderWatch>();
     for (const char* extension : kImageExtensions) watch->watcher.AddWatchExtension(QString::fromUtf8(extension));
-    if (m_settings.intValue(kWatch, "EnablePdfInput") != 0) watch->watcher.AddWatchExtension(QStringLiteral(".pdf"));
+    if (m_settings.intValue(kWatch, keys::kEnablePdfInput) != 0)
+        watch->watcher.AddWatchExtension(QStringLiteral(".pdf"));
     // The reports are taken from the event loop, never inside the watcher's own call.
     const HWND frame = GetSafeHwnd();
     watch->watcher.filesQueued = [frame] {
@@ -199,27 +201,27 @@ int CMainFrame::StartFolderWatch(int request, bool showPanel, bool cloud) {
     m_watch->cloud = cloud;
     if (QWidget* window = widget()) window->setAcceptDrops(false);
 
-    if (m_settings.intValue(kWatch, "MinimizeToSystemTray") != 0) showWatchStartNotice();
-    if (m_settings.intValue(kWatch, "MinimizeStart") != 0) ShowWindow(SW_MINIMIZE);
+    if (m_settings.intValue(kWatch, keys::kMinimizeToSystemTray) != 0) showWatchStartNotice();
+    if (m_settings.intValue(kWatch, keys::kMinimizeStart) != 0) ShowWindow(SW_MINIMIZE);
 
     CLogFileStream& log = m_watch->log;
     log.SetFileName(m_settings.watchLogPath.c_str());
     log.SetHeaderLine(kHeader);
-    if (m_settings.intValue(kWatch, "WriteLogFile") != 0) log.OpenLog();
+    if (m_settings.intValue(kWatch, keys::kWriteLogFile) != 0) log.OpenLog();
     log.WriteLine("クラウド監視認識を開始しました。");
     log.WriteLine(("監視フォルダ [ " + folder + " ]").c_str());
 
     // Camera photographs are read in camera mode, with colour-based recognition.
-    m_watch->cameraImageBefore = m_settings.intValue(kSettings, "ImageZidaCame");
-    m_watch->colourBasedBefore = m_settings.intValue(kSettings, "ColorbaseRecog");
-    const int camera = m_settings.intValue(kWatch, "WatchCameraImage");
-    m_settings.setIntValue(kSettings, "ImageZidaCame", camera);
-    m_settings.setIntValue(kSettings, "ColorbaseRecog", camera == 1 ? 1 : 0);
+    m_watch->cameraImageBefore = m_settings.intValue(kSettings, keys::kImageZidaCame);
+    m_watch->colourBasedBefore = m_settings.intValue(kSettings, keys::kColorbaseRecog);
+    const int camera = m_settings.intValue(kWatch, keys::kWatchCameraImage);
+    m_settings.setIntValue(kSettings, keys::kImageZidaCame, camera);
+    m_settings.setIntValue(kSettings, keys::kColorbaseRecog, camera == 1 ? 1 : 0);
     return kWatchDone;
 }
 
 void CMainFrame::showWatchStartNotice() {
-    const std::string folder = m_settings.textValue(kWatch, "FolderPath");
+    const std::string folder = m_settings.textValue(kWatch, keys::kFolderPath);
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         // Watching goes on without the notices; the window says why.
         if (m_bars) m_bars->setMessage(QString::fromUtf8(kNoTray));
@@ -261,8 +263,8 @@ void CMainFrame::stopFolderWatch() {
     m_watch->watcher.Stop();
     m_watch->log.WriteLine("クラウド監視認識を終了しました。");
     m_watch->log.CloseLog();
-    m_settings.setIntValue(kSettings, "ImageZidaCame", m_watch->cameraImageBefore);
-    m_settings.setIntValue(kSettings, "ColorbaseRecog", m_watch->colourBasedBefore);
+    m_settings.setIntValue(kSettings, keys::kImageZidaCame, m_watch->cameraImageBefore);
+    m_settings.setIntValue(kSettings, keys::kColorbaseRecog, m_watch->colourBasedBefore);
     m_watch.reset();
     SetBusyMode(kBusyIdle);
     if (QWidget* window = widget()) window->setAcceptDrops(true);
@@ -271,7 +273,7 @@ void CMainFrame::stopFolderWatch() {
 void CMainFrame::onWatchedFolderLost() {
     if (!m_watch) return;
     watchLog(kWatchError);
-    m_settings.setIntValue(kWatch, "WatchFolderProcess", kProcessThroughSave);
+    m_settings.setIntValue(kWatch, keys::kWatchFolderProcess, kProcessThroughSave);
     stopFolderWatch();
     const CVnlOcrApp* app = GetVnlApp();
     if (app == nullptr || !app->m_bAutomation)
@@ -298,7 +300,7 @@ void CMainFrame::onWatchedFilesQueued() {
     m_watch->stopRequested = false;
     if (m_watch->trayAnimation) m_watch->trayAnimation->animate(kTrayStepMs, kTrayNoTimeLimit);
     m_watch->watcher.Pause();
-    const std::string folder = m_settings.textValue(kWatch, "FolderPath");
+    const std::string folder = m_settings.textValue(kWatch, keys::kFolderPath);
     bool cancelled = false;
     for (QString next; m_watch && !(next = m_watch->watcher.GetChangedFile()).isEmpty();) {
         const std::string path = next.toStdString();
@@ -384,14 +386,14 @@ bool CMainFrame::loadRecogniseAndSave(const std::string& path) {
 
     // Saved first into the work folder and copied into the result folder only
     // when complete, so that the cloud client never carries half a file.
-    const int kind = m_settings.intValue(kWatch, "SaveType");
+    const int kind = m_settings.intValue(kWatch, keys::kSaveType);
     const std::string extension = document::GetOutputExtension(kind);
     // A cloud client's results always carry the image's name.
-    const std::string stem = !m_watch->cloud && m_settings.intValue(kWatch, "UseUserFileName") != 0
-                                 ? m_settings.textValue(kWatch, "UserFileName")
+    const std::string stem = !m_watch->cloud && m_settings.intValue(kWatch, keys::kUseUserFileName) != 0
+                                 ? m_settings.textValue(kWatch, keys::kUserFileName)
                                  : QFileInfo(QString::fromStdString(path)).completeBaseName().toStdString();
     const std::string work = uniquePath(m_workFolder + "/" + stem + extension);
-    const std::string results = m_settings.textValue(kWatch, "AutoSavePath");
+    const std::string results = m_settings.textValue(kWatch, keys::kAutoSavePath);
     bool saved = !work.empty() && saveResultPages(ids, work, kind);
     if (saved) {
         const std::string target = uniquePath(results + "/" + stem + extension);
@@ -399,7 +401,7 @@ bool CMainFrame::loadRecogniseAndSave(const std::string& path) {
         QFile::remove(QString::fromStdString(work));
     }
     watchLog(saved ? savedLine(kind) : "保存に失敗しました。");
-    if (saved && m_settings.intValue(kWatch, "DelAfterSave") != 0) {
+    if (saved && m_settings.intValue(kWatch, keys::kDelAfterSave) != 0) {
         // The windows let the pages go before the store deletes them.
         m_recognition->ShowPage(0);
         for (const std::int16_t id : ids) m_recognition->pageCommands().DeletePage(id);

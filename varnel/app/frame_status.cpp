@@ -8,6 +8,7 @@
 #include "app/main_frame.h"
 #include "app/recognition_workspace.h"
 #include "document/page_store.h"
+#include "base/settings_keys.h"
 #include "messagepump.h"     // for AfxPumpMessages
 
 namespace varnel {
@@ -35,7 +36,9 @@ void CMainFrame::ShowImageResolution(int dpi) {
 }
 
 void CMainFrame::ShowLearningDictionaryName() {
-    if (m_bars) m_bars->setLearningDictionary(m_settings.userPatternFile, m_settings.intValue(kSettings, "候補選択自動学習") != 0);
+    if (m_bars)
+        m_bars->setLearningDictionary(m_settings.userPatternFile,
+                                      m_settings.intValue(kSettings, keys::kLearnChosenCandidates) != 0);
 }
 
 std::string CMainFrame::GetStatusText(int pane) const {

@@ -13,6 +13,7 @@
 #include "base/file_helpers.h"            // for GetFileKindByExtension
 #include "base/folders.h"                 // for GetAppFolderPath, kFolderPicture
 #include "base/messages.h"                // for kStoreFullMessage
+#include "base/settings_keys.h"
 #include "base/window_settings.h"         // for InvertedExtractionOf, PhotoExtractionOf
 #include "document/page_store.h"          // for kMaxPages
 #include "document/picture_host.h"        // for PreparationSettings
@@ -66,8 +67,9 @@ document::PreparationSettings CMainFrame::PreparationSettingsFor(int sourceKind)
     s.straightening = options[static_cast<std::size_t>(at.straightening)];
     s.noiseRemoval = options[static_cast<std::size_t>(at.noise)];
     s.extendedHandOver = options[kExtendedHandOverPosition] == 1;
-    s.enhanceScannedColour = m_settings.intValue("Settings", "ScannerSCColor") == 1;
-    s.enhanceCameraColour = (m_settings.intValue("Settings", "ImageDCScanClipProc") & kCameraColourEnhancement) != 0;
+    s.enhanceScannedColour = m_settings.intValue("Settings", keys::kScannerSCColor) == 1;
+    s.enhanceCameraColour =
+        (m_settings.intValue("Settings", keys::kImageDCScanClipProc) & kCameraColourEnhancement) != 0;
     return s;
 }
 
@@ -95,10 +97,10 @@ int CMainFrame::OpenImageFiles() {
     CVnlOcrApp* app = GetVnlApp();
     if (app == nullptr || !roomForPages()) return 0;
     CFileOpenDlgEx dialog(kOpenCaption, PictureFolder(), m_nInputKind, false, !app->m_bAutomation, widget());
-    dialog.m_bCameraProcessing = m_settings.intValue("Settings", "ImageZidaCame");
+    dialog.m_bCameraProcessing = m_settings.intValue("Settings", keys::kImageZidaCame);
     const int dialogResult = dialog.DoModal();
     // The box is the "デジカメ補正処理" setting: it keeps its state whatever the answer.
-    m_settings.setIntValue("Settings", "ImageZidaCame", dialog.m_bCameraProcessing);
+    m_settings.setIntValue("Settings", keys::kImageZidaCame, dialog.m_bCameraProcessing);
     if (dialogResult != IDOK) {
         if (dialog.m_bFolderRequested) return OpenImageFolder();
         m_nOperationStatus = kStatusStopped;

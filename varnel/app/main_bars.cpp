@@ -29,6 +29,8 @@
 #include "app/vnl_ocr_app.h"     // for GetVnlApp
 #include "base/command_ids.h"
 #include "base/file_helpers.h"      // for FindFileNamePart
+#include "base/settings_keys.h"
+#include "base/vocabulary.h"  // for engine modes
 #include "commandaction.h"          // for AfxCreateCommandAction, AfxUpdateCommandOnIdle
 #include "commandactions.h"         // for updateMenuCommands
 #include "res/program_resources.h"
@@ -411,7 +413,7 @@ MainBars::MainBars(CMainFrame& frame) : d(std::make_unique<Private>(frame)) {
         d->bars[i] = bar;
         const CWinApp* app = AfxGetApp();
         const int large = info.section != nullptr && app != nullptr
-                              ? static_cast<int>(app->GetProfileInt(info.section, "IconSize", info.largeByDefault))
+                              ? static_cast<int>(app->GetProfileInt(info.section, keys::kIconSize, info.largeByDefault))
                               : info.largeByDefault;
         d->sizes[i] = large == 1 ? kLargeIcons : kSmallIcons;
         bar->setIconSize(QSize(d->sizes[i], d->sizes[i]));
@@ -483,7 +485,7 @@ MainBars::MainBars(CMainFrame& frame) : d(std::make_unique<Private>(frame)) {
     // The settings bar starts hidden.
     d->hideUnusedTransferBar();
     settingsBar->hide();
-    setMainBarText(frame.settings().intValue("Settings", "MainBarText") != 0);
+    setMainBarText(frame.settings().intValue("Settings", keys::kMainBarText) != 0);
     setAttributeButtonsForEngine(0);
     refreshAttributeImages();
 
@@ -644,15 +646,13 @@ void MainBars::rememberKeyword(const QString& keyword) {
 }
 
 void MainBars::setAttributeButtonsForEngine(int engineMode) {
-    constexpr int kEuropeanEngine = 1;
-    constexpr int kAsianEngine = 2;
     for (const auto& [action, button] : d->attrActions) {
         const UINT id = button->id;
         bool shown = id != kCmdAsianSettings;
-        if (engineMode == kAsianEngine) {
+        if (engineMode == kAsianEngineMode) {
             shown = std::find(std::begin(kReducedAttrButtons), std::end(kReducedAttrButtons), id) !=
                     std::end(kReducedAttrButtons);
-        } else if (engineMode == kEuropeanEngine) {
+        } else if (engineMode == kMultilingualEngineMode) {
             shown = id == kCmdAsianSettings;
         }
         action->setVisible(shown);
@@ -671,10 +671,11 @@ void MainBars::saveState() const {
     CWinApp* app = AfxGetApp();
     if (app == nullptr) return;
     for (size_t i = 0; i < std::size(kBars); ++i) {
-        if (kBars[i].section != nullptr) app->WriteProfileInt(kBars[i].section, "IconSize", d->sizes[i] != kSmallIcons ? 1 : 0);
+        if (kBars[i].section != nullptr)
+            app->WriteProfileInt(kBars[i].section, keys::kIconSize, d->sizes[i] != kSmallIcons ? 1 : 0);
     }
     app->WriteProfileString(kBarStateSection, kBarStateKey, d->window->saveState().toBase64().constData());
-    app->WriteProfileInt(kBarStateSection, "Locked", m_locked ? 1 : 0);
+    app->WriteProfileInt(kBarStateSection, keys::kLocked, m_locked ? 1 : 0);
     saveBandLayout();
 }
 
@@ -683,7 +684,7 @@ void MainBars::restoreState() {
     if (app == nullptr) return;
     const std::string state = app->GetProfileString(kBarStateSection, kBarStateKey, "");
     if (!state.empty()) d->window->restoreState(QByteArray::fromBase64(QByteArray::fromStdString(state)));
-    setLocked(app->GetProfileInt(kBarStateSection, "Locked", 0) != 0);
+    setLocked(app->GetProfileInt(kBarStateSection, keys::kLocked, 0) != 0);
     loadBandLayout();
     d->hideUnusedTransferBar();
 }

@@ -33,6 +33,7 @@
 #include "app/vnl_ocr_app.h"
 #include "app/pdf_passwords.h"           // for RestorePdfPasswords, KeepPdfPasswords
 #include "app/work_state.h"              // for KeepRecoveryCheckpoint, SaveWorkState
+#include "base/settings_keys.h"
 #include "files.h"                       // for win::joinPath
 #include "base/color_sets.h"  // for InitColorSets
 #include "base/command_ids.h"
@@ -579,7 +580,7 @@ void CMainFrame::OnClose() {
 
 bool CMainFrame::keepsWorkState() const {
     const CVnlOcrApp* app = GetVnlApp();
-    return m_settings.intValue("Settings", "作業ﾌｧｲﾙの保存") != 0 && (app == nullptr || !app->m_bAutomation);
+    return m_settings.intValue("Settings", keys::kKeepWorkFile) != 0 && (app == nullptr || !app->m_bAutomation);
 }
 
 std::string CMainFrame::workStatePath() const { return win::joinPath(m_workFolder, m_settings.workBufFile); }
@@ -665,7 +666,7 @@ ImageFileResult CMainFrame::AddImageFile(const char* path, int sourceKind) {
     }
     // "デジカメ補正処理" (and the watch's camera option, which sets it while
     // watching) prepares image files as camera photographs.
-    if (sourceKind == document::kSourceImageFile && m_settings.intValue("Settings", "ImageZidaCame") != 0)
+    if (sourceKind == document::kSourceImageFile && m_settings.intValue("Settings", keys::kImageZidaCame) != 0)
         sourceKind = document::kSourceCamera;
     std::optional<input::PageRefusal> refusal;
     const int pageId = m_recognition ? m_recognition->AddImageFile(path, &refusal, sourceKind) : 0;
@@ -685,8 +686,8 @@ ImageFileResult CMainFrame::AddImageFile(const char* path, int sourceKind) {
         ShowPageInPictureWindow(*this, pageId)) {
         // Scanned pages have a zoom setting of their own.
         ZoomPictureForNewFile(*this, m_settings.intValue("AutoProc", sourceKind == document::kSourceScanner
-                                                                         ? "ScanReadDispScale"
-                                                                         : "FileReadDispScale"));
+                                                                         ? keys::kScanReadDispScale
+                                                                         : keys::kFileReadDispScale));
         // The list marks the page the picture shows (the file's first), not
         // the last of the file's pages it took.
         CWListCtrl& list = m_recognition->pageList();

@@ -16,6 +16,7 @@
 #include "base/command_ids.h"
 #include "base/folders.h"
 #include "base/messages.h"                   // for LoadMessageString
+#include "base/settings_keys.h"
 #include "base/settings_store.h"
 #include "base/window_settings.h"            // for HalfWidthSymbolsOf
 #include "codepage.h"                        // for win::utf8ToSjis
@@ -80,13 +81,13 @@ recognition::RecognitionSettings CMainFrame::recognitionSettings() const {
     const CVnlOcrApp* app = GetVnlApp();
     s.engineMode = engineMode();
     s.automation = app != nullptr && app->m_bAutomation;
-    s.remainLayout = m_settings.intValue(kSettingsSection, "RemainLayout") != 0;
-    s.slantRecog = m_settings.intValue(kSettingsSection, "SlantRecog");
-    s.lowQuality = m_settings.intValue(kSettingsSection, "LowQualityImageRecog");
-    s.colourBased = m_settings.intValue(kSettingsSection, "ColorbaseRecog") != 0;
-    s.englishEngine = m_settings.intValue(kRecognitionSection, "EngOCR");
-    s.europeanMultiLanguage = m_settings.intValue(kRecognitionSection, "欧文マルチ言語");
-    s.indentSplit = m_settings.intValue(kRecognitionSection, "ｲﾝﾃﾞﾝﾄ分割") != 0;
+    s.remainLayout = m_settings.intValue(kSettingsSection, keys::kRemainLayout) != 0;
+    s.slantRecog = m_settings.intValue(kSettingsSection, keys::kSlantRecog);
+    s.lowQuality = m_settings.intValue(kSettingsSection, keys::kLowQualityImageRecog);
+    s.colourBased = m_settings.intValue(kSettingsSection, keys::kColorbaseRecog) != 0;
+    s.englishEngine = m_settings.intValue(kRecognitionSection, keys::kEngOCR);
+    s.europeanMultiLanguage = m_settings.intValue(kRecognitionSection, keys::kEuropeanMultiLanguage);
+    s.indentSplit = m_settings.intValue(kRecognitionSection, keys::kIndentSplit) != 0;
     // "半角字種" (on unless the user switched it off): full-width digits and
     // letters, and the symbols chosen, come out as single bytes; the layout
     // library takes the symbols as Shift-JIS pairs.
@@ -94,19 +95,19 @@ recognition::RecognitionSettings CMainFrame::recognitionSettings() const {
         s.halfWidth = true;
         s.halfWidthSymbols = win::utf8ToSjis(*symbols);
     }
-    s.lineEndHyphen = m_settings.intValue(kRecognitionSection, "行末ﾊｲﾌﾝ処理");
-    s.ignoreTextInImage = m_settings.intValue(kRecognitionSection, "IgnoreTextInImage");
-    s.minCharSize = m_settings.intValue(kRecognitionSection, "RcgCharMinSize");
-    s.maxCharSize = m_settings.intValue(kRecognitionSection, "RcgCharMaxSize");
-    s.classifyTypeface = m_settings.intValue(kRecognitionSection, "DoRcgFont");
-    s.layoutOption = m_settings.intValue(kAutoProcSection, "LayoutRcgEMode");
+    s.lineEndHyphen = m_settings.intValue(kRecognitionSection, keys::kLineEndHyphens);
+    s.ignoreTextInImage = m_settings.intValue(kRecognitionSection, keys::kIgnoreTextInImage);
+    s.minCharSize = m_settings.intValue(kRecognitionSection, keys::kRcgCharMinSize);
+    s.maxCharSize = m_settings.intValue(kRecognitionSection, keys::kRcgCharMaxSize);
+    s.classifyTypeface = m_settings.intValue(kRecognitionSection, keys::kDoRcgFont);
+    s.layoutOption = m_settings.intValue(kAutoProcSection, keys::kLayoutRcgEMode);
     s.engineLevel = m_settings.jEngineLevel;
     s.templateFolder = m_settings.templateFolder;
     // "処理選択": the layout's template mode and the template it reads.
     s.templateMode = m_settings.processOptions[kProcessOptionTemplateMode];
     s.templateIndex = m_settings.processOptions[kProcessOptionTemplateIndex];
     s.standardResolution = m_settings.standardDpi;
-    s.captionMerge = m_settings.intValue(kAutoProcSection, "LayoutCaptionMerge") != 0;
+    s.captionMerge = m_settings.intValue(kAutoProcSection, keys::kLayoutCaptionMerge) != 0;
     s.rubyTargets = win::utf8ToSjis(m_settings.rubyTargets);
     s.rubyStart = win::utf8ToSjis(m_settings.rubyStart);
     s.rubyEnd = win::utf8ToSjis(m_settings.rubyEnd);
@@ -328,7 +329,7 @@ void CMainFrame::showRecognisedText() {
     const bool reappearing = !text->IsWindowVisible();
     text->ShowWindow(SW_SHOW);
     // Results of the multilingual modes are shown in the library's result font.
-    if (engineMode() != recognition::kEngineJapanese) ApplyMultilingualFont(*this);
+    if (engineMode() != kJapaneseEngineMode) ApplyMultilingualFont(*this);
     if (reappearing) MDITile(MDITILE_VERTICAL);
     RetileWindows();
     // The recognised page goes through the replace list when the settings ask.

@@ -25,15 +25,16 @@
 #include "base/folders.h"               // for MakeWorkFilePath, GetUserDataFolder
 #include "base/messages.h"              // for LoadMessageString
 #include "base/save_formats.h"          // for FileKind
+#include "base/settings_keys.h"
 #include "base/settings_profile.h"
 #include "base/version_info.h"          // for ProgramVersionString
 #include "base/vocabulary.h"  // for kAsianEngineMode
 #include "cmdtarget.h"                  // for CCmdUI
 #include "codepage.h"                   // for win::sjisToUtf8
 #include "document/page_store.h"        // for CDrawListDlg
-#include "document/picture_document.h"  // for MakeUniqueFileName
 #include "document/text_document.h"     // for COcrTxDoc::SavePageText
 #include "msgbox.h"                     // for win::messageBoxUtf8, MB_*
+#include "output/image_saving.h"        // for MakeUniqueFileName
 #include "output/output_formats.h"      // for GetTransferExtension
 #include "output/text_saves.h"          // for TextSaveDispatcher
 #include "pdfprinter.h"                 // for kPrinterName
@@ -200,7 +201,7 @@ bool ChooseTransferMode(CMainFrame& frame, unsigned transfer, bool textSelected,
     SettingsProfile& settings = frame.settings();
     const auto* question = std::find_if(std::begin(kModeQuestions), std::end(kModeQuestions),
                                         [transfer](const ModeQuestion& q) { return q.transfer == transfer; });
-    if (question == std::end(kModeQuestions) || settings.intValue(kSettings, "ShowPopCmdDlg") == 0) return true;
+    if (question == std::end(kModeQuestions) || settings.intValue(kSettings, keys::kShowPopCmdDlg) == 0) return true;
     CPopCommandDlg dialog(frame.widget());
     dialog.m_caption = question->caption;
     dialog.m_note = kModeNote;
@@ -209,10 +210,10 @@ bool ChooseTransferMode(CMainFrame& frame, unsigned transfer, bool textSelected,
         dialog.m_commands.push_back(
             {choice.label, choice.command, choice.description, modeUnavailable(choice.command, textSelected, plugins)});
     if (dialog.DoModal() != IDOK) return false;
-    settings.setIntValue(kSettings, "ShowPopCmdDlg", dialog.m_bDontShow != 0 ? 0 : 1);
+    settings.setIntValue(kSettings, keys::kShowPopCmdDlg, dialog.m_bDontShow != 0 ? 0 : 1);
     // The layout modes go into a new document.
     if (dialog.m_nChosen == kCmdWordLayout || dialog.m_nChosen == kCmdWordColumns)
-        settings.setIntValue(kSettings, "DDEOptWdNewDoc", 1);
+        settings.setIntValue(kSettings, keys::kDDEOptWdNewDoc, 1);
     frame.SendMessage(WM_COMMAND, dialog.m_nChosen, 0);
     return true;
 }
@@ -258,7 +259,7 @@ public:
             return;
         }
         if (!ChooseTransferMode(frame_, kCmdTransferCloud, false, &plugins)) return;
-        const CloudTarget* target = cloudTargetOf(settings.intValue(kSettings, "CloudKinds"));
+        const CloudTarget* target = cloudTargetOf(settings.intValue(kSettings, keys::kCloudKinds));
         if (target == nullptr) {
             message(kNoCloudChosen, MB_ICONINFORMATION);
             return;
@@ -301,11 +302,11 @@ private:
     // cancelled or (said) when it cannot be made.
     std::string transferFileName(int kind, const document::PageSelection& list) {
         const SettingsProfile& settings = frame_.settings();
-        const int naming = settings.intValue(kSettings, "TransFileName");
+        const int naming = settings.intValue(kSettings, keys::kTransFileName);
         const std::string extension = document::GetTransferExtension(kind);
         QString stem;
         if (naming == kTransferNameTimeStamped) {
-            stem = QString::fromStdString(settings.textValue(kSettings, "CloudBaseName")) +
+            stem = QString::fromStdString(settings.textValue(kSettings, keys::kCloudBaseName)) +
                    QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
         } else {
             const int current = workspace_.pages().GetCurrentPageId();
@@ -327,7 +328,7 @@ private:
             return {};
         }
         const QString path = QDir(QString::fromStdString(folder)).filePath(stem + QString::fromStdString(extension));
-        return document::MakeUniqueFileName(path.toStdString());
+        return writers::MakeUniqueFileName(path.toStdString());
     }
 
     text::CChildFrameText* shownTextWindow() const {
@@ -365,15 +366,15 @@ private:
         } else {
             pages.GetAllPageNameList(list);
             SettingsProfile& settings = frame_.settings();
-            if (list.size() > 1 && settings.intValue(kSettings, "ShowTansPageSelection") != 0) {
+            if (list.size() > 1 && settings.intValue(kSettings, keys::kShowTansPageSelection) != 0) {
                 CSelectTrnPage dialog(frame_.widget());
-                dialog.m_nPageChoice = settings.intValue(kSettings, "TansPageMode");
+                dialog.m_nPageChoice = settings.intValue(kSettings, keys::kTansPageMode);
                 if (dialog.DoModal() != IDOK) return false;
-                settings.setIntValue(kSettings, "TansPageMode", dialog.m_nPageChoice);
-                settings.setIntValue(kSettings, "ShowTansPageSelection", dialog.m_bDontAsk != 0 ? 0 : 1);
+                settings.setIntValue(kSettings, keys::kTansPageMode, dialog.m_nPageChoice);
+                settings.setIntValue(kSettings, keys::kShowTansPageSelection, dialog.m_bDontAsk != 0 ? 0 : 1);
             }
             const int page = chosen.empty() ? pages.GetCurrentPageId() : chosen.front();
-            const bool onlyThatPage = list.size() > 1 && settings.intValue(kSettings, "TansPageMode") == 0;
+            const bool onlyThatPage = list.size() > 1 && settings.intValue(kSettings, keys::kTansPageMode) == 0;
             for (document::PageSelectItem& item : list) item.selected = !onlyThatPage || item.pageId == page ? 1 : 0;
         }
         if (!needResults) return true;
@@ -463,9 +464,9 @@ private:
         const SettingsProfile& settings = frame_.settings();
         document::OutputOptions options = currentOptions();
         const int layout = frame_.transferOptions().wordLayout();
-        options.imageOutput = settings.intValue(kSettings, "DDEOptWdWithPict");
+        options.imageOutput = settings.intValue(kSettings, keys::kDDEOptWdWithPict);
         options.rtfTableForm = 0;
-        if (settings.intValue(kSettings, "DDEOptWdNewDoc") == 0) {
+        if (settings.intValue(kSettings, keys::kDDEOptWdNewDoc) == 0) {
             pastePages(options);
             return;
         }
@@ -477,7 +478,7 @@ private:
         options.ruledLines = 1;
         options.rtfLayout = 1;
         options.rtfMode = layout;
-        options.spreadSplit = settings.intValue(kSettings, "DDEOptWdMihirakiPage");
+        options.spreadSplit = settings.intValue(kSettings, keys::kDDEOptWdMihirakiPage);
         openAsNewDocument(writePages(".docx", document::kKindWordXml, options));
     }
 
@@ -521,9 +522,9 @@ private:
         const SettingsProfile& settings = frame_.settings();
         document::OutputOptions options = currentOptions();
         options.ruledLines = 1;
-        options.imageOutput = settings.intValue(kSettings, "DDEOptExWithPict");
-        options.tablesOnly = settings.intValue(kSettings, "DDEOptExTableOnly");
-        options.numbersFromText = settings.intValue(kSettings, "DDEOptExStr2Num");
+        options.imageOutput = settings.intValue(kSettings, keys::kDDEOptExWithPict);
+        options.tablesOnly = settings.intValue(kSettings, keys::kDDEOptExTableOnly);
+        options.numbersFromText = settings.intValue(kSettings, keys::kDDEOptExStr2Num);
         if (frame_.transferOptions().excelLayout(engineMode())) {
             openAsNewDocument(writePages(".xlsx", document::kKindExcelXml, options));
             return;
@@ -555,7 +556,7 @@ private:
         const SettingsProfile& settings = frame_.settings();
         text::COcrTxView* view = shownView();
         const bool selectedHere = view != nullptr && !view->HasSelection() &&
-                                  settings.intValue(kSettings, "DDEOptTaroTextOnly") != 0;
+                                  settings.intValue(kSettings, keys::kDDEOptTaroTextOnly) != 0;
         if (selectedHere) view->SelectAll();
         if (view != nullptr && view->HasSelection()) {
             const std::string path = newTransferFile(MakeWorkFilePath(""), ".rtf");
@@ -569,13 +570,13 @@ private:
             return;
         }
         document::OutputOptions options = currentOptions();
-        options.imageOutput = settings.intValue(kSettings, "DDEOptTaroWithPict");
-        options.spreadSplit = settings.intValue(kSettings, "DDEOptTaroMihirakiPage");
+        options.imageOutput = settings.intValue(kSettings, keys::kDDEOptTaroWithPict);
+        options.spreadSplit = settings.intValue(kSettings, keys::kDDEOptTaroMihirakiPage);
         openWithHandler(writePages(".jtd", document::kKindTaro, options));
     }
 
     void toPdf() {
-        const int pdfKind = frame_.settings().intValue(kSettings, "PdfKinds");
+        const int pdfKind = frame_.settings().intValue(kSettings, keys::kPdfKinds);
         if (pdfKind == kPdfKindImageOnly) {
             // The page images as they are, without recognition.
             openWithHandler(writeChosenPages(MakeWorkFilePath(""), ".pdf", [&](const std::string& path,
@@ -610,7 +611,7 @@ private:
         const std::size_t lineEnd = body.find_first_of("\r\n");
         const std::string subject = lineEnd == std::string::npos ? std::string() : body.substr(0, lineEnd);
         const SettingsProfile& settings = frame_.settings();
-        const int choice = settings.intValue(kSettings, "DDEOptMailSelAdress");
+        const int choice = settings.intValue(kSettings, keys::kDDEOptMailSelAdress);
         std::string address;
         if (choice >= 0 && choice < kMailAddresses) {
             const std::string key = "DDEOptMailAdress" + std::to_string(choice + 1);
@@ -623,17 +624,17 @@ private:
 
     void toWeb() {
         SettingsProfile& settings = frame_.settings();
-        if (settings.intValue(kSettings, "WebKinds") == kWebKeywordSearch) {
+        if (settings.intValue(kSettings, keys::kWebKinds) == kWebKeywordSearch) {
             toWebKeywords();
             return;
         }
-        std::string folder = settings.textValue(kHtmlSection, "DIR_NAME");
+        std::string folder = settings.textValue(kHtmlSection, keys::kDirName);
         if (folder.empty()) folder = QDir(QString::fromStdString(GetUserDataFolder())).filePath("HTML").toStdString();
         if (!QDir().mkpath(QString::fromStdString(folder))) {
             message(kHtmlFolderFailed, MB_ICONERROR);
             return;
         }
-        settings.setTextValue(kHtmlSection, "DIR_NAME", folder);
+        settings.setTextValue(kHtmlSection, keys::kDirName, folder);
         if (text::COcrTxView* view = shownView(); view != nullptr && view->HasSelection()) {
             const std::string path = newTransferFile(folder, ".htm");
             if (path.empty() || view->WriteSelectionAsHtml(path) != 1) {
@@ -643,7 +644,7 @@ private:
             openWithHandler(path);
             return;
         }
-        const int xhtml = settings.intValue(kHtmlSection, "ValidXHTMLTrans");
+        const int xhtml = settings.intValue(kHtmlSection, keys::kValidXHTMLTrans);
         document::OutputOptions options = currentOptions();
         options.imageOutput = 1;
         options.rtfLayout = 1;
@@ -700,12 +701,12 @@ bool routeCloudTransfer(CMainFrame& frame, unsigned id, int code, void* extra) {
     if (code == CN_UPDATE_COMMAND_UI) {
         auto* ui = static_cast<CCmdUI*>(extra);
         ui->Enable(enabled);
-        if (fixedService) ui->SetCheck(frame.settings().intValue(kSettings, "CloudKinds") == service);
+        if (fixedService) ui->SetCheck(frame.settings().intValue(kSettings, keys::kCloudKinds) == service);
         return true;
     }
     if (code != CN_COMMAND) return false;
     if (!enabled) return true;
-    if (fixedService) frame.settings().setIntValue(kSettings, "CloudKinds", service);
+    if (fixedService) frame.settings().setIntValue(kSettings, keys::kCloudKinds, service);
     static constexpr TransferCommand kCloudCommand{kCmdTransferCloud, Target::kCloud, nullptr};
     Transfer(frame, *workspace, kCloudCommand).toCloud(app->m_cloudPlugins);
     return true;

@@ -2,6 +2,7 @@
 
 // The profile's header first: GLib defines TRUE and FALSE as macros, which
 // would break the platform's constants of those names.
+#include "base/settings_keys.h"
 #include "base/settings_profile.h"
 
 #include <libsecret/secret.h>
@@ -36,11 +37,13 @@ struct KindKeys {
     std::string SettingsProfile::*password;
 };
 constexpr KindKeys kKinds[] = {
-    {PdfPasswordKind::Open, "PdfUserPassword", &SettingsProfile::pdfUserPassword},
-    {PdfPasswordKind::Permissions, "PdfOwnePassword", &SettingsProfile::pdfOwnerPassword},
+    {PdfPasswordKind::Open, keys::kPdfUserPassword, &SettingsProfile::pdfUserPassword},
+    {PdfPasswordKind::Permissions, keys::kPdfOwnePassword, &SettingsProfile::pdfOwnerPassword},
 };
 
-bool keepsPasswords(const SettingsProfile& settings) { return settings.intValue(kSettings, "PdfPasswordClear") == 0; }
+bool keepsPasswords(const SettingsProfile& settings) {
+    return settings.intValue(kSettings, keys::kPdfPasswordClear) == 0;
+}
 
 }  // namespace
 

@@ -9,10 +9,12 @@
 #include "app/recognition_workspace.h"
 #include "app/unbuilt_commands.h"             // for TellNotBuilt
 #include "base/messages.h"                    // for LoadMessageString
+#include "base/settings_keys.h"
 #include "document/page_store.h"
 #include "document/picture_document.h"
 #include "document/picture_host.h"
 #include "msgbox.h"                           // for win::messageBoxUtf8, MB_*
+#include "output/image_saving.h"              // for PageImageSaver
 #include "recognition/recognition_library.h"  // for OstraneLibrary, a LayoutEngine
 #include "res/program_resources.h"
 
@@ -71,8 +73,8 @@ public:
         win::messageBoxUtf8(frame_.GetSafeHwnd(), text.c_str(), caption().c_str(), MB_OK | kind);
     }
     document::ImagePdfSettings imagePdfSettings() override {
-        return {frame_.settings().intValue("Settings", "ColorImageOutputDpi"),
-                frame_.settings().intValue("Settings", "ImageSaveQuality")};
+        return {frame_.settings().intValue("Settings", keys::kColorImageOutputDpi),
+                frame_.settings().intValue("Settings", keys::kImageSaveQuality)};
     }
     bool askColourReduction() override { return ask(kColourQuestion); }
     bool askOverwrite(const std::string& path) override {
@@ -150,7 +152,7 @@ private:
 }  // namespace
 
 int RunPictureDocumentSave(CMainFrame& frame, const document::PackedDib* shownDib, const std::string& path,
-                           const std::function<int(document::COcrDwDoc&, document::ImageProgress&)>& save) {
+                           const std::function<int(writers::PageImageSaver&, document::ImageProgress&)>& save) {
     recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
     if (workspace == nullptr) return 0;
     SavingHost host(frame);
@@ -164,7 +166,8 @@ int RunPictureDocumentSave(CMainFrame& frame, const document::PackedDib* shownDi
         picture.AddRotation(record.rotation);
     }
     SaveProgress progress(frame.widget());
-    const int result = save(picture, progress);
+    writers::PageImageSaver saver(picture);
+    const int result = save(saver, progress);
     // The document says nothing when the image library cannot write a file.
     if (result == 0 && !host.declined && !host.reported && !progress.cancelled())
         host.showMessage(path + "\n" + kCannotSave, document::MessageIcon::kError);

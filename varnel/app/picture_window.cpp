@@ -20,13 +20,14 @@
 #include "base/folders.h"                     // for GetAppFolderPath, kFolderPicture
 #include "base/frame_services.h"              // for LanguageCodeToCommandId, GetColorSchemeColors
 #include "base/messages.h"                    // for LoadMessageString
+#include "base/settings_keys.h"
 #include "cmdtarget.h"                        // for CCmdUI
 #include "document/page_paths.h"              // for fileStem
 #include "document/page_store.h"
-#include "document/picture_document.h"        // for COcrDwDoc
 #include "document/picture_host.h"            // for ImageProgress
 #include "fld.h"
 #include "msgbox.h"                           // for win::messageBoxUtf8, MB_*
+#include "output/image_saving.h"              // for PageImageSaver, SaveLayoutImage
 #include "recognition/attribute_commands.h"
 #include "recognition/recognition_library.h"
 #include "recognition/store_page_source.h"    // for figureAreasOf
@@ -434,25 +435,25 @@ public:
     int lastImageFormat() const override { return frame_.lastImageFormat(); }
     void setLastImageFormat(int code) override { frame_.setLastImageFormat(code); }
     int saveCurrentImage(const std::string& path, int code) override {
-        return RunPictureDocumentSave(frame_, shownDib(), path, [&](document::COcrDwDoc& picture, document::ImageProgress&) {
-            return picture.SaveCurrentImage(path, code);
+        return RunPictureDocumentSave(frame_, shownDib(), path, [&](writers::PageImageSaver& saver, document::ImageProgress&) {
+            return saver.SaveCurrentImage(path, code);
         });
     }
     int savePageImages(const std::string& path, int code) override {
         return RunPictureDocumentSave(frame_, shownDib(), path,
-                                      [&](document::COcrDwDoc& picture, document::ImageProgress& progress) {
-                                          return picture.SavePageImages(path, code, progress);
+                                      [&](writers::PageImageSaver& saver, document::ImageProgress& progress) {
+                                          return saver.SavePageImages(path, code, progress);
                                       });
     }
     int savePagesAsPdf(const std::string& path, bool currentOnly) override {
         return RunPictureDocumentSave(frame_, shownDib(), path,
-                                      [&](document::COcrDwDoc& picture, document::ImageProgress& progress) {
-                                          return picture.SavePagesAsPdf(path, currentOnly, progress);
+                                      [&](writers::PageImageSaver& saver, document::ImageProgress& progress) {
+                                          return saver.SavePagesAsPdf(path, currentOnly, progress);
                                       });
     }
     int saveImageRegion(const std::string& path, int code, const RECT& rect, int divisor) override {
-        return RunPictureDocumentSave(frame_, shownDib(), path, [&](document::COcrDwDoc& picture, document::ImageProgress&) {
-            return picture.SaveImageRegion(path, code, rect, divisor);
+        return RunPictureDocumentSave(frame_, shownDib(), path, [&](writers::PageImageSaver& saver, document::ImageProgress&) {
+            return saver.SaveImageRegion(path, code, rect, divisor);
         });
     }
     void beginTextDrag() override {
@@ -461,8 +462,8 @@ public:
         if (workspace == nullptr || picture == nullptr || isAutomation()) return;
         // "DragDropCFFormat" off offers rich text instead of plain text, with
         // the text in boxes at their places when "DragDropRTFFormat" is off.
-        const bool richText = setting("DragDropCFFormat", 1) == 0;
-        const bool shapes = setting("DragDropRTFFormat", 1) == 0;
+        const bool richText = setting(keys::kDragDropCFFormat, 1) == 0;
+        const bool shapes = setting(keys::kDragDropRTFFormat, 1) == 0;
         DragRecognisedText(
             picture->widget(), [workspace, richText, shapes] { return workspace->RecognizeForDragDrop(richText, shapes); },
             richText);
@@ -608,8 +609,8 @@ const document::PackedDib* shownPageDib(CMainFrame& frame) {
 int SaveShownPageImage(CMainFrame& frame, const std::string& path, int code) {
     const document::PackedDib* dib = shownPageDib(frame);
     if (dib == nullptr) return -1;
-    return RunPictureDocumentSave(frame, dib, path, [&](document::COcrDwDoc& picture, document::ImageProgress&) {
-        return picture.SaveCurrentImage(path, code);
+    return RunPictureDocumentSave(frame, dib, path, [&](writers::PageImageSaver& saver, document::ImageProgress&) {
+        return saver.SaveCurrentImage(path, code);
     });
 }
 
@@ -617,16 +618,16 @@ int SaveShownPageLayoutImage(CMainFrame& frame, const std::string& path, int cod
     const document::PackedDib* dib = shownPageDib(frame);
     if (dib == nullptr) return -1;
     recognition::RecognitionWorkspace& workspace = *frame.GetRecognition();
-    return RunPictureDocumentSave(frame, dib, path, [&](document::COcrDwDoc&, document::ImageProgress&) {
-        return document::SaveLayoutImage(workspace.library(), path, code);
+    return RunPictureDocumentSave(frame, dib, path, [&](writers::PageImageSaver&, document::ImageProgress&) {
+        return writers::SaveLayoutImage(workspace.library(), path, code);
     });
 }
 
 int SavePageImagesAsPdf(CMainFrame& frame, const std::string& path, std::span<const std::int16_t> ids) {
     const document::PackedDib* dib = shownPageDib(frame);
     if (dib == nullptr) return -1;
-    return RunPictureDocumentSave(frame, dib, path, [&](document::COcrDwDoc& picture, document::ImageProgress&) {
-        return picture.SavePageListAsPdf(path, ids);
+    return RunPictureDocumentSave(frame, dib, path, [&](writers::PageImageSaver& saver, document::ImageProgress&) {
+        return saver.SavePageListAsPdf(path, ids);
     });
 }
 

@@ -12,6 +12,7 @@
 #include "app/vnl_ocr_app.h"                  // for GetVnlApp, CheckDiskSpace
 #include "base/command_ids.h"
 #include "base/folders.h"                    // for GetVersionAppDataFolder
+#include "base/settings_keys.h"
 #include "base/settings_profile.h"           // for the text folder
 #include "codepage.h"                         // for win::sjisToUtf8
 #include "document/dib_pict.h"             // for ScopedPict
@@ -23,6 +24,7 @@
 #include "document/picture_document.h"       // for COcrDwDoc
 #include "input/camera_page.h"                 // for CropPhotographedPage, IsCameraJpeg
 #include "input/image_file_pages.h"           // for kPageChoiceCancelled
+#include "input/image_reader.h"               // for PageImageReader
 #include "msgbox.h"
 #include "output/rtf_drag.h"                 // for MakeRtfData
 #include "output/text_saves.h"
@@ -347,7 +349,7 @@ public:
         // ignored: the choice takes effect at the next start of the mode.
         void setAsianLanguage(int language) override {
             parts->bridge.m_nAsianOcrLang = language;
-            if (engineMode() == kEngineAsian) parts->bridge.SetAsianLanguage(language);
+            if (engineMode() == kAsianEngineMode) parts->bridge.SetAsianLanguage(language);
         }
 
         const WorkspaceWindow* window = nullptr;
@@ -526,10 +528,10 @@ int RecognitionWorkspace::AddImageFile(const std::string& path, std::optional<in
     parts_->library.open();
     IntakeHost host(*this, *parts_);
     document::COcrDwDoc picture(parts_->pages, parts_->library, host);
-    const int result = picture.OpenImageFile(path, sourceKind, nullptr);
+    const int result = input::PageImageReader(picture).OpenImageFile(path, sourceKind, nullptr);
     if (refusal != nullptr) *refusal = host.refusal;
     if (host.firstPage > 0) return host.firstPage;
-    return result == document::kOpenStopped ? input::kPageChoiceCancelled : 0;
+    return result == input::kOpenStopped ? input::kPageChoiceCancelled : 0;
 }
 
 void RecognitionWorkspace::UsePageSource(RecognitionPageSource* source) {
@@ -644,15 +646,15 @@ int RecognitionWorkspace::OnRecognizeArea() {
 int RecognitionWorkspace::BeginMultilingualMode(bool asian) {
     const WorkspaceWindow& w = parts_->window;
     const int current = parts_->settings().engineMode;
-    int mode = kEngineJapanese;
-    if (current != kEngineJapanese) {
+    int mode = kJapaneseEngineMode;
+    if (current != kJapaneseEngineMode) {
         // Only a direct call gets here (the commands are off in these modes):
         // back to the Japanese engines, the library stays loaded.
         if (rememberedAreaSetting_ == kAreaSettingLayout && w.setAreaSettingMode)
             w.setAreaSettingMode(kAreaSettingLayout);
         rememberedAreaSetting_ = -1;
     } else {
-        mode = asian ? kEngineAsian : kEngineMultilingual;
+        mode = asian ? kAsianEngineMode : kMultilingualEngineMode;
         multilingualLoaded_ = parts_->bridge.StartServer(
             mode, w.mainWindow != nullptr ? w.mainWindow->GetSafeHwnd() : nullptr, w.userFolder, w.userFolder);
         // Areas are drawn as templates in the European mode: layout
@@ -672,34 +674,35 @@ int RecognitionWorkspace::BeginMultilingualMode(bool asian) {
 void RecognitionWorkspace::EndMultilingualMode(bool closing) {
     const WorkspaceWindow& w = parts_->window;
     const int mode = parts_->settings().engineMode;
-    if (mode == kEngineJapanese) return;
-    if (mode == kEngineMultilingual) closeVirtualKeyboard();
+    if (mode == kJapaneseEngineMode) return;
+    if (mode == kMultilingualEngineMode) closeVirtualKeyboard();
     parts_->bridge.TermServer();
     parts_->bridge.Unload(mode, w.profile);
     multilingualLoaded_ = 0;
     // The user ended the mode: the next start is in the Japanese mode.
-    if (!closing && w.profile != nullptr) w.profile->writeInt(kMultilingualSection, "処理", kEngineJapanese);
+    if (!closing && w.profile != nullptr)
+        w.profile->writeInt(kMultilingualSection, keys::kMultilingualMode, kJapaneseEngineMode);
     // Closing keeps the mode: it is saved with the library's settings and
     // started again at the next start.
     if (closing) {
-        if (mode == kEngineAsian) return;
+        if (mode == kAsianEngineMode) return;
     } else if (w.setEngineMode) {
-        w.setEngineMode(kEngineJapanese);
+        w.setEngineMode(kJapaneseEngineMode);
     }
     if (rememberedAreaSetting_ == kAreaSettingLayout && w.setAreaSettingMode) w.setAreaSettingMode(kAreaSettingLayout);
     rememberedAreaSetting_ = -1;
     ClearAllRecognitionAreas();
-    if (!closing) modeChanged(kEngineJapanese);
+    if (!closing) modeChanged(kJapaneseEngineMode);
 }
 
 void RecognitionWorkspace::RestoreEngineMode() {
     const WorkspaceWindow& w = parts_->window;
-    const int saved = w.profile != nullptr ? parts_->bridge.LoadSettings(*w.profile) : kEngineJapanese;
-    int mode = saved == kEngineMultilingual || saved == kEngineAsian ? saved : kEngineJapanese;
-    if (mode != kEngineJapanese) {
+    const int saved = w.profile != nullptr ? parts_->bridge.LoadSettings(*w.profile) : kJapaneseEngineMode;
+    int mode = saved == kMultilingualEngineMode || saved == kAsianEngineMode ? saved : kJapaneseEngineMode;
+    if (mode != kJapaneseEngineMode) {
         multilingualLoaded_ = parts_->bridge.StartServer(
             mode, w.mainWindow != nullptr ? w.mainWindow->GetSafeHwnd() : nullptr, w.userFolder, w.userFolder);
-        if (multilingualLoaded_ != 1) mode = kEngineJapanese;
+        if (multilingualLoaded_ != 1) mode = kJapaneseEngineMode;
     }
     if (w.setEngineMode) w.setEngineMode(mode);
     modeChanged(mode);
@@ -775,7 +778,7 @@ int RecognitionWorkspace::RecognizeCharCandidates(const RECT& box, bool tighten,
     if (page == nullptr || box.right > page->width || box.bottom > page->height) return -1;
     const int mode = parts_->settings().engineMode;
     // The multilingual library reads no single characters.
-    if (mode == kEngineMultilingual) return 0;
+    if (mode == kMultilingualEngineMode) return 0;
     CharacterRequest request;
     request.box = box;
     request.tightenBox = tighten;
@@ -914,7 +917,7 @@ RecgAttributeCommands& RecognitionWorkspace::attributes() { return parts_->attri
 PageCommands& RecognitionWorkspace::pageCommands() { return parts_->commands; }
 CRecognize& RecognitionWorkspace::driver() { return parts_->driver; }
 int RecognitionWorkspace::SelectGbkLanguage() {
-    return parts_->driver.SelectGbkLanguage(parts_->settings().engineMode == kEngineAsian,
+    return parts_->driver.SelectGbkLanguage(parts_->settings().engineMode == kAsianEngineMode,
                                             parts_->bridge.m_nAsianOcrLang);
 }
 OstraneLibrary& RecognitionWorkspace::library() { return parts_->library; }

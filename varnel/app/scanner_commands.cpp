@@ -15,6 +15,7 @@
 #include "app/sound_event.h"                // for kSoundScanEnd
 #include "app/vnl_ocr_app.h"
 #include "base/messages.h"                  // for LoadMessageString
+#include "base/settings_keys.h"
 #include "document/page_store.h"            // for CDrawListDlg
 #include "input/scanned_pages.h"
 #include "msgbox.h"
@@ -106,12 +107,12 @@ bool CMainFrame::ScanPages() {
     const bool duplex = m_bDuplexScan;
     m_bDuplexScan = false;
     if (!m_recognition || !roomForPages()) return false;
-    if (m_settings.intValue("Settings", "ShowScanMessage") != 0) {
+    if (m_settings.intValue("Settings", keys::kShowScanMessage) != 0) {
         COnceMessage advice(this);
         advice.m_strTitle = kAdviceTitle;
         advice.m_strText = kAdviceText;
         advice.DoModal();
-        m_settings.setIntValue("Settings", "ShowScanMessage", advice.m_bDontShow != 0 ? 0 : 1);
+        m_settings.setIntValue("Settings", keys::kShowScanMessage, advice.m_bDontShow != 0 ? 0 : 1);
     }
     // Scanned pages wait in their own folder until the page store has them.
     const std::filesystem::path folder = std::filesystem::path(m_workFolder) / "SCAN";
@@ -119,7 +120,7 @@ bool CMainFrame::ScanPages() {
     std::filesystem::create_directories(folder, error);
     skelvane::ScanSettings scan;
     scan.dpi = m_settings.standardDpi;
-    scan.colour = colourModeOf(m_settings.intValue("Settings", "MaxColorNum"));
+    scan.colour = colourModeOf(m_settings.intValue("Settings", keys::kMaxColorNum));
     scan.source = skelvane::PaperSource::kAutomatic;
     document::CDrawListDlg& store = m_recognition->pages();
     const int busyBefore = m_busyMode;
@@ -139,7 +140,7 @@ bool CMainFrame::ScanPages() {
     const skelvane::ScanResult result = skelvane::Acquire(
         scan,
         [&](skelvane::Page&& page) {
-            std::string name = m_settings.textValue("AutoProc", "画像名");
+            std::string name = m_settings.textValue("AutoProc", keys::kImageName);
             if (duplex) {
                 name = m_duplex.nextName();
                 if (name.empty()) {

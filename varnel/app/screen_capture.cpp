@@ -21,6 +21,8 @@
 #include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"       // for kCmdScreenCapture, kIdMainToolBar
 #include "base/messages.h"          // for LoadMessageString, kStoreFullMessage
+#include "base/settings_keys.h"
+#include "base/vocabulary.h"  // for engine modes
 #include "codepage.h"               // for win::sjisToUtf8
 #include "document/page_store.h"    // for kMaxPages
 #include "msgbox.h"
@@ -46,8 +48,6 @@ enum CaptureStatus : int { kCaptured = 3, kCaptureStopped = 99, kCaptureFailed =
 // "DisplayCaptureMode": 0 the area becomes an image, 1 it is recognised at once.
 constexpr int kCaptureAsImage = 0;
 constexpr int kCaptureRecognised = 1;
-// The engine mode in which areas are read at once (the Japanese engines).
-constexpr int kJapaneseEngine = 0;
 // "DisplayCaptureTarget": 0 the picture window; the others go by the clipboard.
 constexpr int kTargetPictureWindow = 0;
 constexpr int kTargetWord = 2;
@@ -83,15 +83,15 @@ void CMainFrame::OnScreenCapture() {
     m_nOperationStatus = 0;
     CVnlOcrApp* app = GetVnlApp();
     const std::string title = LoadMessageString(kIdsAppTitle);
-    int mode = m_settings.intValue("Settings", "DisplayCaptureMode");
-    const int target = m_settings.intValue("Settings", "DisplayCaptureTarget");
+    int mode = m_settings.intValue("Settings", keys::kDisplayCaptureMode);
+    const int target = m_settings.intValue("Settings", keys::kDisplayCaptureTarget);
     // The Chinese and Hangul engines cannot read an area at once: it may be
     // taken as an image instead, from now on.
-    if (mode == kCaptureRecognised && engineMode() != kJapaneseEngine) {
+    if (mode == kCaptureRecognised && engineMode() != kJapaneseEngineMode) {
         if (win::messageBoxUtf8(GetSafeHwnd(), kNoAsianRecognition, title.c_str(), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
             return;
         mode = kCaptureAsImage;
-        m_settings.setIntValue("Settings", "DisplayCaptureMode", mode);
+        m_settings.setIntValue("Settings", keys::kDisplayCaptureMode, mode);
     }
     if (mode != kCaptureRecognised && target == kTargetPictureWindow && m_recognition && m_recognition->pages().entryCount() >= document::kMaxPages) {
         if (app != nullptr) app->ShowMessageWithHelp(kStoreFullMessage, kStoreFullTopic);
@@ -188,9 +188,9 @@ void CMainFrame::CaptureAndRecognize(int target, const std::function<void()>& sh
             return;
         }
         std::string sjis;
-        if (!m_recognition ||
-            m_recognition->RecognizeScreenArea(desktop.copy(area), window->logicalDpiX(),
-                                               m_settings.intValue("Settings", "DisplayCaptureAutoExp") != 0, sjis) != 0) {
+        if (!m_recognition || m_recognition->RecognizeScreenArea(
+                                  desktop.copy(area), window->logicalDpiX(),
+                                  m_settings.intValue("Settings", keys::kDisplayCaptureAutoExp) != 0, sjis) != 0) {
             showAgain();
             m_nOperationStatus = kCaptureFailed;
             return;
@@ -212,7 +212,8 @@ void CMainFrame::CaptureAndRecognize(int target, const std::function<void()>& sh
         }
         // The text editor's font of the language read: Japanese, or the
         // Western one for the other engines and languages.
-        const bool western = engineMode() != kJapaneseEngine || (m_recognition && m_recognition->ScreenAreaLanguage() != 0);
+        const bool western =
+            engineMode() != kJapaneseEngineMode || (m_recognition && m_recognition->ScreenAreaLanguage() != 0);
         const text::DisplayFont editorFont = EditorFontOf(m_settings, western);
         QFont font(QString::fromStdString(editorFont.face));
         font.setWeight(static_cast<QFont::Weight>(std::clamp(editorFont.weight, 1, 1000)));

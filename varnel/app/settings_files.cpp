@@ -14,6 +14,7 @@
 #include "base/folders.h"  // for GetUserDataFolder
 #include "base/messages.h"  // for LoadMessageString
 #include "base/settings_file_check.h"
+#include "base/settings_keys.h"
 #include "base/settings_store.h"
 #include "msgbox.h"  // for win::messageBoxUtf8
 #include "res/program_resources.h"  // for kIdsAppTitle
@@ -31,8 +32,8 @@ constexpr int kSettingsFileVersion = 1;
 constexpr const char* kCheckedCopyName = "$settings.swr";
 // The path settings a settings file carries over to this computer.
 constexpr std::pair<const char*, const char*> kImportedPaths[] = {
-    {"FilePath", "ReplaceListFile"}, {"FolderPath", "AutoSaveFolder"}, {"Settings", "CharspecFile"},
-    {"WatchFolder", "AutoSavePath"}};
+    {"FilePath", keys::kReplaceListFile}, {"FolderPath", keys::kAutoSaveFolder}, {"Settings", keys::kCharspecFile},
+    {"WatchFolder", keys::kAutoSavePath}};
 
 }  // namespace
 

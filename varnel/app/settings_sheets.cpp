@@ -13,6 +13,7 @@
 #include "app/folder_watch.h"              // for the running watch's log
 #include "app/main_frame.h"
 #include "app/vnl_ocr_app.h"
+#include "base/settings_keys.h"
 #include "base/settings_store.h"
 #include "app/recognition_workspace.h"
 #include "app/sound_event.h"               // for the sound page's player
@@ -119,9 +120,11 @@ struct FontKeys {
     const char* weight;
     const char* italic;
 };
-constexpr FontKeys kSimpleFontKeys{"ﾃｷｽﾄﾀｲﾌﾟ", "ﾃｷｽﾄﾌｫﾝﾄ", "ﾃｷｽﾄBold", "ﾃｷｽﾄItalic"};
-constexpr FontKeys kJapaneseFontKeys{"WWEditFontStyleJ", "WWEditFontNameJ", "WWEditFontBoldJ", "WWEditFontItalicJ"};
-constexpr FontKeys kWesternFontKeys{"WWEditFontStyleE", "WWEditFontNameE", "WWEditFontBoldE", "WWEditFontItalicE"};
+constexpr FontKeys kSimpleFontKeys{keys::kTextType, keys::kTextFont, keys::kTextBold, keys::kTextItalic};
+constexpr FontKeys kJapaneseFontKeys{keys::kWWEditFontStyleJ, keys::kWWEditFontNameJ, keys::kWWEditFontBoldJ,
+                                     keys::kWWEditFontItalicJ};
+constexpr FontKeys kWesternFontKeys{keys::kWWEditFontStyleE, keys::kWWEditFontNameE, keys::kWWEditFontBoldE,
+                                    keys::kWWEditFontItalicE};
 
 TextFontSetting fontOf(const SettingsProfile& s, const FontKeys& keys) {
     TextFontSetting font;
@@ -227,15 +230,15 @@ bool CMainFrame::EditEnvironmentSettings() {
     const bool asian = engineMode() == kAsianEngineMode;
 
     CPrpTextFont font;
-    font.m_bApplyToAllPages = s.intValue(kSettings, "ChangeAllTextFont");
-    font.m_crText = static_cast<unsigned>(s.intValue(kSettings, "ﾃｷｽﾄ色"));
-    font.m_crBack = static_cast<unsigned>(s.intValue(kSettings, "ﾃｷｽﾄ背景色"));
-    font.m_nSimpleFontSize = s.intValue(kSettings, "ﾃｷｽﾄｻｲｽﾞ");
+    font.m_bApplyToAllPages = s.intValue(kSettings, keys::kChangeAllTextFont);
+    font.m_crText = static_cast<unsigned>(s.intValue(kSettings, keys::kTextColour));
+    font.m_crBack = static_cast<unsigned>(s.intValue(kSettings, keys::kTextBackground));
+    font.m_nSimpleFontSize = s.intValue(kSettings, keys::kTextSize);
     font.m_simpleFont = fontOf(s, kSimpleFontKeys);
     font.m_japaneseFont = fontOf(s, kJapaneseFontKeys);
     font.m_westernFont = fontOf(s, kWesternFontKeys);
-    font.m_nCandidateFontSize = s.intValue(kSettings, "候補文字ｻｲｽﾞ");
-    font.m_strCandidateFont = s.textValue(kSettings, "候補文字ﾌｫﾝﾄ");
+    font.m_nCandidateFontSize = s.intValue(kSettings, keys::kCandidateFontSize);
+    font.m_strCandidateFont = s.textValue(kSettings, keys::kCandidateFont);
     font.m_bAsianMode = asian;
     for (int typeface = 1; typeface <= kRecognisedTypefaces; ++typeface)
         font.m_typefaceFonts[static_cast<std::size_t>(typeface - 1)] =
@@ -250,48 +253,48 @@ bool CMainFrame::EditEnvironmentSettings() {
     halfWidth.m_bHalfWidthFlags = s.halfWidthKinds;
     halfWidth.m_bAsianMode = asian;
     CPropPageDragDrop dragDrop;
-    dragDrop.m_nRtfDetail = inverted(s.intValue(kSettings, "DragDropRTFFormat"));
-    dragDrop.m_nOutputKind = inverted(s.intValue(kSettings, "DragDropCFFormat"));
+    dragDrop.m_nRtfDetail = inverted(s.intValue(kSettings, keys::kDragDropRTFFormat));
+    dragDrop.m_nOutputKind = inverted(s.intValue(kSettings, keys::kDragDropCFFormat));
     CPropPageForwardToWord word;
-    word.m_nImageTransfer = s.intValue(kSettings, "DDEOptWdWithPict");
-    word.m_bNewDocument = s.intValue(kSettings, "DDEOptWdNewDoc");
-    word.m_nSpreadSplit = s.intValue(kSettings, "DDEOptWdMihirakiPage");
-    word.m_bTextColor = s.intValue(kSettings, "DocTextColor");
-    word.m_bCenterOnPaper = s.intValue(kSettings, "RTFAdjustCenter");
-    word.m_nOutputFormat = CPropPageForwardToWord::PositionOfStoredFormat(s.intValue(kSettings, "DDEOptWdRTF"));
+    word.m_nImageTransfer = s.intValue(kSettings, keys::kDDEOptWdWithPict);
+    word.m_bNewDocument = s.intValue(kSettings, keys::kDDEOptWdNewDoc);
+    word.m_nSpreadSplit = s.intValue(kSettings, keys::kDDEOptWdMihirakiPage);
+    word.m_bTextColor = s.intValue(kSettings, keys::kDocTextColor);
+    word.m_bCenterOnPaper = s.intValue(kSettings, keys::kRTFAdjustCenter);
+    word.m_nOutputFormat = CPropPageForwardToWord::PositionOfStoredFormat(s.intValue(kSettings, keys::kDDEOptWdRTF));
     CPropPageForwardToExcel excel;
-    excel.m_bLayoutTransfer = s.intValue(kSettings, "DDEOptExNative");
-    excel.m_bTransferImages = s.intValue(kSettings, "DDEOptExWithPict");
-    excel.m_bTablesOnly = s.intValue(kSettings, "DDEOptExTableOnly");
-    excel.m_bNumbersAsValues = s.intValue(kSettings, "DDEOptExStr2Num");
-    excel.m_bTextColor = s.intValue(kSettings, "CellTextColor");
-    excel.m_bCellBackground = s.intValue(kSettings, "CellBkColor");
+    excel.m_bLayoutTransfer = s.intValue(kSettings, keys::kDDEOptExNative);
+    excel.m_bTransferImages = s.intValue(kSettings, keys::kDDEOptExWithPict);
+    excel.m_bTablesOnly = s.intValue(kSettings, keys::kDDEOptExTableOnly);
+    excel.m_bNumbersAsValues = s.intValue(kSettings, keys::kDDEOptExStr2Num);
+    excel.m_bTextColor = s.intValue(kSettings, keys::kCellTextColor);
+    excel.m_bCellBackground = s.intValue(kSettings, keys::kCellBkColor);
     excel.m_nEngineMode = engineMode();
     CPropPageForwardToTaro taro;
-    taro.m_bTextOnly = s.intValue(kSettings, "DDEOptTaroTextOnly");
-    taro.m_nImageTransfer = s.intValue(kSettings, "DDEOptTaroWithPict");
-    taro.m_nSpreadSplit = s.intValue(kSettings, "DDEOptTaroMihirakiPage");
+    taro.m_bTextOnly = s.intValue(kSettings, keys::kDDEOptTaroTextOnly);
+    taro.m_nImageTransfer = s.intValue(kSettings, keys::kDDEOptTaroWithPict);
+    taro.m_nSpreadSplit = s.intValue(kSettings, keys::kDDEOptTaroMihirakiPage);
     taro.m_bAsianMode = asian;
     CPropPageSavePDF pdf;
-    pdf.m_bTaggedPdf = s.intValue(kSettings, "TaggedPDF");
-    pdf.m_bAuthorFromUser = s.intValue(kSettings, "PDFAuthorDefault");
-    pdf.m_security.permissionsPasswordOn = s.intValue(kSettings, "PdfOwnePassword");
+    pdf.m_bTaggedPdf = s.intValue(kSettings, keys::kTaggedPDF);
+    pdf.m_bAuthorFromUser = s.intValue(kSettings, keys::kPDFAuthorDefault);
+    pdf.m_security.permissionsPasswordOn = s.intValue(kSettings, keys::kPdfOwnePassword);
     pdf.m_security.permissionsPassword = s.pdfOwnerPassword;
-    pdf.m_security.openPasswordOn = s.intValue(kSettings, "PdfUserPassword");
+    pdf.m_security.openPasswordOn = s.intValue(kSettings, keys::kPdfUserPassword);
     pdf.m_security.openPassword = s.pdfUserPassword;
-    pdf.m_security.printAllowed = s.intValue(kSettings, "PdfPermPrintr");
-    pdf.m_security.modifyAllowed = s.intValue(kSettings, "PdfPermModify");
-    pdf.m_security.copyAllowed = s.intValue(kSettings, "PdfPermCopy");
-    pdf.m_bForgetPasswords = s.intValue(kSettings, "PdfPasswordClear");
+    pdf.m_security.printAllowed = s.intValue(kSettings, keys::kPdfPermPrintr);
+    pdf.m_security.modifyAllowed = s.intValue(kSettings, keys::kPdfPermModify);
+    pdf.m_security.copyAllowed = s.intValue(kSettings, keys::kPdfPermCopy);
+    pdf.m_bForgetPasswords = s.intValue(kSettings, keys::kPdfPasswordClear);
     pdf.m_bAsianMode = asian;
     CPropPageForwardToCloud cloud;
-    cloud.m_nEvernoteKind = s.intValue(kSettings, "EvernoteFSpec");
-    cloud.m_nSugarSyncKind = s.intValue(kSettings, "SugarSync");
-    cloud.m_nDropboxKind = s.intValue(kSettings, "Dropbox");
-    cloud.m_nSkyDriveKind = s.intValue(kSettings, "SkyDrive");
-    cloud.m_nTabletKind = s.intValue(kSettings, "SmartPhone");
-    cloud.m_strBaseName = s.textValue(kSettings, "CloudBaseName");
-    cloud.m_nFileNaming = s.intValue(kSettings, "TransFileName");
+    cloud.m_nEvernoteKind = s.intValue(kSettings, keys::kEvernoteFSpec);
+    cloud.m_nSugarSyncKind = s.intValue(kSettings, keys::kSugarSync);
+    cloud.m_nDropboxKind = s.intValue(kSettings, keys::kDropbox);
+    cloud.m_nSkyDriveKind = s.intValue(kSettings, keys::kSkyDrive);
+    cloud.m_nTabletKind = s.intValue(kSettings, keys::kSmartPhone);
+    cloud.m_strBaseName = s.textValue(kSettings, keys::kCloudBaseName);
+    cloud.m_nFileNaming = s.intValue(kSettings, keys::kTransFileName);
     if (const CVnlOcrApp* app = GetVnlApp()) {
         cloud.m_bEvernoteLoaded = app->m_cloudPlugins.HasService(kCloudEvernote);
         cloud.m_bSugarSyncLoaded = app->m_cloudPlugins.HasService(kCloudSugarSync);
@@ -299,34 +302,34 @@ bool CMainFrame::EditEnvironmentSettings() {
         cloud.m_bSkyDriveLoaded = app->m_cloudPlugins.HasService(kCloudSkyDrive);
     }
     CPropPageForwardToEpub3 epub;
-    epub.m_nFontSize = CPropPageForwardToEpub3::PositionOfFontSize(s.intValue(kSettings, "EpubFontSize"));
-    epub.m_nLinePitch = s.intValue(kSettings, "EpubLinePitchType");
-    epub.m_bFixedFontSize = s.intValue(kSettings, "EpubUseFixedFontSize");
+    epub.m_nFontSize = CPropPageForwardToEpub3::PositionOfFontSize(s.intValue(kSettings, keys::kEpubFontSize));
+    epub.m_nLinePitch = s.intValue(kSettings, keys::kEpubLinePitchType);
+    epub.m_bFixedFontSize = s.intValue(kSettings, keys::kEpubUseFixedFontSize);
     CPropPageSaveOcrImage figureImages;
-    figureImages.m_nImageDpi = s.intValue(kSettings, "ColorImageOutputDpi");
-    figureImages.m_nImageQuality = s.intValue(kSettings, "ImageSaveQuality");
+    figureImages.m_nImageDpi = s.intValue(kSettings, keys::kColorImageOutputDpi);
+    figureImages.m_nImageQuality = s.intValue(kSettings, keys::kImageSaveQuality);
 
     CPropPageOthers others;
-    others.m_bPopupAttrBar = s.intValue(kSettings, "ShowPopupPropBar");
-    others.m_bAutoLearnCandidate = s.intValue(kSettings, "候補選択自動学習");
-    others.m_bRestoreWorkState = s.intValue(kSettings, "作業ﾌｧｲﾙの保存");
-    others.m_nSearchEngine = s.intValue(kSettings, "SearchEngineNum");
-    others.m_bUpdateCheckAtStart = s.intValue(kSettings, "AsyncUpdateCheck");
+    others.m_bPopupAttrBar = s.intValue(kSettings, keys::kShowPopupPropBar);
+    others.m_bAutoLearnCandidate = s.intValue(kSettings, keys::kLearnChosenCandidates);
+    others.m_bRestoreWorkState = s.intValue(kSettings, keys::kKeepWorkFile);
+    others.m_nSearchEngine = s.intValue(kSettings, keys::kSearchEngineNum);
+    others.m_bUpdateCheckAtStart = s.intValue(kSettings, keys::kAsyncUpdateCheck);
     others.m_strUserDataFolder = GetUserDataFolder();
     others.m_nEngineMode = engineMode();
     others.m_bAutomation = automation;
     others.m_bPagesLoaded = m_recognition && m_recognition->pages().CountPagesWithImage() > 0;
 
     CPropPagePictBackColor pictDisplay;
-    pictDisplay.m_nColorDisplay = s.intValue(kSettings, "Aliasing");
-    pictDisplay.m_nMonoDisplay = s.intValue(kSettings, "画像縮小表示色");
+    pictDisplay.m_nColorDisplay = s.intValue(kSettings, keys::kAliasing);
+    pictDisplay.m_nMonoDisplay = s.intValue(kSettings, keys::kReducedImageColour);
     CPropPagePictSync sync;
     sync.m_bSyncDisplay = element(s, kElementSyncDisplay);
     sync.m_nImageScale = s.syncMode;
     sync.m_nArrangement = s.syncInverted;
     sync.m_nTextPosition = s.syncSwitch != 1 ? 1 : 0;
-    sync.m_bSyncScale = s.intValue(kSettings, "SyncScale");
-    sync.m_nCaretShape = s.intValue(kSettings, "CaretShape");
+    sync.m_bSyncScale = s.intValue(kSettings, keys::kSyncScale);
+    sync.m_nCaretShape = s.intValue(kSettings, keys::kCaretShape);
     sync.m_crReverseColor = static_cast<unsigned>(s.syncMarkerColor);
     CPropPageWindowTheme theme;
     theme.m_schemes = colorSchemes(SettingsStore(profileFile(), nullptr));
@@ -339,11 +342,11 @@ bool CMainFrame::EditEnvironmentSettings() {
         sound.playFile = [app](const std::string& path) { app->m_soundEvent.PlayWaveFile(path); };
     }
     CProppageMessage message;
-    message.m_bShowTransferPageChoice = s.intValue(kSettings, "ShowTansPageSelection");
-    message.m_nHelpPosition = s.intValue(kSettings, "HelpDispPos");
-    message.m_bShowScanMessage = s.intValue(kSettings, "ShowScanMessage");
-    message.m_bShowPopupCommands = s.intValue(kSettings, "ShowPopCmdDlg");
-    message.m_bShowIPAddressInput = s.intValue(kSettings, "ShowIPAddressInput");
+    message.m_bShowTransferPageChoice = s.intValue(kSettings, keys::kShowTansPageSelection);
+    message.m_nHelpPosition = s.intValue(kSettings, keys::kHelpDispPos);
+    message.m_bShowScanMessage = s.intValue(kSettings, keys::kShowScanMessage);
+    message.m_bShowPopupCommands = s.intValue(kSettings, keys::kShowPopCmdDlg);
+    message.m_bShowIPAddressInput = s.intValue(kSettings, keys::kShowIPAddressInput);
 
     CPropertySheet sheet("環境設定", this, CPropertySheet::Navigation::Tree);
     sheet.SetTreeWidth(200);
@@ -373,10 +376,10 @@ bool CMainFrame::EditEnvironmentSettings() {
     if (sheet.DoModal() != IDOK) return false;
 
     // What is applied at once below is noted before the pages are copied back.
-    const bool pictureRedrawn = pictDisplay.m_nColorDisplay != s.intValue(kSettings, "Aliasing") ||
-                                pictDisplay.m_nMonoDisplay != s.intValue(kSettings, "画像縮小表示色");
+    const bool pictureRedrawn = pictDisplay.m_nColorDisplay != s.intValue(kSettings, keys::kAliasing) ||
+                                pictDisplay.m_nMonoDisplay != s.intValue(kSettings, keys::kReducedImageColour);
     const bool markerRecoloured = static_cast<long>(sync.m_crReverseColor) != s.syncMarkerColor;
-    const bool caretReshaped = sync.m_nCaretShape != s.intValue(kSettings, "CaretShape");
+    const bool caretReshaped = sync.m_nCaretShape != s.intValue(kSettings, keys::kCaretShape);
     const bool schemeChanged = theme.m_nColorScheme != s.colorScheme;
 
     // The tab and line-feed marks are drawn apart from the text: a change
@@ -384,83 +387,83 @@ bool CMainFrame::EditEnvironmentSettings() {
     const bool marksRecoloured =
         !std::equal(s.charClassColors.begin() + CPropTextColor::kTabPosition, s.charClassColors.end(),
                     classColors.m_colorIndex.begin() + CPropTextColor::kTabPosition);
-    s.setIntValue(kSettings, "Aliasing", pictDisplay.m_nColorDisplay);
-    s.setIntValue(kSettings, "画像縮小表示色", pictDisplay.m_nMonoDisplay);
+    s.setIntValue(kSettings, keys::kAliasing, pictDisplay.m_nColorDisplay);
+    s.setIntValue(kSettings, keys::kReducedImageColour, pictDisplay.m_nMonoDisplay);
     s.syncMode = sync.m_nImageScale;
     s.syncInverted = sync.m_nArrangement;
     s.syncSwitch = sync.m_nTextPosition == 0 ? 1 : 0;
-    s.setIntValue(kSettings, "SyncScale", sync.m_bSyncScale);
-    s.setIntValue(kSettings, "CaretShape", sync.m_nCaretShape);
+    s.setIntValue(kSettings, keys::kSyncScale, sync.m_bSyncScale);
+    s.setIntValue(kSettings, keys::kCaretShape, sync.m_nCaretShape);
     s.syncMarkerColor = static_cast<long>(sync.m_crReverseColor);
     s.colorScheme = theme.m_nColorScheme;
     s.soundOn = sound.m_bSoundEnabled;
     s.soundEvents = sound.m_sounds;
-    s.setIntValue(kSettings, "ShowTansPageSelection", message.m_bShowTransferPageChoice);
-    s.setIntValue(kSettings, "HelpDispPos", message.m_nHelpPosition);
-    s.setIntValue(kSettings, "ShowScanMessage", message.m_bShowScanMessage);
-    s.setIntValue(kSettings, "ShowPopCmdDlg", message.m_bShowPopupCommands);
-    s.setIntValue(kSettings, "ShowIPAddressInput", message.m_bShowIPAddressInput);
-    s.setIntValue(kSettings, "ChangeAllTextFont", font.m_bApplyToAllPages);
-    s.setIntValue(kSettings, "ﾃｷｽﾄ色", static_cast<int>(font.m_crText));
-    s.setIntValue(kSettings, "ﾃｷｽﾄ背景色", static_cast<int>(font.m_crBack));
-    s.setIntValue(kSettings, "ﾃｷｽﾄｻｲｽﾞ", font.m_nSimpleFontSize);
+    s.setIntValue(kSettings, keys::kShowTansPageSelection, message.m_bShowTransferPageChoice);
+    s.setIntValue(kSettings, keys::kHelpDispPos, message.m_nHelpPosition);
+    s.setIntValue(kSettings, keys::kShowScanMessage, message.m_bShowScanMessage);
+    s.setIntValue(kSettings, keys::kShowPopCmdDlg, message.m_bShowPopupCommands);
+    s.setIntValue(kSettings, keys::kShowIPAddressInput, message.m_bShowIPAddressInput);
+    s.setIntValue(kSettings, keys::kChangeAllTextFont, font.m_bApplyToAllPages);
+    s.setIntValue(kSettings, keys::kTextColour, static_cast<int>(font.m_crText));
+    s.setIntValue(kSettings, keys::kTextBackground, static_cast<int>(font.m_crBack));
+    s.setIntValue(kSettings, keys::kTextSize, font.m_nSimpleFontSize);
     storeFont(s, kSimpleFontKeys, font.m_simpleFont);
     storeFont(s, kJapaneseFontKeys, font.m_japaneseFont);
     storeFont(s, kWesternFontKeys, font.m_westernFont);
-    s.setIntValue(kSettings, "候補文字ｻｲｽﾞ", font.m_nCandidateFontSize);
-    s.setTextValue(kSettings, "候補文字ﾌｫﾝﾄ", font.m_strCandidateFont);
+    s.setIntValue(kSettings, keys::kCandidateFontSize, font.m_nCandidateFontSize);
+    s.setTextValue(kSettings, keys::kCandidateFont, font.m_strCandidateFont);
     for (int typeface = 1; typeface <= kRecognisedTypefaces; ++typeface)
         SetRecognisedTypefaceFont(s, typeface, font.m_typefaceFonts[static_cast<std::size_t>(typeface - 1)]);
     s.charClassColors = classColors.m_colorIndex;
     s.pdfOutputDpi = static_cast<short>(readPdf.m_nReadDpi);
     s.halfWidthKinds = halfWidth.m_bHalfWidthFlags;
-    s.setIntValue(kSettings, "DragDropRTFFormat", inverted(dragDrop.m_nRtfDetail));
-    s.setIntValue(kSettings, "DragDropCFFormat", inverted(dragDrop.m_nOutputKind));
-    s.setIntValue(kSettings, "DDEOptWdWithPict", word.m_nImageTransfer);
-    s.setIntValue(kSettings, "DDEOptWdNewDoc", word.m_bNewDocument);
-    s.setIntValue(kSettings, "DDEOptWdMihirakiPage", word.m_nSpreadSplit);
-    s.setIntValue(kSettings, "DocTextColor", word.m_bTextColor);
-    s.setIntValue(kSettings, "RTFAdjustCenter", word.m_bCenterOnPaper);
-    s.setIntValue(kSettings, "DDEOptWdRTF", CPropPageForwardToWord::StoredFormatOfPosition(word.m_nOutputFormat));
-    s.setIntValue(kSettings, "DDEOptExNative", excel.m_bLayoutTransfer);
-    s.setIntValue(kSettings, "DDEOptExWithPict", excel.m_bTransferImages);
-    s.setIntValue(kSettings, "DDEOptExTableOnly", excel.m_bTablesOnly);
-    s.setIntValue(kSettings, "DDEOptExStr2Num", excel.m_bNumbersAsValues);
-    s.setIntValue(kSettings, "CellTextColor", excel.m_bTextColor);
-    s.setIntValue(kSettings, "CellBkColor", excel.m_bCellBackground);
-    s.setIntValue(kSettings, "DDEOptTaroTextOnly", taro.m_bTextOnly);
-    s.setIntValue(kSettings, "DDEOptTaroWithPict", taro.m_nImageTransfer);
-    s.setIntValue(kSettings, "DDEOptTaroMihirakiPage", taro.m_nSpreadSplit);
-    s.setIntValue(kSettings, "TaggedPDF", pdf.m_bTaggedPdf);
-    s.setIntValue(kSettings, "PDFAuthorDefault", pdf.m_bAuthorFromUser);
-    s.setIntValue(kSettings, "PdfOwnePassword", pdf.m_security.permissionsPasswordOn);
+    s.setIntValue(kSettings, keys::kDragDropRTFFormat, inverted(dragDrop.m_nRtfDetail));
+    s.setIntValue(kSettings, keys::kDragDropCFFormat, inverted(dragDrop.m_nOutputKind));
+    s.setIntValue(kSettings, keys::kDDEOptWdWithPict, word.m_nImageTransfer);
+    s.setIntValue(kSettings, keys::kDDEOptWdNewDoc, word.m_bNewDocument);
+    s.setIntValue(kSettings, keys::kDDEOptWdMihirakiPage, word.m_nSpreadSplit);
+    s.setIntValue(kSettings, keys::kDocTextColor, word.m_bTextColor);
+    s.setIntValue(kSettings, keys::kRTFAdjustCenter, word.m_bCenterOnPaper);
+    s.setIntValue(kSettings, keys::kDDEOptWdRTF, CPropPageForwardToWord::StoredFormatOfPosition(word.m_nOutputFormat));
+    s.setIntValue(kSettings, keys::kDDEOptExNative, excel.m_bLayoutTransfer);
+    s.setIntValue(kSettings, keys::kDDEOptExWithPict, excel.m_bTransferImages);
+    s.setIntValue(kSettings, keys::kDDEOptExTableOnly, excel.m_bTablesOnly);
+    s.setIntValue(kSettings, keys::kDDEOptExStr2Num, excel.m_bNumbersAsValues);
+    s.setIntValue(kSettings, keys::kCellTextColor, excel.m_bTextColor);
+    s.setIntValue(kSettings, keys::kCellBkColor, excel.m_bCellBackground);
+    s.setIntValue(kSettings, keys::kDDEOptTaroTextOnly, taro.m_bTextOnly);
+    s.setIntValue(kSettings, keys::kDDEOptTaroWithPict, taro.m_nImageTransfer);
+    s.setIntValue(kSettings, keys::kDDEOptTaroMihirakiPage, taro.m_nSpreadSplit);
+    s.setIntValue(kSettings, keys::kTaggedPDF, pdf.m_bTaggedPdf);
+    s.setIntValue(kSettings, keys::kPDFAuthorDefault, pdf.m_bAuthorFromUser);
+    s.setIntValue(kSettings, keys::kPdfOwnePassword, pdf.m_security.permissionsPasswordOn);
     s.pdfOwnerPassword = pdf.m_security.permissionsPassword;
-    s.setIntValue(kSettings, "PdfUserPassword", pdf.m_security.openPasswordOn);
+    s.setIntValue(kSettings, keys::kPdfUserPassword, pdf.m_security.openPasswordOn);
     s.pdfUserPassword = pdf.m_security.openPassword;
-    s.setIntValue(kSettings, "PdfPermPrintr", pdf.m_security.printAllowed);
-    s.setIntValue(kSettings, "PdfPermModify", pdf.m_security.modifyAllowed);
-    s.setIntValue(kSettings, "PdfPermCopy", pdf.m_security.copyAllowed);
-    s.setIntValue(kSettings, "PdfPasswordClear", pdf.m_bForgetPasswords);
-    s.setIntValue(kSettings, "EvernoteFSpec", cloud.m_nEvernoteKind);
-    s.setIntValue(kSettings, "SugarSync", cloud.m_nSugarSyncKind);
-    s.setIntValue(kSettings, "Dropbox", cloud.m_nDropboxKind);
-    s.setIntValue(kSettings, "SkyDrive", cloud.m_nSkyDriveKind);
-    s.setIntValue(kSettings, "SmartPhone", cloud.m_nTabletKind);
-    s.setTextValue(kSettings, "CloudBaseName", cloud.m_strBaseName);
-    s.setIntValue(kSettings, "TransFileName", cloud.m_nFileNaming);
-    s.setIntValue(kSettings, "EpubFontSize", CPropPageForwardToEpub3::FontSizeOfPosition(epub.m_nFontSize));
-    s.setIntValue(kSettings, "EpubLinePitchType", epub.m_nLinePitch);
-    s.setIntValue(kSettings, "EpubUseFixedFontSize", epub.m_bFixedFontSize);
-    s.setIntValue(kSettings, "ColorImageOutputDpi", figureImages.m_nImageDpi);
-    s.setIntValue(kSettings, "ImageSaveQuality", figureImages.m_nImageQuality);
-    s.setIntValue(kSettings, "ShowPopupPropBar", others.m_bPopupAttrBar);
-    s.setIntValue(kSettings, "候補選択自動学習", others.m_bAutoLearnCandidate);
-    s.setIntValue(kSettings, "作業ﾌｧｲﾙの保存", others.m_bRestoreWorkState);
-    s.setIntValue(kSettings, "SearchEngineNum", others.m_nSearchEngine);
-    s.setIntValue(kSettings, "AsyncUpdateCheck", others.m_bUpdateCheckAtStart);
+    s.setIntValue(kSettings, keys::kPdfPermPrintr, pdf.m_security.printAllowed);
+    s.setIntValue(kSettings, keys::kPdfPermModify, pdf.m_security.modifyAllowed);
+    s.setIntValue(kSettings, keys::kPdfPermCopy, pdf.m_security.copyAllowed);
+    s.setIntValue(kSettings, keys::kPdfPasswordClear, pdf.m_bForgetPasswords);
+    s.setIntValue(kSettings, keys::kEvernoteFSpec, cloud.m_nEvernoteKind);
+    s.setIntValue(kSettings, keys::kSugarSync, cloud.m_nSugarSyncKind);
+    s.setIntValue(kSettings, keys::kDropbox, cloud.m_nDropboxKind);
+    s.setIntValue(kSettings, keys::kSkyDrive, cloud.m_nSkyDriveKind);
+    s.setIntValue(kSettings, keys::kSmartPhone, cloud.m_nTabletKind);
+    s.setTextValue(kSettings, keys::kCloudBaseName, cloud.m_strBaseName);
+    s.setIntValue(kSettings, keys::kTransFileName, cloud.m_nFileNaming);
+    s.setIntValue(kSettings, keys::kEpubFontSize, CPropPageForwardToEpub3::FontSizeOfPosition(epub.m_nFontSize));
+    s.setIntValue(kSettings, keys::kEpubLinePitchType, epub.m_nLinePitch);
+    s.setIntValue(kSettings, keys::kEpubUseFixedFontSize, epub.m_bFixedFontSize);
+    s.setIntValue(kSettings, keys::kColorImageOutputDpi, figureImages.m_nImageDpi);
+    s.setIntValue(kSettings, keys::kImageSaveQuality, figureImages.m_nImageQuality);
+    s.setIntValue(kSettings, keys::kShowPopupPropBar, others.m_bPopupAttrBar);
+    s.setIntValue(kSettings, keys::kLearnChosenCandidates, others.m_bAutoLearnCandidate);
+    s.setIntValue(kSettings, keys::kKeepWorkFile, others.m_bRestoreWorkState);
+    s.setIntValue(kSettings, keys::kSearchEngineNum, others.m_nSearchEngine);
+    s.setIntValue(kSettings, keys::kAsyncUpdateCheck, others.m_bUpdateCheckAtStart);
     // The text window shows the new fonts and colours at once; the other
     // pages' settings are read where they are used, the next time.
-    if (font.m_bChanged != 0 || marksRecoloured || s.intValue(kSettings, "TextDispColor") == kCharClassColorMode)
+    if (font.m_bChanged != 0 || marksRecoloured || s.intValue(kSettings, keys::kTextDispColor) == kCharClassColorMode)
         ApplyTextDisplaySettings(*this, font.m_bChanged != 0 && font.m_bApplyToAllPages != 0);
     applyDisplaySettings(pictureRedrawn, markerRecoloured, caretReshaped, schemeChanged);
     if (others.m_strUserDataFolder != GetUserDataFolder()) ChangeUserDataFolder(others.m_strUserDataFolder);
@@ -494,7 +497,7 @@ int CMainFrame::EditOperationSettings(int startPage) {
     const SettingsStore profile(profileFile(), nullptr);
 
     CAutoSetDlg autoSet;
-    autoSet.m_bShowPanel = s.intValue(kAutoProc, "ｵｰﾄ実行時のﾊﾟﾈﾙ表示");
+    autoSet.m_bShowPanel = s.intValue(kAutoProc, keys::kPanelInAutomaticRun);
     autoSet.m_bFromFile = element(s, kElementAutoFromFile);
     autoSet.m_bFromScanner = s.scannerInput;
     autoSet.m_bUntilCapture = element(s, kElementAutoStopAfterInput);
@@ -507,23 +510,23 @@ int CMainFrame::EditOperationSettings(int startPage) {
     scanner.m_nReadMode = element(s, kElementScanReadMode);
     scanner.m_nRotation = element(s, kElementScanRotation);
     scanner.m_nDeskew = element(s, kElementScanDeskew);
-    scanner.m_strImageName = s.textValue(kAutoProc, "画像名");
+    scanner.m_strImageName = s.textValue(kAutoProc, keys::kImageName);
     scanner.m_bAdfContinuous = element(s, kElementAdfContinuous);
     scanner.m_nNoiseRemoval = element(s, kElementScanNoise);
-    scanner.m_nDisplayScale = s.intValue(kAutoProc, "ScanReadDispScale");
+    scanner.m_nDisplayScale = s.intValue(kAutoProc, keys::kScanReadDispScale);
     scanner.m_bAutoColorAdjust = element(s, kElementAutoColorAdjust);
-    scanner.m_bExtractPhoto = s.intValue(kAutoProc, "ScanReadExPhoto");
-    scanner.m_bColorCorrection = s.intValue(kSettings, "ScannerSCColor");
-    scanner.m_bExtractReverse = s.intValue(kAutoProc, "ScanReadAutoReverse");
+    scanner.m_bExtractPhoto = s.intValue(kAutoProc, keys::kScanReadExPhoto);
+    scanner.m_bColorCorrection = s.intValue(kSettings, keys::kScannerSCColor);
+    scanner.m_bExtractReverse = s.intValue(kAutoProc, keys::kScanReadAutoReverse);
 
     CPropPageLayout layout;
     layout.m_nLayoutMode = element(s, kElementTemplateMode);
     layout.m_nTemplateNumber = element(s, kElementTemplateNumber);
-    layout.m_bIndentBlock = s.intValue(kRecognition, "ｲﾝﾃﾞﾝﾄ分割");
+    layout.m_bIndentBlock = s.intValue(kRecognition, keys::kIndentSplit);
     layout.m_bAutoLanguage = element(s, kElementAutoLanguage);
     layout.m_bColorAreaLayout = element(s, kElementColorAreaLayout);
-    layout.m_nEuropeanLanguage = s.intValue(kAutoProc, "LayoutRcgEMode");
-    layout.m_bGraphTextAsFigure = s.intValue(kAutoProc, "LayoutCaptionMerge");
+    layout.m_nEuropeanLanguage = s.intValue(kAutoProc, keys::kLayoutRcgEMode);
+    layout.m_bGraphTextAsFigure = s.intValue(kAutoProc, keys::kLayoutCaptionMerge);
     layout.m_nEngineMode = engineMode();
     layout.templateNames = [this] { return storedTemplateNames(m_settings.templateFolder); };
     // The store browsed over the page; the folder the dialog ended in is kept.
@@ -538,69 +541,69 @@ int CMainFrame::EditOperationSettings(int startPage) {
 
     CPropPageRecg recg;
     recg.m_nRubyKind = s.rubyCharKind - kRubyKindBase;
-    recg.m_bKeepLayout = s.intValue(kSettings, "RemainLayout");
-    recg.m_bHyphenDelete = s.intValue(kRecognition, "行末ﾊｲﾌﾝ処理");
+    recg.m_bKeepLayout = s.intValue(kSettings, keys::kRemainLayout);
+    recg.m_bHyphenDelete = s.intValue(kRecognition, keys::kLineEndHyphens);
     recg.m_bTextOnPicture = element(s, kElementTextOnPicture);
     recg.m_bErrorAnalysis = element(s, kElementErrorAnalysis);
     recg.m_bReplaceList = element(s, kElementReplaceList);
-    recg.m_bIgnoreFigureText = s.intValue(kRecognition, "IgnoreTextInImage");
-    recg.m_bTypefaceRecog = s.intValue(kRecognition, "DoRcgFont");
+    recg.m_bIgnoreFigureText = s.intValue(kRecognition, keys::kIgnoreTextInImage);
+    recg.m_bTypefaceRecog = s.intValue(kRecognition, keys::kDoRcgFont);
     recg.m_strRubyTarget = s.rubyTargets;
     recg.m_strRubyStart = s.rubyStart;
     recg.m_strRubyEnd = s.rubyEnd;
     recg.m_strReplaceListFile = s.replaceListFile;
     recg.m_nEngineLevel = s.jEngineLevel;
-    recg.m_bSlantRecog = s.intValue(kSettings, "SlantRecog");
-    recg.m_bLowQualityRecog = s.intValue(kSettings, "LowQualityImageRecog");
-    recg.m_bCameraRecog = s.intValue(kSettings, "ColorbaseRecog");
-    recg.m_nMixedLanguages = s.intValue(kRecognition, "欧文マルチ言語");
+    recg.m_bSlantRecog = s.intValue(kSettings, keys::kSlantRecog);
+    recg.m_bLowQualityRecog = s.intValue(kSettings, keys::kLowQualityImageRecog);
+    recg.m_bCameraRecog = s.intValue(kSettings, keys::kColorbaseRecog);
+    recg.m_nMixedLanguages = s.intValue(kRecognition, keys::kEuropeanMultiLanguage);
     recg.m_nEngineMode = engineMode();
     recg.openAnalysisSettings = [this] { EditAnalysisSettings(); };
 
     CPropPageFileRD fileRead;
     fileRead.m_nColorMode = s.maxColorNum;
-    fileRead.m_bCameraCorrection = s.intValue(kSettings, "ImageZidaCame");
-    fileRead.m_nCameraOptions = s.intValue(kSettings, "ImageDCScanClipProc");
+    fileRead.m_bCameraCorrection = s.intValue(kSettings, keys::kImageZidaCame);
+    fileRead.m_nCameraOptions = s.intValue(kSettings, keys::kImageDCScanClipProc);
     fileRead.m_nRotation = element(s, kElementFileRotation);
     fileRead.m_nDeskew = element(s, kElementFileDeskew);
     fileRead.m_nNoiseRemoval = element(s, kElementFileNoise);
-    fileRead.m_nDisplayScale = s.intValue(kAutoProc, "FileReadDispScale");
+    fileRead.m_nDisplayScale = s.intValue(kAutoProc, keys::kFileReadDispScale);
     fileRead.m_bEnlarge = element(s, kElementFileEnlarge);
     fileRead.m_bAutoColorAdjust = element(s, kElementFileAutoColorAdjust);
-    fileRead.m_bExtractInverted = s.intValue(kAutoProc, "FileReadAutoReverse");
-    fileRead.m_bExtractPhotos = s.intValue(kAutoProc, "FileReadExPhoto");
-    fileRead.m_bShakeCorrection = s.intValue(kAutoProc, "FileReadTebureCrrect");
+    fileRead.m_bExtractInverted = s.intValue(kAutoProc, keys::kFileReadAutoReverse);
+    fileRead.m_bExtractPhotos = s.intValue(kAutoProc, keys::kFileReadExPhoto);
+    fileRead.m_bShakeCorrection = s.intValue(kAutoProc, keys::kFileReadTebureCrrect);
     fileRead.m_nDpi = s.standardDpi;
 
     // No word processor or spreadsheet is registered as a send-to target
     // here: recognised text cannot be pasted into them.
     CPropPageDispCapture capture;
-    capture.m_nCaptureMode = s.intValue(kSettings, "DisplayCaptureMode");
-    capture.m_nCaptureTarget = s.intValue(kSettings, "DisplayCaptureTarget");
-    capture.m_bEnlarge = s.intValue(kSettings, "DisplayCaptureAutoExp");
+    capture.m_nCaptureMode = s.intValue(kSettings, keys::kDisplayCaptureMode);
+    capture.m_nCaptureTarget = s.intValue(kSettings, keys::kDisplayCaptureTarget);
+    capture.m_bEnlarge = s.intValue(kSettings, keys::kDisplayCaptureAutoExp);
     capture.m_nEngineMode = engineMode();
 
     CPropPageFileSV fileSave(&profile);
     fileSave.m_nSaveMode = s.processOptions[autoprocess::kAutoSave];
-    fileSave.m_strFileName = s.textValue(kAutoProc, "自動ﾌｧｲﾙ名");
+    fileSave.m_strFileName = s.textValue(kAutoProc, keys::kAutomaticFileName);
     fileSave.m_nFileNaming = s.processOptions[autoprocess::kSaveNaming];
     fileSave.m_strFolder = s.autoSaveFolder;
-    fileSave.m_nFileKind = s.intValue(kAutoProc, "SaveFileType");
-    fileSave.m_nTextAreaNumber = s.intValue(kAutoProc, "SaveFilenameRcgNo");
+    fileSave.m_nFileKind = s.intValue(kAutoProc, keys::kSaveFileType);
+    fileSave.m_nTextAreaNumber = s.intValue(kAutoProc, keys::kSaveFilenameRcgNo);
     fileSave.m_nEngineMode = engineMode();
     fileSave.pdfPrinterFound = [] { return CheckTransferApplication(document::kKindPdfFactory); };
 
     CCloudWatch cloudWatch;
-    cloudWatch.m_bMinimizeAtStart = s.intValue(kWatch, "MinimizeStart");
-    cloudWatch.m_bMinimizeToTray = s.intValue(kWatch, "MinimizeToSystemTray");
-    cloudWatch.m_bShowPanelAtStart = s.intValue(kWatch, "ShowPanelAtStart");
-    cloudWatch.m_bWriteLog = s.intValue(kWatch, "WriteLogFile");
-    cloudWatch.m_bPdfInput = s.intValue(kWatch, "EnablePdfInput");
-    cloudWatch.m_nCloudId = s.intValue(kWatch, "WatchCloudID");
-    cloudWatch.m_nFileKind = s.intValue(kWatch, "SaveType");
-    cloudWatch.m_strInputFolder = s.textValue(kWatch, "FolderPath");
-    cloudWatch.m_strOutputFolder = s.textValue(kWatch, "AutoSavePath");
-    cloudWatch.m_bCameraImages = s.intValue(kWatch, "WatchCameraImage");
+    cloudWatch.m_bMinimizeAtStart = s.intValue(kWatch, keys::kMinimizeStart);
+    cloudWatch.m_bMinimizeToTray = s.intValue(kWatch, keys::kMinimizeToSystemTray);
+    cloudWatch.m_bShowPanelAtStart = s.intValue(kWatch, keys::kShowPanelAtStart);
+    cloudWatch.m_bWriteLog = s.intValue(kWatch, keys::kWriteLogFile);
+    cloudWatch.m_bPdfInput = s.intValue(kWatch, keys::kEnablePdfInput);
+    cloudWatch.m_nCloudId = s.intValue(kWatch, keys::kWatchCloudID);
+    cloudWatch.m_nFileKind = s.intValue(kWatch, keys::kSaveType);
+    cloudWatch.m_strInputFolder = s.textValue(kWatch, keys::kFolderPath);
+    cloudWatch.m_strOutputFolder = s.textValue(kWatch, keys::kAutoSavePath);
+    cloudWatch.m_bCameraImages = s.intValue(kWatch, keys::kWatchCameraImage);
     if (const CVnlOcrApp* app = GetVnlApp()) {
         for (const int service : {kCloudSugarSync, kCloudDropbox, kCloudSkyDrive})
             if (app->m_cloudPlugins.HasService(service)) cloudWatch.m_loadedServices.push_back(service);
@@ -627,7 +630,7 @@ int CMainFrame::EditOperationSettings(int startPage) {
     sheet.SetActivePage(startPage);
     if (sheet.DoModal() != IDOK) return 0;
 
-    s.setIntValue(kAutoProc, "ｵｰﾄ実行時のﾊﾟﾈﾙ表示", autoSet.m_bShowPanel);
+    s.setIntValue(kAutoProc, keys::kPanelInAutomaticRun, autoSet.m_bShowPanel);
     element(s, kElementAutoFromFile) = autoSet.m_bFromFile;
     s.scannerInput = autoSet.m_bFromScanner;
     element(s, kElementAutoStopAfterInput) = autoSet.m_bUntilCapture;
@@ -638,81 +641,81 @@ int CMainFrame::EditOperationSettings(int startPage) {
     element(s, kElementScanReadMode) = scanner.m_nReadMode;
     element(s, kElementScanRotation) = scanner.m_nRotation;
     element(s, kElementScanDeskew) = scanner.m_nDeskew;
-    s.setTextValue(kAutoProc, "画像名", scanner.m_strImageName);
+    s.setTextValue(kAutoProc, keys::kImageName, scanner.m_strImageName);
     element(s, kElementAdfContinuous) = scanner.m_bAdfContinuous;
     element(s, kElementScanNoise) = scanner.m_nNoiseRemoval;
-    s.setIntValue(kAutoProc, "ScanReadDispScale", scanner.m_nDisplayScale);
+    s.setIntValue(kAutoProc, keys::kScanReadDispScale, scanner.m_nDisplayScale);
     element(s, kElementAutoColorAdjust) = scanner.m_bAutoColorAdjust;
-    s.setIntValue(kAutoProc, "ScanReadExPhoto", scanner.m_bExtractPhoto);
-    s.setIntValue(kSettings, "ScannerSCColor", scanner.m_bColorCorrection);
-    s.setIntValue(kAutoProc, "ScanReadAutoReverse", scanner.m_bExtractReverse);
+    s.setIntValue(kAutoProc, keys::kScanReadExPhoto, scanner.m_bExtractPhoto);
+    s.setIntValue(kSettings, keys::kScannerSCColor, scanner.m_bColorCorrection);
+    s.setIntValue(kAutoProc, keys::kScanReadAutoReverse, scanner.m_bExtractReverse);
 
     element(s, kElementTemplateMode) = layout.m_nLayoutMode;
     element(s, kElementTemplateNumber) = layout.m_nTemplateNumber;
-    s.setIntValue(kRecognition, "ｲﾝﾃﾞﾝﾄ分割", layout.m_bIndentBlock);
+    s.setIntValue(kRecognition, keys::kIndentSplit, layout.m_bIndentBlock);
     element(s, kElementAutoLanguage) = layout.m_bAutoLanguage;
     element(s, kElementColorAreaLayout) = layout.m_bColorAreaLayout;
-    s.setIntValue(kAutoProc, "LayoutRcgEMode", layout.m_nEuropeanLanguage);
-    s.setIntValue(kAutoProc, "LayoutCaptionMerge", layout.m_bGraphTextAsFigure);
+    s.setIntValue(kAutoProc, keys::kLayoutRcgEMode, layout.m_nEuropeanLanguage);
+    s.setIntValue(kAutoProc, keys::kLayoutCaptionMerge, layout.m_bGraphTextAsFigure);
 
     s.rubyCharKind = static_cast<short>(recg.m_nRubyKind + kRubyKindBase);
-    s.setIntValue(kSettings, "RemainLayout", recg.m_bKeepLayout);
-    s.setIntValue(kRecognition, "行末ﾊｲﾌﾝ処理", recg.m_bHyphenDelete);
+    s.setIntValue(kSettings, keys::kRemainLayout, recg.m_bKeepLayout);
+    s.setIntValue(kRecognition, keys::kLineEndHyphens, recg.m_bHyphenDelete);
     element(s, kElementTextOnPicture) = recg.m_bTextOnPicture;
     element(s, kElementErrorAnalysis) = recg.m_bErrorAnalysis;
     element(s, kElementReplaceList) = recg.m_bReplaceList;
-    s.setIntValue(kRecognition, "IgnoreTextInImage", recg.m_bIgnoreFigureText);
-    s.setIntValue(kRecognition, "DoRcgFont", recg.m_bTypefaceRecog);
+    s.setIntValue(kRecognition, keys::kIgnoreTextInImage, recg.m_bIgnoreFigureText);
+    s.setIntValue(kRecognition, keys::kDoRcgFont, recg.m_bTypefaceRecog);
     s.rubyTargets = recg.m_strRubyTarget;
     s.rubyStart = recg.m_strRubyStart;
     s.rubyEnd = recg.m_strRubyEnd;
     s.replaceListFile = recg.m_strReplaceListFile;
     s.jEngineLevel = recg.m_nEngineLevel;
-    s.setIntValue(kSettings, "SlantRecog", recg.m_bSlantRecog);
-    s.setIntValue(kSettings, "LowQualityImageRecog", recg.m_bLowQualityRecog);
-    s.setIntValue(kSettings, "ColorbaseRecog", recg.m_bCameraRecog);
-    s.setIntValue(kRecognition, "欧文マルチ言語", recg.m_nMixedLanguages);
+    s.setIntValue(kSettings, keys::kSlantRecog, recg.m_bSlantRecog);
+    s.setIntValue(kSettings, keys::kLowQualityImageRecog, recg.m_bLowQualityRecog);
+    s.setIntValue(kSettings, keys::kColorbaseRecog, recg.m_bCameraRecog);
+    s.setIntValue(kRecognition, keys::kEuropeanMultiLanguage, recg.m_nMixedLanguages);
 
     s.maxColorNum = fileRead.m_nColorMode;
-    s.setIntValue(kSettings, "ImageZidaCame", fileRead.m_bCameraCorrection);
-    s.setIntValue(kSettings, "ImageDCScanClipProc", fileRead.m_nCameraOptions);
+    s.setIntValue(kSettings, keys::kImageZidaCame, fileRead.m_bCameraCorrection);
+    s.setIntValue(kSettings, keys::kImageDCScanClipProc, fileRead.m_nCameraOptions);
     element(s, kElementFileRotation) = fileRead.m_nRotation;
     element(s, kElementFileDeskew) = fileRead.m_nDeskew;
     element(s, kElementFileNoise) = fileRead.m_nNoiseRemoval;
-    s.setIntValue(kAutoProc, "FileReadDispScale", fileRead.m_nDisplayScale);
+    s.setIntValue(kAutoProc, keys::kFileReadDispScale, fileRead.m_nDisplayScale);
     element(s, kElementFileEnlarge) = fileRead.m_bEnlarge;
     element(s, kElementFileAutoColorAdjust) = fileRead.m_bAutoColorAdjust;
-    s.setIntValue(kAutoProc, "FileReadAutoReverse", fileRead.m_bExtractInverted);
-    s.setIntValue(kAutoProc, "FileReadExPhoto", fileRead.m_bExtractPhotos);
-    s.setIntValue(kAutoProc, "FileReadTebureCrrect", fileRead.m_bShakeCorrection);
+    s.setIntValue(kAutoProc, keys::kFileReadAutoReverse, fileRead.m_bExtractInverted);
+    s.setIntValue(kAutoProc, keys::kFileReadExPhoto, fileRead.m_bExtractPhotos);
+    s.setIntValue(kAutoProc, keys::kFileReadTebureCrrect, fileRead.m_bShakeCorrection);
     s.standardDpi = static_cast<short>(fileRead.m_nDpi);
 
     s.processOptions[autoprocess::kAutoSave] = fileSave.m_nSaveMode;
-    s.setTextValue(kAutoProc, "自動ﾌｧｲﾙ名", withoutExtension(fileSave.m_strFileName));
+    s.setTextValue(kAutoProc, keys::kAutomaticFileName, withoutExtension(fileSave.m_strFileName));
     s.processOptions[autoprocess::kSaveNaming] = fileSave.m_nFileNaming;
     s.autoSaveFolder = fileSave.m_strFolder;
-    s.setIntValue(kAutoProc, "SaveFileType", fileSave.m_nFileKind);
-    s.setIntValue(kAutoProc, "SaveFilenameRcgNo", fileSave.m_nTextAreaNumber);
+    s.setIntValue(kAutoProc, keys::kSaveFileType, fileSave.m_nFileKind);
+    s.setIntValue(kAutoProc, keys::kSaveFilenameRcgNo, fileSave.m_nTextAreaNumber);
 
-    s.setIntValue(kWatch, "MinimizeStart", cloudWatch.m_bMinimizeAtStart);
-    s.setIntValue(kWatch, "MinimizeToSystemTray", cloudWatch.m_bMinimizeToTray);
-    s.setIntValue(kWatch, "ShowPanelAtStart", cloudWatch.m_bShowPanelAtStart);
-    s.setIntValue(kWatch, "WriteLogFile", cloudWatch.m_bWriteLog);
-    s.setIntValue(kWatch, "EnablePdfInput", cloudWatch.m_bPdfInput);
-    s.setIntValue(kWatch, "WatchCloudID", cloudWatch.m_nCloudId);
-    s.setIntValue(kWatch, "SaveType", cloudWatch.m_nFileKind);
-    s.setTextValue(kWatch, "FolderPath", cloudWatch.m_strInputFolder);
-    s.setTextValue(kWatch, "AutoSavePath", cloudWatch.m_strOutputFolder);
-    s.setIntValue(kWatch, "WatchCameraImage", cloudWatch.m_bCameraImages);
+    s.setIntValue(kWatch, keys::kMinimizeStart, cloudWatch.m_bMinimizeAtStart);
+    s.setIntValue(kWatch, keys::kMinimizeToSystemTray, cloudWatch.m_bMinimizeToTray);
+    s.setIntValue(kWatch, keys::kShowPanelAtStart, cloudWatch.m_bShowPanelAtStart);
+    s.setIntValue(kWatch, keys::kWriteLogFile, cloudWatch.m_bWriteLog);
+    s.setIntValue(kWatch, keys::kEnablePdfInput, cloudWatch.m_bPdfInput);
+    s.setIntValue(kWatch, keys::kWatchCloudID, cloudWatch.m_nCloudId);
+    s.setIntValue(kWatch, keys::kSaveType, cloudWatch.m_nFileKind);
+    s.setTextValue(kWatch, keys::kFolderPath, cloudWatch.m_strInputFolder);
+    s.setTextValue(kWatch, keys::kAutoSavePath, cloudWatch.m_strOutputFolder);
+    s.setIntValue(kWatch, keys::kWatchCameraImage, cloudWatch.m_bCameraImages);
 
-    s.setIntValue(kSettings, "DisplayCaptureMode", capture.m_nCaptureMode);
-    s.setIntValue(kSettings, "DisplayCaptureTarget", capture.m_nCaptureTarget);
-    s.setIntValue(kSettings, "DisplayCaptureAutoExp", capture.m_bEnlarge);
+    s.setIntValue(kSettings, keys::kDisplayCaptureMode, capture.m_nCaptureMode);
+    s.setIntValue(kSettings, keys::kDisplayCaptureTarget, capture.m_nCaptureTarget);
+    s.setIntValue(kSettings, keys::kDisplayCaptureAutoExp, capture.m_bEnlarge);
 
     // A sheet closed with OK marks the operation settings as confirmed.
     element(s, kElementSheetConfirmed1) = 1;
     element(s, kElementSheetConfirmed2) = 1;
-    s.setIntValue("WatchFolder", "DelAfterSave", 1);
+    s.setIntValue("WatchFolder", keys::kDelAfterSave, 1);
     writeSettingsAfterSheet();
     // The main toolbar shows the processing choice just confirmed.
     RebuildAppToolBar();
@@ -732,8 +735,8 @@ bool CMainFrame::EditAnalysisSettings() {
     page.m_bEnglishInteractive = s.analysisMethod == 0 ? 1 : 0;
     page.m_bEnglishBatch = s.analysisMethod == 1 ? 1 : 0;
     page.m_bEnglishBatchReplace = s.analysisMethod == 2 ? 1 : 0;
-    page.m_nErrorColor = s.intValue(kAnalysis, "誤り色");
-    page.m_nNormalColor = s.intValue(kAnalysis, "正・置換色");
+    page.m_nErrorColor = s.intValue(kAnalysis, keys::kErrorColour);
+    page.m_nNormalColor = s.intValue(kAnalysis, keys::kCorrectedColour);
 
     CPropertySheet sheet("解析条件設定", this);
     sheet.AddPage(&page);
@@ -743,10 +746,10 @@ bool CMainFrame::EditAnalysisSettings() {
                         page.m_bDelimSpace,  page.m_bDelimExclamation, page.m_bDelimNewLine};
     s.extraSeparators = page.m_strDelimOther.str();
     s.analysisMethod = page.m_bEnglishInteractive != 0 ? 0 : page.m_bEnglishBatchReplace != 0 ? 2 : 1;
-    const bool recoloured = page.m_nErrorColor != s.intValue(kAnalysis, "誤り色") ||
-                            page.m_nNormalColor != s.intValue(kAnalysis, "正・置換色");
-    s.setIntValue(kAnalysis, "誤り色", page.m_nErrorColor);
-    s.setIntValue(kAnalysis, "正・置換色", page.m_nNormalColor);
+    const bool recoloured = page.m_nErrorColor != s.intValue(kAnalysis, keys::kErrorColour) ||
+                            page.m_nNormalColor != s.intValue(kAnalysis, keys::kCorrectedColour);
+    s.setIntValue(kAnalysis, keys::kErrorColour, page.m_nErrorColor);
+    s.setIntValue(kAnalysis, keys::kCorrectedColour, page.m_nNormalColor);
     // Marks already on show take their new colours at once.
     if (recoloured) ApplyTextDisplaySettings(*this, false);
     writeSettingsAfterSheet();

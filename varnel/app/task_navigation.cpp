@@ -9,6 +9,7 @@
 #include "app/unbuilt_commands.h"
 #include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"
+#include "base/vocabulary.h"  // for engine modes
 #include "cmdtarget.h"  // for CCmdUI
 #include "document/page_store.h"
 #include "ui/navigation_pane.h"
@@ -78,7 +79,7 @@ void CMainFrame::UpdateTaskNavigation() {
     const bool overlay = app != nullptr && app->m_bTextOverlay != 0;
     // Layout and recognition wait while the text lies over the picture;
     // the European multilingual engine lays out nothing of its own.
-    state.layoutAllowed = !overlay && state.engineMode != 1;
+    state.layoutAllowed = !overlay && state.engineMode != kMultilingualEngineMode;
     state.recognitionAllowed = !overlay;
     if (app != nullptr)
         for (const std::string& path : app->GetRecentFiles()) state.recentFiles.push_back(QString::fromStdString(path));

@@ -118,14 +118,14 @@ void CMainFrame::OnTemplateExport() {
 
 void CMainFrame::OnUpdateTemplateCommand(CCmdUI* ui) {
     const CVnlOcrApp* app = GetVnlApp();
-    const int engine = app != nullptr ? app->m_nRecgEngineMode : kJapaneseEngineMode;
+    const int engineMode = app != nullptr ? app->m_nRecgEngineMode : kJapaneseEngineMode;
     bool enabled = m_busyMode == kBusyIdle;
     if (ui->m_nID == kCmdTemplateRead || ui->m_nID == kCmdTemplateMatch) {
-        // Onto a shown page, in the Japanese engine mode.
+        // Onto a shown page, in the Japanese engineMode mode.
         const picture::COcrDwView* view = shownPictureView(*this);
-        enabled = enabled && view != nullptr && view->hasImage() && engine == kJapaneseEngineMode;
+        enabled = enabled && view != nullptr && view->hasImage() && engineMode == kJapaneseEngineMode;
     } else if (ui->m_nID != kCmdTemplateExport) {
-        enabled = enabled && IsLayoutMode() == 0 && engine != kAsianEngineMode;
+        enabled = enabled && IsLayoutMode() == 0 && engineMode != kAsianEngineMode;
     }
     ui->Enable(enabled);
 }

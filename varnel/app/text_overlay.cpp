@@ -9,6 +9,7 @@
 #include "app/recognition_workspace.h"
 #include "app/vnl_ocr_app.h"
 #include "app/work_state.h"      // for KeepRecoveryCheckpoint
+#include "base/settings_keys.h"
 #include "base/settings_profile.h"
 #include "document/page_store.h"
 #include "document/text_document.h"
@@ -83,24 +84,24 @@ int SyncDisplayReduction(int zoomChoice) {
 
 picture::PictureTextFont PictureTextFontOf(const SettingsProfile& settings) {
     picture::PictureTextFont font;
-    font.face = settings.textValue(kSettingsSection, "画像ﾃｷｽﾄﾌｫﾝﾄ");
-    font.size = settings.intValue(kSettingsSection, "画像ﾃｷｽﾄｻｲｽﾞ");
-    font.scale = settings.intValue(kSettingsSection, "画像ﾃｷｽﾌｫﾝﾄ縮尺");
-    font.weight = settings.intValue(kSettingsSection, "画像ﾃｷｽﾄBold");
-    font.italic = settings.intValue(kSettingsSection, "画像ﾃｷｽﾄItalic") != 0;
-    font.charset = settings.intValue(kSettingsSection, "画像ﾃｷｽﾄStyle");
-    font.colour = static_cast<unsigned>(settings.intValue(kSettingsSection, "画像ﾃｷｽﾄ色"));
+    font.face = settings.textValue(kSettingsSection, keys::kImageTextFont);
+    font.size = settings.intValue(kSettingsSection, keys::kImageTextSize);
+    font.scale = settings.intValue(kSettingsSection, keys::kImageTextFontScale);
+    font.weight = settings.intValue(kSettingsSection, keys::kImageTextBold);
+    font.italic = settings.intValue(kSettingsSection, keys::kImageTextItalic) != 0;
+    font.charset = settings.intValue(kSettingsSection, keys::kImageTextStyle);
+    font.colour = static_cast<unsigned>(settings.intValue(kSettingsSection, keys::kImageTextColour));
     return font;
 }
 
 void StorePictureTextFont(SettingsProfile& settings, const picture::PictureTextFont& font) {
-    settings.setTextValue(kSettingsSection, "画像ﾃｷｽﾄﾌｫﾝﾄ", font.face);
-    settings.setIntValue(kSettingsSection, "画像ﾃｷｽﾄｻｲｽﾞ", font.size);
-    settings.setIntValue(kSettingsSection, "画像ﾃｷｽﾌｫﾝﾄ縮尺", font.scale);
-    settings.setIntValue(kSettingsSection, "画像ﾃｷｽﾄBold", font.weight);
-    settings.setIntValue(kSettingsSection, "画像ﾃｷｽﾄItalic", font.italic ? 1 : 0);
-    settings.setIntValue(kSettingsSection, "画像ﾃｷｽﾄStyle", font.charset);
-    settings.setIntValue(kSettingsSection, "画像ﾃｷｽﾄ色", static_cast<int>(font.colour));
+    settings.setTextValue(kSettingsSection, keys::kImageTextFont, font.face);
+    settings.setIntValue(kSettingsSection, keys::kImageTextSize, font.size);
+    settings.setIntValue(kSettingsSection, keys::kImageTextFontScale, font.scale);
+    settings.setIntValue(kSettingsSection, keys::kImageTextBold, font.weight);
+    settings.setIntValue(kSettingsSection, keys::kImageTextItalic, font.italic ? 1 : 0);
+    settings.setIntValue(kSettingsSection, keys::kImageTextStyle, font.charset);
+    settings.setIntValue(kSettingsSection, keys::kImageTextColour, static_cast<int>(font.colour));
 }
 
 bool SwitchTextOnPicture(CMainFrame& frame, bool on) {

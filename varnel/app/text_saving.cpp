@@ -6,6 +6,7 @@
 #include "afxwin.h"                         // for CWnd
 #include "base/save_formats.h"              // for FileKind
 #include "base/messages.h"                  // for LoadMessageString
+#include "base/settings_keys.h"
 #include "base/settings_profile.h"
 #include "msgbox.h"                         // for win::messageBoxUtf8, MB_*
 #include "res/program_resources.h"          // for kIdsAppTitle
@@ -52,14 +53,14 @@ document::OutputOptions OutputOptionsOf(const SettingsProfile& settings) {
     o.ruledLines = settings.ruledLineOutput;
     o.spreadSplit = settings.pageSplit;
     o.saveRange = settings.saveRange;
-    o.rtfLayout = settings.intValue(kSection, "RTFlayout");
-    o.rtfMode = settings.intValue(kSection, "RTFlayoutForm");
-    o.rtfTableForm = settings.intValue(kSection, "RTFtableForm");
-    o.tablesOnly = settings.intValue(kSection, "TableOnlyOnExcel");
-    o.numbersFromText = settings.intValue(kSection, "Str2NumOnExcel");
-    o.epubTitlePage = settings.intValue(kSection, "EPUBTitlePage");
-    o.epubTitle = settings.textValue(kSection, "EPUBTitle");
-    o.epubAuthor = settings.textValue(kSection, "EPUBAuthor");
+    o.rtfLayout = settings.intValue(kSection, keys::kRTFlayout);
+    o.rtfMode = settings.intValue(kSection, keys::kRTFlayoutForm);
+    o.rtfTableForm = settings.intValue(kSection, keys::kRTFtableForm);
+    o.tablesOnly = settings.intValue(kSection, keys::kTableOnlyOnExcel);
+    o.numbersFromText = settings.intValue(kSection, keys::kStr2NumOnExcel);
+    o.epubTitlePage = settings.intValue(kSection, keys::kEPUBTitlePage);
+    o.epubTitle = settings.textValue(kSection, keys::kEPUBTitle);
+    o.epubAuthor = settings.textValue(kSection, keys::kEPUBAuthor);
     o.pdfAuthor = settings.textValue(kSection, "PDFAuthor");
     o.useImageName = settings.intValue(kSection, "UseImageName");
     o.useAreaName = settings.intValue(kSection, "UseRcgName");
@@ -73,14 +74,14 @@ void StoreOutputOptionsIn(SettingsProfile& settings, const document::OutputOptio
     settings.ruledLineOutput = static_cast<short>(o.ruledLines);
     settings.pageSplit = o.spreadSplit;
     settings.saveRange = o.saveRange;
-    settings.setIntValue(kSection, "RTFlayout", o.rtfLayout);
-    settings.setIntValue(kSection, "RTFlayoutForm", o.rtfMode);
-    settings.setIntValue(kSection, "RTFtableForm", o.rtfTableForm);
-    settings.setIntValue(kSection, "TableOnlyOnExcel", o.tablesOnly);
-    settings.setIntValue(kSection, "Str2NumOnExcel", o.numbersFromText);
-    settings.setIntValue(kSection, "EPUBTitlePage", o.epubTitlePage);
-    settings.setTextValue(kSection, "EPUBTitle", o.epubTitle);
-    settings.setTextValue(kSection, "EPUBAuthor", o.epubAuthor);
+    settings.setIntValue(kSection, keys::kRTFlayout, o.rtfLayout);
+    settings.setIntValue(kSection, keys::kRTFlayoutForm, o.rtfMode);
+    settings.setIntValue(kSection, keys::kRTFtableForm, o.rtfTableForm);
+    settings.setIntValue(kSection, keys::kTableOnlyOnExcel, o.tablesOnly);
+    settings.setIntValue(kSection, keys::kStr2NumOnExcel, o.numbersFromText);
+    settings.setIntValue(kSection, keys::kEPUBTitlePage, o.epubTitlePage);
+    settings.setTextValue(kSection, keys::kEPUBTitle, o.epubTitle);
+    settings.setTextValue(kSection, keys::kEPUBAuthor, o.epubAuthor);
     settings.setTextValue(kSection, "PDFAuthor", o.pdfAuthor);
     settings.setIntValue(kSection, "UseImageName", o.useImageName);
     settings.setIntValue(kSection, "UseRcgName", o.useAreaName);
@@ -89,34 +90,35 @@ void StoreOutputOptionsIn(SettingsProfile& settings, const document::OutputOptio
 
 document::TextSaveSettings TextSaveSettingsOf(const SettingsProfile& settings) {
     document::TextSaveSettings t;
-    t.terminator.insert = settings.intValue(kSection, "InsertTextPageTerm") != 0;
-    t.terminator.text = settings.textValue(kSection, "TextPageTerm");
-    t.cellDelimiter = settings.intValue(kSection, "CellDelimiter");
-    t.lineDelimiter = settings.intValue(kSection, "LineDelimiter");
-    t.blockDelimiter = settings.intValue(kSection, "BlockDelimiter");
-    t.pageDelimiter = settings.intValue(kSection, "PageDelimiter");
+    t.terminator.insert = settings.intValue(kSection, keys::kInsertTextPageTerm) != 0;
+    t.terminator.text = settings.textValue(kSection, keys::kTextPageTerm);
+    t.cellDelimiter = settings.intValue(kSection, keys::kCellDelimiter);
+    t.lineDelimiter = settings.intValue(kSection, keys::kLineDelimiter);
+    t.blockDelimiter = settings.intValue(kSection, keys::kBlockDelimiter);
+    t.pageDelimiter = settings.intValue(kSection, keys::kPageDelimiter);
     t.htmlDpi = intOr(settings, "HTMLDpi", kDefaultHtmlDpi);
-    t.pictureDpi = settings.intValue(kSection, "ColorImageOutputDpi");
-    t.centrePages = settings.intValue(kSection, "RTFAdjustCenter") != 0;
-    t.letterColours = settings.intValue(kSection, "DocTextColor") == 1;
-    t.pictureQuality = settings.intValue(kSection, "ImageSaveQuality");
-    t.taggedPdf = settings.intValue(kSection, "TaggedPDF") != 0;
-    t.pdfAuthorFromUser = settings.intValue(kSection, "PDFAuthorDefault") != 0;
-    t.cellTextColours = intOr(settings, "CellTextColor", 1) != 0;
-    t.cellBackgrounds = intOr(settings, "CellBkColor", 1) != 0;
-    t.epubFont.fixedSize = settings.intValue(kSection, "EpubUseFixedFontSize") != 0;
-    t.epubFont.size = settings.intValue(kSection, "EpubFontSize");
-    t.epubFont.linePitch = settings.intValue(kSection, "EpubLinePitchType");
+    t.pictureDpi = settings.intValue(kSection, keys::kColorImageOutputDpi);
+    t.centrePages = settings.intValue(kSection, keys::kRTFAdjustCenter) != 0;
+    t.letterColours = settings.intValue(kSection, keys::kDocTextColor) == 1;
+    t.pictureQuality = settings.intValue(kSection, keys::kImageSaveQuality);
+    t.taggedPdf = settings.intValue(kSection, keys::kTaggedPDF) != 0;
+    t.pdfAuthorFromUser = settings.intValue(kSection, keys::kPDFAuthorDefault) != 0;
+    t.cellTextColours = intOr(settings, keys::kCellTextColor, 1) != 0;
+    t.cellBackgrounds = intOr(settings, keys::kCellBkColor, 1) != 0;
+    t.epubFont.fixedSize = settings.intValue(kSection, keys::kEpubUseFixedFontSize) != 0;
+    t.epubFont.size = settings.intValue(kSection, keys::kEpubFontSize);
+    t.epubFont.linePitch = settings.intValue(kSection, keys::kEpubLinePitchType);
     // The flags live in the profile, the passwords only in memory.
     pdf::PdfSecurity& security = t.pdfSecurity;
-    security.openPasswordOn = settings.intValue(kSection, "PdfUserPassword") != 0 && !settings.pdfUserPassword.empty();
+    security.openPasswordOn =
+        settings.intValue(kSection, keys::kPdfUserPassword) != 0 && !settings.pdfUserPassword.empty();
     security.openPassword = settings.pdfUserPassword;
     security.permissionsPasswordOn =
-        settings.intValue(kSection, "PdfOwnePassword") != 0 && !settings.pdfOwnerPassword.empty();
+        settings.intValue(kSection, keys::kPdfOwnePassword) != 0 && !settings.pdfOwnerPassword.empty();
     security.permissionsPassword = settings.pdfOwnerPassword;
-    security.allowPrint = settings.intValue(kSection, "PdfPermPrintr") != 0;
-    security.allowModify = settings.intValue(kSection, "PdfPermModify") != 0;
-    security.allowCopy = settings.intValue(kSection, "PdfPermCopy") != 0;
+    security.allowPrint = settings.intValue(kSection, keys::kPdfPermPrintr) != 0;
+    security.allowModify = settings.intValue(kSection, keys::kPdfPermModify) != 0;
+    security.allowCopy = settings.intValue(kSection, keys::kPdfPermCopy) != 0;
     return t;
 }
 
@@ -172,7 +174,7 @@ bool RunResultSaveDialog(CWnd* owner, SettingsProfile* settings, int engineMode,
     dialog.m_bAreaTextName = o.useAreaName;
     dialog.m_nAreaNumber = o.areaNameIndex;
     for (const auto& area : request.areaNames) dialog.m_areas.push_back({area.number, area.text});
-    const document::DocumentInfo& info = request.info;
+    const writers::DocumentInfo& info = request.info;
     dialog.m_strTitle = info.title;
     dialog.m_strSubject = info.subject;
     dialog.m_strAuthor = info.author;
@@ -182,27 +184,27 @@ bool RunResultSaveDialog(CWnd* owner, SettingsProfile* settings, int engineMode,
     dialog.m_strEpubTitle = o.epubTitle;
     dialog.m_strEpubAuthor = o.epubAuthor;
     dialog.m_bEpubCover = o.epubTitlePage;
-    dialog.m_bAppend = settings != nullptr ? settings->intValue(kSection, "TextSaveAdd") : request.append;
+    dialog.m_bAppend = settings != nullptr ? settings->intValue(kSection, keys::kTextSaveAdd) : request.append;
     if (settings != nullptr) {
         dialog.editPageTerminator = [owner, settings] {
             CTextPageTermDlg terminator(owner != nullptr ? owner->widget() : nullptr);
-            terminator.m_bInsert = settings->intValue(kSection, "InsertTextPageTerm");
-            terminator.m_strTerm = settings->textValue(kSection, "TextPageTerm");
+            terminator.m_bInsert = settings->intValue(kSection, keys::kInsertTextPageTerm);
+            terminator.m_strTerm = settings->textValue(kSection, keys::kTextPageTerm);
             if (terminator.DoModal() != IDOK) return;
-            settings->setIntValue(kSection, "InsertTextPageTerm", terminator.m_bInsert);
-            settings->setTextValue(kSection, "TextPageTerm", terminator.m_strTerm);
+            settings->setIntValue(kSection, keys::kInsertTextPageTerm, terminator.m_bInsert);
+            settings->setTextValue(kSection, keys::kTextPageTerm, terminator.m_strTerm);
         };
         dialog.editDelimiters = [owner, settings] {
             writers::CSelectCustomDelimiterDlg delimiters(owner);
-            delimiters.cellChoice = settings->intValue(kSection, "CellDelimiter");
-            delimiters.lineChoice = settings->intValue(kSection, "LineDelimiter");
-            delimiters.areaChoice = settings->intValue(kSection, "BlockDelimiter");
-            delimiters.pageChoice = settings->intValue(kSection, "PageDelimiter");
+            delimiters.cellChoice = settings->intValue(kSection, keys::kCellDelimiter);
+            delimiters.lineChoice = settings->intValue(kSection, keys::kLineDelimiter);
+            delimiters.areaChoice = settings->intValue(kSection, keys::kBlockDelimiter);
+            delimiters.pageChoice = settings->intValue(kSection, keys::kPageDelimiter);
             if (delimiters.DoModal() != IDOK) return;
-            settings->setIntValue(kSection, "CellDelimiter", delimiters.cellChoice);
-            settings->setIntValue(kSection, "LineDelimiter", delimiters.lineChoice);
-            settings->setIntValue(kSection, "BlockDelimiter", delimiters.areaChoice);
-            settings->setIntValue(kSection, "PageDelimiter", delimiters.pageChoice);
+            settings->setIntValue(kSection, keys::kCellDelimiter, delimiters.cellChoice);
+            settings->setIntValue(kSection, keys::kLineDelimiter, delimiters.lineChoice);
+            settings->setIntValue(kSection, keys::kBlockDelimiter, delimiters.areaChoice);
+            settings->setIntValue(kSection, keys::kPageDelimiter, delimiters.pageChoice);
         };
     }
     if (dialog.DoModal() != IDOK) return false;
@@ -228,7 +230,7 @@ bool RunResultSaveDialog(CWnd* owner, SettingsProfile* settings, int engineMode,
     request.info.subject = dialog.m_strSubject;
     request.info.author = dialog.m_strAuthor;
     request.info.keywords = dialog.m_strKeywords;
-    if (settings != nullptr) settings->setIntValue(kSection, "TextSaveAdd", dialog.m_bAppend);
+    if (settings != nullptr) settings->setIntValue(kSection, keys::kTextSaveAdd, dialog.m_bAppend);
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "base/frame_services.h"        // for TextZoomCommandToDivisor
 #include "base/messages.h"              // for LoadMessageString
 #include "base/replace_list_file.h"     // for the replace list's limit
+#include "base/settings_keys.h"
 #include "base/settings_store.h"        // for SettingsStore
 #include "codepage.h"                   // for win::sjisToUtf8, win::utf8ToSjis
 #include "base/window_settings.h"
@@ -132,21 +133,22 @@ public:
     text::TextColors colors() const override {
         text::TextColors c;
         const SettingsProfile& s = frame_.settings();
-        c.text = static_cast<text::ColorRef>(s.intValue(kSettingsSection, "ﾃｷｽﾄ色"));
-        c.background = static_cast<text::ColorRef>(s.intValue(kSettingsSection, "ﾃｷｽﾄ背景色"));
-        c.mode = s.intValue(kSettingsSection, "TextDispColor");
+        c.text = static_cast<text::ColorRef>(s.intValue(kSettingsSection, keys::kTextColour));
+        c.background = static_cast<text::ColorRef>(s.intValue(kSettingsSection, keys::kTextBackground));
+        c.mode = s.intValue(kSettingsSection, keys::kTextDispColor);
         std::copy(s.charClassColors.begin(), s.charClassColors.end(), c.classColors.begin());
         const auto table = ClassColorTableOf(s);
         std::copy(table.begin(), table.end(), c.table.begin());
-        c.analysis1 = text::analysisColourOf(s.intValue(kAnalysisSection, "誤り色"), c.analysis1);
-        c.analysis2 = text::analysisColourOf(s.intValue(kAnalysisSection, "正・置換色"), c.analysis2);
+        c.analysis1 = text::analysisColourOf(s.intValue(kAnalysisSection, keys::kErrorColour), c.analysis1);
+        c.analysis2 = text::analysisColourOf(s.intValue(kAnalysisSection, keys::kCorrectedColour), c.analysis2);
         return c;
     }
     text::DisplayFont displayFont() const override { return simpleDisplayFont(frame_.settings()); }
     int caretShape() const override { return CaretShapeOf(frame_.settings()); }
     MenuFont candidateMenuFont() const override {
         const SettingsProfile& s = frame_.settings();
-        return {s.textValue(kSettingsSection, "候補文字ﾌｫﾝﾄ"), s.intValue(kSettingsSection, "候補文字ｻｲｽﾞ")};
+        return {s.textValue(kSettingsSection, keys::kCandidateFont),
+                s.intValue(kSettingsSection, keys::kCandidateFontSize)};
     }
     void showWarning(unsigned messageId) override {
         const CVnlOcrApp* app = GetVnlApp();
@@ -156,7 +158,7 @@ public:
     }
     void showPageNumber(int current, int count) override { frame_.ShowTextPageNumber(current, count); }
     int searchEngine() const override {
-        return frame_.settings().intValue(kSettingsSection, "SearchEngineNum");
+        return frame_.settings().intValue(kSettingsSection, keys::kSearchEngineNum);
     }
     void showError(const std::string& text) override {
         win::messageBoxUtf8(frame_.GetSafeHwnd(), text.c_str(), caption().c_str(), MB_OK | MB_ICONERROR);
@@ -203,7 +205,7 @@ public:
         if (frame_.GetVisibleChildFrame(ChildKind::Picture) != nullptr) frame_.PictureFollowsTextZoom(divisor);
     }
     void stepTextReduction(int step) override { frame_.StepTextReduction(step); }
-    int typefaceMode() const override { return frame_.settings().intValue(kSettingsSection, "字体表示"); }
+    int typefaceMode() const override { return frame_.settings().intValue(kSettingsSection, keys::kTypefaceDisplay); }
     std::optional<text::DisplayFont> typefaceFont(int typeface) const override {
         const std::optional<TypefaceFont> font = RecognisedTypefaceFontOf(frame_.settings(), typeface);
         if (!font) return std::nullopt;
@@ -220,10 +222,10 @@ public:
         KeepRecoveryCheckpoint(frame_);
     }
     bool pageImageBehindText() const override {
-        return frame_.settings().intValue(kSettingsSection, "UseBackgroundImage") != 0;
+        return frame_.settings().intValue(kSettingsSection, keys::kUseBackgroundImage) != 0;
     }
     void setPageImageBehindText(bool on) override {
-        frame_.settings().setIntValue(kSettingsSection, "UseBackgroundImage", on ? 1 : 0);
+        frame_.settings().setIntValue(kSettingsSection, keys::kUseBackgroundImage, on ? 1 : 0);
     }
     // The cell's borders in the cell attribute dialog; its alignments pass
     // through unchanged where the dialog shows none.
@@ -295,7 +297,7 @@ public:
         return texts;
     }
     bool learnsChosenCandidates() const override {
-        return frame_.settings().intValue(kSettingsSection, "候補選択自動学習") != 0;
+        return frame_.settings().intValue(kSettingsSection, keys::kLearnChosenCandidates) != 0;
     }
     bool learnCharacter(int pageId, const TextRect& area, std::string& character, text::LearnSource source) override {
         recognition::RecognitionWorkspace* workspace = shownPage(pageId);
@@ -350,7 +352,9 @@ public:
     }
     bool saveResultAs() override { return saves_.SaveResultAs("", "") != 0; }
     void resultClosed() override { KeepRecoveryCheckpoint(frame_); }
-    void setTextColorMode(int mode) override { frame_.settings().setIntValue(kSettingsSection, "TextDispColor", mode); }
+    void setTextColorMode(int mode) override {
+        frame_.settings().setIntValue(kSettingsSection, keys::kTextDispColor, mode);
+    }
     void hideTextWindow() override {
         if (CMDIChildWnd* text = frame_.GetChildFrame(ChildKind::Text)) text->ShowWindow(SW_HIDE);
         frame_.RetileWindows();
@@ -501,8 +505,10 @@ void ApplyMultilingualFont(CMainFrame& frame) {
 }
 
 text::DisplayFont EditorFontOf(const SettingsProfile& settings, bool western) {
-    return western ? displayFontOf(settings, "WWEditFontNameE", "WWEditFontStyleE", "WWEditFontBoldE", "WWEditFontItalicE")
-                   : displayFontOf(settings, "WWEditFontNameJ", "WWEditFontStyleJ", "WWEditFontBoldJ", "WWEditFontItalicJ");
+    return western ? displayFontOf(settings, keys::kWWEditFontNameE, keys::kWWEditFontStyleE, keys::kWWEditFontBoldE,
+                                   keys::kWWEditFontItalicE)
+                   : displayFontOf(settings, keys::kWWEditFontNameJ, keys::kWWEditFontStyleJ, keys::kWWEditFontBoldJ,
+                                   keys::kWWEditFontItalicJ);
 }
 
 void ApplyTextDisplaySettings(CMainFrame& frame, bool rebuildFonts) {

@@ -11,6 +11,7 @@
 #include "app/recognition_workspace.h"
 #include "base/command_ids.h"
 #include "base/folders.h"  // for GetUserDataFolder
+#include "base/settings_keys.h"
 #include "document/page_store.h"
 #include "msgbox.h"  // for win::messageBoxUtf8
 #include "ui/dialogs/training_choice_dialog.h"
@@ -136,8 +137,8 @@ void CMainFrame::StartTraining(bool fromFirstUse) {
     // (folder watching keeps its own).
     OnInputSource(kCmdInputFile);
     m_training.textDisplayMode = m_settings.textDisplayMode;
-    m_training.backgroundImage = m_settings.intValue("Settings", "UseBackgroundImage");
-    m_settings.setIntValue("認識条件", "ImmediateLayoutMode", 1);
+    m_training.backgroundImage = m_settings.intValue("Settings", keys::kUseBackgroundImage);
+    m_settings.setIntValue("認識条件", keys::kImmediateLayoutMode, 1);
     RefreshAttributeCommands();
     // The training pane takes the place of the task navigation pane.
     QDockWidget* taskPane = GetPane(kIdTaskNaviPane);
@@ -154,7 +155,7 @@ void CMainFrame::ShowTrainingChoice() {
 void CMainFrame::OnTrainingStep(UINT id) {
     clearPagesForTraining(nullptr);
     RefreshAttributeCommands();
-    m_settings.setIntValue("Settings", "UseBackgroundImage", 0);
+    m_settings.setIntValue("Settings", keys::kUseBackgroundImage, 0);
     setTextDisplayForTraining(kCmdTextLayoutDisplay);
     showTrainingPage(static_cast<int>(id - kCmdTrainingStepFirst) + 1);
 }
@@ -174,7 +175,7 @@ void CMainFrame::EndTraining() {
     if (QDockWidget* pane = GetPane(kIdTrainingPane)) pane->hide();
     m_trainingMode = false;
     if (m_bars) m_bars->setTrainingButton(false);
-    m_settings.setIntValue("Settings", "UseBackgroundImage", m_training.backgroundImage);
+    m_settings.setIntValue("Settings", keys::kUseBackgroundImage, m_training.backgroundImage);
     setTextDisplayForTraining(m_training.textDisplayMode);
 }
 

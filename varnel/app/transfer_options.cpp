@@ -3,6 +3,7 @@
 #include "app/main_frame.h"
 #include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"
+#include "base/settings_keys.h"
 #include "base/settings_profile.h"
 #include "base/vocabulary.h"  // for kAsianEngineMode
 #include "cmdtarget.h"              // for CCmdUI
@@ -26,12 +27,14 @@ void TransferOptions::OnCommand(UINT id, SettingsProfile& settings) {
     case kCmdExcelLayoutOn: m_excelLayout = true; break;
     case kCmdExcelLayoutOff: m_excelLayout = false; break;
     case kCmdWebTransfer:
-    case kCmdWebKeywordSearch: settings.setIntValue(kSettings, "WebKinds", static_cast<int>(id - kCmdWebTransfer)); break;
+    case kCmdWebKeywordSearch:
+        settings.setIntValue(kSettings, keys::kWebKinds, static_cast<int>(id - kCmdWebTransfer));
+        break;
     default:
         if (id >= kCmdCloudEvernote && id <= kCmdCloudSkyDrive) {
-            settings.setIntValue(kSettings, "CloudKinds", kCloudTargets[id - kCmdCloudEvernote]);
+            settings.setIntValue(kSettings, keys::kCloudKinds, kCloudTargets[id - kCmdCloudEvernote]);
         } else if (id >= kCmdPdfKindFirst && id <= kCmdPdfKindLast) {
-            settings.setIntValue(kSettings, "PdfKinds", static_cast<int>(id - kCmdPdfKindFirst));
+            settings.setIntValue(kSettings, keys::kPdfKinds, static_cast<int>(id - kCmdPdfKindFirst));
         }
         break;
     }
@@ -54,14 +57,14 @@ void TransferOptions::OnUpdate(CCmdUI* ui, const SettingsProfile& settings, int 
         break;
     case kCmdWebTransfer:
     case kCmdWebKeywordSearch:
-        ui->SetCheck(settings.intValue(kSettings, "WebKinds") == static_cast<int>(id - kCmdWebTransfer));
+        ui->SetCheck(settings.intValue(kSettings, keys::kWebKinds) == static_cast<int>(id - kCmdWebTransfer));
         break;
     default:
         if (id >= kCmdCloudEvernote && id <= kCmdCloudSkyDrive) {
-            ui->SetCheck(settings.intValue(kSettings, "CloudKinds") == kCloudTargets[id - kCmdCloudEvernote]);
+            ui->SetCheck(settings.intValue(kSettings, keys::kCloudKinds) == kCloudTargets[id - kCmdCloudEvernote]);
             ui->Enable(cloudServiceLoaded(kCloudTargets[id - kCmdCloudEvernote]));
         } else {
-            ui->SetCheck(settings.intValue(kSettings, "PdfKinds") == static_cast<int>(id - kCmdPdfKindFirst));
+            ui->SetCheck(settings.intValue(kSettings, keys::kPdfKinds) == static_cast<int>(id - kCmdPdfKindFirst));
         }
         break;
     }

@@ -15,6 +15,7 @@
 #include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"
 #include "base/messages.h"
+#include "base/settings_keys.h"
 #include "base/version_info.h"         // for ProgramVersionString
 #include "msgbox.h"                    // for win::messageBoxUtf8
 #include "res/program_resources.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr char kSettingsSection[] = "Settings";
 constexpr char kFirstRunKey[] = "FirstRunUpdateCheck";
-constexpr char kWorkStateKey[] = "作業ﾌｧｲﾙの保存";
 // The address of the version file; the maker's server unless the profile names another.
 constexpr char kUrlKey[] = "UpdateInfoURL";
 constexpr char kDefaultUrl[] = "https://update.kestrow.example/varnel/15/version.txt";
@@ -180,7 +180,7 @@ void CMainFrame::updateIconClicked() {
     QSystemTrayIcon& icon = *m_backgroundUpdate->icon;
     const QString caption = QString::fromStdString(LoadMessageString(kIdsAppTitle));
     // The report waits until no page would be lost and no cloud folder is watched.
-    if (m_settings.intValue(kSettingsSection, kWorkStateKey) == 0 && !m_pages.empty()) {
+    if (m_settings.intValue(kSettingsSection, keys::kKeepWorkFile) == 0 && !m_pages.empty()) {
         icon.showMessage(caption, QString::fromUtf8(kImagesBalloon), QSystemTrayIcon::Warning);
     } else if (GetBusyMode() == kBusyWatching) {
         icon.showMessage(caption, QString::fromUtf8(kCloudWatchBalloon), QSystemTrayIcon::Warning);

@@ -11,6 +11,7 @@
 #include "app/main_frame.h"
 #include "base/folders.h"
 #include "base/messages.h"
+#include "base/settings_keys.h"
 #include "base/version_info.h"   // for ProgramVersionString
 #include "files.h"               // for win::joinPath
 #include "msgbox.h"
@@ -107,7 +108,7 @@ int CMainFrame::ChangeUserDataFolder(const std::string& newFolder) {
     // (the chosen table's name stays).
     m_settings.charspecFile = win::joinPath(win::joinPath(target, kDictionaries), kDefaultCharspecFile);
     if (CWinApp* app = AfxGetApp())
-        app->WriteProfileString("HtmlEditor", "DIR_NAME", win::joinPath(target, kHtml).c_str());
+        app->WriteProfileString("HtmlEditor", keys::kDirName, win::joinPath(target, kHtml).c_str());
     // The old copies go to the trash. The old application-data folder stays:
     // it holds this run's work folder and trace log, which the next start
     // takes from the new place.

@@ -25,6 +25,7 @@
 #include "base/file_helpers.h"
 #include "base/folders.h"
 #include "base/messages.h"
+#include "base/settings_keys.h"
 #include "base/version_info.h"          // for ProgramVersionString
 #include "document/text_document.h"      // for COcrTxDoc, a CDocument
 #include "files.h"                       // for GetDiskFreeSpaceExA, win::joinPath
@@ -61,7 +62,6 @@ constexpr const char* kTraceLogName = "TraceLog.txt";
 // 0 until the first-use training choice has been offered.
 constexpr char kFirstTrainingKey[] = "FirstTrainingCheck";
 constexpr char kFirstRunUpdateKey[] = "FirstRunUpdateCheck";
-constexpr char kAsyncUpdateKey[] = "AsyncUpdateCheck";
 // The log of the run before, kept so that a run that crashed leaves its trace.
 constexpr const char* kPreviousTraceLogName = "TraceLog.prev.txt";
 constexpr const char* kProfileFileName = "Varnel.ini";
@@ -264,7 +264,7 @@ BOOL CVnlOcrApp::InitInstance() {
         m_mainFrame->PostMessage(WM_COMMAND, kCmdUpdateCheck2, 0);
     } else {
         offerTrainingOnce();
-        if (m_mainFrame->settings().intValue("Settings", kAsyncUpdateKey) != 0)
+        if (m_mainFrame->settings().intValue("Settings", keys::kAsyncUpdateCheck) != 0)
             m_mainFrame->PostMessage(WM_COMMAND, kCmdUpdateCheck3, 0);
     }
     m_soundEvent.PlayEvent(m_mainFrame->settings(), kSoundAppStart, false);
@@ -296,9 +296,9 @@ void CVnlOcrApp::setupCloudTransfers() {
     // The chosen cloud service stays when its plug-in is there; otherwise
     // the first service that has one takes its place, or none (-1).
     SettingsProfile& settings = m_mainFrame->settings();
-    if (m_cloudPlugins.HasService(settings.intValue("Settings", "CloudKinds"))) return;
+    if (m_cloudPlugins.HasService(settings.intValue("Settings", keys::kCloudKinds))) return;
     const int slot = m_cloudPlugins.GetFirstCloudService();
-    settings.setIntValue("Settings", "CloudKinds", slot >= 0 ? CloudPlugins::ServiceOfSlot(slot) : -1);
+    settings.setIntValue("Settings", keys::kCloudKinds, slot >= 0 ? CloudPlugins::ServiceOfSlot(slot) : -1);
 }
 
 void CVnlOcrApp::offerTrainingOnce() {

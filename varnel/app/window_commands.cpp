@@ -12,8 +12,9 @@
 #include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"
 #include "base/frame_services.h"  // for TextZoomCommandToDivisor, StepTextZoomDivisor
+#include "base/settings_keys.h"
+#include "base/vocabulary.h"  // for engine modes
 #include "menu.h"                   // for CMenu
-#include "recognition/page_recognition.h"  // for kEngineJapanese
 #include "res/program_resources.h"
 #include "ui/picture/picture_frame.h"  // for CChildFramePict::panel
 #include "ui/picture/picture_toolbars.h"  // for CChevBar, the picture window's bars
@@ -59,7 +60,7 @@ QWidget* childToolBar(const CMainFrame& frame, UINT id) {
 // modes).
 text::TextFramePanel* candidatePanel(const CMainFrame& frame, int engineMode) {
     auto* window = dynamic_cast<text::CChildFrameText*>(frame.GetVisibleChildFrame(ChildKind::Text));
-    return window != nullptr && engineMode == recognition::kEngineJapanese ? window->panel() : nullptr;
+    return window != nullptr && engineMode == kJapaneseEngineMode ? window->panel() : nullptr;
 }
 
 // The text view whose zoom the zoom commands change: shown, in its layout
@@ -161,7 +162,7 @@ int CMainFrame::StepTextReduction(int step) {
 }
 
 void CMainFrame::PictureFollowsTextZoom(int divisor) {
-    if (m_settings.intValue(kSettings, "SyncScale") == 0) return;
+    if (m_settings.intValue(kSettings, keys::kSyncScale) == 0) return;
     auto* window = dynamic_cast<picture::CChildFramePict*>(GetChildFrame(ChildKind::Picture));
     if (window == nullptr || window->panel() == nullptr) return;
     if (CVnlOcrApp* app = GetVnlApp()) app->m_nPictureZoomCmd = picture::COcrDwView::GetZoomCommandId(divisor);
@@ -192,12 +193,14 @@ void CMainFrame::OnLockToolBars() {
 void CMainFrame::OnUpdateLockToolBars(CCmdUI* ui) { ui->SetCheck(m_bars && m_bars->isLocked()); }
 
 void CMainFrame::OnMainBarText() {
-    const int shown = m_settings.intValue(kSettings, "MainBarText") != 0 ? 0 : 1;
-    m_settings.setIntValue(kSettings, "MainBarText", shown);
+    const int shown = m_settings.intValue(kSettings, keys::kMainBarText) != 0 ? 0 : 1;
+    m_settings.setIntValue(kSettings, keys::kMainBarText, shown);
     if (m_bars) m_bars->setMainBarText(shown != 0);
 }
 
-void CMainFrame::OnUpdateMainBarText(CCmdUI* ui) { ui->SetCheck(m_settings.intValue(kSettings, "MainBarText") != 0); }
+void CMainFrame::OnUpdateMainBarText(CCmdUI* ui) {
+    ui->SetCheck(m_settings.intValue(kSettings, keys::kMainBarText) != 0);
+}
 
 void CMainFrame::OnContextMenu(CWnd*, CPoint point) {
     // The toolbar choices, as the main menu's "表示" popup holds them; in

@@ -7,10 +7,10 @@
 
 #include "app/main_frame.h"
 #include "base/folders.h"                // for GetUserDataFolder, PrependProgramFolder
+#include "base/vocabulary.h"  // for engine modes
 #include "codepage.h"                    // for win::sjisToUtf8
 #include "files.h"                       // for win::joinPath
 #include "msgbox.h"                      // for win::messageBoxUtf8
-#include "recognition/page_recognition.h"  // for kEngineAsian
 #include "recognition/user_words.h"
 #include "recognition/word_dictionaries.h"  // for CompileMissingDictionaries
 #include "ui/dialogs/dictionary_merge_dialog.h"
@@ -75,7 +75,7 @@ void CMainFrame::OnMergeDictionaries() {
 }
 
 void CMainFrame::OnUpdateMergeDictionaries(CCmdUI* ui) {
-    ui->Enable(m_busyMode == kBusyIdle && engineMode() != recognition::kEngineAsian);
+    ui->Enable(m_busyMode == kBusyIdle && engineMode() != kAsianEngineMode);
 }
 
 }  // namespace varnel

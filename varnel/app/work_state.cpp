@@ -13,6 +13,7 @@
 #include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"
 #include "base/messages.h"              // for LoadMessageString
+#include "base/settings_keys.h"
 #include "document/page_store.h"
 #include "document/stored_bytes.h"      // for ByteWriter, saveWholeFile
 #include "document/text_document.h"
@@ -54,7 +55,6 @@ constexpr WorkFiles kWorkFiles[] = {
 // The recognition language as the settings store it: 2001-2003 are the
 // three Asian languages in the order of their commands.
 constexpr char kRecognitionSection[] = "認識条件";
-constexpr char kLanguageKey[] = "言語";
 constexpr int kAsianLanguageBase = 2000;
 constexpr int kStoredAsianFirst = kAsianLanguageBase + 1;
 constexpr int kStoredAsianLast = kAsianLanguageBase + 3;
@@ -103,7 +103,7 @@ void removeMatching(const std::string& folder, const char* ending) {
 void restoreAsianMode(CMainFrame& frame) {
     const CWinApp* app = AfxGetApp();
     if (app == nullptr) return;
-    const int stored = static_cast<int>(app->GetProfileInt(kRecognitionSection, kLanguageKey, 0));
+    const int stored = static_cast<int>(app->GetProfileInt(kRecognitionSection, keys::kLanguage, 0));
     if (stored < kStoredAsianFirst || stored > kStoredAsianLast) return;
     frame.SendMessage(WM_COMMAND, static_cast<WPARAM>(kCmdLangChineseSimplified + stored - kStoredAsianFirst), 0);
 }
@@ -137,7 +137,7 @@ int SaveWorkState(CMainFrame& frame, const std::string& path) {
     }
     out.i16(app != nullptr ? app->m_nSyncDisplay : 0);
     out.i16(app != nullptr && app->m_bTextOverlay != 0 ? 1 : 0);
-    out.i32(frame.settings().intValue(kSettingsSection, "TextDispColor"));
+    out.i32(frame.settings().intValue(kSettingsSection, keys::kTextDispColor));
     writeWindow(out, text);
     writeWindow(out, frame.GetChildFrame(ChildKind::Picture));
     out.i16(static_cast<std::int16_t>(app != nullptr ? app->GetPictureZoomDivisor() : 1));
@@ -157,8 +157,8 @@ int SaveWorkState(CMainFrame& frame, const std::string& path) {
 
 int SaveRecoveryBackup(CMainFrame& frame) {
     const CVnlOcrApp* app = GetVnlApp();
-    if ((app != nullptr && app->m_bAutomation) || frame.settings().intValue(kSettingsSection, "EnableRecoveryMode") == 0 ||
-        frame.GetWorkFolder().empty())
+    if ((app != nullptr && app->m_bAutomation) ||
+        frame.settings().intValue(kSettingsSection, keys::kEnableRecoveryMode) == 0 || frame.GetWorkFolder().empty())
         return 0;
     const int written = SaveWorkState(frame, win::joinPath(frame.GetWorkFolder(), kRecoveryFileName));
     frame.SaveSettings(nullptr, kSettingsAllGroups);
@@ -211,7 +211,7 @@ int RestoreWorkState(CMainFrame& frame, const std::string& path) {
     const std::int16_t syncDisplay = tail.i16();
     const bool textOverlay = tail.i16() == 1;
     const std::int32_t textColor = tail.i32();
-    if (!tail.failed()) frame.settings().setIntValue(kSettingsSection, "TextDispColor", textColor);
+    if (!tail.failed()) frame.settings().setIntValue(kSettingsSection, keys::kTextDispColor, textColor);
     readWindow(tail, frame.GetChildFrame(ChildKind::Text));
     readWindow(tail, frame.GetChildFrame(ChildKind::Picture));
     const std::int16_t reduction = tail.i16();

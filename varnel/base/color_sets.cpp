@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "base/settings_keys.h"
 #include "base/settings_store.h"
 
 namespace varnel {
@@ -10,16 +11,15 @@ namespace varnel {
 namespace {
 
 constexpr const char* kSection = "Colors";
-constexpr const char* kVersionKey = "Version";
 // What a missing colour reads as: no colour is negative.
 constexpr int kMissing = -1;
 
 }  // namespace
 
 void InitColorSets(const SettingsStore& profile) {
-    if (profile.readInt(kSection, kVersionKey, kMissing) != kColorSetsVersion) {
+    if (profile.readInt(kSection, keys::kVersion, kMissing) != kColorSetsVersion) {
         profile.removeSection(kSection);
-        profile.writeInt(kSection, kVersionKey, kColorSetsVersion);
+        profile.writeInt(kSection, keys::kVersion, kColorSetsVersion);
     }
     for (int n = 1; n <= kColorSetCount; ++n) {
         const ColorSet& set = kDefaultColorSets[static_cast<size_t>(n - 1)];

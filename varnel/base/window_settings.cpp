@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "base/command_ids.h"
+#include "base/settings_keys.h"
 
 namespace varnel {
 namespace {
@@ -19,18 +20,18 @@ constexpr const char* kHalfWidthSymbols[] = {
 static_assert(std::size(kHalfWidthSymbols) + 1 == std::tuple_size_v<decltype(SettingsProfile::halfWidthKinds)>);
 
 const char* correctionGridKey(int kind) {
-    return kind == 1 ? "ImageDCRectangleGrid" : kind == 2 ? "ImageDCBarretGrid" : nullptr;
+    return kind == 1 ? keys::kImageDCRectangleGrid : kind == 2 ? keys::kImageDCBarretGrid : nullptr;
 }
 
 }  // namespace
 
 TextFontSetting TextFontOf(const SettingsProfile& settings) {
     TextFontSetting font;
-    font.face = settings.textValue(kSettings, "ﾃｷｽﾄﾌｫﾝﾄ");
-    font.pointSize = settings.intValue(kSettings, "ﾃｷｽﾄｻｲｽﾞ");
-    font.charset = settings.intValue(kSettings, "ﾃｷｽﾄﾀｲﾌﾟ");
-    font.weight = settings.intValue(kSettings, "ﾃｷｽﾄBold");
-    font.italic = settings.intValue(kSettings, "ﾃｷｽﾄItalic") != 0;
+    font.face = settings.textValue(kSettings, keys::kTextFont);
+    font.pointSize = settings.intValue(kSettings, keys::kTextSize);
+    font.charset = settings.intValue(kSettings, keys::kTextType);
+    font.weight = settings.intValue(kSettings, keys::kTextBold);
+    font.italic = settings.intValue(kSettings, keys::kTextItalic) != 0;
     return font;
 }
 
@@ -42,7 +43,7 @@ std::array<unsigned, kClassColorTableSize> ClassColorTableOf(const SettingsProfi
     return table;
 }
 
-int CaretShapeOf(const SettingsProfile& settings) { return settings.intValue(kSettings, "CaretShape"); }
+int CaretShapeOf(const SettingsProfile& settings) { return settings.intValue(kSettings, keys::kCaretShape); }
 
 std::optional<std::string> HalfWidthSymbolsOf(const SettingsProfile& settings) {
     if (settings.halfWidthKinds[0] == 0) return std::nullopt;
@@ -54,16 +55,17 @@ std::optional<std::string> HalfWidthSymbolsOf(const SettingsProfile& settings) {
 }
 
 int InvertedExtractionOf(const SettingsProfile& settings, ReadingSource source) {
-    return settings.intValue(kAutoProc,
-                             source == ReadingSource::ImageFile ? "FileReadAutoReverse" : "ScanReadAutoReverse");
+    return settings.intValue(
+        kAutoProc, source == ReadingSource::ImageFile ? keys::kFileReadAutoReverse : keys::kScanReadAutoReverse);
 }
 
 int PhotoExtractionOf(const SettingsProfile& settings, ReadingSource source) {
-    return settings.intValue(kAutoProc, source == ReadingSource::ImageFile ? "FileReadExPhoto" : "ScanReadExPhoto");
+    return settings.intValue(kAutoProc,
+                             source == ReadingSource::ImageFile ? keys::kFileReadExPhoto : keys::kScanReadExPhoto);
 }
 
 int FileBlurCorrectionOf(const SettingsProfile& settings) {
-    return settings.intValue(kAutoProc, "FileReadTebureCrrect");
+    return settings.intValue(kAutoProc, keys::kFileReadTebureCrrect);
 }
 
 int CorrectionGridOf(const SettingsProfile& settings, int kind) {
@@ -81,10 +83,10 @@ struct TypefaceKeys {
     const char* bold;
     const char* italic;
 };
-constexpr TypefaceKeys kTypefaces[] = {{"明朝体ﾌｫﾝﾄ", "明朝体Bold", "明朝体Italic"},
-                                       {"ゴシック体ﾌｫﾝﾄ", "ゴシック体Bold", "ゴシック体Italic"},
-                                       {"丸ゴシック体ﾌｫﾝﾄ", "丸ゴシック体Bold", "丸ゴシックItalic"},
-                                       {"教科書体ﾌｫﾝﾄ", "教科書体Bold", "教科書体Italic"}};
+constexpr TypefaceKeys kTypefaces[] = {{keys::kMinchoFont, keys::kMinchoBold, keys::kMinchoItalic},
+                                       {keys::kGothicFont, keys::kGothicBold, keys::kGothicItalic},
+                                       {keys::kRoundGothicFont, keys::kRoundGothicBold, keys::kRoundGothicItalic},
+                                       {keys::kTextbookFont, keys::kTextbookBold, keys::kTextbookItalic}};
 const TypefaceKeys* typefaceKeys(int typeface) {
     if (typeface < 1 || typeface > static_cast<int>(std::size(kTypefaces))) return nullptr;
     return &kTypefaces[typeface - 1];
@@ -124,14 +126,14 @@ int TextDisplayModeOf(const SettingsProfile& settings) {
 }
 
 void StoreDefaultCharSpec(SettingsProfile& settings, int attribute, int specNumber) {
-    settings.setIntValue(kRecognitionConditions, "DefRecgAttr", static_cast<short>(attribute));
-    settings.setIntValue(kRecognitionConditions, "DefRecgSpecNo", static_cast<short>(specNumber));
+    settings.setIntValue(kRecognitionConditions, keys::kDefRecgAttr, static_cast<short>(attribute));
+    settings.setIntValue(kRecognitionConditions, keys::kDefRecgSpecNo, static_cast<short>(specNumber));
 }
 
 void ClearPdfPasswordsWhenAsked(SettingsProfile& settings) {
-    if (settings.intValue(kSettings, "PdfPasswordClear") == 0) return;
-    settings.setIntValue(kSettings, "PdfOwnePassword", 0);
-    settings.setIntValue(kSettings, "PdfUserPassword", 0);
+    if (settings.intValue(kSettings, keys::kPdfPasswordClear) == 0) return;
+    settings.setIntValue(kSettings, keys::kPdfOwnePassword, 0);
+    settings.setIntValue(kSettings, keys::kPdfUserPassword, 0);
     settings.pdfOwnerPassword.clear();
     settings.pdfUserPassword.clear();
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "base/vocabulary.h"  // for engine modes
 #include "bitmap.h"                  // for BITMAPINFOHEADER, RGBQUAD
 #include "document/dib_pict.h"       // for the DIB conversions
 #include "document/layout_engine.h"  // for LayoutEngine
@@ -16,8 +17,6 @@ namespace varnel::document {
 namespace {
 
 constexpr int kFullTurn = 360;
-// The program-wide engine mode in which the multilingual server reads Asian languages.
-constexpr int kEngineModeAsian = 2;
 // Layout hand-over operations.
 constexpr int kHandOverNewPage = 1;
 constexpr int kHandOverShowAgain = 4;
@@ -99,7 +98,7 @@ int COcrDwDoc::ShowPageImage(const PageRecord& record, int engineMode) {
     }
     engine_.setLayoutImage(image_, kHandOverShowAgain, pages_.GetPageBinarizeMode(pages_.GetCurrentPageId()),
                            kConversionFlag, 0, 0, 0, 0);
-    if (engineMode == kEngineModeAsian) host_.setMultilingualImage(engine_.layoutImage());
+    if (engineMode == kAsianEngineMode) host_.setMultilingualImage(engine_.layoutImage());
     width_ = record.width;
     height_ = record.height;
     resolution_ = record.resolution;

@@ -94,7 +94,8 @@ int COcrTxDoc::InsertRecognitionResult(std::span<const TextChar> text, std::span
     for (const TextChar& r : in)
         if (!isControl(r, kTextLineBoundary) && !isControl(r, kTextAreaEnd) && r.rectIndex != 0)
             languageFlag = r.rectIndex < 0 ? 0 : kInputModeJapanese;
-    const bool clearMarks = host_.engineMode() == 0 && host_.recognitionLanguage() < kFirstOtherLanguage;
+    const bool clearMarks =
+        host_.engineMode() == kJapaneseEngineMode && host_.recognitionLanguage() < kFirstOtherLanguage;
     MarkLineRectRanges(in, base, clearMarks);
     for (TextChar& r : in) r.charSize = kDocumentCharSize;
 
@@ -150,7 +151,7 @@ int COcrTxDoc::InsertRecognitionResult(std::span<const TextChar> text, std::span
         // character set decodes the page's codes, and the page shown before
         // may be of another script (a Korean page of the Asian mode). The
         // multilingual modes give the page the library's result font.
-        if (host_.engineMode() == 0) resetPageFonts(header_);
+        if (host_.engineMode() == kJapaneseEngineMode) resetPageFonts(header_);
     }
     header_.inputMode = languageFlag;
     header_.engineNumber = static_cast<std::int16_t>(language);

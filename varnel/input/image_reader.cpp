@@ -1,6 +1,5 @@
-// Image files become pages: every page of the file is read at one
-// resolution on both axes and in the colour mode of the settings, then
-// prepared and registered.
+#include "input/image_reader.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <utility>
@@ -8,14 +7,18 @@
 
 #include "base/messages.h"           // for kStoreFullMessage
 #include "document/dib_pict.h"          // for ScopedPict, CreateDibFromPict, colour modes
-#include "document/page_paths.h"        // for fileStem, fileNamePart
+#include "document/image_limits.h"      // for kMaxImageSide, kMaxImagePixels
 #include "document/page_store.h"        // for CDrawListDlg, MakeWorkTiffPath
-#include "document/picture_document.h"
+#include "document/picture_document.h"  // for COcrDwDoc, kMaxKeptResolution
 #include "document/picture_host.h"      // for PictureHost, ImageProgress
 #include "idrava.h"                     // for LookImageInfo, LoadImageFileProcEx, MakeXYExpandImageFromPict
 #include "input/image_file_pages.h"     // for multiPageName
 
-namespace varnel::document {
+namespace varnel::input {
+
+using document::ImageProgress;
+using document::MessageIcon;
+using document::ScopedPict;
 
 namespace {
 
@@ -63,18 +66,22 @@ bool exceedsImageLimits(const CPICT_INFO& p) {
         width = (width * high + p.xDpi - 1) / p.xDpi;
         height = (height * high + p.yDpi - 1) / p.yDpi;
     }
-    return width > kMaxImageSide || height > kMaxImageSide || width * height > kMaxImagePixels;
+    return width > document::kMaxImageSide || height > document::kMaxImageSide ||
+           width * height > document::kMaxImagePixels;
 }
 
 }  // namespace
 
-int COcrDwDoc::OpenImageFile(const std::string& path, int sourceKind, ImageProgress* progress) {
-    if (!CheckPageRoom()) {
+PageImageReader::PageImageReader(document::COcrDwDoc& picture)
+    : picture_(picture), pages_(picture.pages()), host_(picture.host()) {}
+
+int PageImageReader::OpenImageFile(const std::string& path, int sourceKind, ImageProgress* progress) {
+    if (!picture_.CheckPageRoom()) {
         if (!host_.quietImageMessages()) host_.showMessage(kStoreFullMessage, MessageIcon::kWarning);
         return kOpenStopped;
     }
     host_.storeCurrentPage();
-    SilentProgress own;
+    document::SilentProgress own;
     ImageProgress& shown = progress ? *progress : own;
     shown.setRange(0, 100);
     shown.setText(path);
@@ -90,8 +97,8 @@ int COcrDwDoc::OpenImageFile(const std::string& path, int sourceKind, ImageProgr
     }
 }
 
-COcrDwDoc::Loaded COcrDwDoc::loadPageImage(const std::string& path, int page, bool single, LoadedPage& out,
-                                           ImageProgress& progress) {
+PageImageReader::Loaded PageImageReader::loadPageImage(const std::string& path, int page, bool single,
+                                                       LoadedPage& out, ImageProgress& progress) {
     ScopedPict picture;
     std::string name = path;
     picture.fileName = name.data();
@@ -121,14 +128,16 @@ COcrDwDoc::Loaded COcrDwDoc::loadPageImage(const std::string& path, int page, bo
     const bool camera = single && host_.isCameraJpeg(path);
     const int lowest = camera ? kLowestCameraResolution : 1;
     int resolution = picture.xDpi;
-    if (resolution < lowest || resolution > kMaxKeptResolution)
+    if (resolution < lowest || resolution > document::kMaxKeptResolution)
         resolution = camera ? cameraResolution(picture.width, picture.height) : host_.standardResolution();
     picture.xDpi = picture.yDpi = static_cast<std::int16_t>(resolution);
 
     const int mode = host_.maxColorNum();
-    if (mode == kColorBinary && !ConvertPictToBinary(&picture)) return Loaded::kConversionFailed;
-    if (mode == kColor256 && !ConvertPictColorMode(&picture, kColor256)) return Loaded::kConversionFailed;
-    out.dib = CreateDibFromPict(&picture);
+    if (mode == document::kColorBinary && !document::ConvertPictToBinary(&picture))
+        return Loaded::kConversionFailed;
+    if (mode == document::kColor256 && !document::ConvertPictColorMode(&picture, document::kColor256))
+        return Loaded::kConversionFailed;
+    out.dib = document::CreateDibFromPict(&picture);
     if (out.dib.empty()) return Loaded::kConversionFailed;
     out.width = picture.width;
     out.height = picture.height;
@@ -136,7 +145,7 @@ COcrDwDoc::Loaded COcrDwDoc::loadPageImage(const std::string& path, int page, bo
     return Loaded::kDone;
 }
 
-int COcrDwDoc::ReadImageFile(const std::string& path, ImageProgress& progress, int sourceKind, bool ask) {
+int PageImageReader::ReadImageFile(const std::string& path, ImageProgress& progress, int sourceKind, bool ask) {
     const bool quiet = host_.quietImageMessages();
     ScopedPict info;
     std::string name = path;
@@ -150,8 +159,8 @@ int COcrDwDoc::ReadImageFile(const std::string& path, ImageProgress& progress, i
     if (info.pageCount <= 1) {
         progress.setText(kReadingText);
         switch (host_.checkDuplicateImageFile(path, ask)) {
-        case kDuplicateSkip: return kReadNothing;
-        case kDuplicateStop: progress.setCancelled(); return kReadStopped;
+        case document::kDuplicateSkip: return kReadNothing;
+        case document::kDuplicateStop: progress.setCancelled(); return kReadStopped;
         default: break;
         }
         if (!host_.enoughDiskSpace()) {
@@ -171,8 +180,8 @@ int COcrDwDoc::ReadImageFile(const std::string& path, ImageProgress& progress, i
         default: return kReadFailed;
         }
         if (progress.cancelled()) return kReadStopped;
-        setImage(std::move(loaded.dib), loaded.width, loaded.height, loaded.resolution);
-        return PreparePageImage(path, sourceKind, &progress) ? kReadRegistered : kReadFailed;
+        picture_.setImage(std::move(loaded.dib), loaded.width, loaded.height, loaded.resolution);
+        return picture_.PreparePageImage(path, sourceKind, &progress) ? kReadRegistered : kReadFailed;
     }
 
     std::vector<int> chosen;
@@ -185,10 +194,10 @@ int COcrDwDoc::ReadImageFile(const std::string& path, ImageProgress& progress, i
         pageInfo.fileName = name.data();
         pageInfo.pageIndex = static_cast<std::int16_t>(page - 1);
         if (LookImageInfo(&pageInfo) != kIdravaOk) continue;
-        const std::string pageName = input::multiPageName(path, page);
+        const std::string pageName = multiPageName(path, page);
         switch (host_.checkDuplicateImageFile(pageName, chosen.size() > 1 || ask)) {
-        case kDuplicateStop: progress.setCancelled(); return kReadStopped;
-        case kDuplicateSkip: continue;
+        case document::kDuplicateStop: progress.setCancelled(); return kReadStopped;
+        case document::kDuplicateSkip: continue;
         default: break;
         }
         if (!host_.enoughDiskSpace()) {
@@ -210,13 +219,14 @@ int COcrDwDoc::ReadImageFile(const std::string& path, ImageProgress& progress, i
         default: return kReadFailed;  // a cancel, or a page that cannot take the colour mode, stops the file
         }
         if (progress.cancelled()) return kReadFailed;
-        setImage(std::move(loaded.dib), loaded.width, loaded.height, loaded.resolution);
-        if (PreparePageImage(MakeWorkTiffPath(pages_.workFolder(), pageName), sourceKind, &progress))
+        picture_.setImage(std::move(loaded.dib), loaded.width, loaded.height, loaded.resolution);
+        if (picture_.PreparePageImage(document::MakeWorkTiffPath(pages_.workFolder(), pageName), sourceKind,
+                                      &progress))
             result = kReadRegistered;
         else if (result != kReadRegistered)
             result = kReadFailed;
         if (progress.cancelled()) break;
-        if (pages_.entryCount() >= kMaxPages && page != info.pageCount) {
+        if (pages_.entryCount() >= document::kMaxPages && page != info.pageCount) {
             if (!quiet) host_.showMessage(storeFullInFileText(path, page + 1), MessageIcon::kWarning);
             progress.setCancelled();
             break;
@@ -225,4 +235,4 @@ int COcrDwDoc::ReadImageFile(const std::string& path, ImageProgress& progress, i
     return result;
 }
 
-}  // namespace varnel::document
+}  // namespace varnel::input

@@ -1,19 +1,25 @@
-// Page images saved as BMP, TIFF (single and multi-page, every
-// compression), JPEG and PNG through the image library.
+#include "output/image_saving.h"
+
 #include <cstdio>
 #include <filesystem>
 
-#include "document/dib_pict.h"          // for ScopedPict, ConvertDibToPict, ConvertPictToBinary
+#include "document/dib_pict.h"          // for ScopedPict, document::ConvertDibToPict, document::ConvertPictToBinary
 #include "document/layout_engine.h"     // for LayoutEngine
-#include "document/page_paths.h"        // for replaceExtension, fileStem
+#include "document/page_paths.h"        // for document::replaceExtension, fileStem
 #include "document/page_store.h"        // for CDrawListDlg
-#include "document/picture_document.h"
+#include "document/picture_document.h"  // for COcrDwDoc, ImageFormatCode
 #include "document/picture_host.h"      // for PictureHost, ImageProgress
 #include "files.h"                      // for win::joinPath
 #include "idrava.h"                     // for idrava::saveImageAs, MTIFF*
 #include "output/pdf_file.h"            // for pdf::CPDFfile, pdf::CPDFdata
 
-namespace varnel::document {
+namespace varnel::writers {
+
+using document::ImageProgress;
+using document::PackedDib;
+using document::PageRecord;
+using document::ScopedPict;
+using enum document::ImageFormatCode;
 
 namespace {
 
@@ -55,7 +61,7 @@ int savePict(CPICT_INFO& picture, const std::string& path, std::int16_t type) {
 
 int saveDib(const std::string& path, const PackedDib& dib, std::int16_t type) {
     ScopedPict picture;
-    if (!ConvertDibToPict(dib, &picture)) return 0;
+    if (!document::ConvertDibToPict(dib, &picture)) return 0;
     picture.quality = kJpegQuality;
     picture.pngOptions[0] = kPngInterlace;
     picture.pngOptions[1] = kPngLevel;
@@ -93,13 +99,13 @@ const char* GetImageExtension(int code) {
 std::string MakeNumberedFileName(const std::string& path, int number, const char* extension) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%03d", number);
-    return replaceExtension(path, std::string(digits) + extension);
+    return document::replaceExtension(path, std::string(digits) + extension);
 }
 
 std::string MakeUniqueFileName(const std::string& path) {
     if (!fileThere(path)) return path;
-    const std::string extension = path.substr(replaceExtension(path, "").size());
-    const std::string base = replaceExtension(path, "");
+    const std::string extension = path.substr(document::replaceExtension(path, "").size());
+    const std::string base = document::replaceExtension(path, "");
     for (int n = 2;; ++n) {
         const std::string candidate = base + "(" + std::to_string(n) + ")" + extension;
         if (!fileThere(candidate)) return candidate;
@@ -110,18 +116,18 @@ int SaveDibAsBmp(const std::string& path, const PackedDib& dib) { return saveDib
 int SaveDibAsJpeg(const std::string& path, const PackedDib& dib) { return saveDib(path, dib, kSaveJpeg); }
 int SaveDibAsPng(const std::string& path, const PackedDib& dib) { return saveDib(path, dib, kSavePng); }
 
-int SaveDibAsTiff(const std::string& path, const PackedDib& dib, int code, PictureHost* ask) {
+int SaveDibAsTiff(const std::string& path, const PackedDib& dib, int code, document::PictureHost* ask) {
     ScopedPict picture;
-    if (!ConvertDibToPict(dib, &picture)) return 0;
+    if (!document::ConvertDibToPict(dib, &picture)) return 0;
     picture.compression = tiffCompression(code);
     if (!keepsColour(code) && picture.bitsPerPixel != 1) {
         if (ask && !ask->askColourReduction()) return 0;
-        if (!ConvertPictToBinary(&picture)) return 0;
+        if (!document::ConvertPictToBinary(&picture)) return 0;
     }
     return savePict(picture, path, kSaveTiff);
 }
 
-int SaveLayoutImage(LayoutEngine& engine, const std::string& path, int code) {
+int SaveLayoutImage(document::LayoutEngine& engine, const std::string& path, int code) {
     CPICT_INFO* image = engine.layoutImage();
     if (!image) return 0;
     const bool compressedTiff = code == kFormatTiffHuffman || code == kFormatTiffG3 || code == kFormatTiffG4 ||
@@ -142,7 +148,10 @@ int SaveLayoutImage(LayoutEngine& engine, const std::string& path, int code) {
     return savePict(settings, path, type);
 }
 
-int COcrDwDoc::saveDibByCode(const std::string& path, const PackedDib& dib, int code, bool ask) {
+PageImageSaver::PageImageSaver(document::COcrDwDoc& picture)
+    : picture_(picture), pages_(picture.pages()), host_(picture.host()) {}
+
+int PageImageSaver::saveDibByCode(const std::string& path, const PackedDib& dib, int code, bool ask) {
     switch (code) {
     case kFormatBmp: return SaveDibAsBmp(path, dib);
     case kFormatTiff: case kFormatTiffHuffman: case kFormatTiffG3: case kFormatTiffG4: case kFormatTiffLzw:
@@ -153,23 +162,23 @@ int COcrDwDoc::saveDibByCode(const std::string& path, const PackedDib& dib, int 
     }
 }
 
-int COcrDwDoc::SaveCurrentImage(const std::string& path, int code) {
-    if (image_.empty()) return 0;
+int PageImageSaver::SaveCurrentImage(const std::string& path, int code) {
+    if (picture_.image().empty()) return 0;
     if (fileThere(path) && !host_.askOverwrite(path)) return 0;
-    return saveDibByCode(path, image_, code, true);
+    return saveDibByCode(path, picture_.image(), code, true);
 }
 
-int COcrDwDoc::SaveImageRegion(const std::string& path, int code, const RECT& rect, int divisor) {
-    if (image_.empty()) return 0;
+int PageImageSaver::SaveImageRegion(const std::string& path, int code, const RECT& rect, int divisor) {
+    if (picture_.image().empty()) return 0;
     // The rectangle ends before its right and bottom edges; the cut takes the last row and column.
     const RECT inclusive{rect.left, rect.top, rect.right - 1, rect.bottom - 1};
-    const PackedDib cut = CropAndShrinkDib(image_, inclusive, divisor > 1 ? 1.0 / divisor : 0.0);
+    const PackedDib cut = document::CropAndShrinkDib(picture_.image(), inclusive, divisor > 1 ? 1.0 / divisor : 0.0);
     if (cut.empty()) return 0;
     if (fileThere(path) && !host_.askOverwrite(path)) return 0;
     return saveDibByCode(path, cut, code, true);
 }
 
-int COcrDwDoc::saveMultiPageTiff(const std::string& path, int code, std::span<const std::int16_t> ids,
+int PageImageSaver::saveMultiPageTiff(const std::string& path, int code, std::span<const std::int16_t> ids,
                                  ImageProgress* progress) {
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
@@ -181,8 +190,8 @@ int COcrDwDoc::saveMultiPageTiff(const std::string& path, int code, std::span<co
         PageRecord record;
         if (!pages_.GetPageImageInfo(id, record, true)) return;
         ScopedPict picture;
-        if (!ConvertDibToPict(record.dib, &picture)) return;
-        if (!keepsColour(code) && picture.bitsPerPixel != 1 && !ConvertPictToBinary(&picture)) return;
+        if (!document::ConvertDibToPict(record.dib, &picture)) return;
+        if (!keepsColour(code) && picture.bitsPerPixel != 1 && !document::ConvertPictToBinary(&picture)) return;
         if (progress) progress->step();
         picture.compression = tiffCompression(code);
         result = AppendToMultiPageTiffFileFromCPict(file, &picture) == kIdravaOk ? 1 : 0;
@@ -202,8 +211,8 @@ int COcrDwDoc::saveMultiPageTiff(const std::string& path, int code, std::span<co
     return result;
 }
 
-int COcrDwDoc::SavePageImages(const std::string& path, int code, ImageProgress& progress) {
-    SaveImageToCurrentPage();
+int PageImageSaver::SavePageImages(const std::string& path, int code, ImageProgress& progress) {
+    picture_.SaveImageToCurrentPage();
     progress.setText(kSavingText);
     const int n = pages_.entryCount();
     if (isMultiPage(code)) {
@@ -223,10 +232,10 @@ int COcrDwDoc::SavePageImages(const std::string& path, int code, ImageProgress& 
     for (int id; (id = pages_.StepToAdjacentPage(nullptr, position, 1, true, false)) > 0;) {
         const std::string file = MakeNumberedFileName(path, ++number, extension);
         if (!overwriteAll && fileThere(file)) {
-            const OverwriteAnswer answer = host_.askOverwriteNumbered(file);
-            if (answer == kOverwriteCancel) return 0;
-            if (answer == kOverwriteNo) continue;
-            overwriteAll = answer == kOverwriteAll;
+            const document::OverwriteAnswer answer = host_.askOverwriteNumbered(file);
+            if (answer == document::kOverwriteCancel) return 0;
+            if (answer == document::kOverwriteNo) continue;
+            overwriteAll = answer == document::kOverwriteAll;
         }
         progress.setText(file);
         PageRecord record;
@@ -238,7 +247,7 @@ int COcrDwDoc::SavePageImages(const std::string& path, int code, ImageProgress& 
     return result;
 }
 
-int COcrDwDoc::SavePagesToImageFile(const std::string& folder, const std::string& name, int code,
+int PageImageSaver::SavePagesToImageFile(const std::string& folder, const std::string& name, int code,
                                     std::span<const std::int16_t> ids) {
     const std::string extension = GetImageExtension(code);
     const int room = kMaxSaveNameBytes - static_cast<int>(extension.size()) - static_cast<int>(folder.size());
@@ -255,20 +264,20 @@ int COcrDwDoc::SavePagesToImageFile(const std::string& folder, const std::string
     return result;
 }
 
-int COcrDwDoc::addPdfPage(pdf::CPDFfile& file, int id) {
+int PageImageSaver::addPdfPage(pdf::CPDFfile& file, int id) {
     PageRecord record;
     if (!pages_.GetPageImageInfo(id, record, true)) return -1;  // no image: the page is left out
     ScopedPict picture;
-    if (!ConvertDibToPict(record.dib, &picture)) return 0;
+    if (!document::ConvertDibToPict(record.dib, &picture)) return 0;
     pdf::CPDFdata page(picture.width, picture.height, record.resolution);
     const RECT whole{0, 0, picture.width, picture.height};
-    const ImagePdfSettings settings = host_.imagePdfSettings();
+    const document::ImagePdfSettings settings = host_.imagePdfSettings();
     if (!page.AddImageAreas(picture, std::span(&whole, 1), settings.resolution, settings.quality)) return 0;
     file.AddPage(page);
     return 1;
 }
 
-int COcrDwDoc::writeImagePdf(const std::string& path, std::span<const std::int16_t> ids, ImageProgress* progress) {
+int PageImageSaver::writeImagePdf(const std::string& path, std::span<const std::int16_t> ids, ImageProgress* progress) {
     pdf::CPDFfile file;
     bool cancelled = false;
     auto addPage = [&](int id) {
@@ -295,16 +304,16 @@ int COcrDwDoc::writeImagePdf(const std::string& path, std::span<const std::int16
     return pdfFailed(path, file.errorText());
 }
 
-int COcrDwDoc::pdfFailed(const std::string& path, const std::string& reason) {
+int PageImageSaver::pdfFailed(const std::string& path, const std::string& reason) {
     std::string text = path + "\nPDFファイルを保存できませんでした。";
     if (!reason.empty()) text += "\n" + reason;
-    host_.showMessage(text, MessageIcon::kError);
+    host_.showMessage(text, document::MessageIcon::kError);
     return 0;
 }
 
-int COcrDwDoc::SavePagesAsPdf(const std::string& path, bool onlyCurrent, ImageProgress& progress) {
+int PageImageSaver::SavePagesAsPdf(const std::string& path, bool onlyCurrent, ImageProgress& progress) {
     if (fileThere(path) && !host_.askOverwrite(path)) return 0;
-    SaveImageToCurrentPage();
+    picture_.SaveImageToCurrentPage();
     const int n = onlyCurrent ? 1 : pages_.entryCount();
     progress.setText(kSavingPdfText);
     progress.setRange(0, n + 2);
@@ -316,9 +325,9 @@ int COcrDwDoc::SavePagesAsPdf(const std::string& path, bool onlyCurrent, ImagePr
     return writeImagePdf(path, ids, &progress);
 }
 
-int COcrDwDoc::SavePageListAsPdf(const std::string& path, std::span<const std::int16_t> ids) {
-    SaveImageToCurrentPage();
+int PageImageSaver::SavePageListAsPdf(const std::string& path, std::span<const std::int16_t> ids) {
+    picture_.SaveImageToCurrentPage();
     return writeImagePdf(path, ids, nullptr);
 }
 
-}  // namespace varnel::document
+}  // namespace varnel::writers

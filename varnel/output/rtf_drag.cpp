@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/vocabulary.h"  // for engine modes
 #include "document/dib_pict.h"  // for CropAndShrinkDib
 #include "output/rtf_layout.h"  // for FontTableHeader, WriteTextShapeStart, twips, snapToA4
 
@@ -115,7 +116,7 @@ public:
 
 private:
     RunStyle style() const { return RunStyle{q_.engineMode, nullptr}; }
-    int japaneseFont() const { return q_.engineMode == 2 ? 1 : 0; }
+    int japaneseFont() const { return q_.engineMode == kAsianEngineMode ? 1 : 0; }
 
     // A block's body in a box at its place, or as a paragraph. The box
     // gets half a line pitch more at either end of its lines: the font of

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/vocabulary.h"  // for engine modes
 #include "document/table_model.h"  // for CTableFld
 
 namespace varnel::writers::rtf {
@@ -215,11 +216,11 @@ std::string CRtfConvert2::BuildSectionText(const RtfPage& page, const RtfSection
             continue;
         }
         if (!japanese) {
-            out += engineMode == 2 ? "\\f1 " : "\\f0 ";
+            out += engineMode == kAsianEngineMode ? "\\f1 " : "\\f0 ";
             japanese = true;
             western = false;
         }
-        if (engineMode == 0 && check) {
+        if (engineMode == kJapaneseEngineMode && check) {
             int boundary = end;
             if (FindLineEnd(records, i, end, boundary) == 2) {
                 i = WriteRubyField(out, page.text, i, boundary, boundary + 1, end, direction);
@@ -299,7 +300,7 @@ std::vector<CRtfConvert2::Cell> CRtfConvert2::CollectTableCells(const RtfPage& p
                 cell.text = current.text;
                 cell.placed = current.placed;
                 cell.box = current.placed ? box : TextRect{0, 0, 0, 0};
-                cell.font = engineMode == 2 ? 1 : 0;
+                cell.font = engineMode == kAsianEngineMode ? 1 : 0;
                 cell.size = current.placed ? (twips(tallest, page.dpi) + 5) / 10 : kEmptyCellHalfPoints;
             }
             current = Cell{};

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/vocabulary.h"  // for engine modes
 #include "document/text_records.h"  // for EstimateFontHeightFromCharBox, ConvertTextRecordsToWide
 
 namespace varnel::writers::rtf {
@@ -530,7 +531,7 @@ void WalkLineRun(const RtfPageText& page, std::span<const LayoutLine> lines, int
             continue;
         }
         if (!isDoubleByte(r)) {
-            if (engineMode == 0 && !western && r.rectIndex < 0) {
+            if (engineMode == kJapaneseEngineMode && !western && r.rectIndex < 0) {
                 sink.westernFont();
                 western = true;
                 japanese = false;
@@ -538,7 +539,7 @@ void WalkLineRun(const RtfPageText& page, std::span<const LayoutLine> lines, int
             sink.character(r);
             continue;
         }
-        if (engineMode != 0) {
+        if (engineMode != kJapaneseEngineMode) {
             sink.character(r);
             continue;
         }

@@ -59,7 +59,7 @@ void RecgAttributeCommands::UpdateAttributeCommands(const FldAttr& r) {
     RecgAttrCommandState& s = state_;
     s.areaType = AreaTypeCommandOf(r.areaType);
 
-    if (host_.engineMode() == 2) {
+    if (host_.engineMode() == kAsianEngineMode) {
         const int asian = host_.asianLanguage();
         if (asian >= 1 && asian <= 3) s.language = kCmdLangChineseSimplified + asian - 1;
     } else if (r.language == kLanguageJapanese) {
@@ -101,7 +101,7 @@ void RecgAttributeCommands::UpdateAttributeCommands(const FldAttr& r) {
     mixedDictionary_ = r.mixedEuropean == 1;
     s.mixingDegree = r.mixingGrade == 1 ? 0 : r.mixingGrade == 3 ? 2 : 1;
 
-    if (host_.engineMode() != 1) {
+    if (host_.engineMode() != kMultilingualEngineMode) {
         host_.refreshAreaNumberCombo();
         host_.refreshToolbarImages();
     }
@@ -259,8 +259,9 @@ void RecgAttributeCommands::OnRubyCommand(int id) {
 }
 
 void RecgAttributeCommands::OnRecognitionLanguage(int id, bool askBeforeEngineSwitch) {
-    const int mode = host_.engineMode();
-    const bool crossing = (isAsianCommand(id) && mode != 2) || (isJapaneseOrEuropeanCommand(id) && mode == 2);
+    const int engineMode = host_.engineMode();
+    const bool crossing = (isAsianCommand(id) && engineMode != kAsianEngineMode) ||
+                          (isJapaneseOrEuropeanCommand(id) && engineMode == kAsianEngineMode);
     if (crossing) {
         if (!host_.canChangeRecognitionMode(true)) return;
         if (askBeforeEngineSwitch && host_.pageCount() >= 1 && !host_.confirm(kTextAsianSwitchQuestion)) return;
@@ -302,9 +303,9 @@ void RecgAttributeCommands::OnRecognitionLanguage(int id, bool askBeforeEngineSw
     if (isAsianCommand(id)) {
         const int asian = id - kCmdLangChineseSimplified + 1;
         host_.setAsianLanguage(asian);
-        if (mode != 2) host_.startAsianMode();
+        if (engineMode != kAsianEngineMode) host_.startAsianMode();
     } else {
-        if (mode == 2) {
+        if (engineMode == kAsianEngineMode) {
             // The end of the mode shows the attributes of new areas, which
             // still name the Asian language: the choice made here stands.
             const int chosen = state_.language;
@@ -319,7 +320,7 @@ void RecgAttributeCommands::OnRecognitionLanguage(int id, bool askBeforeEngineSw
     if (host_.hasPictureView()) {
         host_.setAreaAttribute(kKindLanguage, code, false);
         host_.updatePropBarSelection(id);
-        if (host_.engineMode() == 2) host_.repaintPicture();
+        if (host_.engineMode() == kAsianEngineMode) host_.repaintPicture();
     } else {
         defaults_.language = static_cast<std::int16_t>(code == kAreaLanguageMixed ? kLanguageJapanese : code);
         defaults_.mixedEuropean = mixedDictionary_ != 0;
@@ -329,7 +330,7 @@ void RecgAttributeCommands::OnRecognitionLanguage(int id, bool askBeforeEngineSw
     // Japanese text: another language turns them back to what it can read.
     if (state_.language == kCmdLangJapanese || state_.language == kCmdLangJapaneseMixed) return;
     applyBlank(kCmdBlankNone);
-    if (host_.engineMode() != 2 &&
+    if (host_.engineMode() != kAsianEngineMode &&
         (state_.columns == kCmdColumnsVerticalSingle || state_.columns == kCmdColumnsVerticalMulti))
         applyColumns(kCmdColumnsAuto);
     if (state_.lineBreak == kCmdLineFeedNatural) OnLineBreakCommand(kCmdLineFeedEveryLine);

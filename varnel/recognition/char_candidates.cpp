@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/vocabulary.h"  // for engine modes
 #include "codepage.h"                         // for win::sjisToUtf8, win::utf8ToSjis
 #include "idrava_image.h"                     // for InitCPictInfo, MakeSubPictImageFromPict, ClearCPictInfo
 #include "idrava_transform.h"                 // for MIMakeRotatedImage
 #include "kerravin.h"                         // for Rcg_RecognizeCharBits, Rcg_RecognizeCharBitsKind
 #include "pemblor.h"                          // for getCodeStringFromPseudoCode
-#include "recognition/page_recognition.h"     // for EngineMode
 #include "recognition/recognition_library.h"
 #include "recognition/recognize.h"
 #include "sorvath.h"                          // for Gbk_RecognizeCharBits
@@ -87,7 +87,7 @@ int CRecognize::RecognizeCharacter(CharacterRequest& request, int angle) {
     RECT box = request.box;
     if (request.tightenBox && ShrinkToInk(page->bits, page->bytesPerRow, box, page->width, page->height) == 0) return -1;
 
-    const bool asian = request.engineMode == kEngineAsian;
+    const bool asian = request.engineMode == kAsianEngineMode;
     std::uint16_t codes[kCharacterCandidateCodes] = {};
     int count = 0;
     if (angle == 0) {
@@ -114,7 +114,7 @@ int CRecognize::RecognizeCharacter(CharacterRequest& request, int angle) {
 
     // A registered pattern of the same shape comes first.
     std::array<std::uint8_t, kPatternBytes> pattern{};
-    if (angle == 0 && request.engineMode == kEngineJapanese && userPatterns_.count() > 0 &&
+    if (angle == 0 && request.engineMode == kJapaneseEngineMode && userPatterns_.count() > 0 &&
         CutPattern(page->bits, page->bytesPerRow, page->width, page->height, box, pattern) == PatternFileResult::kOk) {
         if (const std::uint16_t learned = userPatterns_.Match(pattern); learned != 0) {
             std::vector<std::uint16_t> ordered{learned};
@@ -128,9 +128,9 @@ int CRecognize::RecognizeCharacter(CharacterRequest& request, int angle) {
     int texts = 0;
     for (int i = 0; i < std::min(count, kCharacterCandidateCodes); ++i) {
         const std::uint16_t code = codes[i];
-        if (request.engineMode != kEngineJapanese || code >= kDoubleByteCodes) {
+        if (request.engineMode != kJapaneseEngineMode || code >= kDoubleByteCodes) {
             putText(request.candidates[texts++], {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)});
-            const char single = request.engineMode == kEngineJapanese && (code < kKanaFirst || code > kKanaLast)
+            const char single = request.engineMode == kJapaneseEngineMode && (code < kKanaFirst || code > kKanaLast)
                                     ? singleByteEquivalent(code)
                                     : '\0';
             if (single != '\0') putText(request.candidates[texts++], std::string(1, single));

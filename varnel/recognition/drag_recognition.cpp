@@ -50,7 +50,7 @@ std::string PageRecognition::RecognizeForDragDrop(DragPageResult* layout) {
             const std::span<TextRect> rects = results.rects().first(static_cast<std::size_t>(page.nRects) + 1);
             layout->records.assign(records.begin(), records.end());
             layout->rects.assign(rects.begin(), rects.end());
-            document::MarkLineRectRanges(layout->records, 0, s.engineMode == kEngineJapanese);
+            document::MarkLineRectRanges(layout->records, 0, s.engineMode == kJapaneseEngineMode);
             layout->dpi = page.dpi;
             layout->width = page.width;
             layout->height = page.height;

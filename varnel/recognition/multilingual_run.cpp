@@ -37,7 +37,7 @@ bool PageRecognition::RecognizeMultilingual(CTxbAPI& bridge, MultilingualPages w
         if (host_.messagesShown()) host_.showMessage(kTextRecognitionFailed);
         return false;
     }
-    const bool asian = s.engineMode == kEngineAsian;
+    const bool asian = s.engineMode == kAsianEngineMode;
     const int languageCode = asian ? kAsianLanguageBase + bridge.m_nAsianOcrLang
                                    : kEuropeanLanguageBase + bridge.m_nLanguage;
     bridge.StartDoc(source_->window());

@@ -124,11 +124,11 @@ void PageRecognition::applySettings(RecgPageInfo& page, std::string& halfWidthLi
 
     // The Asian mode's pages are read by the Asian-language engine in the
     // chosen language: their areas carry no language of their own.
-    driver_.SelectGbkLanguage(s.engineMode == kEngineAsian, s.asianLanguage);
+    driver_.SelectGbkLanguage(s.engineMode == kAsianEngineMode, s.asianLanguage);
     driver_.SetCaptionMerge(s.captionMerge);
     driver_.SetRubyMarks(s.rubyTargets, s.rubyStart, s.rubyEnd);
     if (FldAttr* attributes = page.pNewAreaAttr) {
-        if (s.engineMode == kEngineAsian) {
+        if (s.engineMode == kAsianEngineMode) {
             attributes->language = 0;
             attributes->detectLanguage = 0;
         } else if (s.mixedEuropean) {
@@ -155,7 +155,7 @@ void PageRecognition::applySettings(RecgPageInfo& page, std::string& halfWidthLi
 
 int PageRecognition::pageLanguage(const RecgPageInfo& page) const {
     const RecognitionSettings& s = host_.settings();
-    if (s.engineMode == kEngineAsian)
+    if (s.engineMode == kAsianEngineMode)
         return kAsianLanguageBase + std::clamp(s.asianLanguage, 1, kAsianLanguageOther);
     const Fld* head = page.ppFields != nullptr ? *page.ppFields : nullptr;
     if (head == nullptr || head->next == nullptr || head->next == head)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/packed_dib.h"          // for PackedDib
+#include "base/vocabulary.h"              // for kJapaneseEngineMode
 #include "document/text_page_file.h"     // for ZoneRectRecord
 #include "recognition/recg_page_info.h"  // for RecgPageInfo
 #include "recognition/recognize.h"       // for PageRunOptions
@@ -53,12 +54,9 @@ enum RerecognitionChoice : int {
     kChoiceCancel = -1,
 };
 
-// Engine modes of the program.
-enum EngineMode : int { kEngineJapanese = 0, kEngineMultilingual = 1, kEngineAsian = 2 };
-
 // The settings a page run reads (the main frame's settings profile).
 struct RecognitionSettings {
-    int engineMode = kEngineJapanese;
+    int engineMode = kJapaneseEngineMode;
     int asianLanguage = 0;          // 1 simplified, 2 traditional Chinese, 3 Korean
     bool remainLayout = false;      // "RemainLayout": the page keeps its areas after a run
     int templateMode = 0;

@@ -35,7 +35,8 @@ int PageRecognition::layoutShownPage() {
     std::string halfWidthList;
     const std::uint8_t detectLanguageBefore = page.pNewAreaAttr ? page.pNewAreaAttr->detectLanguage : 0;
     applySettings(page, halfWidthList);
-    if (host_.settings().engineMode == kEngineAsian && page.pNewAreaAttr != nullptr) page.pNewAreaAttr->multilingual = 0;
+    if (host_.settings().engineMode == kAsianEngineMode && page.pNewAreaAttr != nullptr)
+        page.pNewAreaAttr->multilingual = 0;
     const bool laidOut = layoutPreparedPage(page);
     // The page keeps its areas in its field file: the new ones, or after a
     // failed layout the ones the user drew.

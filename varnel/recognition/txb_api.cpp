@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/settings_keys.h"
+#include "base/vocabulary.h"  // for engine modes
 #include "cpict_info.h"
 #include "files.h"                            // for win::joinPath
 #include "fld.h"
@@ -158,11 +160,11 @@ int CTxbAPI::InitServer(HWND window, bool asian, const std::string& userFolder, 
 
 int CTxbAPI::StartServer(int engineMode, HWND window, const std::string& userFolder,
                          const std::string& appDataFolder) {
-    const bool asian = engineMode == 2;
+    const bool asian = engineMode == kAsianEngineMode;
     const int loaded = Load(asian);
     if (loaded == 1) InitServer(window, asian, userFolder, appDataFolder);
     SetParams(nullptr, asian);
-    if (engineMode == 1 && setConfidence_ != nullptr) setConfidence_(m_nErrorLevel);
+    if (engineMode == kMultilingualEngineMode && setConfidence_ != nullptr) setConfidence_(m_nErrorLevel);
     return loaded;
 }
 
@@ -264,7 +266,7 @@ LOGFONTA& CTxbAPI::asianFont() {
 }
 
 int CTxbAPI::GetResultFont(LOGFONTA& font, int engineMode) {
-    if (engineMode == 2) {
+    if (engineMode == kAsianEngineMode) {
         font = asianFont();
         return 0;
     }
@@ -278,7 +280,7 @@ int CTxbAPI::GetResultFont(LOGFONTA& font, int engineMode) {
 }
 
 int CTxbAPI::SetResultFont(const LOGFONTA& font, int engineMode) {
-    if (engineMode == 2) {
+    if (engineMode == kAsianEngineMode) {
         asianFont() = font;
         return 0;
     }
@@ -295,8 +297,8 @@ int CTxbAPI::OpenVirtualKeyboard(HWND target, UINT charMessage, UINT closeMessag
 int CTxbAPI::ExitVirtualKeyboard() { return closeKeyboard_ != nullptr ? closeKeyboard_(0) : kNotBound; }
 
 int CTxbAPI::LoadSettings(const ProfileAccess& p) {
-    const int mode = p.getInt(kMultilingualSection, "処理", 0);
-    m_nLanguage = p.getInt(kMultilingualSection, "言語", 0);
+    const int mode = p.getInt(kMultilingualSection, keys::kMultilingualMode, 0);
+    m_nLanguage = p.getInt(kMultilingualSection, keys::kLanguage, 0);
     // The learning mode is written but never read back: every start has none.
     m_nLearnMode = 0;
     m_nImageQuality = static_cast<std::int16_t>(p.getInt(kMultilingualSection, "画象品質", 0));
@@ -324,8 +326,8 @@ int CTxbAPI::LoadSettings(const ProfileAccess& p) {
 }
 
 void CTxbAPI::SaveSettings(int engineMode, ProfileAccess& p) const {
-    p.writeInt(kMultilingualSection, "処理", engineMode);
-    p.writeInt(kMultilingualSection, "言語", m_nLanguage);
+    p.writeInt(kMultilingualSection, keys::kMultilingualMode, engineMode);
+    p.writeInt(kMultilingualSection, keys::kLanguage, m_nLanguage);
     p.writeInt(kMultilingualSection, "ﾍﾞﾘﾌｧｲ", m_nLearnMode);
     p.writeInt(kMultilingualSection, "画象品質", m_nImageQuality);
     p.writeInt(kMultilingualSection, "出力先", m_nOutput);

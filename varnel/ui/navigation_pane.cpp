@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "base/command_ids.h"
+#include "base/vocabulary.h"  // for engine modes
 
 namespace varnel::ui {
 namespace {
@@ -50,7 +51,6 @@ constexpr const char* kExportLinks[] = {"ExportWord", "ExportExcel", "ExportPowe
                                         "ExportAcrobat", "ExportTervane"};
 // The Asian-language engine transfers to the first two targets only.
 constexpr size_t kAsianExportTargets = 2;
-constexpr int kAsianEngine = 2;
 
 // The open step of each page state, and the section markers of the page.
 constexpr int kOpenSection[] = {1, 2, 3};
@@ -61,16 +61,16 @@ constexpr char kClosedSymbol[] = "▶";
 bool linkClosed(const QString& id, const NavigationState& state) {
     const int pageState = std::clamp(state.pageState, 0, 2);
     if (kClosedLinks[pageState].contains(id)) return true;
-    if (pageState == 2 && state.engineMode == kAsianEngine && id == QLatin1String("AnalyzeAll")) return true;
+    if (pageState == 2 && state.engineMode == kAsianEngineMode && id == QLatin1String("AnalyzeAll")) return true;
     const auto exportLink = std::find_if(std::begin(kExportLinks), std::end(kExportLinks),
                                          [&id](const char* link) { return id == QLatin1String(link); });
     if (exportLink != std::end(kExportLinks)) {
         if (pageState != 2) return true;
-        if (state.engineMode == kAsianEngine &&
+        if (state.engineMode == kAsianEngineMode &&
             static_cast<size_t>(exportLink - std::begin(kExportLinks)) >= kAsianExportTargets)
             return true;
     }
-    if (state.engineMode != 0 && id.startsWith(QLatin1String("Start"))) return true;
+    if (state.engineMode != kJapaneseEngineMode && id.startsWith(QLatin1String("Start"))) return true;
     if (!state.layoutAllowed && (id == QLatin1String("DoLayout") || id == QLatin1String("AnalyzeAll"))) return true;
     return !state.recognitionAllowed && id == QLatin1String("DoRecog");
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/settings_keys.h"
 #include "winapp.h"  // for AfxGetApp, the profile
 
 namespace varnel {
@@ -102,7 +103,7 @@ void ReBarBands::apply(const std::vector<Band>& bands) {
 void ReBarBands::save() const {
     CWinApp* app = AfxGetApp();
     if (app == nullptr) return;
-    app->WriteProfileInt(m_section, "Version", kBandLayoutVersion);
+    app->WriteProfileInt(m_section, keys::kVersion, kBandLayoutVersion);
     const std::vector<Band> bands = layout();
     for (size_t i = 0; i < bands.size(); ++i) {
         char value[32];
@@ -113,7 +114,8 @@ void ReBarBands::save() const {
 
 void ReBarBands::load() {
     const CWinApp* app = AfxGetApp();
-    if (app == nullptr || static_cast<int>(app->GetProfileInt(m_section, "Version", -1)) != kBandLayoutVersion) return;
+    if (app == nullptr || static_cast<int>(app->GetProfileInt(m_section, keys::kVersion, -1)) != kBandLayoutVersion)
+        return;
     std::vector<Band> bands;
     for (size_t i = 0; i < m_entries.size(); ++i) {
         const std::string value = app->GetProfileString(m_section, layoutValueName(i).c_str(), "");

@@ -19,7 +19,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "recognition/page_recognition.h"  // for kEngineAsian
+#include "base/vocabulary.h"  // for engine modes
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 #include "ui/page_list.h"
@@ -109,7 +109,7 @@ TEST_P(AsianProgram, ReadsThePageInTheChosenLanguageAndSavesItAsUnicodeText) {
     QAction* asianStart = menuAction(frame->mainWindow(), kCmdAsianStart);
     ASSERT_NE(asianStart, nullptr);
     asianStart->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app.m_nRecgEngineMode == recognition::kEngineAsian; }, kWindowWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.m_nRecgEngineMode == kAsianEngineMode; }, kWindowWaitMs));
     // 認識(R) > 言語(G) > アジア言語(A) > the language's letter.
     chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_G, Qt::Key_A, page.languageKey});
     ASSERT_EQ(frame->settings().languageCommand, page.command);
@@ -167,7 +167,7 @@ TEST_F(AsianProgram, AJapanesePageAfterAKoreanOneReadsAsJapanese) {
     QAction* asianStart = menuAction(frame->mainWindow(), kCmdAsianStart);
     ASSERT_NE(asianStart, nullptr);
     asianStart->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app.m_nRecgEngineMode == recognition::kEngineAsian; }, kWindowWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.m_nRecgEngineMode == kAsianEngineMode; }, kWindowWaitMs));
     chooseByKeys(window, {Qt::Key_R, Qt::Key_G, Qt::Key_A, Qt::Key_H});
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame->GetBusyMode() == kBusyIdle; }, kDialogWaitMs));
     window->activateWindow();
@@ -179,7 +179,7 @@ TEST_F(AsianProgram, AJapanesePageAfterAKoreanOneReadsAsJapanese) {
     QAction* asianEnd = menuAction(frame->mainWindow(), kCmdAsianEnd);
     ASSERT_NE(asianEnd, nullptr);
     asianEnd->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app.m_nRecgEngineMode == recognition::kEngineJapanese; }, kWindowWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.m_nRecgEngineMode == kJapaneseEngineMode; }, kWindowWaitMs));
     chooseByKeys(window, {Qt::Key_R, Qt::Key_G, Qt::Key_J});
     ASSERT_EQ(frame->settings().languageCommand, kCmdLangJapanese);
 

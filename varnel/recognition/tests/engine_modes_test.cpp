@@ -116,7 +116,7 @@ TEST_F(EngineModeTest, ARealEuropeanPageIsReadThroughTheMultilingualLibrary) {
     ASSERT_GT(id, 0);
     EXPECT_EQ(workspace->BeginMultilingualMode(false), 1);
     ASSERT_EQ(workspace->multilingualLoaded(), 1);
-    ASSERT_EQ(bench.settings.engineMode, kEngineMultilingual);
+    ASSERT_EQ(bench.settings.engineMode, kMultilingualEngineMode);
 
     EXPECT_TRUE(workspace->RecognizeMultilingual(MultilingualPages::kUnrecognised));
     const int number = workspace->pages().GetResultPageNumber(id);
@@ -180,18 +180,18 @@ struct SwitchCase {
 };
 
 const SwitchCase kSwitches[] = {
-    {"European from Japanese", kEngineJapanese, Call::kBeginEuropean, kEngineMultilingual, kAreaSettingTemplate,
-     kEngineMultilingual, true, ""},
-    {"Asian from Japanese", kEngineJapanese, Call::kBeginAsian, kEngineAsian, kAreaSettingLayout, kEngineAsian, true,
+    {"European from Japanese", kJapaneseEngineMode, Call::kBeginEuropean, kMultilingualEngineMode, kAreaSettingTemplate,
+     kMultilingualEngineMode, true, ""},
+    {"Asian from Japanese", kJapaneseEngineMode, Call::kBeginAsian, kAsianEngineMode, kAreaSettingLayout, kAsianEngineMode, true,
      ""},
-    {"European again returns to Japanese", kEngineMultilingual, Call::kBeginEuropean, kEngineJapanese,
-     kAreaSettingLayout, kEngineJapanese, true, ""},
-    {"ending European", kEngineMultilingual, Call::kEnd, kEngineJapanese, kAreaSettingLayout, kEngineJapanese, true,
+    {"European again returns to Japanese", kMultilingualEngineMode, Call::kBeginEuropean, kJapaneseEngineMode,
+     kAreaSettingLayout, kJapaneseEngineMode, true, ""},
+    {"ending European", kMultilingualEngineMode, Call::kEnd, kJapaneseEngineMode, kAreaSettingLayout, kJapaneseEngineMode, true,
      "0"},
-    {"ending Asian", kEngineAsian, Call::kEnd, kEngineJapanese, kAreaSettingLayout, kEngineJapanese, true, "0"},
-    {"closing in European", kEngineMultilingual, Call::kEndClosing, kEngineMultilingual, kAreaSettingLayout, -1, true,
+    {"ending Asian", kAsianEngineMode, Call::kEnd, kJapaneseEngineMode, kAreaSettingLayout, kJapaneseEngineMode, true, "0"},
+    {"closing in European", kMultilingualEngineMode, Call::kEndClosing, kMultilingualEngineMode, kAreaSettingLayout, -1, true,
      "1"},
-    {"closing in Asian", kEngineAsian, Call::kEndClosing, kEngineAsian, kAreaSettingLayout, -1, false, "2"},
+    {"closing in Asian", kAsianEngineMode, Call::kEndClosing, kAsianEngineMode, kAreaSettingLayout, -1, false, "2"},
 };
 
 TEST(EngineModes, SwitchesAsTheUserMeetsThem) {
@@ -205,7 +205,7 @@ TEST(EngineModes, SwitchesAsTheUserMeetsThem) {
         ASSERT_TRUE(b.workspace->OnAnalyzeAll());
         const std::string areas = b.fieldFile(id), kept = b.folder + "/kept.fld";
         std::filesystem::copy_file(areas, kept);
-        if (c.before != kEngineJapanese) b.workspace->BeginMultilingualMode(c.before == kEngineAsian);
+        if (c.before != kJapaneseEngineMode) b.workspace->BeginMultilingualMode(c.before == kAsianEngineMode);
         ASSERT_EQ(b.settings.engineMode, c.before);
         std::filesystem::copy_file(kept, areas, std::filesystem::copy_options::overwrite_existing);
         ASSERT_GT(b.areaCount(id), 0);
@@ -233,7 +233,7 @@ TEST(EngineModes, TheSavedModeStartsAgainOnlyWithItsLibrary) {
         const char* saved;
         bool library;
         int mode;
-    } const rows[] = {{"1", true, kEngineMultilingual}, {"1", false, kEngineJapanese}, {"0", true, kEngineJapanese}};
+    } const rows[] = {{"1", true, kMultilingualEngineMode}, {"1", false, kJapaneseEngineMode}, {"0", true, kJapaneseEngineMode}};
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.saved) + (row.library ? " with library" : " without"));
         ModeBench other(std::string("engines-start-") + row.saved + (row.library ? "l" : "n"), row.library);

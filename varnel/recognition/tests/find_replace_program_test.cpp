@@ -16,7 +16,7 @@
 #include <fstream>
 #include <string>
 
-#include "recognition/page_recognition.h"  // for kEngineAsian
+#include "base/vocabulary.h"  // for engine modes
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 #include "ui/text/search_dialog.h"
@@ -224,7 +224,7 @@ TEST_P(UnicodeFindProgram, TheUnicodeDialogFindsAndReplacesThePagesCharacters) {
     QAction* asianStart = menuAction(frame->mainWindow(), kCmdAsianStart);
     ASSERT_NE(asianStart, nullptr);
     asianStart->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app.m_nRecgEngineMode == recognition::kEngineAsian; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.m_nRecgEngineMode == kAsianEngineMode; }, kWaitMs));
     chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_G, Qt::Key_A, std::string(page.name) == "korean" ? Qt::Key_H : Qt::Key_S});
     ASSERT_TRUE(recogniseSelectedByKey());
     auto* textWindow = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));

@@ -421,7 +421,7 @@ TEST_F(DictionaryMerge, IsGreyedInAsianMode) {
     QAction* asianStart = menuAction(frame->mainWindow(), kCmdAsianStart);
     ASSERT_NE(asianStart, nullptr);
     asianStart->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app.m_nRecgEngineMode == recognition::kEngineAsian; }, kWindowWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.m_nRecgEngineMode == kAsianEngineMode; }, kWindowWaitMs));
     EXPECT_FALSE(enabledInOpenedMenu());
 }
 

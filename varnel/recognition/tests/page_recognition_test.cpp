@@ -287,12 +287,12 @@ TEST_F(RecognizePagesTest, TheAsianModeReadsThePageWithTheAsianEngineInItsLangua
         int mode, asianLanguage;
         int gbkLanguage;  // in force while the page is read
     } rows[] = {
-        {"Japanese mode", kEngineJapanese, 1, 0},
-        {"Asian mode, simplified Chinese", kEngineAsian, 1, 100},
-        {"Asian mode, traditional Chinese", kEngineAsian, 2, 200},
-        {"Asian mode, Korean", kEngineAsian, 3, 300},
-        {"back in the Japanese mode", kEngineJapanese, 3, 0},
-        {"European mode", kEngineMultilingual, 2, 0},
+        {"Japanese mode", kJapaneseEngineMode, 1, 0},
+        {"Asian mode, simplified Chinese", kAsianEngineMode, 1, 100},
+        {"Asian mode, traditional Chinese", kAsianEngineMode, 2, 200},
+        {"Asian mode, Korean", kAsianEngineMode, 3, 300},
+        {"back in the Japanese mode", kJapaneseEngineMode, 3, 0},
+        {"European mode", kMultilingualEngineMode, 2, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -119,7 +119,7 @@ TEST_F(StartedProgram, JapaneseReadingGivesSingleByteDigitsAndLetters) {
 TEST_F(StartedProgram, ReadsAGermanPageInTheEuropeanMode) {
     start({testing::sharedPage("eurotext.tif")});
     frame->SendMessage(WM_COMMAND, kCmdMultilingualToggle, 0);
-    ASSERT_EQ(app.m_nRecgEngineMode, recognition::kEngineMultilingual);
+    ASSERT_EQ(app.m_nRecgEngineMode, kMultilingualEngineMode);
     frame->SendMessage(WM_COMMAND, kCmdLangEuropeanFirst, 0);  // German
     frame->SendMessage(WM_COMMAND, kCmdRecognizeAll, 0);
     const int id = pageId(1);
@@ -133,7 +133,7 @@ TEST_F(StartedProgram, ReadsAGermanPageInTheEuropeanMode) {
     EXPECT_NE(bytes.find("\xfc" "ber den faulen Hund"), std::string::npos) << bytes;
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     frame->SendMessage(WM_COMMAND, kCmdAsianEnd, 0);
-    EXPECT_EQ(app.m_nRecgEngineMode, recognition::kEngineJapanese);
+    EXPECT_EQ(app.m_nRecgEngineMode, kJapaneseEngineMode);
 }
 
 // "Other language": the dialog opens on the previous choice and the chosen
@@ -953,7 +953,7 @@ TEST_F(StartedProgram, VirtualKeyboardTypesIntoTheRecognisedText) {
     // The library sits beside the program, not beside this test.
     workspace->bridge().setLibraryFolder(std::getenv("VARNEL_BIN_DIR"));
     frame->SendMessage(WM_COMMAND, kCmdMultilingualToggle, 0);
-    ASSERT_EQ(app.m_nRecgEngineMode, recognition::kEngineMultilingual);
+    ASSERT_EQ(app.m_nRecgEngineMode, kMultilingualEngineMode);
     ASSERT_EQ(workspace->multilingualLoaded(), 1);
     frame->SendMessage(WM_COMMAND, kCmdLangEuropeanFirst, 0);  // German
     frame->SendMessage(WM_COMMAND, kCmdRecognizeAll, 0);

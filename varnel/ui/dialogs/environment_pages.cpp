@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "base/vocabulary.h"  // for engine modes
 #include "codepage.h"                 // for win::utf8ToSjis
 #include "msgbox.h"                   // for win::messageBoxUtf8
 #include "ui/dialogs/settings_page_helpers.h"
@@ -603,7 +604,7 @@ BOOL CPropPageForwardToExcel::OnInitDialog() {
 void CPropPageForwardToExcel::applyRules() {
     const bool layout = IsDlgButtonChecked(kIdcExcelLayout) == BST_CHECKED;
     EnableItem(*this, kIdcExcelTablesOnly, layout);
-    EnableItem(*this, kIdcExcelNumbers, layout && m_nEngineMode == 0);
+    EnableItem(*this, kIdcExcelNumbers, layout && m_nEngineMode == kJapaneseEngineMode);
     EnableItem(*this, kIdcExcelImages, layout);
 }
 

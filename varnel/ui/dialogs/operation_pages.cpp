@@ -751,7 +751,7 @@ BOOL CPropPageRecg::OnInitDialog() {
     CheckDlgButton(kIdcCamera, m_bCameraRecog != 0 ? BST_CHECKED : BST_UNCHECKED);
     // Ruby, hyphens, figure text, analysis and replacing belong to the
     // Japanese engine.
-    const bool japanese = m_nEngineMode == 0;
+    const bool japanese = m_nEngineMode == kJapaneseEngineMode;
     for (const int id : {kIdcHyphen, kIdcErrorAnalysis, kIdcRubyKind, kIdcRubyStrings, kIdcIgnoreFigure, kIdcReplaceList})
         EnableItem(*this, id, japanese);
     EnableItem(*this, kCmdAnalysisSettings, m_bErrorAnalysis == 1);
@@ -815,7 +815,7 @@ CMixedLang::CMixedLang(CWnd* parent) : CDialog(kMixedLangTemplate, parent) {}
 BOOL CMixedLang::OnInitDialog() {
     CDialog::OnInitDialog();
     // The Asian engine reads no European words: the choice is shown, not changed.
-    const bool asian = m_nEngineMode == kAsianMode;
+    const bool asian = m_nEngineMode == kAsianEngineMode;
     for (int i = 0; i < kMixedLanguageCount; ++i) {
         const UINT id = kIdcFirstMixedLanguage + static_cast<UINT>(i);
         CheckDlgButton(id, (m_nLanguages & (1 << i)) != 0 ? BST_CHECKED : BST_UNCHECKED);
@@ -872,7 +872,7 @@ BOOL CPropPageLayout::OnInitDialog() {
     CPropertyPage::OnInitDialog();
     fillTemplateNames();
     applyRules();
-    if (m_nEngineMode != 0) {
+    if (m_nEngineMode != kJapaneseEngineMode) {
         for (const int id : {kIdcAutoLayout, kIdcTemplateMatch, kIdcTemplateRead, kIdcTemplateNumber, kIdcTemplateBrowse,
                              kIdcAutoLanguage, kIdcIndentBlock, kIdcEuropean})
             EnableItem(*this, id, false);

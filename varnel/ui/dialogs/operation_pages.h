@@ -41,8 +41,6 @@ protected:
 // empty choice is refused; in the Asian engine mode the boxes only show it.
 class CMixedLang : public CDialog {
 public:
-    static constexpr int kAsianMode = 2;
-
     explicit CMixedLang(CWnd* parent = nullptr);
     int m_nLanguages = 0;
     int m_nEngineMode = 0;

@@ -215,8 +215,8 @@ bool PictureFramePanel::busy() const { return m_host.busyMode() != 0; }
 
 bool PictureFramePanel::layoutHistoryStep(int kind) const {
     // The history is the layout library's; the window only offers it in layout processing.
-    return !busy() && isVisible() && m_host.isLayoutMode() && m_host.engineMode() == 0 && !m_host.textOnPicture() &&
-           m_view->LayoutHistoryAvailable(kind);
+    return !busy() && isVisible() && m_host.isLayoutMode() && m_host.engineMode() == kJapaneseEngineMode &&
+           !m_host.textOnPicture() && m_view->LayoutHistoryAvailable(kind);
 }
 
 CommandState PictureFramePanel::commandState(int id) const {
@@ -224,14 +224,15 @@ CommandState PictureFramePanel::commandState(int id) const {
     const bool idle = !busy() && shown;
     const bool renumbering = m_view->areas().IsRenumberMode();
     const bool overlay = m_host.textOnPicture();
-    const int engineMode = m_host.engineMode();
+    const bool japanese = m_host.engineMode() == kJapaneseEngineMode;
+    const bool multilingual = m_host.engineMode() == kMultilingualEngineMode;
     const bool hasAreas = m_view->areas().HasFields();
     const bool layoutMode = m_host.isLayoutMode();
     const bool zoomable = !dropsPictureInput(m_host.busyMode()) && m_host.busyMode() != kBusyTextAnalysis;
     if (id >= kCmdZoomFirst && id <= kCmdZoomLast) return {zoomable, COcrDwView::GetZoomCommandId(m_view->reduction()) == id};
     if (const std::optional<CommandState> state = editCommandState(id)) return *state;
     if (isRotationCommand(id)) return rotationState(id);
-    const bool sortable = idle && layoutMode && !renumbering && engineMode == 0 && !overlay;
+    const bool sortable = idle && layoutMode && !renumbering && japanese && !overlay;
     if (id >= kCmdSortAutomatic && id <= kCmdSortAsAdded) return {sortable, m_host.frameSortOrder() == id - kCmdSortAutomatic};
     switch (id) {
     case kCmdZoomButton: return {zoomable, false};
@@ -247,20 +248,20 @@ CommandState PictureFramePanel::commandState(int id) const {
     case kCmdInvalidAreaTool:
     case kCmdAreaDeletion: {
         const bool has = layoutMode ? hasAreas : m_view->areas().HasSelection();
-        return {idle && has && engineMode == 0 && !overlay, m_nAreaTool == 1};
+        return {idle && has && japanese && !overlay, m_nAreaTool == 1};
     }
-    case kCmdSeparatorTool: return {idle && layoutMode && hasAreas && engineMode == 0 && !overlay, m_nAreaTool == 2};
-    case kCmdRenumberAreas: return {idle && hasAreas && engineMode != 1 && !overlay, renumbering && m_nPointerTool == 0};
+    case kCmdSeparatorTool: return {idle && layoutMode && hasAreas && japanese && !overlay, m_nAreaTool == 2};
+    case kCmdRenumberAreas: return {idle && hasAreas && !multilingual && !overlay, renumbering && m_nPointerTool == 0};
     case kCmdClearAreas: {
         // Several pages selected in the page list are cleared even while this window is hidden.
         const bool several = m_host.selectedPages().size() >= 2;
-        return {!busy() && ((shown && hasAreas) || several) && engineMode != 1 && !overlay, false};
+        return {!busy() && ((shown && hasAreas) || several) && !multilingual && !overlay, false};
     }
     case kCmdUndoLayout:
     case kCmdRedoLayout: return {layoutHistoryStep(id == kCmdRedoLayout ? 1 : 0), false};
     case kCmdTableCellNumbers:
-        return {idle && hasAreas && engineMode != 1 && !overlay, m_view->tableCellNumbersShown()};
-    case kCmdAreaNumbers: return {idle && hasAreas && engineMode != 1 && !overlay, m_view->areas().numbersShown()};
+        return {idle && hasAreas && !multilingual && !overlay, m_view->tableCellNumbersShown()};
+    case kCmdAreaNumbers: return {idle && hasAreas && !multilingual && !overlay, m_view->areas().numbersShown()};
     case kCmdAuxiliaryLines: {
         const bool open = m_view->auxiliaryLinePanel() != nullptr;
         // Lines are drawn into table areas: the area type chosen must be the table.

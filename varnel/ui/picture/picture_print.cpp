@@ -10,6 +10,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "base/settings_keys.h"
 #include "bitmap.h"
 #include "ui/picture/picture_view.h"
 #include "ui/dialogs/print_settings_dialog.h"
@@ -48,19 +49,19 @@ void COcrDwView::OnFilePrint() {
 
 void COcrDwView::OnPrintSettings() {
     CPrintSettingDlg dialog;
-    dialog.m_bActualSize = m_host.setting("PrintPictRealSize", 1) != 0 ? 1 : 0;
-    dialog.m_bCenter = m_host.setting("PrintPictCenter", 0) != 0 ? 1 : 0;
-    dialog.m_nLeftMargin = m_host.setting("PrintPictSpaceX", kDefaultMarginMm);
-    dialog.m_nTopMargin = m_host.setting("PrintPictSpaceY", kDefaultMarginMm);
+    dialog.m_bActualSize = m_host.setting(keys::kPrintPictRealSize, 1) != 0 ? 1 : 0;
+    dialog.m_bCenter = m_host.setting(keys::kPrintPictCenter, 0) != 0 ? 1 : 0;
+    dialog.m_nLeftMargin = m_host.setting(keys::kPrintPictSpaceX, kDefaultMarginMm);
+    dialog.m_nTopMargin = m_host.setting(keys::kPrintPictSpaceY, kDefaultMarginMm);
     dialog.choosePrinter = [this] {
         QPageSetupDialog setup(&printer(), this);
         setup.exec();
     };
     if (dialog.DoModal() != IDOK) return;
-    m_host.writeSetting("PrintPictRealSize", dialog.m_bActualSize);
-    m_host.writeSetting("PrintPictCenter", dialog.m_bCenter);
-    m_host.writeSetting("PrintPictSpaceX", dialog.m_nLeftMargin);
-    m_host.writeSetting("PrintPictSpaceY", dialog.m_nTopMargin);
+    m_host.writeSetting(keys::kPrintPictRealSize, dialog.m_bActualSize);
+    m_host.writeSetting(keys::kPrintPictCenter, dialog.m_bCenter);
+    m_host.writeSetting(keys::kPrintPictSpaceX, dialog.m_nLeftMargin);
+    m_host.writeSetting(keys::kPrintPictSpaceY, dialog.m_nTopMargin);
 }
 
 bool COcrDwView::PrintPage(QPrinter& target) {
@@ -78,18 +79,20 @@ bool COcrDwView::PrintPage(QPrinter& target) {
     const int dpi = dibResolution(pageDib());
     QRect placed;
     // Without a resolution the real size is unknown: the page is fitted.
-    if (m_host.setting("PrintPictRealSize", 0) != 0 && dpi > 0) {
+    if (m_host.setting(keys::kPrintPictRealSize, 0) != 0 && dpi > 0) {
         const int width = static_cast<int>(std::lround(static_cast<double>(w) / dpi * dpiX));
         const int height = static_cast<int>(std::lround(static_cast<double>(h) / dpi * dpiY));
         int x = 0;
         int y = 0;
-        if (m_host.setting("PrintPictCenter", 0) != 0) {
+        if (m_host.setting(keys::kPrintPictCenter, 0) != 0) {
             x = static_cast<int>((horzRes - width) / 2);
             y = static_cast<int>((vertRes - height) / 2);
         } else {
-            x = static_cast<int>(std::lround(m_host.setting("PrintPictSpaceX", kDefaultMarginMm) / kMillimetresPerInch * dpiX)) -
+            x = static_cast<int>(std::lround(m_host.setting(keys::kPrintPictSpaceX, kDefaultMarginMm) /
+                                             kMillimetresPerInch * dpiX)) -
                 printable.left();
-            y = static_cast<int>(std::lround(m_host.setting("PrintPictSpaceY", kDefaultMarginMm) / kMillimetresPerInch * dpiY)) -
+            y = static_cast<int>(std::lround(m_host.setting(keys::kPrintPictSpaceY, kDefaultMarginMm) /
+                                             kMillimetresPerInch * dpiY)) -
                 printable.top();
         }
         placed = QRect(x, y, width, height);

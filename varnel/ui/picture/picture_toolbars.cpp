@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QWidgetAction>
 
+#include "base/settings_keys.h"
 #include "ui/tool_icons.h"  // for kSmallIcons, kLargeIcons
 #include "winapp.h"         // for AfxGetApp, the profile
 
@@ -10,11 +11,8 @@ namespace varnel::picture {
 
 namespace {
 
-constexpr char kIconSizeValue[] = "IconSize";
 // Width the mode combo box takes on the toolbar, in pixels.
 constexpr int kModeComboWidth = 120;
-
-constexpr char kLockedValue[] = "Locked";
 
 // An int of the profile section; 0 without a profile or a value.
 int profileInt(const char* section, const char* name) {
@@ -23,7 +21,7 @@ int profileInt(const char* section, const char* name) {
 }
 
 int pixelsOfProfile(const char* section) {
-    return profileInt(section, kIconSizeValue) == 1 ? kLargeIcons : kSmallIcons;
+    return profileInt(section, keys::kIconSize) == 1 ? kLargeIcons : kSmallIcons;
 }
 
 }  // namespace
@@ -34,7 +32,8 @@ CSizeToolBar::CSizeToolBar(const char* section, QWidget* parent)
 }
 
 CSizeToolBar::~CSizeToolBar() {
-    if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(m_section, kIconSizeValue, m_iconPixels != kSmallIcons ? 1 : 0);
+    if (CWinApp* app = AfxGetApp())
+        app->WriteProfileInt(m_section, keys::kIconSize, m_iconPixels != kSmallIcons ? 1 : 0);
 }
 
 void CSizeToolBar::RebuildButtonImages(int pixels) {
@@ -54,7 +53,10 @@ void CPictToolBar::CreateModeCombo() {
 }
 
 CChevBar::CChevBar(const char* section, QWidget* parent)
-    : QMainWindow(parent), m_section(section), m_layout(*this, section), m_locked(profileInt(section, kLockedValue) == 1) {
+    : QMainWindow(parent),
+      m_section(section),
+      m_layout(*this, section),
+      m_locked(profileInt(section, keys::kLocked) == 1) {
     // A part of the picture window, not a window of its own (which a main
     // window otherwise is); the bands stay in it.
     setWindowFlags(Qt::Widget);
@@ -63,7 +65,7 @@ CChevBar::CChevBar(const char* section, QWidget* parent)
 }
 
 CChevBar::~CChevBar() {
-    if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(m_section, kLockedValue, m_locked ? 1 : 0);
+    if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(m_section, keys::kLocked, m_locked ? 1 : 0);
 }
 
 void CChevBar::AddToolBarBand(UINT id, CTxToolBar* bar) {

@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QScrollBar>
 
+#include "base/settings_keys.h"
 #include "fld.h"
 #include "mdiframe.h"                       // for CMDIChildWnd
 #include "ui/picture/area_engine.h"
@@ -98,8 +99,8 @@ void COcrDwView::rebuildDisplayImage() {
     if (m_reduction == 1 || m_page.isNull() || m_reduced.count(m_reduction) != 0) return;
     WaitCursor wait;
     ReductionChoice choice;
-    choice.bilevelStretched = m_host.setting("画像縮小表示色", 0) == 1;
-    choice.smooth = m_host.setting("Aliasing", 0) == 1;
+    choice.bilevelStretched = m_host.setting(keys::kReducedImageColour, 0) == 1;
+    choice.smooth = m_host.setting(keys::kAliasing, 0) == 1;
     QImage reduced = m_page.reduced(m_reduction, choice);
     // A failed reduction leaves no copy: the page is then stretched, never
     // painted from a copy of another reduction.
@@ -445,7 +446,7 @@ int COcrDwView::runImmediateLayout(const FldAttr& record, Fld** list, const RECT
     // The layout steps read single boxes with the engine of the page's script.
     m_host.selectGbkLanguage();
     FldAttr attributes = record;
-    const std::uint8_t indentSplit = m_host.setting("ｲﾝﾃﾞﾝﾄ分割", 0) != 0 ? 1 : 0;
+    const std::uint8_t indentSplit = m_host.setting(keys::kIndentSplit, 0) != 0 ? 1 : 0;
     attributes.splitAtIndentation = indentSplit;
     attributes.splitAtLineSize = indentSplit;
     const int busy = m_host.busyMode();

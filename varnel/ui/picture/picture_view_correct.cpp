@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/messages.h"     // for kStoreFullMessage
+#include "base/settings_keys.h"
 #include "document/auto_tone.h"
 #include "document/dib_pict.h"  // for ConvertDibToPict, CreateDibFromPict, ScopedPict
 #include "document/image_merge.h"
@@ -28,10 +29,6 @@ namespace varnel::picture {
 namespace {
 
 constexpr char kTextBilevelPage[] = "２値画像の補整はできません";
-// The dialogs' remembered check boxes, on by default.
-constexpr char kRectangleGrid[] = "ImageDCRectangleGrid";
-constexpr char kRectangleClip[] = "DCScanClipDoClip";
-constexpr char kBarrelGrid[] = "ImageDCBarretGrid";
 constexpr char kTextNotColourPage[] =
     " この画像は256色、フルカラー画像ではないので色合い・手ぶれ自動補整を行うことができません。";
 constexpr char kTextCannotCorrect[] = "この画像は自動補整できません。";
@@ -102,11 +99,11 @@ int COcrDwView::CorrectPerspective() {
     if (!geometricCorrectionPossible()) return 0;
     CImageCorRect dialog(this);
     dialog.SetImage(*m_dib);
-    dialog.SetGrid(m_host.setting(kRectangleGrid, 1) != 0);
-    dialog.SetClip(m_host.setting(kRectangleClip, 1) != 0);
+    dialog.SetGrid(m_host.setting(keys::kImageDCRectangleGrid, 1) != 0);
+    dialog.SetClip(m_host.setting(keys::kDCScanClipDoClip, 1) != 0);
     if (dialog.exec() != QDialog::Accepted) return 0;
-    m_host.writeSetting(kRectangleGrid, dialog.grid() ? 1 : 0);
-    m_host.writeSetting(kRectangleClip, dialog.clip() ? 1 : 0);
+    m_host.writeSetting(keys::kImageDCRectangleGrid, dialog.grid() ? 1 : 0);
+    m_host.writeSetting(keys::kDCScanClipDoClip, dialog.clip() ? 1 : 0);
     return dialog.changed() && replacePageByOperation(dialog.takeResult()) ? 1 : 0;
 }
 
@@ -114,9 +111,9 @@ int COcrDwView::CorrectBarrel() {
     if (!geometricCorrectionPossible()) return 0;
     CImageCorrection dialog(this);
     dialog.SetImage(*m_dib);
-    dialog.SetGrid(m_host.setting(kBarrelGrid, 1) != 0);
+    dialog.SetGrid(m_host.setting(keys::kImageDCBarretGrid, 1) != 0);
     if (dialog.exec() != QDialog::Accepted) return 0;
-    m_host.writeSetting(kBarrelGrid, dialog.grid() ? 1 : 0);
+    m_host.writeSetting(keys::kImageDCBarretGrid, dialog.grid() ? 1 : 0);
     return dialog.changed() && replacePageByOperation(dialog.takeResult()) ? 1 : 0;
 }
 

@@ -7,18 +7,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "base/settings_keys.h"
+#include "base/vocabulary.h"  // for engine modes
 #include "ui/picture/picture_view.h"
 #include "ui/picture/picture_view_host.h"
 #include "ui/picture/prop_bar.h"
 
 namespace varnel::picture {
-
-namespace {
-
-// Recognition engine mode in which areas have their own attributes.
-constexpr int kEngineJapanese = 0;
-
-}  // namespace
 
 bool COcrDwView::isActiveChild() const {
     for (const QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
@@ -30,13 +25,14 @@ bool COcrDwView::isActiveChild() const {
 }
 
 void COcrDwView::trackAreaHover(int x, int y) {
+    // Areas have attributes of their own in the Japanese engine mode only.
     if (!m_host.isForeground() || m_host.busyMode() != 0 || !isActiveChild() ||
-        m_host.engineMode() != kEngineJapanese) {
+        m_host.engineMode() != kJapaneseEngineMode) {
         closePropBar();
         return;
     }
     const int n = m_areas.HitTestField(x, y);
-    if (n > 0 && m_host.setting("ShowPopupPropBar", 1) != 0) {
+    if (n > 0 && m_host.setting(keys::kShowPopupPropBar, 1) != 0) {
         if (m_propBar != nullptr && m_propBarArea == n) return;
         if (!m_hoverTimer.isActive()) m_hoverTimer.start();
         return;

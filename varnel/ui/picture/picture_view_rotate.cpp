@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "base/settings_keys.h"
 #include "base/vocabulary.h"               // for kBusyManualRotation
 #include "document/dib_pict.h"            // for ConvertDibToPict, CreateDibFromPict
 #include "ui/dialogs/rotation_dialogs.h"  // for CManulRotDlg, CSkewDlg
@@ -26,7 +27,6 @@ namespace {
 constexpr int kLibraryOutOfMemory = -111;
 // A guide steeper than this many degrees is taken for a mistake, not a skew.
 constexpr double kSteepestGuide = 20.0;
-constexpr char kRotationBaseline[] = "RotationBaseline";
 constexpr char kTextNoSkew[] = "傾きがありません。";
 constexpr char kTextSkewTooLarge[] = "傾きが大きすぎます。";
 constexpr char kTextNoMemory[] = "メモリが不足しています。";
@@ -135,7 +135,7 @@ void COcrDwView::BeginManualRotation() {
         m_rotationDialog = new CManulRotDlg(
             this, [this] { return ApplyImageOperation(kOpRotateByLine) == 1; }, [this] { EndManualRotation(); });
     }
-    m_rotationDialog->SetDirection(m_host.setting(kRotationBaseline, 0));
+    m_rotationDialog->SetDirection(m_host.setting(keys::kRotationBaseline, 0));
     m_lineState = kGuideNone;
     m_lineStart = m_lineEnd = QPoint();
     m_host.setBusyMode(kBusyManualRotation);
@@ -166,7 +166,7 @@ bool COcrDwView::angleOfGuideLine(double& degrees) {
         across = difference(m_lineEnd.y(), m_lineStart.y());
         along = difference(m_lineEnd.x(), m_lineStart.x());
     }
-    m_host.writeSetting(kRotationBaseline, vertical ? 1 : 0);
+    m_host.writeSetting(keys::kRotationBaseline, vertical ? 1 : 0);
     if (m_lineState < kGuideDrawn || across == 0) {
         m_host.showMessage(kTextNoSkew);
         return false;

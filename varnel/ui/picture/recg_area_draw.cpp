@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include "base/vocabulary.h"  // for engine modes
 #include "ui/picture/area_engine.h"
 #include "ui/color_ref.h"
 #include "ui/picture/area_list.h"
@@ -101,7 +102,7 @@ int typeIcon(std::uint8_t type) {
 }
 
 int languageIcon(const FldAttr& a, int engineMode, int asianLanguage) {
-    if (engineMode == 2) return kIconAsianBase + asianLanguage;
+    if (engineMode == kAsianEngineMode) return kIconAsianBase + asianLanguage;
     const int c = a.language;
     if (c > 1012) return kIconManyLanguages;
     if (c >= 1001) return c - kServerLanguageOffset;

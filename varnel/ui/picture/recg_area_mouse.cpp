@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include "base/settings_keys.h"
 #include "ui/picture/area_engine.h"
 #include "ui/picture/area_list.h"
 #include "ui/picture/picture_view_host.h"
@@ -292,7 +293,7 @@ void CRecgArea::finishDrag(int x, int y) {
             if (m_track.left > m_track.right) std::swap(m_track.left, m_track.right);
             if (m_track.top > m_track.bottom) std::swap(m_track.top, m_track.bottom);
         }
-        const bool singleColumn = m_view.host().setting("LayoutFieldConnect", 0) != 0;
+        const bool singleColumn = m_view.host().setting(keys::kLayoutFieldConnect, 0) != 0;
         if (m_hit == kHitNew) {
             // Unclamped: the creation refuses a rectangle wholly beyond the 16-bit limit.
             const RECT image{(m_track.left + m_scrollX) * m_reduction, (m_track.top + m_scrollY) * m_reduction,

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "base/command_ids.h"          // for kCmdCandidateChoiceFirst, kCmdDivideCharacter, kCmdLearnCharacter
+#include "base/vocabulary.h"  // for engine modes
 #include "codepage.h"                  // for win::sjisToUtf8
 #include "document/text_records.h"     // for FindNextBlockMark, isSjisLeadByte
 #include "ui/color_ref.h"             // for QColorOfColorRef
@@ -21,8 +22,6 @@ namespace varnel::text {
 
 namespace {
 
-constexpr int kJapaneseEngine = 0;
-constexpr int kAsianEngine = 2;
 // The menu lists at most this many candidates; the bar shows up to ten.
 constexpr int kMenuCandidates = 9;
 constexpr int kBarCandidates = 10;
@@ -138,7 +137,7 @@ bool COcrTxView::RangeArea(int start, int length, TextRect& area) const {
     for (int i = start; i < start + length; ++i) {
         int index = records[static_cast<std::size_t>(i)].rectIndex;
         // The Asian engine marks its characters with negative indexes.
-        if (index < 0 && m_host.engineMode() == kAsianEngine) index = -index;
+        if (index < 0 && m_host.engineMode() == kAsianEngineMode) index = -index;
         if (index <= 0 || index >= static_cast<int>(rects.size())) return false;
         const TextRect& r = rects[static_cast<std::size_t>(index)];
         area = i == start ? r : unite(area, r);
@@ -210,7 +209,7 @@ int COcrTxView::ShowCandidateMenuAt(const QPoint& screen) {
         // The candidate drawn in the colour of its class, as the text shows it.
         entry->setIcon(candidateIcon(shownText, candidateColour(text, colors), menu.font()));
     }
-    if (m_host.engineMode() == kJapaneseEngine) {
+    if (m_host.engineMode() == kJapaneseEngineMode) {
         menu.addSeparator();
         menu.addAction(QString::fromUtf8("学習(&L)..."))->setData(static_cast<int>(kCmdLearnCharacter));
         menu.addAction(QString::fromUtf8("分割(&D)..."))->setData(static_cast<int>(kCmdDivideCharacter));
@@ -233,7 +232,7 @@ bool COcrTxView::ChooseCandidate(int n) {
     if (n < 0 || n >= static_cast<int>(m_candidates.size())) return false;
     std::string text = m_candidates[static_cast<std::size_t>(n)];
     // The Asian engine's candidates are one double-byte code each.
-    if (m_host.engineMode() != kJapaneseEngine && text.size() > 2) text.resize(2);
+    if (m_host.engineMode() != kJapaneseEngineMode && text.size() > 2) text.resize(2);
     if (!LearnChosenCandidate(text)) return false;
     return ApplyCandidateText(text) == 1;
 }
@@ -242,7 +241,8 @@ bool COcrTxView::LearnChosenCandidate(const std::string& sjis) {
     // Only one character corrected without a selection is learned, and only
     // by the engines whose shapes the user pattern dictionary matches.
     const EditState& s = m_engine->state();
-    if (m_host.engineMode() == kAsianEngine || !m_host.learnsChosenCandidates() || s.selStart != s.selEnd) return true;
+    if (m_host.engineMode() == kAsianEngineMode || !m_host.learnsChosenCandidates() || s.selStart != s.selEnd)
+        return true;
     int start = 0;
     int length = 0;
     TextRect area{};
@@ -264,7 +264,7 @@ int COcrTxView::ApplyCandidateText(const std::string& sjis) {
     if (boxed && length > 1) rect = m_doc.AddCharRect(area);
 
     std::vector<std::string> characters = splitCharacters(sjis);
-    if (m_host.engineMode() != kJapaneseEngine) characters.resize(1);
+    if (m_host.engineMode() != kJapaneseEngineMode) characters.resize(1);
     std::vector<TextChar> records;
     const int n = static_cast<int>(characters.size());
     // Several characters for one box divide it into equal widths.

@@ -125,7 +125,7 @@ TextFramePanel::TextFramePanel(document::COcrTxDoc& doc, document::CTextPage& te
     layout->addWidget(m_candidateBar);
     layout->addWidget(m_view, 1);
     // The candidate bar serves the Japanese engines only.
-    m_candidateBar->setVisible(host.engineMode() == 0);
+    m_candidateBar->setVisible(host.engineMode() == kJapaneseEngineMode);
     barAction(kCmdVirtualKeyboard)->setVisible(false);
     SetToolBarForEngine(host.engineMode());
     LoadReplaceList();
@@ -196,7 +196,7 @@ void TextFramePanel::UpdateCandidateBar() {
 
 void TextFramePanel::refillCandidateBar() {
     std::vector<std::string> texts;
-    if (m_candidateBar->isVisible() && m_host.engineMode() == 0 && m_host.busyMode() == 0)
+    if (m_candidateBar->isVisible() && m_host.engineMode() == kJapaneseEngineMode && m_host.busyMode() == 0)
         texts = m_view->RecognizeCandidates();
     for (QAction* action : m_candidateBar->actions()) {
         const int n = action->data().toInt() - kCmdChooseCandidateFirst;
@@ -218,7 +218,7 @@ QAction* TextFramePanel::barAction(int id) const {
 }
 
 void TextFramePanel::SetToolBarForEngine(int engineMode) {
-    const bool multilingual = engineMode != 0;
+    const bool multilingual = engineMode != kJapaneseEngineMode;
     if (multilingual) barAction(kCmdVirtualKeyboard)->setVisible(true);
     const bool libraryFont = multilingual && m_host.multilingualLoaded();
     barAction(kCmdMultilingualFont)->setVisible(libraryFont);
@@ -234,7 +234,7 @@ void TextFramePanel::openVirtualKeyboard() {
 }
 
 void TextFramePanel::chooseDisplayFont() {
-    if (m_host.engineMode() != 0) return chooseMultilingualFont();
+    if (m_host.engineMode() != kJapaneseEngineMode) return chooseMultilingualFont();
     if (m_view->displayMode() == kLayoutDisplay) return chooseLayoutFonts();
     DisplayFont font = m_view->TextFont();
     if (!m_host.chooseFont(font) || font.pointSize < 1) return;
@@ -253,7 +253,7 @@ void TextFramePanel::chooseLayoutFonts() {
 }
 
 void TextFramePanel::chooseMultilingualFont() {
-    if (m_host.engineMode() == 0) return chooseDisplayFont();
+    if (m_host.engineMode() == kJapaneseEngineMode) return chooseDisplayFont();
     // The dialog starts from the library's result font, at the page's size.
     DisplayFont font = m_view->TextFont();
     const int pointSize = font.pointSize;
@@ -364,13 +364,13 @@ CommandState TextFramePanel::OnUpdateCommand(int id) const {
     if (m_host.busyMode() != 0) return state;
     const bool visible = isVisible();
     const COcrTxView& view = *m_view;
-    const int engine = m_host.engineMode();
+    const int engineMode = m_host.engineMode();
     switch (id) {
     case kCmdEditDelete:
     case kCmdEditSelectAll: state.enabled = visible; break;
     case kCmdEditCopy:
     case kCmdEditCut: state.enabled = visible && view.HasSelection(); break;
-    case kCmdCopyAsian: state.enabled = visible && view.HasSelection() && engine == kAsianEngineMode; break;
+    case kCmdCopyAsian: state.enabled = visible && view.HasSelection() && engineMode == kAsianEngineMode; break;
     case kCmdEditPaste: {
         const QMimeData* data = QApplication::clipboard()->mimeData();
         state.enabled = visible && data != nullptr && data->hasText();
@@ -393,7 +393,7 @@ CommandState TextFramePanel::OnUpdateCommand(int id) const {
         state.enabled = visible && view.displayMode() == kLayoutDisplay;
         state.checked = view.IsZoomTool();
         break;
-    case kCmdAnalysisDictSettings: state.enabled = visible && engine == 0; break;
+    case kCmdAnalysisDictSettings: state.enabled = visible && engineMode == kJapaneseEngineMode; break;
     case kCmdTextSimpleDisplay:
     case kCmdTextLayoutDisplay:
         state.enabled = visible;
@@ -410,7 +410,9 @@ CommandState TextFramePanel::OnUpdateCommand(int id) const {
         break;
     // The keyboard's keys are the single-byte letters of European code
     // pages: not for the Asian mode nor a Shift-JIS page.
-    case kCmdVirtualKeyboard: state.enabled = visible && engine != kAsianEngineMode && view.TextFont().charset != 128; break;
+    case kCmdVirtualKeyboard:
+        state.enabled = visible && engineMode != kAsianEngineMode && view.TextFont().charset != 128;
+        break;
     default:
         if (isSearchCommand(id)) return searchCommandState(id);
         if (isCandidateButton(id)) {
@@ -418,9 +420,9 @@ CommandState TextFramePanel::OnUpdateCommand(int id) const {
             break;
         }
         if (!isColorCommand(id)) break;
-        state.enabled = visible && (engine != kAsianEngineMode || id == kCmdColorDefault);
-        state.checked = engine == kAsianEngineMode ? id == kCmdColorDefault
-                                                   : id - kCmdColorDefault == m_host.colors().mode;
+        state.enabled = visible && (engineMode != kAsianEngineMode || id == kCmdColorDefault);
+        state.checked = engineMode == kAsianEngineMode ? id == kCmdColorDefault
+                                                       : id - kCmdColorDefault == m_host.colors().mode;
         break;
     }
     return state;

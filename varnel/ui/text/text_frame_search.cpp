@@ -7,6 +7,7 @@
 
 #include "base/messages.h"           // for LoadMessageString
 #include "base/replace_list_file.h"  // for ReadReplaceList
+#include "base/vocabulary.h"  // for engine modes
 #include "codepage.h"                // for win::sjisToUtf8
 #include "document/text_document.h"    // for COcrTxDoc
 #include "document/text_page_store.h"  // for CTextPage
@@ -66,7 +67,7 @@ void TextFramePanel::openSearchDialog() {
     m_search.kind = kFindText;
     // The multilingual engines' text is found through the Unicode form,
     // the Japanese engine's through the Shift-JIS form.
-    const bool unicode = m_host.engineMode() != 0;
+    const bool unicode = m_host.engineMode() != kJapaneseEngineMode;
     const auto form = unicode ? CSearchRepDlg::kUnicodeTemplate : CSearchRepDlg::kJapaneseTemplate;
     if (m_searchDialog != nullptr && m_searchDialog->templateId() != form) m_searchDialog->Destroy();
     if (m_searchDialog == nullptr)
@@ -209,7 +210,7 @@ CommandState TextFramePanel::searchCommandState(int id) const {
     CommandState state;
     const bool visible = isVisible();
     const bool dialogOpen = m_searchDialog != nullptr && m_searchDialog->isVisible();
-    const bool japanese = m_host.engineMode() == 0;
+    const bool japanese = m_host.engineMode() == kJapaneseEngineMode;
     const bool listUsable = japanese && !m_replaceList.empty() && !(dialogOpen && !m_search.listMode);
     switch (id) {
     case kCmdFindReplace: state.enabled = visible; break;
@@ -221,7 +222,7 @@ CommandState TextFramePanel::searchCommandState(int id) const {
     case kCmdListReplaceAll: state.enabled = visible && listUsable; break;
     case kCmdListReplaceAllPages: state.enabled = visible && listUsable && m_textPages.GetTextPageCount() > 1; break;
     case kCmdFindError:
-    case kCmdFindReject: state.enabled = visible && !dialogOpen && m_host.engineMode() != 2; break;
+    case kCmdFindReject: state.enabled = visible && !dialogOpen && m_host.engineMode() != kAsianEngineMode; break;
     case kCmdCopyToSearchText:
     case kCmdCopyToReplaceText: state.enabled = visible && dialogOpen; break;
     case kCmdAddToReplaceList: state.enabled = visible && japanese && m_view->HasSelection(); break;
