@@ -14,6 +14,7 @@
 
 #include "fld.h"
 #include "mdiframe.h"                       // for CMDIChildWnd
+#include "ui/dialogs/char_class_dialog.h"
 #include "ui/picture/area_engine.h"
 #include "ui/picture/area_list.h"
 #include "ui/picture/aux_line_panel.h"
@@ -311,6 +312,12 @@ void COcrDwView::paintEvent(QPaintEvent* event) {
     paintReadIn(painter);
     paintGuideLine(painter);
     if (CHojyosenEx* panel = auxiliaryLinePanel()) panel->paint(painter, m_reduction, QPoint(m_scrollX, m_scrollY));
+    if (CAtrSetDlg* classes = charClassDialog()) {
+        classes->SetScrollX(m_scrollX);
+        classes->SetScrollY(m_scrollY);
+        classes->SetReduction(m_reduction);
+        classes->DrawMarks(painter);
+    }
     if (m_autoScroll >= kAutoScrollAnchored) paintAnchor(painter);
 }
 
