@@ -76,6 +76,8 @@ COcrDwView::~COcrDwView() {
 
 void COcrDwView::SetImage(const document::PackedDib* dib, int width, int height) {
     WaitCursor wait;
+    // The character-class dialog edits an area of the page that goes.
+    if (CAtrSetDlg* classes = charClassDialog()) classes->OnCancel();
     m_dib = dib;
     m_reduced.clear();
     const bool loaded = dib != nullptr && m_page.load(*dib);
@@ -119,6 +121,7 @@ const QImage* COcrDwView::displayImage() const {
 }
 
 void COcrDwView::SetFieldList(Fld* list) {
+    if (CAtrSetDlg* classes = charClassDialog()) classes->OnCancel();
     m_areas.SetFieldList(list);
     endAreaTool();
     viewport()->update();
