@@ -164,6 +164,10 @@ int free_userfld_all(Fld** areas);
 int free_Sfld_all(Fld** areas, int saveHistory);
 // Hands out the library's laid-out fields (blockFlds); 1.
 int getRcgS_fld(Fld** out);
+// Drops the characters read in the field's lines (a laid-out field or
+// table cell), so that the next page run reads it again, with the
+// attributes it has then; a field already read is otherwise kept as read.
+void ForgetFldReading(Fld* field);
 // Fields are numbered 1, 2, ... in blockFlds order. DeleteFld: 0 without
 // fields; 1 otherwise: a single field goes with all separators and erased
 // lines whatever the number, else the numbered field (if any) goes.

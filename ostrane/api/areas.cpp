@@ -11,6 +11,7 @@
 #include "records/library_state.h"   // for libraryState
 #include "records/record_alloc.h"    // for freeFld
 #include "fld.h"
+#include "fld_line.h"
 #include "ostrane.h"
 
 namespace ostrane {
@@ -106,6 +107,11 @@ int free_Sfld_all(Fld** areas, int saveHistory) {
 int getRcgS_fld(Fld** out) {
     if (out != nullptr) *out = libraryState().layoutResult.blockFlds;
     return 1;
+}
+
+void ForgetFldReading(Fld* field) {
+    if (field == nullptr || field->lines == nullptr) return;
+    for (FldLine* line = field->lines->next; line != field->lines; line = line->next) ostrane::freeRecgList(&line->chars);
 }
 
 int DeleteFld(std::int16_t number, std::int16_t) {

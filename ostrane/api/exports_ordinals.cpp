@@ -118,6 +118,7 @@ VARNEL_ORDINAL_TABLE(
     {112, "GetTitleList"},
     {113, "GetCharSpecIndex"},
     {114, "GetFirstIndex"},
-    {115, "CharSpecset"}
+    {115, "CharSpecset"},
+    {116, "ForgetFldReading"}
 )
 // clang-format on

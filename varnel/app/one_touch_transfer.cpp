@@ -62,6 +62,17 @@ constexpr char kNoMailText[] = "認識結果が存在しない為、ワンタッ
 constexpr char kHtmlFolderFailed[] = "HTML作業フォルダの作成に失敗しました。";
 // Prefix of the transfer files in the work folder.
 constexpr char kWorkFilePrefix[] = "vnl";
+
+// What the user is told when a paste into the office failed; null after a paste.
+const char* pasteFailure(OfficePasteResult result) {
+    switch (result) {
+    case OfficePasteResult::kPasted: return nullptr;
+    case OfficePasteResult::kNotReached: return kOfficeNotStarted;
+    case OfficePasteResult::kFailed: return kTransferFailed;
+    }
+    return kTransferFailed;
+}
+
 // "PdfKinds" of the image PDF without text, written from the page images.
 constexpr int kPdfKindImageOnly = 2;
 constexpr int kWebKeywordSearch = 1;
@@ -70,11 +81,6 @@ constexpr int kMailAddresses = 5;
 // double-quoted, Shift-JIS (its text encoding number 64), as the CSV
 // writer writes it.
 constexpr char kCsvImportFilter[] = "--infilter=CSV:44,34,64";
-// The import filters of a quick reading's UTF-8 text: Writer's plain text,
-// and Calc's delimited text with tabs between cells (76: UTF-8).
-constexpr char kQuickTextFilter[] = "--infilter=Text (encoded):UTF8,LF,,,";
-constexpr char kQuickSheetFilter[] = "--infilter=CSV:9,34,76";
-
 constexpr char kNoCloudInstalled[] = "転送するクラウドがインストールされていません。";
 constexpr char kNoCloudChosen[] = "転送先を指定してください。";
 constexpr char kCloudSent[] = "%1に転送しました";
@@ -445,11 +451,8 @@ private:
             fail(kTransferFailed);
             return;
         }
-        switch (PasteIntoOffice(program_, module, QGuiApplication::clipboard()->text())) {
-        case OfficePasteResult::kPasted: return;
-        case OfficePasteResult::kNotReached: fail(kOfficeNotStarted); return;
-        case OfficePasteResult::kFailed: fail(kTransferFailed); return;
-        }
+        if (const char* why = pasteFailure(PasteIntoOffice(program_, module, QGuiApplication::clipboard()->text())))
+            fail(why);
     }
 
     // Word: a selection by the clipboard; otherwise the pages to transfer
@@ -740,18 +743,10 @@ bool TransferQuickResult(CMainFrame& frame, const QString& text, QuickResultTarg
     };
     const std::string program = FindExternalProgram(kOfficeSuite);
     if (program.empty()) return fail(std::string(kTransferFailed) + kProgramNeeded + kOfficeSuite.name);
-    const bool word = target == QuickResultTarget::kWord;
-    QTemporaryFile file(QDir(QString::fromStdString(MakeWorkFilePath(""))).filePath(QString::fromUtf8(kWorkFilePrefix)) +
-                        QStringLiteral("XXXXXX") + (word ? QStringLiteral(".txt") : QStringLiteral(".csv")));
-    file.setAutoRemove(false);
-    QString lines = text;
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (!file.open() || file.write(lines.toUtf8()) < 0 || !file.flush()) return fail(kTransferFailed);
-    const std::string path = file.fileName().toStdString();
-    file.close();
-    const std::vector<std::string> arguments = word ? std::vector<std::string>{"--writer", kQuickTextFilter, "-n", path}
-                                                    : std::vector<std::string>{"--calc", kQuickSheetFilter, "-n", path};
-    if (!StartExternalProgram(program, arguments)) return fail(kTransferFailed);
+    // The text goes where a selection's transfer puts it: into the document
+    // open in the office, at its cursor or from the sheet's active cell.
+    const OfficeModule module = target == QuickResultTarget::kWord ? OfficeModule::kWriter : OfficeModule::kCalc;
+    if (const char* why = pasteFailure(PasteIntoOffice(program, module, text))) return fail(why);
     return true;
 }
 

@@ -23,10 +23,11 @@ enum class QuickResultTarget { kWord, kExcel };
 // is one of them (its state set, or the transfer run).
 bool RouteTransferCommand(CMainFrame& frame, unsigned id, int code, void* extra);
 
-// A quick reading's text opened in the office suite as a new, untitled
-// document: Writer for Word, a Calc sheet for Excel (a line a row, tabs
-// between cells). False after the failure message when the suite is not
-// installed or the transfer file cannot be written.
+// A quick reading's text pasted into the document open in the office suite
+// (a new one when none is open), as a selection's transfer pastes it: at
+// Writer's cursor for Word, from Calc's active cell for Excel (a line a
+// row, tabs between cells). False after the failure message when the suite
+// is not installed, does not answer or the paste fails.
 bool TransferQuickResult(CMainFrame& frame, const QString& text, QuickResultTarget target);
 
 }  // namespace varnel

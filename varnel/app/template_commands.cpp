@@ -157,15 +157,20 @@ void CMainFrame::OnCharacterClassSettings() {
     Fld* area = view != nullptr && view->hasImage() ? view->areas().GetCurrentField() : nullptr;
     // A figure has no characters to limit.
     if (area != nullptr && area->attr.areaType == kAreaFigure) return;
-    recognition::RecgAttributeCommands& attributes = m_recognition->attributes();
     picture::CChildFramePict* picture = shownPictureWindow(*this);
+    // An area of the shown page is edited beside the picture, where its
+    // table cells are chosen by clicks; the dialog stays open meanwhile.
+    if (area != nullptr && picture != nullptr) {
+        view->OpenCharClassDialog(picture, m_settings.charspecFile, m_settings.charspecItem);
+        return;
+    }
+    recognition::RecgAttributeCommands& attributes = m_recognition->attributes();
     CAtrSetDlg dialog(picture != nullptr ? static_cast<CWnd*>(picture) : this);
     dialog.m_specFile = m_settings.charspecFile;
     dialog.m_title = m_settings.charspecItem;
-    const FldAttr& record = area != nullptr ? area->attr : attributes.defaults();
+    const FldAttr& record = attributes.defaults();
     dialog.m_mask = record.charKinds[0] & 0xFF;
     dialog.m_specNumber = record.charKinds[1];
-    dialog.m_tableArea = area != nullptr && area->attr.areaType == kAreaTable;
     SetBusyMode(kBusyCharKind);
     // While the dialog is up the picture keeps its zoom and move tools
     // and nothing else; closing gives every tool button back.
@@ -174,15 +179,8 @@ void CMainFrame::OnCharacterClassSettings() {
     dialog.DoModal();
     SetBusyMode(kBusyIdle);
     if (tools) tools->EnableAllToolButtons();
-    // Every class is the same as no limit, which also keeps characters of
-    // no class (spaces, single-byte marks) readable.
-    const int mask = dialog.m_mask == kAllCharClasses ? 0 : dialog.m_mask;
+    const int mask = storedClassMask(dialog.m_mask);
     const bool individual = (mask & kClassIndividual) != 0;
-    if (area != nullptr) {
-        area->attr.charKinds[0] = static_cast<std::int16_t>(mask);
-        if (individual) area->attr.charKinds[1] = static_cast<std::int16_t>(dialog.m_specNumber);
-        return;
-    }
     attributes.SetDefaultCharKinds(mask, individual ? dialog.m_specNumber : record.charKinds[1]);
     if (dialog.m_finished) {
         m_settings.charspecItem = dialog.m_title;

@@ -204,6 +204,23 @@ TEST(AttributeCommands, LanguageCommandSideEffects) {
     }
 }
 
+// Japanese with English mixed in, then a European language: the European
+// areas are not read with the Japanese-English script detection, which
+// takes their lines for English and drops the accents.
+TEST(AttributeCommands, AEuropeanLanguageEndsTheJapaneseEnglishMixing) {
+    for (const int european : {static_cast<int>(kCmdLangEuropeanFirst), kCmdLangEuropeanFirst + 1,
+                               static_cast<int>(kCmdLangEuropeanMulti)}) {
+        SCOPED_TRACE(european);
+        FakeHost host;
+        RecgAttributeCommands commands(host);
+        commands.OnRecognitionLanguage(kCmdLangJapaneseMixed);
+        ASSERT_EQ(commands.mixedDictionary(), 1);
+        commands.OnRecognitionLanguage(european);
+        EXPECT_EQ(commands.mixedDictionary(), 0);
+        EXPECT_EQ(commands.defaults().mixedEuropean, 0);
+    }
+}
+
 TEST(AttributeCommands, EuropeanMultiLanguageRebuiltIsJapanese) {
     FakeHost host;
     RecgAttributeCommands commands(host);

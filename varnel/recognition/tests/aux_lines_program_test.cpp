@@ -2,11 +2,14 @@
 // draws an area over it, opens the auxiliary-line panel from the picture
 // window's toolbar, clicks the column and row lines into the picture, and
 // after OK, F6 and F8 the saved workbook (read back by openpyxl) holds the
-// table with the columns the lines part.
+// table with the columns the lines part. A ruled table's cell chosen by a
+// click in the character-class dialog takes its own classes.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +24,7 @@
 
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
+#include "ui/dialogs/char_class_dialog.h"
 #include "ui/picture/aux_line_dialog.h"
 #include "ui/picture/aux_line_panel.h"
 
@@ -44,15 +48,17 @@ struct TableInk {
 };
 
 // A four-column table without frame or inner lines, its gutters narrower
-// than a character: white alone does not part its columns.
-std::string renderBorderlessTable(const std::string& folder, TableInk& ink) {
+// than a character: white alone does not part its columns. Ruled, it has
+// solid lines around every cell.
+std::string renderTable(const std::string& folder, TableInk& ink, bool ruled) {
     const std::string text = folder + "/table.in";
     std::ofstream(text) << "品名\t数量\t単価\t金額\n"
                            "りんご\t12\t150\t1,800\n"
                            "みかん\t30\t40\t1,200\n"
                            "ぶどう\t5\t480\t2,400\n";
     const std::string command = "/usr/bin/python3 " + environment("VARNEL_SOURCE_DIR") +
-                                "/tools/render_pages/render_pages.py --kind ruled-table --frame none --inner-rules none "
+                                "/tools/render_pages/render_pages.py --kind ruled-table " +
+                                (ruled ? "--frame solid --inner-rules solid " : "--frame none --inner-rules none ") +
                                 "--page 1400x800 --margin 60px --dpi 300 --text " + text + " --out " + folder +
                                 " --name table >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return {};
@@ -103,11 +109,12 @@ protected:
                 if (action->text() == QString::fromUtf8(text)) return action;
         return nullptr;
     }
-    // The borderless table rendered and opened, a table area drawn over it
-    // and selected; ink out.
-    void openTable(TableInk& ink);
-    // The selected area recognised and saved as a workbook; its cells out.
-    void recogniseAndSave(std::map<std::pair<int, int>, std::string>& cells);
+    // The table rendered (borderless unless ruled) and opened, a table area
+    // drawn over it and selected; ink out.
+    void openTable(TableInk& ink, bool ruled = false);
+    // The selected area recognised (again, the old text overwritten, when
+    // it was read before) and saved as a workbook; its cells out.
+    void recogniseAndSave(std::map<std::pair<int, int>, std::string>& cells, const std::string& name = "table");
     void readWithLinesIn(const std::vector<int>& gutters, std::map<std::pair<int, int>, std::string>& cells);
     QTemporaryDir folder;
     picture::COcrDwView* view = nullptr;
@@ -116,8 +123,8 @@ protected:
 // The table's cells after lines in the given gutters (0 between the first
 // and second column), the area's sides and between every row; the rows are
 // the keys' first numbers.
-void AuxLinesProgram::openTable(TableInk& ink) {
-    const std::string page = renderBorderlessTable(folder.path().toStdString(), ink);
+void AuxLinesProgram::openTable(TableInk& ink, bool ruled) {
+    const std::string page = renderTable(folder.path().toStdString(), ink, ruled);
     ASSERT_FALSE(page.empty()) << "the renderer did not run";
     ASSERT_EQ(ink.columns.size(), 4u);
     ASSERT_EQ(ink.rows.size(), 4u);
@@ -187,10 +194,25 @@ void AuxLinesProgram::readWithLinesIn(const std::vector<int>& gutters, std::map<
     recogniseAndSave(cells);
 }
 
-void AuxLinesProgram::recogniseAndSave(std::map<std::pair<int, int>, std::string>& cells) {
+void AuxLinesProgram::recogniseAndSave(std::map<std::pair<int, int>, std::string>& cells, const std::string& name) {
     QWidget* window = frame->widget();
-    ASSERT_TRUE(recogniseSelectedByKey());
-    const std::string xlsx = folder.path().toStdString() + "/table.xlsx";
+    const std::string before = workspace->PageTextUtf8(pageId(1));
+    if (before.empty()) {
+        ASSERT_TRUE(recogniseSelectedByKey());
+    } else {
+        // Read before: the question is answered with its default, "上書き".
+        whenModalUp([](QWidget& question) { QTest::keyClick(&question, Qt::Key_Return); });
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_F6);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return frame->GetBusyMode() == kBusyIdle && QApplication::activeModalWidget() == nullptr &&
+                       workspace->PageTextUtf8(pageId(1)) != before;
+            },
+            kRecognitionWaitMs)) << "the page read again changed nothing";
+    }
+    const std::string xlsx = folder.path().toStdString() + "/" + name + ".xlsx";
     bool seen = false;
     whenModalUp([&](QWidget& modal) {
         auto* dialog = qobject_cast<QFileDialog*>(&modal);
@@ -317,6 +339,86 @@ TEST_F(AuxLinesProgram, LinesDrawnInTheDelimitingSettingsPartTheColumns) {
     recogniseAndSave(cells);
     EXPECT_EQ(describeCells(cells), "品名\t数量\t単価\t金額\nりんご\t12\t150\t1,800\nみかん\t30\t40\t1,200\n"
                                     "ぶどう\t5\t480\t2,400");
+}
+
+// Character classes of one cell: the ruled table read once, then the
+// character-class dialog opened by the menu keys beside the picture, the
+// cell of "りんご" clicked in the picture, every class cleared and digits
+// checked by the keyboard, "終了" by Return. Read again, that cell alone
+// holds no kana; every other cell reads as before.
+TEST_F(AuxLinesProgram, ClassesSetOnAClickedCellReachThatCellAloneWhenReadAgain) {
+    TableInk ink;
+    openTable(ink, true);
+    ASSERT_FALSE(HasFatalFailure());
+    std::map<std::pair<int, int>, std::string> before;
+    recogniseAndSave(before, "before");
+    ASSERT_EQ(before[std::pair(2, 1)], "りんご") << describeCells(before);
+    ASSERT_TRUE(view->areas().HasFields()) << "the laid-out table stays after the reading";
+    // The table's area chosen again by a click on its margin.
+    if (!view->areas().HasSelection()) {
+        Fld* table = view->areas().GetFieldList()->next;
+        clickAt(*view, {table->left + 6, table->top + 6});
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->areas().GetCurrentField() != nullptr; }, kWindowWaitMs));
+
+    QWidget* window = frame->widget();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    chooseByKeys(window, {Qt::Key_R, Qt::Key_M, Qt::Key_N});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->charClassDialog() != nullptr; }, kWindowWaitMs));
+    CAtrSetDlg& classes = *view->charClassDialog();
+    auto& dialog = *static_cast<QDialog*>(classes.widget());
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("認識字種設定"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog leaves the picture to the user";
+    ASSERT_TRUE(classes.rangeEnabled()) << "a laid-out table's ranges are offered";
+    for (const UINT id : {CAtrSetDlg::kIdcRangeColumn, CAtrSetDlg::kIdcRangeRow, CAtrSetDlg::kIdcRangeAll})
+        EXPECT_TRUE(classes.GetDlgItem(static_cast<int>(id))->widget()->isEnabled()) << id;
+
+    // The click on the picture chooses the cell and marks it alone.
+    const QPoint apples((ink.columns[0].first + ink.columns[0].second) / 2, (ink.rows[1].first + ink.rows[1].second) / 2);
+    clickAt(*view, apples);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return classes.highlights().size() == 1u; }, kWindowWaitMs));
+    EXPECT_EQ(classes.currentChange().column, 1);
+    EXPECT_EQ(classes.currentChange().row, 2);
+    const RECT& marked = classes.highlights().front();
+    EXPECT_TRUE(marked.left < apples.x() && apples.x() < marked.right && marked.top < apples.y() &&
+                apples.y() < marked.bottom);
+
+    const auto box = [&](const char* label) -> QCheckBox* {
+        for (QCheckBox* b : dialog.findChildren<QCheckBox*>())
+            if (b->text().startsWith(QString::fromUtf8(label))) return b;
+        return nullptr;
+    };
+    QAbstractButton* clearAll = buttonNamed(dialog, "全属性解除(&C)");
+    QCheckBox* digits = box("数字");
+    ASSERT_TRUE(clearAll != nullptr && digits != nullptr);
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    clearAll->setFocus();
+    QTest::keyClick(clearAll, Qt::Key_Space);
+    digits->setFocus();
+    QTest::keyClick(digits, Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return digits->isChecked(); }, kWindowWaitMs));
+    EXPECT_EQ(classes.currentChange().mask, kClassDigits);
+    view->viewport()->repaint();
+    if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR")) {
+        window->grab().save(QString(dir) + "/char_class_cell.png");
+        dialog.grab().save(QString(dir) + "/char_class_cell_dialog.png");
+    }
+    QTest::keyClick(digits, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->charClassDialog() == nullptr && frame->GetBusyMode() == kBusyIdle; },
+                                kWindowWaitMs));
+
+    std::map<std::pair<int, int>, std::string> after;
+    recogniseAndSave(after, "after");
+    const auto kana = [](const std::string& utf8) {
+        long n = 0;
+        for (const char32_t ch : QString::fromStdString(utf8).toStdU32String()) n += ch >= 0x3041 && ch <= 0x30FF;
+        return n;
+    };
+    EXPECT_EQ(kana(after[std::pair(2, 1)]), 0) << after[std::pair(2, 1)];
+    for (const auto& [at, text] : before)
+        if (at != std::pair{2, 1}) EXPECT_EQ(after[at], text) << at.first << "," << at.second;
 }
 
 }  // namespace

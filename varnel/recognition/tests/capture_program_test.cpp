@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -29,7 +28,7 @@
 #include "app/main_bars.h"
 #include "document/page_entry.h"
 #include "document/page_store.h"
-#include "recognition/tests/recording_programs.h"
+#include "recognition/tests/office_session.h"
 #include "recognition/tests/started_program.h"
 #include "tests/command_output.h"  // for runCommand
 #include "tests/test_environment.h"
@@ -273,11 +272,11 @@ TEST_F(CapturingTheScreen, AnAreaReadAtOnceShowsItsTextBelowIt) {
     EXPECT_LE(rate, kReadAtOnceCer) << text;
 }
 
-// The result window's Word button: the text goes to LibreOffice Writer as
-// a new document (a recording stand-in takes the call and keeps the file;
-// LibreOffice itself reads the file back through the filter the call
-// names), the window staying open until it is answered.
-TEST_F(CapturingTheScreen, TheResultWindowsWordButtonOpensTheTextInWriter) {
+// The result window's Word button: the text is pasted into the document the
+// user has open in LibreOffice Writer, at its cursor (the office's own text
+// export of that document reads it back before the document's own
+// paragraph), the window staying open until it is answered.
+TEST_F(CapturingTheScreen, TheResultWindowsWordButtonPastesTheTextIntoWriter) {
     start({});
     frame->settings().setIntValue("Settings", "DisplayCaptureMode", 1);
     QLabel shown;
@@ -285,40 +284,29 @@ TEST_F(CapturingTheScreen, TheResultWindowsWordButtonOpensTheTextInWriter) {
     constexpr int kSlack = 6;
     const QRect around = shown.geometry().adjusted(-kSlack, -kSlack, kSlack, kSlack);
     const std::string folder = testing::freshFolder("quick_result_word");
-    const std::string bin = folder + "/bin";
-    testing::writeRecordingPrograms(bin, {"soffice"});
-    const QByteArray path = qgetenv("PATH");
+    const std::string open = folder + "/open.txt";
+    std::ofstream(open) << "既存の段落\n";
+    testing::OfficeSession office;
+    ASSERT_TRUE(office.start(open));
 
     std::string text;
-    std::vector<std::string> call;
     bool stayedOpen = false;
     captureByMenu({{around.topLeft(), around.bottomRight()}}, [&](QDialog& result) {
         text = result.findChild<QPlainTextEdit*>(QStringLiteral("ResultText"))->toPlainText().toStdString();
-        qputenv("PATH", QByteArray::fromStdString(bin));
         for (QToolButton* button : result.findChildren<QToolButton*>())
             if (button->toolTip() == QString::fromUtf8("Wordへ貼り付け")) QTest::mouseClick(button, Qt::LeftButton);
-        call = testing::recordedCall(bin, "soffice", kWindowWaitMs);
-        qputenv("PATH", path);
         stayedOpen = result.isVisible();
         for (QPushButton* button : result.findChildren<QPushButton*>())
             if (button->text() == QString::fromUtf8("続行(&O)")) QTest::mouseClick(button, Qt::LeftButton);
     });
     shown.hide();
     EXPECT_TRUE(stayedOpen);
-    ASSERT_EQ(call.size(), 4u);
-    EXPECT_EQ(call[0], "--writer");
-    EXPECT_EQ(call[2], "-n") << "a new, untitled document";
-    const std::string handed = bin + "/handed/" + std::filesystem::path(call[3]).filename().string();
-    ASSERT_TRUE(std::filesystem::exists(handed));
-    const std::string filter = call[1].substr(call[1].find('=') + 1);
-    testing::runCommand("soffice -env:UserInstallation=file://" + folder + "/profile --headless '--infilter=" + filter +
-                        "' --convert-to 'txt:Text (encoded):UTF8' --outdir " + folder + "/out '" + handed + "' 2>&1");
-    const std::string written = folder + "/out/" + std::filesystem::path(handed).stem().string() + ".txt";
-    ASSERT_TRUE(std::filesystem::exists(written));
-    std::ifstream in(written, std::ios::binary);
-    std::string readBack((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (readBack.rfind("\xEF\xBB\xBF", 0) == 0) readBack.erase(0, 3);  // the byte-order mark
-    const auto lines = [](std::string s) {
+    // The capture's own instructions only: no transfer failure was said.
+    for (const std::string& box : boxes)
+        EXPECT_TRUE(box.find("失敗") == std::string::npos && box.find("起動していません") == std::string::npos) << box;
+    const std::string readBack = office.text("writer", folder + "/pasted.txt");
+    EXPECT_EQ(office.command("count"), "1\n") << "no new document";
+    const auto lines = [](const std::string& s) {
         std::string out;
         for (char c : s)
             if (c != '\r') out += c;
@@ -326,7 +314,10 @@ TEST_F(CapturingTheScreen, TheResultWindowsWordButtonOpensTheTextInWriter) {
         return out;
     };
     ASSERT_FALSE(text.empty());
-    EXPECT_EQ(lines(readBack), lines(text));
+    const std::string pasted = lines(text);
+    const std::size_t at = readBack.find(pasted);
+    ASSERT_NE(at, std::string::npos) << readBack;
+    EXPECT_LT(at, readBack.find("既存の段落")) << "pasted at the cursor, before the document's own text\n" << readBack;
 }
 
 // The scan shown turned by a quarter, a half and three quarters, dragged

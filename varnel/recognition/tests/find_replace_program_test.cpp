@@ -18,6 +18,7 @@
 
 #include "base/vocabulary.h"  // for engine modes
 #include "recognition/tests/started_program.h"
+#include "recognition/txb_api.h"  // for CTxbAPI::setLibraryFolder
 #include "tests/test_environment.h"
 #include "ui/text/search_dialog.h"
 #include "ui/text/text_frame.h"
@@ -167,15 +168,18 @@ TEST_F(FindReplaceProgram, RejectSearchFindsTheRejectMarksRunByRun) {
     EXPECT_EQ(selected(), (std::pair{marks[0], 1}));
 }
 
-// A page of another script, rendered and read in its language, its text
-// found and replaced in through the Unicode find dialog.
+// A page of another script or a European language, rendered (or a shared
+// scan) and read in its language, its text found and replaced in through
+// the Unicode find dialog. The European pages are read from a fresh
+// profile, whose language is Japanese with English mixed in.
 struct ForeignPage {
     const char* name;
-    const char* kind;  // the renderer's kind of page and face
+    const char* kind;  // the renderer's kind of page and face; "file": the shared page named by text
     const char* font;
     const char* text;
     const char* search;
     const char* replacement;
+    unsigned europeanLanguage = 0;  // the language command of a European page; 0 for an Asian one
 };
 
 const ForeignPage kForeignPages[] = {
@@ -183,6 +187,9 @@ const ForeignPage kForeignPages[] = {
      "中文识别系统可以读取中文文字。\n我们每天学习中文和数学。\n", "中文", "汉语"},
     {"korean", "horizontal", "noto-serif-kr",
      "한국어 문서를 인식하는 시험입니다.\n한국어 공부는 재미있습니다.\n", "한국어", "국어"},
+    {"german", "file", "", "eurotext.tif", "ü", "ue", kCmdLangEuropeanFirst},
+    {"french", "horizontal", "noto-serif", "Un élève étudie la géographie.\nLe café de la gare est célèbre.\n", "é",
+     "e", kCmdLangEuropeanFirst + 1},
 };
 
 void PrintTo(const ForeignPage& page, std::ostream* out) { *out << page.name; }
@@ -217,15 +224,27 @@ protected:
 
 TEST_P(UnicodeFindProgram, TheUnicodeDialogFindsAndReplacesThePagesCharacters) {
     const ForeignPage& page = GetParam();
-    const std::string image = renderPage(page);
+    const std::string image = std::string(page.kind) == "file" ? testing::sharedPage(page.text) : renderPage(page);
     ASSERT_FALSE(image.empty());
     start({image}, false);
-    // 認識 > アジア系認識開始, then 認識(R) > 言語(G) > アジア言語(A) > the language.
-    QAction* asianStart = menuAction(frame->mainWindow(), kCmdAsianStart);
-    ASSERT_NE(asianStart, nullptr);
-    asianStart->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app.m_nRecgEngineMode == kAsianEngineMode; }, kWaitMs));
-    chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_G, Qt::Key_A, std::string(page.name) == "korean" ? Qt::Key_H : Qt::Key_S});
+    if (page.europeanLanguage != 0) {
+        // The European mode and the page's language, by the main window's
+        // mode and language commands (the mode has no menu item). The
+        // multilingual library sits beside the program, not this test.
+        workspace->bridge().setLibraryFolder(std::getenv("VARNEL_BIN_DIR"));
+        frame->SendMessage(WM_COMMAND, kCmdMultilingualToggle, 0);
+        ASSERT_EQ(app.m_nRecgEngineMode, kMultilingualEngineMode);
+        ASSERT_EQ(workspace->multilingualLoaded(), 1);
+        frame->SendMessage(WM_COMMAND, page.europeanLanguage, 0);
+    } else {
+        // 認識 > アジア系認識開始, then 認識(R) > 言語(G) > アジア言語(A) > the language.
+        QAction* asianStart = menuAction(frame->mainWindow(), kCmdAsianStart);
+        ASSERT_NE(asianStart, nullptr);
+        asianStart->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return app.m_nRecgEngineMode == kAsianEngineMode; }, kWaitMs));
+        chooseByKeys(frame->widget(),
+                     {Qt::Key_R, Qt::Key_G, Qt::Key_A, std::string(page.name) == "korean" ? Qt::Key_H : Qt::Key_S});
+    }
     ASSERT_TRUE(recogniseSelectedByKey());
     auto* textWindow = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
     ASSERT_NE(textWindow, nullptr);

@@ -196,6 +196,42 @@ TEST_F(HelpAndWords, WordsRegisteredThroughTheMenuAreStoredAndFound) {
     });
 }
 
+// "活用形確認" lists a verb's forms by its class with their readings, says
+// "活用できません。" for an ending its class does not have, and is greyed
+// for a noun.
+TEST_F(HelpAndWords, TheConjugationCheckListsTheFormsOfTheWordsClass) {
+    start({});
+    onDialog(kCmdWordSearch, [&](QDialog& dialog) {
+        QAbstractButton* conjugate = buttonNamed(dialog, "活用形確認");
+        ASSERT_NE(conjugate, nullptr);
+        type(dialog, kWord, QStringLiteral("書く"));
+        EXPECT_FALSE(conjugate->isEnabled()) << "a noun does not conjugate";
+        QComboBox* parts = combo(dialog, kPart);
+        parts->setFocus();
+        QTest::keyClick(parts, Qt::Key_Down);
+        QTest::keyClick(parts, Qt::Key_Down);
+        ASSERT_EQ(parts->currentText(), QStringLiteral("動詞"));
+        EXPECT_FALSE(conjugate->isEnabled()) << "a verb needs its reading";
+        type(dialog, kReading, QStringLiteral("かく"));
+        ASSERT_TRUE(conjugate->isEnabled());
+        press(dialog, "活用形確認");
+        EXPECT_EQ(listed(dialog), (QStringList{QStringLiteral("未然形　書か（かか）"), QStringLiteral("連用形　書き（かき）"),
+                                               QStringLiteral("終止形　書く（かく）"), QStringLiteral("連体形　書く（かく）"),
+                                               QStringLiteral("仮定形　書け（かけ）"), QStringLiteral("命令形　書け（かけ）")}));
+        // As a 下一段 verb the word has no ending of its class.
+        QComboBox* classes = combo(dialog, kClass);
+        classes->setFocus();
+        QTest::keyClick(classes, Qt::Key_Down);
+        QTest::keyClick(classes, Qt::Key_Down);
+        ASSERT_EQ(classes->currentText(), QStringLiteral("下一段"));
+        boxes.clear();
+        press(dialog, "活用形確認");
+        EXPECT_EQ(boxes, std::vector<std::string>{"活用できません。"});
+        EXPECT_TRUE(listed(dialog).isEmpty());
+        press(dialog, "終了");
+    });
+}
+
 // Words registered and refused from a Shift-JIS word file through the
 // dialog's batch button, the warning answered with OK and the file chosen
 // in the open dialog; the dictionary on disk holds the good lines' words.

@@ -41,6 +41,7 @@
 #include "pdfprinter.h"  // for the driver's keys
 #include "registry.h"
 #include "recognition/tests/layout_page_checks.h"
+#include "recognition/tests/office_session.h"
 #include "recognition/tests/recording_programs.h"
 #include "recognition/tests/sheet_controls.h"  // for visibleButton
 #include "recognition/tests/started_program.h"
@@ -61,10 +62,7 @@ class ProgramTransfer : public LayoutPageProgram {
 protected:
     void TearDown() override {
         if (!savedPath_.isEmpty()) qputenv("PATH", savedPath_);
-        if (office_.state() != QProcess::NotRunning) {
-            officeCommand("quit");
-            if (!office_.waitForFinished(kTransferWaitMs)) office_.kill();
-        }
+        office_.stop();
         LayoutPageProgram::TearDown();
     }
 
@@ -73,24 +71,11 @@ protected:
     // opened in it as the user's open document (with the sheet's cell
     // selected).
     void startOfficeWith(const std::string& document, const std::string& cell = "") {
-        office_.setProcessChannelMode(QProcess::ForwardedChannels);
-        office_.start(QStringLiteral("soffice"),
-                      {QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                       QString::fromStdString("--accept=pipe,name=" + OfficePipeName() + ";urp;")});
-        ASSERT_TRUE(office_.waitForStarted(kTransferWaitMs));
-        officeCommand("wait");
-        officeCommand("open '" + document + "' " + cell);
+        ASSERT_TRUE(office_.start(document, cell));
     }
-    std::string officeCommand(const std::string& arguments) {
-        return runCommand("/usr/bin/python3 " + std::string(std::getenv("VARNEL_SOURCE_DIR")) +
-                          "/varnel/recognition/tests/office_document.py " + OfficePipeName() + " " + arguments + " 2>&1");
-    }
+    std::string officeCommand(const std::string& arguments) { return office_.command(arguments); }
     // The office's own text export of its open document of module.
-    std::string officeText(const char* module, const std::string& out) {
-        const std::string log = officeCommand(std::string("store ") + module + " '" + out + "'");
-        std::ifstream in(out, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {}) + log;
-    }
+    std::string officeText(const char* module, const std::string& out) { return office_.text(module, out); }
 
     // PATH holds only a folder of recording stand-ins of the named programs.
     void useStandIns(std::initializer_list<const char*> names) {
@@ -107,7 +92,7 @@ protected:
 
     std::string bin_;
     QByteArray savedPath_;
-    QProcess office_;
+    testing::OfficeSession office_;
 };
 
 std::vector<std::string> workFiles() {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "document/tests/document_fixture.h"  // for ScratchFolder
+#include "recognition/conjugation.h"
 #include "recognition/user_words.h"
 #include "tests/command_output.h"  // for runCommand
 #include "tests/file_contents.h"
@@ -149,6 +150,40 @@ TEST(UserWords, AnUnreadableDictionaryIsSaid) {
     const JapaneseWord w{u"語", u"ご", PartOfSpeech::kSuffix, kNoClass, kNoClass, u"", u""};
     EXPECT_EQ(words.addJapanese(w), WordResult::kNoDictionary);
     EXPECT_EQ(words.addEnglish("word"), WordResult::kNoDictionary);
+}
+
+// The forms of each conjugation class, and the words their class does not
+// conjugate.
+TEST(Conjugation, EachClassGivesItsFormsAndAWrongEndingGivesNone) {
+    const auto forms = [](PartOfSpeech part, int wordClass, std::u16string word, std::u16string reading = u"") {
+        JapaneseWord w;
+        w.word = std::move(word);
+        w.reading = std::move(reading);
+        w.partOfSpeech = part;
+        w.wordClass = wordClass;
+        std::u16string out;
+        for (const ConjugatedForm& f : ConjugatedForms(w)) out += f.word + (f.reading.empty() ? u"" : u"(" + f.reading + u")") + u" ";
+        return out;
+    };
+    EXPECT_EQ(forms(PartOfSpeech::kVerb, 1, u"読む", u"よむ"), u"読ま(よま) 読み(よみ) 読む(よむ) 読む(よむ) 読め(よめ) 読め(よめ) ");
+    EXPECT_EQ(forms(PartOfSpeech::kVerb, 2, u"起きる"), u"起き 起き 起きる 起きる 起きれ 起きろ ");
+    EXPECT_EQ(forms(PartOfSpeech::kVerb, 3, u"食べる"), u"食べ 食べ 食べる 食べる 食べれ 食べろ ");
+    EXPECT_EQ(forms(PartOfSpeech::kVerb, 4, u"勉強する"), u"勉強し 勉強し 勉強する 勉強する 勉強すれ 勉強しろ ");
+    EXPECT_EQ(forms(PartOfSpeech::kVerb, 5, u"来る", u"くる"), u"来(こ) 来(き) 来る(くる) 来る(くる) 来れ(くれ) 来い(こい) ");
+    EXPECT_EQ(forms(PartOfSpeech::kAdjective, kNoClass, u"高い"), u"高かろ 高く 高い 高い 高けれ ");
+    EXPECT_EQ(forms(PartOfSpeech::kAdjectivalNoun, kNoClass, u"静かだ"), u"静かだろ 静かで 静かだ 静かな 静かなら ");
+    // Endings the class does not have, and parts of speech that do not conjugate.
+    EXPECT_EQ(forms(PartOfSpeech::kVerb, 3, u"書く"), u"");
+    EXPECT_EQ(forms(PartOfSpeech::kVerb, 1, u"書き"), u"");
+    EXPECT_EQ(forms(PartOfSpeech::kVerb, 4, u"書く"), u"");
+    EXPECT_EQ(forms(PartOfSpeech::kAdjective, kNoClass, u"静か"), u"");
+    EXPECT_EQ(forms(PartOfSpeech::kNoun, 1, u"書く"), u"");
+    // A 五段 verb's past form closes the list.
+    JapaneseWord write{u"書く", u"かく", PartOfSpeech::kVerb, 1, kNoClass, u"書いた", u"かいた"};
+    const std::vector<ConjugatedForm> all = ConjugatedForms(write);
+    ASSERT_EQ(all.size(), 7u);
+    EXPECT_EQ(all.back().name, u"過去形");
+    EXPECT_EQ(all.back().word, u"書いた");
 }
 
 }  // namespace

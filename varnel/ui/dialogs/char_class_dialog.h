@@ -4,10 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "afxwin.h"  // for CDialog
+#include "ui/dialogs/char_class_cells.h"
+
+class QPainter;
 
 namespace varnel {
 
@@ -62,8 +66,36 @@ public:
     bool m_tableArea = false;
     bool m_finished = false;
 
+    // The modeless dialog beside the picture: the area edited (null: the
+    // record), the view's geometry and the layout engine's current result.
+    // Every change then reaches the area, its laid-out field and the chosen
+    // table cells at once; closed runs when the dialog closes.
+    struct PictureTarget {
+        Fld* area = nullptr;
+        FldAttr* record = nullptr;
+        std::function<Fld*()> layout;
+        std::function<void()> repaint;
+        std::function<void()> closed;
+    };
+    void SetTarget(PictureTarget target, int scrollX, int scrollY, int reduction);
+    void SetScrollX(int x) { m_scrollX = x; }
+    void SetScrollY(int y) { m_scrollY = y; }
+    void SetReduction(int r) { m_reduction = r > 0 ? r : 1; }
+    // The view's left-button release at a view point; the number labels of
+    // the areas are labelHeight high and labelAverageWidth per character
+    // (view pixels) as the view draws them.
+    void OnPictureClick(Fld* areaList, int x, int y, int labelHeight, int labelAverageWidth);
+    // The chosen cells highlighted and the area's laid-out field outlined
+    // on the view's painter.
+    void DrawMarks(QPainter& painter) const;
+    bool rangeEnabled() const { return m_rangeEnabled; }
+    const ClassChange& currentChange() const { return m_change; }
+    const std::vector<RECT>& highlights() const { return m_highlights; }
+
     BOOL OnInitDialog() override;
     void OnOK() override;
+    void OnCancel() override;
+    afx_msg void OnRange(UINT id);
     afx_msg void OnClassBox(UINT id);
     afx_msg void OnSetAll();
     afx_msg void OnClearAll();
@@ -83,8 +115,21 @@ private:
     void updateIndividualKindState();
     void takeSelectedTitle();
     bool hasTitle() const { return !m_title.empty(); }
+    void initForTable();
+    void applyClasses();
+    void highlightRange();
+    void selectTitleByNumber(int number);
+    void close();
+    bool modeless() const { return static_cast<bool>(m_target.layout); }
 
     std::vector<Title> m_titles;
+    PictureTarget m_target;
+    int m_scrollX = 0;
+    int m_scrollY = 0;
+    int m_reduction = 1;
+    ClassChange m_change;
+    bool m_rangeEnabled = false;
+    std::vector<RECT> m_highlights;  // image rectangles
 };
 
 }  // namespace varnel

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "document/stored_bytes.h"    // for readWholeFile
+#include "recognition/conjugation.h"  // for ConjugatedForms
 #include "recognition/word_batch.h"  // for RunWordBatch
 #include "recognition/word_dictionaries.h"  // for CompileJapaneseWords, CompileEnglishWords
 
@@ -47,6 +48,7 @@ const DialogItemTemplate kItems[] = {
     {WC_BUTTON, D::kRegisterButton, "登録", kButton, 200, 25, 52, 14},
     {WC_BUTTON, D::kDeleteButton, "削除", kButton, 200, 43, 52, 14},
     {WC_BUTTON, D::kBatchButton, "一括処理...", kButton, 200, 61, 52, 14},
+    {WC_BUTTON, D::kConjugateButton, "活用形確認", kButton, 200, 79, 52, 14},
     {WC_BUTTON, IDOK, "終了", kButton | BS_DEFPUSHBUTTON, 200, 113, 52, 14},
     // Escape ends the dialog through the hidden Cancel button.
     {WC_BUTTON, IDCANCEL, "キャンセル", WS_CHILD, 0, 0, 1, 1},
@@ -86,6 +88,7 @@ BEGIN_MESSAGE_MAP(CRgstWordDlg, CDialog)
     ON_BN_CLICKED(kRegisterButton, OnRegister)
     ON_BN_CLICKED(kDeleteButton, OnDelete)
     ON_BN_CLICKED(kBatchButton, OnBatch)
+    ON_BN_CLICKED(kConjugateButton, OnConjugate)
 END_MESSAGE_MAP()
 
 CRgstWordDlg::CRgstWordDlg(recognition::UserWordDictionary& words, std::string word, CWnd* parent)
@@ -194,9 +197,31 @@ void CRgstWordDlg::updateButtons() {
         store = !text(kReadingEdit).empty() &&
                 (!godanVerb() || (!text(kPastEdit).empty() && !text(kPastReadingEdit).empty()));
     }
+    // Verbs need their reading to be conjugated (not their past form);
+    // adjectives and adjectival nouns conjugate as they are.
+    const PartOfSpeech part = partOfSpeech();
+    const bool conjugates = word && !english() &&
+                            ((part == PartOfSpeech::kVerb && !text(kReadingEdit).empty()) ||
+                             part == PartOfSpeech::kAdjective || part == PartOfSpeech::kAdjectivalNoun);
     GetDlgItem(kSearchButton)->EnableWindow(word);
     GetDlgItem(kRegisterButton)->EnableWindow(store);
     GetDlgItem(kDeleteButton)->EnableWindow(store);
+    GetDlgItem(kConjugateButton)->EnableWindow(conjugates);
+}
+
+void CRgstWordDlg::OnConjugate() {
+    clearResults();
+    const std::vector<recognition::ConjugatedForm> forms = recognition::ConjugatedForms(japaneseEntry());
+    if (forms.empty()) {
+        win::messageBoxUtf8(GetSafeHwnd(), "活用できません。", "単語登録", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    auto* list = static_cast<CListBox*>(GetDlgItem(kResultList));
+    for (const recognition::ConjugatedForm& form : forms) {
+        std::string line = utf8(form.name) + "　" + utf8(form.word);
+        if (!form.reading.empty()) line += "（" + utf8(form.reading) + "）";
+        list->AddString(line.c_str());
+    }
 }
 
 std::string CRgstWordDlg::englishWord() {

@@ -34,6 +34,7 @@ public:
         kRegisterButton = 21621,
         kDeleteButton = 21622,
         kBatchButton = 21623,
+        kConjugateButton = 21624,
     };
 
 protected:
@@ -47,6 +48,9 @@ protected:
     afx_msg void OnDelete();
     // "一括処理...": words registered or deleted from a word file.
     afx_msg void OnBatch();
+    // "活用形確認": the conjugated forms of a Japanese verb, adjective or
+    // adjectival noun listed for the user to check before registering.
+    afx_msg void OnConjugate();
 
 private:
     bool english() const;

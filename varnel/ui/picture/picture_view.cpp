@@ -15,6 +15,7 @@
 #include "base/settings_keys.h"
 #include "fld.h"
 #include "mdiframe.h"                       // for CMDIChildWnd
+#include "ui/dialogs/char_class_dialog.h"
 #include "ui/picture/area_engine.h"
 #include "ui/picture/area_list.h"
 #include "ui/picture/aux_line_panel.h"
@@ -76,6 +77,8 @@ COcrDwView::~COcrDwView() {
 
 void COcrDwView::SetImage(const document::PackedDib* dib, int width, int height) {
     WaitCursor wait;
+    // The character-class dialog edits an area of the page that goes.
+    if (CAtrSetDlg* classes = charClassDialog()) classes->OnCancel();
     m_dib = dib;
     m_reduced.clear();
     const bool loaded = dib != nullptr && m_page.load(*dib);
@@ -119,6 +122,7 @@ const QImage* COcrDwView::displayImage() const {
 }
 
 void COcrDwView::SetFieldList(Fld* list) {
+    if (CAtrSetDlg* classes = charClassDialog()) classes->OnCancel();
     m_areas.SetFieldList(list);
     endAreaTool();
     viewport()->update();
@@ -312,6 +316,12 @@ void COcrDwView::paintEvent(QPaintEvent* event) {
     paintReadIn(painter);
     paintGuideLine(painter);
     if (CHojyosenEx* panel = auxiliaryLinePanel()) panel->paint(painter, m_reduction, QPoint(m_scrollX, m_scrollY));
+    if (CAtrSetDlg* classes = charClassDialog()) {
+        classes->SetScrollX(m_scrollX);
+        classes->SetScrollY(m_scrollY);
+        classes->SetReduction(m_reduction);
+        classes->DrawMarks(painter);
+    }
     if (m_autoScroll >= kAutoScrollAnchored) paintAnchor(painter);
 }
 

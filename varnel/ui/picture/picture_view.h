@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 #include <QAbstractScrollArea>
 #include <QImage>
@@ -24,7 +25,10 @@
 class QPrinter;
 struct CPICT_INFO;
 
+class CWnd;
+
 namespace varnel {
+class CAtrSetDlg;
 class CManulRotDlg;
 }
 
@@ -268,6 +272,13 @@ public:
     // linesChanged runs after OK with changed lines. True after OK; false
     // after Cancel and without a selected area.
     bool EditAuxiliaryLinesInDialog(QWidget* parent, const std::function<void()>& linesChanged);
+    // The character-class dialog beside the picture for the current area
+    // (never a figure's): modeless, it takes the view's clicks to choose
+    // table cells and marks them until it closes. False when it was not
+    // opened: no such area, or it is open already (it comes to the front).
+    bool OpenCharClassDialog(CWnd* parent, const std::string& specFile, const std::string& title);
+    // The open dialog, or null.
+    CAtrSetDlg* charClassDialog() const;
     // A character of the main window's virtual keyboard: it ends
     // auto-scroll, else it is typed into the text over the picture.
     void OnVirtualKeyboardChar(char16_t character);
@@ -343,6 +354,7 @@ private:
     bool guideMove(QMouseEvent* event);
     void paintGuideLine(QPainter& painter);
     void endAuxiliaryLines(bool ok, bool changed);
+    void endCharClassDialog();
 
     void rebuildDisplayImage();
     void updateScrollRanges();
@@ -402,6 +414,7 @@ private:
     // Manual rotation: its dialog and the guide line (0 none, 1 started, 2 drawn).
     QPointer<CManulRotDlg> m_rotationDialog;
     QPointer<CHojyosenEx> m_auxLinePanel;
+    std::unique_ptr<CAtrSetDlg> m_classDialog;
     QPoint m_lineStart;
     QPoint m_lineEnd;
     int m_lineState = 0;

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "ui/dialogs/char_class_dialog.h"  // for CAtrSetDlg
 #include "ui/picture/draw_edit.h"  // for CDrawEdit::RenderSelection, DropImage
 #include "ui/picture/picture_view.h"
 #include "ui/picture/picture_view_host.h"
@@ -265,7 +266,7 @@ void COcrDwView::keyPressEvent(QKeyEvent* event) {
     }
     // The auxiliary-line panel edits the selected area: while it is up the
     // areas take no key, so Delete cannot take the area from under it.
-    if (auxiliaryLinePanel() != nullptr) return;
+    if (auxiliaryLinePanel() != nullptr || charClassDialog() != nullptr) return;
     switch (event->key()) {
     case Qt::Key_Delete:
         closePropBar();

@@ -11,10 +11,15 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
+#include "base/vocabulary.h"               // for kBusyCharKind
 #include "document/dib_pict.h"             // for the page conversions of the operations
 #include "fld.h"
 #include "recognition/attribute_commands.h"  // for kKindManualRuledLines
+#include "res/program_resources.h"           // for kIddCharClass
+#include "ui/dialogs/char_class_dialog.h"
+#include "ui/picture/area_engine.h"
 #include "ui/picture/aux_line_dialog.h"
 #include "ui/picture/aux_line_panel.h"
 #include "ui/picture/dib_region.h"
@@ -276,8 +281,9 @@ void COcrDwView::printOverlay(QPainter& painter, const QRect& placed) {
 
 bool COcrDwView::modePress(QPoint p) {
     if (guidePress(p)) return true;
-    // The auxiliary-line panel acts on the release; no area is drawn meanwhile.
-    if (auxiliaryLinePanel() != nullptr) return true;
+    // The auxiliary-line panel and the character-class dialog act on the
+    // release; no area is drawn meanwhile.
+    if (auxiliaryLinePanel() != nullptr || charClassDialog() != nullptr) return true;
     if (m_modes->mode == kModeImageEdit) {
         m_modes->editTool.OnLButtonDown(p.x(), p.y());
         return true;
@@ -288,7 +294,7 @@ bool COcrDwView::modePress(QPoint p) {
 
 bool COcrDwView::modeMove(QMouseEvent* event) {
     if (guideMove(event)) return true;
-    if (auxiliaryLinePanel() != nullptr) return true;
+    if (auxiliaryLinePanel() != nullptr || charClassDialog() != nullptr) return true;
     const QPoint p = event->position().toPoint();
     if (m_modes->mode == kModeImageEdit) {
         m_modes->editTool.OnMouseMove((event->buttons() & Qt::LeftButton) != 0, p.x(), p.y());
@@ -304,6 +310,14 @@ bool COcrDwView::modeRelease(QPoint p) {
     if (manualRotationDialog() != nullptr) return true;
     if (CHojyosenEx* panel = auxiliaryLinePanel()) {
         panel->click((p.x() + m_scrollX) * m_reduction, (p.y() + m_scrollY) * m_reduction, m_reduction);
+        return true;
+    }
+    if (CAtrSetDlg* classes = charClassDialog()) {
+        classes->SetScrollX(m_scrollX);
+        classes->SetScrollY(m_scrollY);
+        classes->SetReduction(m_reduction);
+        const CRecgArea::LabelMetrics labels = m_areas.labelMetrics();
+        classes->OnPictureClick(m_areas.GetFieldList(), p.x(), p.y(), labels.height, labels.averageWidth);
         return true;
     }
     if (m_modes->mode == kModeImageEdit) {
@@ -461,6 +475,51 @@ bool COcrDwView::BeginAuxiliaryLines() {
     m_auxLinePanel->move(mapToGlobal(QPoint(width() - m_auxLinePanel->width(), 0)));
     viewport()->update();
     return true;
+}
+
+bool COcrDwView::OpenCharClassDialog(CWnd* parent, const std::string& specFile, const std::string& title) {
+    if (CAtrSetDlg* open = charClassDialog()) {
+        open->widget()->activateWindow();
+        return false;
+    }
+    Fld* area = m_areas.GetCurrentField();
+    if (area == nullptr || area->attr.areaType == kAreaFigure) return false;
+    m_classDialog = std::make_unique<CAtrSetDlg>(parent);
+    m_classDialog->m_specFile = specFile;
+    m_classDialog->m_title = title;
+    CAtrSetDlg::PictureTarget target;
+    target.area = area;
+    target.layout = [this] { return m_engine.layoutFields(); };
+    target.repaint = [this] { viewport()->update(); };
+    target.closed = [this] { endCharClassDialog(); };
+    m_classDialog->SetTarget(std::move(target), m_scrollX, m_scrollY, m_reduction);
+    closePropBar();
+    m_host.setBusyMode(kBusyCharKind);
+    if (m_toolButtonsGate) m_toolButtonsGate(true);
+    if (!m_classDialog->Create(kIddCharClass, parent)) {
+        m_classDialog.reset();
+        endCharClassDialog();
+        return false;
+    }
+    m_classDialog->widget()->show();
+    viewport()->update();
+    return true;
+}
+
+CAtrSetDlg* COcrDwView::charClassDialog() const {
+    return m_classDialog != nullptr && m_classDialog->widget() != nullptr && m_classDialog->widget()->isVisible()
+               ? m_classDialog.get()
+               : nullptr;
+}
+
+void COcrDwView::endCharClassDialog() {
+    if (m_host.busyMode() == kBusyCharKind) m_host.setBusyMode(0);
+    if (m_toolButtonsGate) m_toolButtonsGate(false);
+    viewport()->update();
+    // The dialog is inside its own handler: it goes once that has returned.
+    QTimer::singleShot(0, this, [this] {
+        if (m_classDialog != nullptr && charClassDialog() == nullptr) m_classDialog.reset();
+    });
 }
 
 bool COcrDwView::EditAuxiliaryLinesInDialog(QWidget* parent, const std::function<void()>& linesChanged) {
