@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "bitmap.h"
 #include "document/dib_pict.h"
@@ -13,6 +16,7 @@
 #include "document/picture_document.h"
 #include "document/picture_host.h"
 #include "document/tests/document_fixture.h"
+#include "document/tests/scripted_picture_host.h"
 #include "idrava.h"
 
 namespace varnel::document {
@@ -20,81 +24,7 @@ namespace {
 
 using testing::RecordingLayoutEngine;
 using testing::ScratchFolder;
-
-// A main window, picture view and correction libraries that answer as the
-// test says and remember what they were asked.
-class ScriptedHost : public PictureHost {
-public:
-    void showMessage(const std::string& text, MessageIcon) override { messages.push_back(text); }
-    void addPageResult(int) override {}
-    void removePageResult(int) override {}
-    PreparationSettings preparationSettings(int kind) override {
-        askedKinds.push_back(kind);
-        return settings;
-    }
-    int maxColorNum() override { return colourMode; }
-    int standardResolution() override { return 400; }
-    bool quietImageMessages() override { return quiet; }
-    void storeCurrentPage() override { ++storedCurrentPage; }
-    int checkDuplicateImageFile(const std::string&, bool) override { return kDuplicateGoOn; }
-    bool enoughDiskSpace() override { return true; }
-    bool askPageRange(const std::string&, int pageCount, std::vector<int>& chosen) override {
-        chosen = pagesToRead;
-        if (chosen.empty())
-            for (int p = 1; p <= pageCount; ++p) chosen.push_back(p);
-        return true;
-    }
-    void pageRegistered(int id) override { registered.push_back(id); }
-    bool askColourReduction() override {
-        ++colourQuestions;
-        return reduceColours;
-    }
-    bool askOverwrite(const std::string&) override { return overwrite; }
-    OverwriteAnswer askOverwriteNumbered(const std::string& path) override {
-        overwriteQuestions.push_back(std::filesystem::path(path).filename().string());
-        return overwriteAnswer;
-    }
-    bool isCameraJpeg(const std::string&) override { return camera; }
-    ImagePdfSettings imagePdfSettings() override { return pdfSettings; }
-    bool loadWithFallbackReader(const std::string&, int, CPICT_INFO*) override { return false; }
-    void setMultilingualImage(CPICT_INFO*) override { ++multilingualImages; }
-    void showImage(const PackedDib&, int, int, Fld*) override { ++shown; }
-    int transformPageImage(int operation, CPICT_INFO*) override {
-        operations.push_back(operation);
-        switch (operation) {
-        case 2: return 270;
-        case 3: return 90;
-        case 4: return 180;
-        default: return 0;
-        }
-    }
-    int extractRuledLines() override { return 1; }
-    int checkDistortion(CPICT_INFO* picture, CPICT_INFO* corrected) override {
-        if (distortionAnswer >= 200) {
-            const RECT inner{10, 10, picture->width - 11, picture->height - 11};
-            MakeSubPictImageFromPict(picture, &inner, corrected);
-        }
-        return distortionAnswer;
-    }
-    void enhanceColour(CPICT_INFO* picture, CPICT_INFO* enhanced, int mode) override {
-        enhanceModes.push_back(mode);
-        MICopyCPictToCPict(picture, enhanced);
-    }
-    int pageOrientation(CPICT_INFO*) override { return orientation; }
-    void removeNoise(PackedDib&, int strength) override { noiseStrengths.push_back(strength); }
-
-    PreparationSettings settings;
-    int colourMode = 2;
-    bool quiet = false, camera = false, reduceColours = true, overwrite = true;
-    ImagePdfSettings pdfSettings{300, 50};  // every page keeps its resolution
-    int distortionAnswer = 0, orientation = 0;
-    int multilingualImages = 0;
-    OverwriteAnswer overwriteAnswer = kOverwriteYes;
-    std::vector<int> pagesToRead;
-    std::vector<std::string> messages, overwriteQuestions;
-    std::vector<int> askedKinds, registered, operations, enhanceModes, noiseStrengths;
-    int storedCurrentPage = 0, colourQuestions = 0, shown = 0;
-};
+using testing::ScriptedHost;
 
 // Writes an image file of the given kind through the image library.
 void writeImage(const std::string& path, int width, int height, int bits, int xDpi, int yDpi, CPictSaveType type,
@@ -309,6 +239,50 @@ TEST_F(PictureTest, ResolutionOfCameraPicturesAndFilesWithout) {
         ASSERT_EQ(document.OpenImageFile(path, kSourceImageFile, nullptr), kOpenDone);
         EXPECT_EQ(document.resolution(), c.resolution);
     }
+}
+
+// An image file the user opens joins the store as a page under its own
+// path; the same file again goes to the duplicate question, and a skip
+// leaves the store as it was.
+TEST_F(PictureTest, AnOpenedFileJoinsUnderItsNameAndADuplicateSkippedAddsNothing) {
+    const std::string path = folder.file("page.bmp");
+    writeImage(path, 64, 32, 8, 300, 300, kSaveBmp);
+    ASSERT_EQ(document.OpenImageFile(path, kSourceImageFile, nullptr), kOpenDone);
+    ASSERT_EQ(host.registered.size(), 1u);
+    std::string source;
+    ASSERT_EQ(pages.GetPageSourceName(host.registered[0], source), 1);
+    EXPECT_EQ(source, path);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(host.duplicateQuestions, std::vector<std::string>{path});
+
+    host.duplicateAnswer = kDuplicateSkip;
+    EXPECT_NE(document.OpenImageFile(path, kSourceImageFile, nullptr), kOpenDone);
+    EXPECT_EQ(host.duplicateQuestions.size(), 2u);
+    EXPECT_EQ(pages.entryCount(), 1);
+    EXPECT_EQ(host.registered.size(), 1u);
+}
+
+// Files that give no page are said once each and leave the store's pages.
+TEST_F(PictureTest, AFileWithoutAReadablePageIsSaidOnceAndTheStoreKeepsItsPages) {
+    const std::string kept = folder.file("kept.bmp");
+    writeImage(kept, 64, 32, 8, 300, 300, kSaveBmp);
+    ASSERT_EQ(document.OpenImageFile(kept, kSourceImageFile, nullptr), kOpenDone);
+    const std::string png(reinterpret_cast<const char*>(QByteArray::fromHex("89504e470d0a1a0a0000000d4948445200").data()), 17);
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty.tif", ""},
+        {"text.tif", "This is a letter, not a scan.\n"},
+        {"truncated.png", png},
+    };
+    for (const auto& [name, content] : cases) {
+        SCOPED_TRACE(name);
+        host.messages.clear();
+        const std::string path = folder.file(name);
+        testing::writeBytes(path, Bytes(content.begin(), content.end()));
+        EXPECT_EQ(document.OpenImageFile(path, kSourceImageFile, nullptr), kOpenFailed);
+        EXPECT_EQ(host.messages.size(), 1u);
+    }
+    EXPECT_EQ(host.registered.size(), 1u);
+    EXPECT_EQ(pages.entryCount(), 1);
 }
 
 TEST_F(PictureTest, ChosenPagesOfAMultiPageFileGetNamesOfTheirOwn) {
