@@ -245,6 +245,12 @@ TEST_F(ShellProgram, TheTextToolbarsMenuChoosesItsIconSizeAndTheNextStartKeepsIt
     chooseFromBarMenu(Qt::Key_L);
     EXPECT_TRUE(QTest::qWaitFor([&] { return textBar()->iconSize() == QSize(32, 32); }, kWindowWaitMs));
     EXPECT_TRUE(QTest::qWaitFor([&] { return tallestButton() > 32; }, kWindowWaitMs)) << tallestButton();
+    // A picture of the text window with its large icons, kept for a look in
+    // the test build's scratch folder (the scratch home goes with the test).
+    const char* kept = std::getenv("TEST_TMPDIR");
+    const std::string shot = (kept != nullptr ? std::string(kept) : testing::scratchHome()) + "/text-toolbar-large.png";
+    EXPECT_TRUE(textBar()->window()->grab().save(QString::fromStdString(shot)));
+    std::printf("screenshot: %s\n", shot.c_str());
     chooseFromBarMenu(Qt::Key_S);
     EXPECT_TRUE(QTest::qWaitFor([&] { return textBar()->iconSize() == QSize(20, 20); }, kWindowWaitMs))
         << textBar()->iconSize().width();
