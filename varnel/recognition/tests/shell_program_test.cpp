@@ -15,12 +15,14 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
+#include <QTabWidget>
 #include <QToolBar>
 #include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
 
+#include "recognition/tests/sheet_controls.h"
 #include "recognition/tests/started_program.h"
 #include "ui/dialogs/pattern_dialogs.h"
 #include "ui/text/text_frame.h"
@@ -262,6 +264,57 @@ TEST_F(ShellProgram, TheTextToolbarsMenuChoosesItsIconSizeAndTheNextStartKeepsIt
     ASSERT_TRUE(recogniseSelectedByKey());
     ASSERT_NE(textBar(), nullptr);
     EXPECT_EQ(textBar()->iconSize(), QSize(32, 32)) << "the size kept from the last run";
+}
+
+using SettingsEffectProgram = StartedProgram;
+
+// The ruby strings typed in "ルビ認識挿入文字列設定" (from the operation
+// sheet's recognition tab) and "本文に挿入(&I)" of the ruby menu: the ruby
+// of a rendered vertical page comes out in the text between the typed
+// brackets.
+TEST_F(SettingsEffectProgram, InsertedRubyComesOutInTheBracketsOfTheRubyStringsDialog) {
+    const std::string folder = testing::freshFolder("ruby");
+    ASSERT_EQ(std::system(("/usr/bin/python3 " + std::string(std::getenv("VARNEL_SOURCE_DIR")) +
+                           "/tools/render_pages/render_pages.py --kind vertical --ruby --out " + folder +
+                           " --name ruby >/dev/null").c_str()), 0);
+    start({folder + "/ruby.png"}, false);
+    onToolsSheet(*frame, Qt::Key_O, [](QDialog& sheet) {
+        auto* tabs = sheet.findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == QStringLiteral("認識")) tabs->setCurrentIndex(i);
+        bool typed = false;
+        whenModalUp([&typed](QWidget& box) {
+            EXPECT_EQ(box.windowTitle(), QStringLiteral("ルビ認識挿入文字列設定"));
+            QList<QLineEdit*> edits = box.findChildren<QLineEdit*>();
+            std::sort(edits.begin(), edits.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+            ASSERT_EQ(edits.size(), 3);
+            const QString strings[] = {QString(), QStringLiteral("《"), QStringLiteral("》")};
+            for (int i = 0; i < 3; ++i) {
+                focusAndType(box, *edits[i], QString());
+                edits[i]->selectAll();
+                QTest::keyClick(edits[i], Qt::Key_Delete);
+                // A key whose text is the bracket, as an input method gives it.
+                for (const QChar c : strings[i])
+                    QTest::sendKeyEvent(QTest::Click, edits[i], Qt::Key_unknown, QString(c), Qt::NoModifier);
+            }
+            typed = true;
+            QTest::mouseClick(buttonNamed(*qobject_cast<QDialog*>(&box), "OK"), Qt::LeftButton);
+        }, &sheet);
+        QAbstractButton* button = visibleButton(sheet, "設定(&I)...");
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(typed);
+        QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
+    });
+    EXPECT_EQ(frame->settings().rubyStart, "《");
+    EXPECT_EQ(frame->settings().rubyEnd, "》");
+    triggerMenu(kCmdRubyInsert);
+    ASSERT_TRUE(recogniseSelectedByKey());
+    const std::string text = workspace->PageTextUtf8(pageId(1));
+    std::printf("%s\n", text.c_str());
+    EXPECT_NE(text.find("《さくら》"), std::string::npos) << text;
+    EXPECT_EQ(text.find("("), std::string::npos) << "the library's own brackets: " << text;
 }
 
 }  // namespace
