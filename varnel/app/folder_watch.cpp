@@ -7,6 +7,7 @@
 #include "app/folder_watch.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -95,6 +96,28 @@ const char* savedLine(int kind) {
     default: return "テキストファイルとして保存しました。";
     }
 }
+
+// While watching with a tray icon, a minimised main window leaves the task
+// bar and lives in the tray; the tray's "元のサイズに戻す(&R)" (or a double
+// click on the icon) shows it again at its size, with its bars where they
+// were. Hidden after the state change, never inside it: the window system
+// is still minimising it then.
+class TrayMinimiser : public QObject {
+public:
+    explicit TrayMinimiser(QWidget& window) { window.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowStateChange) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (window->isMinimized())
+                QTimer::singleShot(0, this, [window] {
+                    if (window->isMinimized()) window->hide();
+                });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 }  // namespace
 
@@ -255,6 +278,7 @@ void CMainFrame::showWatchStartNotice() {
     m_watch->tray = std::move(tray);
     m_watch->trayMenu = std::move(menu);
     m_watch->trayAnimation = std::move(animation);
+    if (QWidget* window = widget()) m_watch->trayMinimiser = std::make_unique<TrayMinimiser>(*window);
 }
 
 void CMainFrame::stopFolderWatch() {

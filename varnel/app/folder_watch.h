@@ -10,6 +10,7 @@
 #include "ui/tray_animation.h"
 
 class QMenu;
+class QObject;
 class QSystemTrayIcon;
 
 namespace varnel {
@@ -38,6 +39,9 @@ struct FolderWatch {
     std::unique_ptr<QMenu> trayMenu;
     // Turns while a new file is processed; ends before the tray goes.
     std::unique_ptr<TrayAnimation> trayAnimation;
+    // Hides the minimised main window into the tray (with a tray and
+    // "MinimizeToSystemTray" only).
+    std::unique_ptr<QObject> trayMinimiser;
     CLogFileStream log;
     bool cloud = true;           // a cloud client's folder: results carry the image's name
     bool handling = false;       // the queue is being worked through

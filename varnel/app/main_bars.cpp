@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -310,6 +311,25 @@ ProcessButtonImages processButtonImages(const std::array<int, 31>& processOption
             processOptions[autoprocess::kStopAfterRecognition] == 0 ? kRecognitionGoesOnImage : kRecognitionImage};
 }
 
+// A double click on the learning-dictionary pane opens the character-pattern
+// dictionary manager, when the program is idle in the Japanese engine mode
+// (the multilingual engines have no pattern dictionary).
+class DictionaryPaneClicks : public QObject {
+public:
+    DictionaryPaneClicks(CMainFrame& frame, QWidget& pane) : QObject(&pane), frame_(frame) { pane.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonDblClick && frame_.GetBusyMode() == kBusyIdle &&
+            GetVnlApp() != nullptr && GetVnlApp()->m_nRecgEngineMode == kJapaneseEngineMode)
+            frame_.PostMessage(WM_COMMAND, kCmdPatternDictionaries, 0);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    CMainFrame& frame_;
+};
+
 struct MainBars::Private {
     explicit Private(CMainFrame& owner) : frame(owner), window(owner.mainWindow()) {}
 
@@ -499,6 +519,7 @@ MainBars::MainBars(CMainFrame& frame) : d(std::make_unique<Private>(frame)) {
     d->dictionaryPane = d->makePane(d->dictionaryIcon, d->dictionaryText);
     d->dictionaryPane->setObjectName(QStringLiteral("dictionaryPane"));
     d->dictionaryPane->setFixedWidth(kDictionaryPaneWidth);
+    new DictionaryPaneClicks(frame, *d->dictionaryPane);
     status->addPermanentWidget(d->dictionaryPane);
     setPageNumber(0, 0);
 }

@@ -33,7 +33,10 @@ public:
     int standardResolution() override { return 400; }
     bool quietImageMessages() override { return quiet; }
     void storeCurrentPage() override { ++storedCurrentPage; }
-    int checkDuplicateImageFile(const std::string&, bool) override { return kDuplicateGoOn; }
+    int checkDuplicateImageFile(const std::string& name, bool) override {
+        duplicateQuestions.push_back(name);
+        return duplicateAnswer;
+    }
     bool enoughDiskSpace() override { return true; }
     bool askPageRange(const std::string&, int pageCount, std::vector<int>& chosen) override {
         chosen = pagesToRead;
@@ -88,6 +91,8 @@ public:
     int multilingualImages = 0;
     OverwriteAnswer overwriteAnswer = kOverwriteYes;
     std::vector<int> pagesToRead;
+    int duplicateAnswer = kDuplicateGoOn;
+    std::vector<std::string> duplicateQuestions;
     std::vector<std::string> messages, overwriteQuestions;
     std::vector<int> askedKinds, registered, operations, enhanceModes, noiseStrengths;
     int storedCurrentPage = 0, colourQuestions = 0, shown = 0;

@@ -2,8 +2,11 @@
 // files written by the same library in every format it reads.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "document/dib_pict.h"
 #include "document/page_paths.h"
@@ -37,6 +40,50 @@ TEST_F(ImageReaderTest, UnequalResolutionsAreEvenedOut) {
     ASSERT_EQ(pages.entryCount(), 1);
     EXPECT_EQ(pages.entryAt(0).resolution, 300);
     EXPECT_EQ(std::string(pages.entryAt(0).imagePath), folder.file("wide.tif"));
+}
+
+// An image file the user opens joins the store as a page under its own
+// path; the same file again goes to the duplicate question, and a skip
+// leaves the store as it was.
+TEST_F(ImageReaderTest, AnOpenedFileJoinsUnderItsNameAndADuplicateSkippedAddsNothing) {
+    const std::string path = folder.file("page.bmp");
+    writeImage(path, 64, 32, 8, 300, 300, kSaveBmp);
+    ASSERT_EQ(reader.OpenImageFile(path, kSourceImageFile, nullptr), kOpenDone);
+    ASSERT_EQ(host.registered.size(), 1u);
+    std::string source;
+    ASSERT_EQ(pages.GetPageSourceName(host.registered[0], source), 1);
+    EXPECT_EQ(source, path);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(host.duplicateQuestions, std::vector<std::string>{path});
+
+    host.duplicateAnswer = kDuplicateSkip;
+    EXPECT_NE(reader.OpenImageFile(path, kSourceImageFile, nullptr), kOpenDone);
+    EXPECT_EQ(host.duplicateQuestions.size(), 2u);
+    EXPECT_EQ(pages.entryCount(), 1);
+    EXPECT_EQ(host.registered.size(), 1u);
+}
+
+// Files that give no page are said once each and leave the store's pages.
+TEST_F(ImageReaderTest, AFileWithoutAReadablePageIsSaidOnceAndTheStoreKeepsItsPages) {
+    const std::string kept = folder.file("kept.bmp");
+    writeImage(kept, 64, 32, 8, 300, 300, kSaveBmp);
+    ASSERT_EQ(reader.OpenImageFile(kept, kSourceImageFile, nullptr), kOpenDone);
+    const std::string png(reinterpret_cast<const char*>(QByteArray::fromHex("89504e470d0a1a0a0000000d4948445200").data()), 17);
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty.tif", ""},
+        {"text.tif", "This is a letter, not a scan.\n"},
+        {"truncated.png", png},
+    };
+    for (const auto& [name, content] : cases) {
+        SCOPED_TRACE(name);
+        host.messages.clear();
+        const std::string path = folder.file(name);
+        document::testing::writeBytes(path, Bytes(content.begin(), content.end()));
+        EXPECT_EQ(reader.OpenImageFile(path, kSourceImageFile, nullptr), kOpenFailed);
+        EXPECT_EQ(host.messages.size(), 1u);
+    }
+    EXPECT_EQ(host.registered.size(), 1u);
+    EXPECT_EQ(pages.entryCount(), 1);
 }
 
 TEST_F(ImageReaderTest, EveryFormatAndCompressionIsReadWithItsResolution) {

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "document/page_store.h"
+#include "document/picture_document.h"
 #include "document/tests/document_fixture.h"
-#include "input/image_file_pages.h"
+#include "document/tests/picture_fixture.h"  // for ScriptedPictureHost
+#include "input/image_reader.h"
 #include "input/scanned_pages.h"
 #include "skelvane.h"
 
@@ -50,6 +52,7 @@ protected:
     ScannedPagesTest() {
         static const SaneConfiguration configuration;
         settings.device = "test:0";
+        host.settings.rotation = host.settings.straightening = 0;
     }
 
     QImage readWithImageMagick(const std::string& file) {
@@ -70,7 +73,7 @@ protected:
             if (!name.empty()) {
                 const std::string path = work.file(name);
                 EXPECT_TRUE(WriteScannedPage(page, path));
-                EXPECT_GT(AddImageFilePages(store, path, {}), 0);
+                EXPECT_EQ(reader.OpenImageFile(path, document::kSourceImageFile, nullptr), document::kOpenDone);
                 numbering.step();
                 names.push_back(name);
             }
@@ -89,6 +92,10 @@ protected:
     ScratchFolder work;
     RecordingLayoutEngine engine;
     document::CDrawListDlg store{work.path(), engine};
+    // The page files join the store the way an opened file does.
+    document::testing::ScriptedPictureHost host;
+    document::COcrDwDoc picture{store, engine, host};
+    PageImageReader reader{picture};
     skelvane::ScanSettings settings;
 };
 

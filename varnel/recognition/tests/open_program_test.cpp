@@ -612,5 +612,51 @@ TEST_F(OpeningPages, ACameraPhotographIsCutAtThePaperAndStraightenedWhenAsked) {
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
+// A page photographed on a desk (rendered in perspective from the same text
+// as the flat page) opened with the open dialog's camera box ticked is cut
+// at the paper's edge, straightened and read within one point of the flat
+// page opened as it is; both are read by Shift+F6.
+TEST_F(OpeningPages, ACameraPhotographIsReadWithinOnePointOfTheFlatPage) {
+    const std::string folder = testing::freshFolder("camera-reading");
+    {
+        std::ofstream text(folder + "/page.src");
+        text << "The harbour lights came on one by one as the ferry left the quay.\n"
+                "A quiet reader keeps a pencil behind one ear and a list of words.\n"
+                "Seven merchants met at noon to weigh the grain and settle accounts.\n"
+                "The old map showed a river where the valley now holds a railway.\n";
+    }
+    const std::string render = "/usr/bin/python3 " + std::string(std::getenv("VARNEL_SOURCE_DIR")) +
+                               "/tools/render_pages/render_pages.py --kind english --size 12 --text " + folder +
+                               "/page.src --out " + folder;
+    ASSERT_EQ(std::system((render + " --name flat >/dev/null").c_str()), 0);
+    // The page turned by about 9 degrees and narrower at its top, as a
+    // photograph taken by hand.
+    ASSERT_EQ(std::system((render + " --name photo --perspective 0.22,0.16,0.86,0.04,0.95,0.86,0.05,0.97"
+                                    " >/dev/null").c_str()), 0);
+    start({});
+    openByMenu(folder + "/flat.png", [](QFileDialog& dialog) {
+        auto* camera = dialog.findChild<QCheckBox*>(QStringLiteral("1841"));
+        ASSERT_NE(camera, nullptr);
+        EXPECT_FALSE(camera->isChecked());
+    });
+    openByMenu(folder + "/photo.png", [](QFileDialog& dialog) {
+        auto* camera = dialog.findChild<QCheckBox*>(QStringLiteral("1841"));
+        ASSERT_NE(camera, nullptr);
+        QTest::mouseClick(camera, Qt::LeftButton, {}, QPoint(4, camera->height() / 2));
+        EXPECT_TRUE(camera->isChecked());
+    });
+    ASSERT_EQ(workspace->pages().entryCount(), 2);
+    recogniseAllByKey();
+    ASSERT_TRUE(waitUntilDone(pageId(2)));
+    double rates[2];
+    for (int i = 0; i < 2; ++i) {
+        rates[i] = testing::characterErrorRate("latin", folder + "/flat.txt", workspace->PageTextUtf8(pageId(i + 1)));
+        std::printf("%s: CER %.4f\n", i == 0 ? "flat" : "photograph", rates[i]);
+        ASSERT_GE(rates[i], 0.0);
+    }
+    EXPECT_LE(rates[1], rates[0] + 0.01) << workspace->PageTextUtf8(pageId(2));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
 }  // namespace
 }  // namespace varnel

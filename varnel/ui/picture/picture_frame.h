@@ -21,13 +21,16 @@
 class QMenu;
 class QToolBar;
 
+namespace varnel {
+class CSizeToolBar;
+}
+
 namespace varnel::picture {
 
 class AreaEngine;
 class CChevBar;
 class COcrDwView;
 class CPictToolBar;
-class CSizeToolBar;
 class CPopup;
 class CPopupDrawListCtrl;
 class PictureViewHost;

@@ -3,8 +3,6 @@
 #include <QComboBox>
 #include <QWidgetAction>
 
-#include "base/settings_keys.h"
-#include "ui/tool_icons.h"  // for kSmallIcons, kLargeIcons
 #include "winapp.h"         // for AfxGetApp, the profile
 
 namespace varnel::picture {
@@ -20,26 +18,7 @@ int profileInt(const char* section, const char* name) {
     return app != nullptr ? static_cast<int>(app->GetProfileInt(section, name, 0)) : 0;
 }
 
-int pixelsOfProfile(const char* section) {
-    return profileInt(section, keys::kIconSize) == 1 ? kLargeIcons : kSmallIcons;
-}
-
 }  // namespace
-
-CSizeToolBar::CSizeToolBar(const char* section, QWidget* parent)
-    : CTxToolBar(parent), m_section(section), m_iconPixels(pixelsOfProfile(section)) {
-    setIconSize(QSize(m_iconPixels, m_iconPixels));
-}
-
-CSizeToolBar::~CSizeToolBar() {
-    if (CWinApp* app = AfxGetApp())
-        app->WriteProfileInt(m_section, keys::kIconSize, m_iconPixels != kSmallIcons ? 1 : 0);
-}
-
-void CSizeToolBar::RebuildButtonImages(int pixels) {
-    m_iconPixels = pixels == kLargeIcons ? kLargeIcons : kSmallIcons;
-    setIconSize(QSize(m_iconPixels, m_iconPixels));
-}
 
 void CPictToolBar::CreateModeCombo() {
     m_combo = new QComboBox(this);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/gradient_toolbar.h"  // for CTxToolBar
+#include "ui/size_toolbar.h"
 #include "ui/rebar_bands.h"
 
 class QComboBox;
@@ -24,24 +25,6 @@ enum PictBarId : UINT {
 // The picture toolbars' button image of the index (0 to 49; 3 to 11 show
 // the zooms 1/1 to 1/16); a null icon for an index no button uses.
 QIcon pictureButtonIcon(int index);
-
-// A toolbar with 20- or 32-pixel icons: "IconSize" 1 in its profile section
-// asks for large ones when it is made; it writes its size back when it goes.
-class CSizeToolBar : public CTxToolBar {
-public:
-    CSizeToolBar(const char* section, QWidget* parent);
-    ~CSizeToolBar() override;
-    CSizeToolBar(const CSizeToolBar&) = delete;
-    CSizeToolBar& operator=(const CSizeToolBar&) = delete;
-
-    int iconPixels() const { return m_iconPixels; }
-    // The buttons' images at pixels (20 or 32; any other value is 20).
-    void RebuildButtonImages(int pixels);
-
-private:
-    const char* m_section;
-    int m_iconPixels;
-};
 
 // The picture toolbar: its first item is the mode combo box.
 class CPictToolBar : public CSizeToolBar {

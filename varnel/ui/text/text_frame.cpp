@@ -25,6 +25,7 @@
 #include "ui/text/keyword_search_dialog.h"  // for CKeywordWebSearch
 #include "ui/text/text_view.h"         // for COcrTxView
 #include "ui/text/web_search.h"        // for SearchWeb
+#include "ui/tool_icons.h"             // for kSmallIcons, kLargeIcons
 
 namespace varnel::text {
 
@@ -139,9 +140,18 @@ TextFramePanel::~TextFramePanel() { delete m_searchDialog; }
 // their command, and their update handlers run on idle and under the busy
 // mode like every other command of the program.
 void TextFramePanel::buildTextBar(CWnd& owner) {
-    m_textBar = new QToolBar(this);
+    m_textBar = new CSizeToolBar("TextToolBar", this);
     m_textBar->setObjectName(QStringLiteral("TextToolBar"));
-    m_textBar->setIconSize(QSize(20, 20));
+    // Its context menu chooses the icon size.
+    m_textBar->setContextMenuPolicy(Qt::CustomContextMenu);
+    const HWND ownerWindow = owner.m_hWnd;
+    connect(m_textBar, &QWidget::customContextMenuRequested, this, [this, &owner, ownerWindow](const QPoint& at) {
+        QMenu menu;
+        menu.addAction(AfxCreateCommandAction(&menu, kCmdTextIconsSmall, QStringLiteral("小さいアイコン(&S)"), &owner));
+        menu.addAction(AfxCreateCommandAction(&menu, kCmdTextIconsLarge, QStringLiteral("大きいアイコン(&L)"), &owner));
+        updateMenuCommands(&menu, ownerWindow);
+        menu.exec(m_textBar->mapToGlobal(at));
+    });
     for (const ToolButton& b : kTextButtons) {
         if (b.command == 0) {
             m_textBar->addSeparator();
@@ -294,6 +304,8 @@ bool TextFramePanel::HandlesCommand(int id) const {
     case kCmdDisplayFont:
     case kCmdWebSearch:
     case kCmdKeywordWebSearch:
+    case kCmdTextIconsSmall:
+    case kCmdTextIconsLarge:
     case kCmdFilePrint: return true;
     default: return isColorCommand(id) || isCandidateButton(id) || isSearchCommand(id);
     }
@@ -342,6 +354,8 @@ bool TextFramePanel::OnCommand(int id) {
     case kCmdVirtualKeyboard: openVirtualKeyboard(); break;
     case kCmdMultilingualFont: chooseMultilingualFont(); break;
     case kCmdDisplayFont: chooseDisplayFont(); break;
+    case kCmdTextIconsSmall:
+    case kCmdTextIconsLarge: m_textBar->RebuildButtonImages(id == kCmdTextIconsLarge ? kLargeIcons : kSmallIcons); break;
     case kCmdWebSearch: searchWebForSelection(); break;
     case kCmdKeywordWebSearch: SearchWebByKeywords(); break;
     case kCmdFilePrint: printText(); break;
@@ -379,6 +393,11 @@ CommandState TextFramePanel::OnUpdateCommand(int id) const {
     case kCmdEditUndo: state.enabled = visible && view.GetUndoKind() != 0; break;
     case kCmdWebSearch: state.enabled = visible && view.HasSelection(); break;
     case kCmdKeywordWebSearch: state.enabled = visible; break;
+    case kCmdTextIconsSmall:
+    case kCmdTextIconsLarge:
+        state.enabled = true;
+        state.checked = (m_textBar->iconPixels() == kLargeIcons) == (id == kCmdTextIconsLarge);
+        break;
     case kCmdSaveAsButton: state.enabled = m_textPages.GetTextPageCount() > 0; break;
     case kCmdColorMenu:
     case kCmdArrangeSideBySide:

@@ -17,6 +17,7 @@
 #include "base/command_ids.h"
 #include "mdiframe.h"                // for CMDIChildWnd, the base of CChildFrameText
 #include "output/save_host.h"      // for PdfPrinterJob, PdfPrinterResult
+#include "ui/size_toolbar.h"
 #include "ui/text/search_dialog.h"  // for CSearchRepDlg, SearchDialogHost
 #include "ui/text/text_search.h"    // for TextSearchState, ReplaceListEntry
 #include "ui/text/text_view_host.h"  // for TextViewHost
@@ -46,6 +47,9 @@ enum TextCommand : int {
     kCmdDisplayFont = 3015,
     kCmdWebSearch = 32934,
     kCmdKeywordWebSearch = 32935,
+    // The text toolbar's context menu: its icon size.
+    kCmdTextIconsSmall = 33042,
+    kCmdTextIconsLarge = 33043,
     // Buttons whose work is not built yet.
     kCmdTextScaleSetting = 33941,
     kCmdTextScaleStep = 33942,
@@ -209,7 +213,7 @@ private:
     document::CTextPage& m_textPages;
     TextFrameHost& m_host;
     COcrTxView* m_view = nullptr;
-    QToolBar* m_textBar = nullptr;
+    CSizeToolBar* m_textBar = nullptr;
     QToolBar* m_candidateBar = nullptr;
     bool m_candidateBarPending = false;
     TextSearchState m_search;

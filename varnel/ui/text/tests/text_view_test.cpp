@@ -1873,6 +1873,71 @@ TEST_F(TextWindowTest, DraggedReplaceListRowsChangeTheOrderAndAreSaved) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "c\t3\r\na\t1\r\nb\t2\r\n");
 }
 
+// Several rows dragged at once keep their order at the drop place: onto a
+// row's upper half they go before it, onto its lower half after it, and
+// onto the empty space below the rows at the end.
+TEST_F(TextWindowTest, SeveralDraggedReplaceListRowsKeepTheirOrderAtTheDropPlace) {
+    BoxRecorder recorder;
+    struct Row {
+        std::vector<int> dragged;
+        int onto;         // the row under the pointer; -1 below the last row
+        bool lowerHalf;
+        const char* order;
+    };
+    const Row rows[] = {
+        // Each row starts from the order the one before left ("abcde" first).
+        {{0, 2, 4}, 3, false, "baced"},  // non-adjacent rows before a row between them
+        {{0, 1}, 4, true, "cedba"},      // after the last row
+        {{1, 3}, -1, false, "cdaeb"},    // below the rows: the end
+        {{3}, 0, false, "ecdab"},        // one row to the top
+    };
+    QTemporaryDir folder;
+    host.listPath = folder.filePath(QStringLiteral("order.lst")).toStdString();
+    std::ofstream(host.listPath, std::ios::binary) << "a\t1\r\nb\t2\r\nc\t3\r\nd\t4\r\ne\t5\r\n";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.order);
+        panel().OnCommand(kCmdFindReplace);
+        CSearchRepDlg* dialog = panel().searchDialog();
+        ASSERT_NE(dialog, nullptr);
+        if (!dialog->findChild<QTableWidget*>(QString::number(CSearchRepDlg::kListView))->isVisible())
+            dialog->ToggleListMode();
+        auto* list = dialog->findChild<QTableWidget*>(QString::number(CSearchRepDlg::kListView));
+        ASSERT_EQ(list->rowCount(), 5);
+        list->setSelectionMode(QAbstractItemView::MultiSelection);
+        list->clearSelection();
+        for (int dragged : row.dragged) list->selectRow(dragged);
+        std::unique_ptr<QMimeData> data(list->model()->mimeData(list->selectionModel()->selectedIndexes()));
+        QPoint at;
+        if (row.onto < 0) {
+            const QRect last = list->visualRect(list->model()->index(4, 0));
+            at = QPoint(last.center().x(), last.bottom() + 8);
+            ASSERT_LT(at.y(), list->viewport()->height()) << "room below the rows";
+        } else {
+            const QRect target = list->visualRect(list->model()->index(row.onto, 0));
+            at = QPoint(target.center().x(), row.lowerHalf ? target.bottom() - 1 : target.top() + 1);
+        }
+        QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &move);
+        QDropEvent drop(QPointF(at), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &drop);
+        std::string order, numbers;
+        for (int i = 0; i < list->rowCount(); ++i) {
+            order += list->item(i, 0)->text().toStdString();
+            numbers += list->item(i, 1)->text().toStdString();
+        }
+        EXPECT_EQ(order, row.order);
+        // Each replacement stays with its search text.
+        for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(numbers[i] - '1', order[i] - 'a');
+        EXPECT_EQ(list->selectionModel()->selectedRows().size(), row.dragged.size()) << "the moved rows stay selected";
+        // Closed (the question of saving answered Yes) before the next row.
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QString::number(IDCANCEL)), Qt::LeftButton);
+    }
+    std::ifstream in(host.listPath, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "e\t5\r\nc\t3\r\nd\t4\r\na\t1\r\nb\t2\r\n");
+}
+
 // Changing the engine mode changes the dialog's form: the open Japanese
 // dialog is ended (its histories kept) and the Unicode one takes its place.
 TEST_F(TextWindowTest, TheFindDialogFollowsTheEngineMode) {
