@@ -23,6 +23,7 @@ from source_tree import is_test
 NOT_COMMANDS = {
     "kLanguageAsianBase": "language code base of the Asian engine mode",
     "kAsianLanguageBase": "language code base of the Asian engine mode",
+    "kInformationButton": "control id of the result save dialog's information button",
 }
 
 COMMAND = re.compile(r"\b(kCmd\w+)\s*=\s*(\d+)\b")

@@ -61,10 +61,10 @@ document::OutputOptions OutputOptionsOf(const SettingsProfile& settings) {
     o.epubTitlePage = settings.intValue(kSection, keys::kEPUBTitlePage);
     o.epubTitle = settings.textValue(kSection, keys::kEPUBTitle);
     o.epubAuthor = settings.textValue(kSection, keys::kEPUBAuthor);
-    o.pdfAuthor = settings.textValue(kSection, "PDFAuthor");
-    o.useImageName = settings.intValue(kSection, "UseImageName");
-    o.useAreaName = settings.intValue(kSection, "UseRcgName");
-    o.areaNameIndex = settings.intValue(kSection, "RcgNameIndex");
+    o.pdfAuthor = settings.textValue(kSection, keys::kPDFAuthor);
+    o.useImageName = settings.intValue(kSection, keys::kUseImageName);
+    o.useAreaName = settings.intValue(kSection, keys::kUseRcgName);
+    o.areaNameIndex = settings.intValue(kSection, keys::kRcgNameIndex);
     return o;
 }
 
@@ -82,10 +82,10 @@ void StoreOutputOptionsIn(SettingsProfile& settings, const document::OutputOptio
     settings.setIntValue(kSection, keys::kEPUBTitlePage, o.epubTitlePage);
     settings.setTextValue(kSection, keys::kEPUBTitle, o.epubTitle);
     settings.setTextValue(kSection, keys::kEPUBAuthor, o.epubAuthor);
-    settings.setTextValue(kSection, "PDFAuthor", o.pdfAuthor);
-    settings.setIntValue(kSection, "UseImageName", o.useImageName);
-    settings.setIntValue(kSection, "UseRcgName", o.useAreaName);
-    settings.setIntValue(kSection, "RcgNameIndex", o.areaNameIndex);
+    settings.setTextValue(kSection, keys::kPDFAuthor, o.pdfAuthor);
+    settings.setIntValue(kSection, keys::kUseImageName, o.useImageName);
+    settings.setIntValue(kSection, keys::kUseRcgName, o.useAreaName);
+    settings.setIntValue(kSection, keys::kRcgNameIndex, o.areaNameIndex);
 }
 
 document::TextSaveSettings TextSaveSettingsOf(const SettingsProfile& settings) {

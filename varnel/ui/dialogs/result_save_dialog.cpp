@@ -231,7 +231,7 @@ public:
         kAllPages = 20702, kCurrentPage = 20703, kChosenPages = 20704, kChoose = 20722, kChosenLabel = 1568,
         kChosenCount = 20724, kImage = 20720, kRuledLines = 20721, kTablesOnly = 20726, kStyle = 1508,
         kAppend = 1855, kPageSettings = 1512, kReproduction = 1756, kReproductionLabel = 1938, kSpreadSplit = 1755,
-        kFormFields = 1509, kNumeric = 20725, kInformation = 1501, kPerPage = 1872, kAreaName = 1873, kAreaList = 1942,
+        kFormFields = 1509, kNumeric = 20725, kInformationButton = 1501, kPerPage = 1872, kAreaName = 1873, kAreaList = 1942,
     };
 
     explicit Part(QWidget* parent) : QWidget(parent) {
@@ -272,7 +272,7 @@ public:
         pageSettings = named(new QPushButton(QString::fromUtf8(kPageTermButton), this), kPageSettings);
         formFields = named(new QCheckBox(QString::fromUtf8(kFormFieldsText), this), kFormFields);
         numeric = named(new QCheckBox(QString::fromUtf8(kNumericText), this), kNumeric);
-        information = named(new QPushButton(QString::fromUtf8(kPdfInfoButton), this), kInformation);
+        information = named(new QPushButton(QString::fromUtf8(kPdfInfoButton), this), kInformationButton);
         perPage = named(new QCheckBox(QString::fromUtf8(kPerPageText), this), kPerPage);
         areaName = named(new QCheckBox(QString::fromUtf8(kAreaNameText), this), kAreaName);
         areaList = named(new QComboBox(this), kAreaList);
