@@ -102,7 +102,7 @@ class RecordDecoder {
 public:
     RecordDecoder(const TextPageHeader& header, std::vector<std::int32_t> areaCharsets,
                   std::span<const TextChar> records)
-        : pageCharset_(header.fonts[0].charset), doubleByteCharset_(header.fonts[1].charset),
+        : pageCharset_(header.fonts[0].charset), doubleByteCharset_(doubleByteSetOf(header.fonts[1].charset)),
           latinCharset_(header.fonts[2].charset), areaCharsets_(std::move(areaCharsets)),
           current_(doubleByteCharset_) {
         if (isChineseOrKoreanCharset(pageCharset_)) return;
@@ -145,7 +145,11 @@ public:
 
     int charsetOf(const TextChar& r, int area) {
         const bool latinByte = r.leadByte == 0 && r.rectIndex < 0;
-        if (const int own = ownCharset(area); own >= 0)
+        const int own = ownCharset(area);
+        // A double-byte character in an area of a single-byte language
+        // (Japanese read in an English area) is in the page's double-byte set.
+        const bool ownHoldsIt = r.leadByte == 0 || own == kCharsetJapanese || isChineseOrKoreanCharset(own);
+        if (own >= 0 && ownHoldsIt)
             return latinByte && (own == kCharsetJapanese || isChineseOrKoreanCharset(own)) ? latinCharset_ : own;
         if (isChineseOrKoreanCharset(pageCharset_)) return pageCharset_;
         if (westernBytes_) return latinCharset_;
@@ -156,6 +160,14 @@ public:
 
 private:
     static constexpr std::u16string_view kNoCharacter = u"?";
+
+    // A lead byte cannot be in a single-byte set: a page whose second font
+    // names one (a header written without its sets) holds its double-byte
+    // characters in Japanese, the set the engines store them in by default.
+    static int doubleByteSetOf(int secondFontCharset) {
+        return secondFontCharset == kCharsetJapanese || isChineseOrKoreanCharset(secondFontCharset) ? secondFontCharset
+                                                                                                     : kCharsetJapanese;
+    }
 
     int ownCharset(int area) const {
         if (area <= 0 || area > static_cast<int>(areaCharsets_.size())) return -1;
