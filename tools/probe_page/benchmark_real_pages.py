@@ -147,6 +147,23 @@ LOOKS = [
                                            '--underline', '2', '--ruby', '--worn', '0.5', '--seed', '12', '--dpi',
                                            '200', '--blur', '0.8', '--noise', '8', '--jpeg', '70'],
      'cjk', 'ja', 'jpn_vert', 'untuned'),
+    # Short entries in a double frame, worn and scanned at 200 dpi; short
+    # entries in two ruled tiers with ruby; and body text in two tiers with a
+    # rule beside every column (the rules and the tier rule make a grid; the
+    # rule on ruled text columns was made on this page: tuning).
+    ('render_vertical_entries_framed_scan', ['--kind', 'vertical', '--text', JA_ENTRIES, '--page', 'a5', '--size',
+                                             '12', '--text-frame', '--frame', 'double', '--underline', '1', '--worn',
+                                             '0.5', '--seed', '21', '--dpi', '200', '--blur', '0.8', '--noise', '8',
+                                             '--jpeg', '70'], 'cjk', 'ja', 'jpn_vert', 'untuned'),
+    ('render_vertical_entries_tiers', ['--kind', 'vertical', '--text', JA_ENTRIES, '--page', 'a5', '--size', '11',
+                                       '--text-frame', '--frame', 'solid', '--tiers', '2', '--tier-rule',
+                                       '--underline', '1', '--ruby', '--worn', '0.4', '--seed', '22', '--blur', '0.6',
+                                       '--noise', '6'], 'cjk', 'ja', 'jpn_vert', 'untuned'),
+    ('render_vertical_tiers_ruled_scan', ['--kind', 'vertical', '--text', JA_BODY, '--page', 'a5', '--size', '12',
+                                          '--text-frame', '--frame', 'double', '--tiers', '2', '--tier-rule',
+                                          '--underline', '1', '--font', 'noto-serif', '--worn', '0.6', '--seed', '23',
+                                          '--dpi', '300', '--blur', '0.9', '--noise', '10', '--jpeg', '65'],
+     'cjk', 'ja', 'jpn_vert', 'tuning'),
     ('render_spanning_en_3x2', ['--kind', 'english', '--text', EN_BODY, '--columns', '3', '--spanning', '2']
      + SPANNING, 'latin', 'en', 'eng', 'untuned'),
     ('render_spanning_en_2x2_title', ['--kind', 'english', '--text', EN_BODY, '--columns', '2', '--spanning', '2',

@@ -252,6 +252,28 @@ class SpanningParagraphTest(unittest.TestCase):
                 self.assertLessEqual(character_error(mode, page.text, text), 0.01, text[:400])
 
 
+class RuledTiersTest(unittest.TestCase):
+    def test_tiers_with_a_rule_beside_every_column_read_tier_by_tier(self):
+        # Old vertical print in a frame, two tiers parted by a rule and a rule
+        # beside every column: the rules make a grid, which was read as a
+        # table, each top column beside the one under it (over 60 % wrong).
+        # Read in the program's order (ruled lines first), the top tier
+        # comes whole before the bottom one.
+        cases = [
+            # (cer bound, renderer settings); measured 11.6 % and 2.3 %
+            (0.2, dict(frame='double', font='noto-serif', size_pt=12, worn=0.6, seed=23, dpi=300, blur=0.9,
+                       noise=10, jpeg=65)),
+            (0.05, dict(frame='solid', size_pt=11, dpi=200, blur=0.5, noise=5)),
+        ]
+        body = '\n'.join(magazine_paragraphs(True)[1:]) + '\n'
+        for bound, settings in cases:
+            with self.subTest(**settings), tempfile.TemporaryDirectory() as folder:
+                page = render_page(folder, 'tiers', kind='vertical', text=body, page='a5', text_frame=True, tiers=2,
+                                   tier_rule=True, underline=1, **settings)
+                text = probe('--ruled', '--lang', 'ja', page.png).stdout
+                self.assertLessEqual(character_error('cjk', page.text, text), bound, text[:400])
+
+
 class DegradedRenderTest(unittest.TestCase):
     def test_low_resolution_noisy_japanese_scan_reads_within_its_bound(self):
         with tempfile.TemporaryDirectory() as folder:

@@ -40,6 +40,12 @@ constexpr std::int32_t kWideColumnGapPercent = 130;
 // long separator rows than this (both directions) are needed at all.
 constexpr int kManyColumnGaps = 2;
 constexpr int kFewestSeparatorRows = 1;
+// Old vertical print sets a rule beside every column or every few columns:
+// on a vertically written area, at least this many column rules standing
+// at most this many character widths apart (percent) rule its text
+// columns; a table's columns hold several lines of a cell each.
+constexpr int kLeastColumnRules = 4;
+constexpr std::int32_t kColumnRulePitchPercent = 400;
 
 // A linear model over the statistics of both directions: bias and the weight
 // of each count. The table test compares a table model with a non-table one.
@@ -150,6 +156,16 @@ TableStats tableStats(const Axis& axis, const LayoutRect& rect, const LayoutCont
     return stats;
 }
 
+// Column rules of a vertically written area that stand at about its line
+// pitch: ruled text columns (tiers of them where a rule runs across), not a
+// table.
+bool ruledTextColumns(const TableStats& columns, const LayoutRect& r, const LayoutContext& context) {
+    const std::uint8_t d = context.attr.direction;
+    const bool vertical = d == kDirectionVertical || d == kDirectionMeasuredVertical;
+    return vertical && columns.lines >= kLeastColumnRules &&
+           widthOf(r) * 100 <= static_cast<std::int64_t>(columns.lines + 1) * kColumnRulePitchPercent * context.charWidth;
+}
+
 }  // namespace
 
 bool isRuledGrid(const LayoutRect& rect, const LayoutContext& context) {
@@ -187,6 +203,7 @@ int decideTable(std::int16_t* kind, std::int16_t* form, const LayoutRect& rect, 
         const double n = o.hLinedGaps * h.linedGaps + (o.bias + o.hLines * h.lines + o.hWideGaps * h.wideGaps) +
                          o.hGaps * h.gaps + o.vLines * v.lines + o.vWideGaps * v.wideGaps +
                          o.vLinedGaps * v.linedGaps + o.vGaps * v.gaps;
+        if (ruledTextColumns(v, r, context)) return kSuccess;
         const double d = v.gaps > kManyColumnGaps ? 1.0 : t - n;
         if (!(h.lines + v.lines > kFewestSeparatorRows && d >= 0)) return kSuccess;
     }
