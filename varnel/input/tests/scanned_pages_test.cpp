@@ -73,7 +73,7 @@ protected:
             if (!name.empty()) {
                 const std::string path = work.file(name);
                 EXPECT_TRUE(WriteScannedPage(page, path));
-                EXPECT_EQ(reader.OpenImageFile(path, document::kSourceImageFile, nullptr), document::kOpenDone);
+                EXPECT_EQ(reader.OpenImageFile(path, document::kSourceImageFile, nullptr), kOpenDone);
                 numbering.step();
                 names.push_back(name);
             }
