@@ -98,10 +98,10 @@ private:
     DocumentInfo documentInfo() const;
     // The areas of a page that can name a saved file, with their names;
     // none when the page has no result or its table file cannot be read.
-    std::vector<SaveAsRequest::AreaName> fileNameAreas(int pageId);
+    std::vector<document::SaveAsRequest::AreaName> fileNameAreas(int pageId);
     // "untitled", or the remembered area's name; a name that cannot be
     // had switches the area name off.
-    std::string proposedFileName(const std::vector<SaveAsRequest::AreaName>& areas);
+    std::string proposedFileName(const std::vector<document::SaveAsRequest::AreaName>& areas);
     int saveNewResults(const std::string& folder, int kind, const std::string* numberedBase);
     bool confirmOverwrite(const std::string& path, int newPages, bool& yesToAll, bool& cancelled);
     int textPageNumber(const document::PageSelectItem& item) const;
