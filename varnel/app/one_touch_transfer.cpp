@@ -18,6 +18,7 @@
 #include "app/office_paste.h"           // for PasteIntoOffice
 #include "app/picture_window.h"         // for SavePageImagesAsPdf
 #include "app/recognition_workspace.h"
+#include "app/text_saving.h"          // for OutputOptionsOf, StoreOutputOptionsIn
 #include "app/unbuilt_commands.h"       // for TellNotBuilt
 #include "app/vnl_ocr_app.h"            // for GetVnlApp
 #include "base/command_ids.h"
@@ -43,6 +44,7 @@
 #include "ui/text_drag.h"               // for kRtfMimeTypes
 #include "ui/text/text_frame.h"         // for CChildFrameText
 #include "ui/dialogs/command_chooser_dialog.h"  // for CPopCommandDlg
+#include "ui/dialogs/document_info_dialogs.h"  // for CEpubInfoDlg
 #include "ui/dialogs/small_dialogs.h"  // for CAskFileName
 #include "ui/dialogs/transfer_page_dialog.h"  // for CSelectTrnPage
 #include "ui/text/text_view.h"          // for COcrTxView
@@ -277,8 +279,10 @@ public:
         if (!choosePages(list, !imagesOnly)) return;
         const std::string path = transferFileName(kind, list);
         if (path.empty()) return;
+        document::OutputOptions options = currentOptions();
+        if (kind == document::kKindEpub && !askBookInformation(options)) return;
         const int written = imagesOnly ? SavePageImagesAsPdf(frame_, path, selectedIds(list))
-                                       : workspace_.textSaves().SaveForTransfer(path, kind, list, currentOptions());
+                                       : workspace_.textSaves().SaveForTransfer(path, kind, list, options);
         if (written != 1 || !QFileInfo::exists(QString::fromStdString(path))) {
             QFile::remove(QString::fromStdString(path));
             // The image PDF's writer has said why it failed.
@@ -302,6 +306,26 @@ public:
     }
 
 private:
+    // An EPUB3 book is sent with the title, author and cover choice asked
+    // in "文書情報の入力", starting from the stored ones and stored back on
+    // OK; false when the user cancelled.
+    bool askBookInformation(document::OutputOptions& options) {
+        CEpubInfoDlg dialog(document::kKindEpub, frame_.widget());
+        dialog.m_strTitle = options.epubTitle;
+        dialog.m_strAuthor = options.epubAuthor;
+        dialog.m_bCover = options.epubTitlePage;
+        if (dialog.DoModal() != IDOK) return false;
+        options.epubTitle = dialog.m_strTitle;
+        options.epubAuthor = dialog.m_strAuthor;
+        options.epubTitlePage = dialog.m_bCover;
+        document::OutputOptions stored = OutputOptionsOf(frame_.settings());
+        stored.epubTitle = options.epubTitle;
+        stored.epubAuthor = options.epubAuthor;
+        stored.epubTitlePage = options.epubTitlePage;
+        StoreOutputOptionsIn(frame_.settings(), stored);
+        return true;
+    }
+
     // The work-folder path of a transferred result of kind: the current
     // page's image name, the name the user gives it ("TransFileName" 1), or
     // the base name with the time (2), made unique; empty when the user

@@ -5,8 +5,10 @@
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cstdint>
 
+#include "app/pcx_reader.h"      // for PcxPageCount, ReadPcxPage
 #include "document/dib_pict.h"  // for ScopedPict
 #include "idrava_file.h"         // for LookImageInfo, LoadImageFileProc
 #include "idrava_result.h"       // for kIdravaOk, kIdravaUnsupported
@@ -15,16 +17,32 @@ namespace varnel {
 
 namespace {
 
-// Only a variant the image library knows it does not read goes to another
-// reader; a damaged file stays refused rather than read in part.
+QByteArray fileBytes(const std::string& path) {
+    QFile file(QFile::decodeName(path.c_str()));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int pcxPageCount(const std::string& path) { return PcxPageCount(fileBytes(path)); }
+
+// Only a variant the image library knows it does not read, or a PCX or
+// DCX file, goes to another reader; a damaged file stays refused rather than
+// read in part.
 bool unsupportedByLibrary(const std::string& path) {
     document::ScopedPict info;
     std::string name = path;
     info.fileName = name.data();
-    return LookImageInfo(&info) == kIdravaUnsupported;
+    const int result = LookImageInfo(&info);
+    return result == kIdravaUnsupported || (result == kIdravaUnknownFormat && pcxPageCount(path) > 0);
 }
 
-QImageReader readerOf(const std::string& path) { return QImageReader(QFile::decodeName(path.c_str())); }
+// Page (from 1) of the file as the PCX reader or Qt's readers find it.
+QImage readPage(const std::string& path, int page) {
+    const QByteArray bytes = fileBytes(path);
+    if (PcxPageCount(bytes) > 0) return ReadPcxPage(bytes, page);
+    QImageReader reader(QFile::decodeName(path.c_str()));
+    if (page > 1 && !reader.jumpToImage(page - 1)) return {};
+    return reader.read();
+}
 
 // The image in a depth the image library keeps: 1-bit, 8-bit gray or
 // 24-bit colour.
@@ -39,7 +57,7 @@ QImage inLibraryDepth(const QImage& image) {
 bool lookWithOtherReader(const std::string& path, CPICT_INFO* info) {
     constexpr double kInchesPerMetre = 0.0254;
     if (!unsupportedByLibrary(path)) return false;
-    const QImage image = readerOf(path).read();
+    const QImage image = readPage(path, 1);
     if (image.isNull()) return false;
     info->width = image.width();
     info->height = image.height();
@@ -50,9 +68,7 @@ bool lookWithOtherReader(const std::string& path, CPICT_INFO* info) {
 
 bool loadWithOtherReader(const std::string& path, int page, CPICT_INFO* picture) {
     if (!unsupportedByLibrary(path)) return false;
-    QImageReader reader = readerOf(path);
-    if (page > 1 && !reader.jumpToImage(page - 1)) return false;
-    const QImage image = reader.read();
+    const QImage image = readPage(path, page);
     if (image.isNull()) return false;
     // A name of its own in the temporary folder: no other file is overwritten.
     QTemporaryFile temporary(QDir::tempPath() + QStringLiteral("/varnel-other-XXXXXX.png"));
@@ -66,6 +82,8 @@ bool loadWithOtherReader(const std::string& path, int page, CPICT_INFO* picture)
     const bool loaded = LoadImageFileProc(picture, 0, 0) == kIdravaOk;
     picture->fileName = fileName;
     picture->pageIndex = pageIndex;
+    // The pages of the file, not of the one-page stand-in.
+    picture->pageCount = static_cast<std::int16_t>(std::max(1, pcxPageCount(path)));
     return loaded;
 }
 

@@ -152,8 +152,9 @@ int PageImageReader::ReadImageFile(const std::string& path, ImageProgress& progr
     info.fileName = name.data();
     if (LookImageInfo(&info) != kIdravaOk) {
         if (!host_.loadWithFallbackReader(path, 1, &info)) return kReadFailed;
+        const std::int16_t pages = info.pageCount;
         ClearCPictInfo(&info);
-        info.pageCount = 1;
+        info.pageCount = std::max<std::int16_t>(pages, 1);
     }
 
     if (info.pageCount <= 1) {
@@ -193,7 +194,8 @@ int PageImageReader::ReadImageFile(const std::string& path, ImageProgress& progr
         ScopedPict pageInfo;
         pageInfo.fileName = name.data();
         pageInfo.pageIndex = static_cast<std::int16_t>(page - 1);
-        if (LookImageInfo(&pageInfo) != kIdravaOk) continue;
+        // A page only the other reader reads is looked at by loading it.
+        if (LookImageInfo(&pageInfo) != kIdravaOk && !host_.loadWithFallbackReader(path, page, &pageInfo)) continue;
         const std::string pageName = multiPageName(path, page);
         switch (host_.checkDuplicateImageFile(pageName, chosen.size() > 1 || ask)) {
         case document::kDuplicateStop: progress.setCancelled(); return kReadStopped;

@@ -36,6 +36,7 @@
 
 #include "app/main_bars.h"
 #include "base/folders.h"  // for MakeWorkFilePath
+#include "recognition/tests/layout_page_checks.h"  // for epubcheckReport, epubTitleAndAuthor
 #include "base/frame_services.h"  // for TextZoomDivisorToCommandId
 #include "commandactions.h"  // for updateMenuCommands
 #include "document/page_entry.h"
@@ -64,6 +65,7 @@ constexpr int kScanWaitMs = 120000;
 constexpr UINT kQuarterZoom = kCmdTextScaleFirst + 3;
 // The output type of the page images alone as PDF.
 constexpr int kImagesOnlyPdf = 105;
+constexpr int kEpubBook = 106;
 
 // The profile (an INI file) given a value before the program starts, as
 // another program writes it: Python's configparser.
@@ -650,4 +652,56 @@ TEST_F(AutomationToolbar, ItsThreeButtonsLayOutRecogniseAndHandTheResultBack) {
 }
 
 }  // namespace
+// "Dropbox" given output type 106: the book's information is asked in
+// "文書情報の入力" before anything is written, goes into the sent book and
+// is kept for the next transfer; Cancel there sends nothing.
+TEST_F(CloudTransfer, AnEpubBookIsSentWithTheTitleAndAuthorAskedFirst) {
+    setStoredNumber("Dropbox", kEpubBook);
+    start({testing::sharedPage("phototest.tif")});
+    frame->settings().setIntValue("Settings", "ShowPopCmdDlg", 0);  // the transfer-mode question is asked elsewhere
+    QString title;
+    bool coverShown = false, asked = false;
+    whenModalUp([&](QWidget& modal) {
+        title = modal.windowTitle();
+        auto& dialog = static_cast<QDialog&>(modal);
+        QWidget* cover = modal.findChild<QWidget*>(QStringLiteral("1959"));
+        coverShown = cover != nullptr && cover->isVisible();
+        if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) modal.grab().save(QString::fromUtf8(shot) + ".book.png");
+        focusAndType(dialog, *modal.findChild<QWidget*>(QStringLiteral("1503")), QStringLiteral("Cloud Book"));
+        focusAndType(dialog, *modal.findChild<QWidget*>(QStringLiteral("1505")), QStringLiteral("Jiro Suzuki"));
+        QTest::mouseClick(buttonNamed(dialog, "OK"), Qt::LeftButton);
+        asked = true;
+    });
+    chooseByKeys(frame->mainWindow(), {Qt::Key_T, Qt::Key_U, Qt::Key_D});
+    const fs::path sent = fs::path(home) / "Dropbox" / "phototest.epub";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked && fs::exists(sent) && frame->GetBusyMode() == kBusyIdle; },
+                                kRecognitionWaitMs))
+        << modalDescription();
+    EXPECT_EQ(title, QStringLiteral("文書情報の入力"));
+    EXPECT_TRUE(coverShown) << "the cover choice is offered for a book";
+    EXPECT_EQ(boxes, std::vector<std::string>{"Dropboxに転送しました"});
+    const std::string check = epubcheckReport(sent.string());
+    EXPECT_NE(check.find("status=0"), std::string::npos) << check;
+    EXPECT_EQ(epubTitleAndAuthor(sent.string()), "Cloud Book\nJiro Suzuki\n");
+    EXPECT_EQ(frame->settings().textValue("Settings", "EPUBTitle"), "Cloud Book");
+    EXPECT_EQ(frame->settings().textValue("Settings", "EPUBAuthor"), "Jiro Suzuki");
+
+    // The kept values come back; Cancel sends nothing and says nothing.
+    boxes.clear();
+    QString offered;
+    bool cancelled = false;
+    whenModalUp([&](QWidget& modal) {
+        if (auto* edit = modal.findChild<QLineEdit*>(QStringLiteral("1503"))) offered = edit->text();
+        QTest::mouseClick(buttonNamed(static_cast<QDialog&>(modal), "キャンセル"), Qt::LeftButton);
+        cancelled = true;
+    });
+    chooseByKeys(frame->mainWindow(), {Qt::Key_T, Qt::Key_U, Qt::Key_D});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cancelled && QApplication::activeModalWidget() == nullptr; }, kWindowWaitMs));
+    EXPECT_EQ(offered, QStringLiteral("Cloud Book"));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(home) / "Dropbox"), fs::directory_iterator()), 1);
+    for (const auto& entry : fs::directory_iterator(fs::path(MakeWorkFilePath(""))))
+        EXPECT_NE(entry.path().extension(), ".epub") << entry.path();
+}
+
 }  // namespace varnel

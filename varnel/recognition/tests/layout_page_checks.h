@@ -26,6 +26,20 @@ inline std::string epubcheckReport(const std::string& path) {
     return testing::runCommand("java -jar \"$(command -v epubcheck)\" '" + path + "' 2>&1; echo status=$?");
 }
 
+// A book's title and author as its package document gives them (Python's
+// zip and XML readers), each on its own line.
+inline std::string epubTitleAndAuthor(const std::string& path) {
+    return testing::runCommand("/usr/bin/python3 - '" + path + "' <<'EOF'\n"
+                               "import sys, zipfile, xml.etree.ElementTree as E\n"
+                               "z = zipfile.ZipFile(sys.argv[1])\n"
+                               "c = E.fromstring(z.read('META-INF/container.xml'))\n"
+                               "opf = c.find('.//{*}rootfile').get('full-path')\n"
+                               "m = E.fromstring(z.read(opf)).find('{*}metadata')\n"
+                               "print(m.find('{http://purl.org/dc/elements/1.1/}title').text)\n"
+                               "print(m.find('{http://purl.org/dc/elements/1.1/}creator').text)\n"
+                               "EOF");
+}
+
 inline std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value == nullptr ? std::string() : value;

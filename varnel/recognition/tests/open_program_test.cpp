@@ -455,6 +455,48 @@ TEST_F(OpeningPages, ACmykJpegComesInThroughTheOtherReader) {
     EXPECT_EQ(otherReaderFiles(), filesBefore);
 }
 
+// A DCX file of two PCX pages, which the image library does not read, comes
+// in through the other reader as two pages of their own sizes, the first
+// black on white.
+TEST_F(OpeningPages, ADcxFileComesInAsItsPagesThroughTheOtherReader) {
+    const std::string folder = testing::freshFolder("dcx");
+    // Named as a TIFF, the one name of a paged file the open dialog takes:
+    // the format is told by the file's first bytes.
+    const std::string dcx = folder + "/pages.tif";
+    ASSERT_EQ(std::system(("cd '" + folder + "' && convert -size 120x80 xc:white -fill black "
+                           "-draw 'rectangle 10,10 59,69' -type Palette -units PixelsPerInch -density 200 one.png && "
+                           "convert -size 90x60 xc:red -units PixelsPerInch -density 200 two.png && "
+                           "convert one.png two.png dcx:pages.tif").c_str()),
+              0);
+    // The page question of a file of several pages is taken as offered.
+    bool pagesAsked = false;
+    start({});
+    openByMenu(dcx, [&](QFileDialog& dialog) {
+        whenModalUp(
+            [&](QWidget& question) {
+                pagesAsked = true;
+                QTest::keyClick(&question, Qt::Key_Return);
+            },
+            &dialog);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().entryCount() == 2; }, kWindowWaitMs))
+        << (boxes.empty() ? "" : boxes.front()) << modalDescription();
+    EXPECT_TRUE(pagesAsked);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    document::PageEntry first{}, second{};
+    ASSERT_TRUE(workspace->pages().CopyPageEntry(pageId(1), first));
+    ASSERT_TRUE(workspace->pages().CopyPageEntry(pageId(2), second));
+    EXPECT_EQ(QSize(first.width, first.height), QSize(120, 80));
+    EXPECT_EQ(QSize(second.width, second.height), QSize(90, 60));
+    picture::COcrDwView* view = pictureView(*frame);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->pageDib().empty(); }, kWindowWaitMs));
+    const QImage page = picture::imageOfDib(view->pageDib());
+    ASSERT_EQ(page.size(), QSize(120, 80));
+    EXPECT_EQ(qGray(page.pixel(30, 40)), 0) << "the box is black";
+    EXPECT_EQ(qGray(page.pixel(100, 40)), 255) << "the paper is white";
+}
+
 // The open dialog starts in the user's pictures folder, never the program's;
 // once a page came in, the dialogs start where it came from, and the image
 // save dialog offers the page's name.

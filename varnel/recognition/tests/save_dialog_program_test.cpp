@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "recognition/tests/layout_page_checks.h"  // for epubcheckReport
+#include "recognition/tests/layout_page_checks.h"  // for epubcheckReport, epubTitleAndAuthor
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 
@@ -129,15 +129,7 @@ TEST_F(SaveDialogProgram, EpubCarriesTheTitleAndAuthorTypedInItsDialog) {
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     const std::string check = epubcheckReport(epub);
     EXPECT_NE(check.find("status=0"), std::string::npos) << check;
-    const std::string metadata = runCommand("/usr/bin/python3 - '" + epub + "' <<'EOF'\n"
-                                            "import sys, zipfile, xml.etree.ElementTree as E\n"
-                                            "z = zipfile.ZipFile(sys.argv[1])\n"
-                                            "c = E.fromstring(z.read('META-INF/container.xml'))\n"
-                                            "opf = c.find('.//{*}rootfile').get('full-path')\n"
-                                            "m = E.fromstring(z.read(opf)).find('{*}metadata')\n"
-                                            "print(m.find('{http://purl.org/dc/elements/1.1/}title').text)\n"
-                                            "print(m.find('{http://purl.org/dc/elements/1.1/}creator').text)\n"
-                                            "EOF");
+    const std::string metadata = epubTitleAndAuthor(epub);
     EXPECT_EQ(metadata, "写真の本\nHanako Sato\n");
 }
 

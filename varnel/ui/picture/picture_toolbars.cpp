@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QWidgetAction>
 
+#include "base/settings_keys.h"
 #include "winapp.h"         // for AfxGetApp, the profile
 
 namespace varnel::picture {
