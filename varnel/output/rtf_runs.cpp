@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "document/text_records.h"  // for EstimateFontHeightFromCharBox
 
 namespace varnel::writers::rtf {
 
@@ -202,9 +201,8 @@ int CollectBlock(std::vector<LayoutLine>& lines, int& position, const RtfPageTex
             int size = 0;
             if (acc.other && isAsianCharset(page.charset)) {
                 size = box->bottom - box->top + 1;
-            } else {
-                std::int32_t estimate[2] = {0, 0};
-                if (document::EstimateFontHeightFromCharBox(r, *box, estimate)) size = estimate[0];
+            } else if (static_cast<std::size_t>(i) < page.fontHeights.size()) {
+                size = page.fontHeights[static_cast<std::size_t>(i)];
             }
             if (size > 0) acc.sizeSum += size, ++acc.sizeCount;
             continue;

@@ -61,6 +61,9 @@ struct RtfPageText {
     // (every area in its own code page), one per record: whoever builds the
     // page reads them with ReadStoredCharacters.
     std::vector<std::u16string> texts;
+    // The font height (pixels) each record's box shows, from the same
+    // reading; 0 when it shows none.
+    std::vector<std::int32_t> fontHeights;
 };
 
 // The run builder's settings for a page.

@@ -114,7 +114,9 @@ void readAsStored(rtf::RtfPageText& text) {
     document::TextPageHeader header{};
     header.fonts[0].charset = header.fonts[1].charset = text.charset;
     header.fonts[2].charset = document::kCharsetWestern;
-    text.texts = document::ReadStoredCharacters(header, text.records, text.rects, text.areas).texts;
+    document::StoredCharacters characters = document::ReadStoredCharacters(header, text.records, text.rects, text.areas);
+    text.texts = std::move(characters.texts);
+    text.fontHeights = std::move(characters.fontHeights);
 }
 
 Fld* FieldBuilder::list() {

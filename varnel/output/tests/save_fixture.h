@@ -112,8 +112,8 @@ public:
     std::vector<TextRect> rects{TextRect{0, 0, 0, 0}};
 };
 
-// A hand-built page's characters as the page result reads them (the texts
-// the writers take), under the header a stored page of its character set
+// A hand-built page's characters as the page result reads them (the texts and
+// font heights the writers take), under the header a stored page of its set
 // has: that set for its display fonts, Western for the Latin-script engines.
 void readAsStored(rtf::RtfPageText& text);
 
