@@ -11,7 +11,7 @@
 #include "document/table_model.h"      // for CTableFld
 #include "document/text_page_store.h"  // for CTextPage
 #include "document/page_results.h"     // for isChineseOrKoreanCharset
-#include "document/text_records.h"     // for FindAreaRecordRange
+#include "document/record_walk.h"      // for FindAreaRecordRange
 #include "output/format_saves.h"  // for the format classes
 #include "output/ppt_writer.h"         // for Presentation, WritePresentation
 #include "output/saved_pages.h"        // for LoadedPage, cutPictures
