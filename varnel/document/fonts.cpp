@@ -9,7 +9,7 @@
 
 #include "document/page_paths.h"    // for fileNamePart
 #include "document/stored_bytes.h"  // for readWholeFile, saveWholeFile
-#include "document/text_records.h"
+#include "document/fonts.h"
 
 namespace varnel::document {
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/record_walk.h"  // lines and areas of the records
 #include "textchar.h"  // for TextChar, TextRect
 
 namespace varnel::document {
@@ -37,24 +38,6 @@ int CopyTextBlocksAsLines(std::span<const TextChar> records, std::string& out);
 int GetTextRecordsByteLength(std::span<const TextChar> records);
 int TextByteOffsetToRecordIndex(std::span<const TextChar> records, int bytes);
 int CountTextChars(std::string_view sjis);
-// Recognised records made ready for the page writers: each line boundary
-// takes the first and the last character rectangle index of its line (plus
-// base; -1 plus base for a line without one) in its rectangle index and its
-// two bytes after it; the other records lose their caller byte and, with
-// clearMarks, their mark byte. Area ends stay as they are.
-void MarkLineRectRanges(std::span<TextChar> records, int base, bool clearMarks);
-int FindNextBlockMark(std::span<const TextChar> records, int start);
-int FindNextLineMark(std::span<const TextChar> records, int start);
-int CountLineMarks(std::span<const TextChar> records);
-int CountTextLines(std::span<const TextChar> records, int last);
-int CountLineChars(std::span<const TextChar> records, int last, int start);
-int GetLineStartPositions(std::span<const TextChar> records, int last, std::vector<int>& starts);
-int GetAverageCharHeightOfLine(std::span<const TextChar> records, int last, int start,
-                               std::span<const TextRect> rects);
-int FindLineOfBlock(std::span<const TextChar> records, int k);
-int GetMaxAreaNumber(std::span<const TextChar> records);
-// 1 with the inclusive range of area k's records, 0 when the area is absent.
-int FindAreaRecordRange(int area, std::span<const TextChar> records, int& first, int& last);
 
 // Area text.
 std::string GetAreaTextString(std::span<const TextChar> records, int area);
@@ -105,28 +88,5 @@ int GetCharsetForLanguage(int language);
 // the set's code page (CodePageForCharset) and never switch the process locale.
 const char* SetCtypeLocaleForCharset(int charset);
 const char* CodePageForCharset(int charset);
-
-// Installed fonts through fontconfig.
-struct FontFaceInfo {
-    std::string face;
-    std::string file;
-    int index = 0;
-    int weight = 400;
-};
-int FindFontFace(const std::string& face, FontFaceInfo& out);
-int IsFontInstalled(const std::string& face);
-
-enum FontSubsetResult : int {
-    kSubsetOk = 0,
-    kSubsetCannotOpen = -1,
-    kSubsetOutOfMemory = -2,
-    kSubsetNoLibrary = -3,
-    kSubsetNoEntry = -4,
-    kSubsetNotProduced = -5,
-};
-// A subset of a TrueType font (or of the second face of a collection) that
-// keeps the glyphs of the given Unicode characters.
-int CreateFontSubset(const std::string& fontFile, const std::string& outputFile,
-                     std::span<const std::uint32_t> codes);
 
 }  // namespace varnel::document

@@ -13,7 +13,7 @@
 #include "base/save_formats.h"         // for FileKind
 #include "document/stored_bytes.h"     // for readWholeFile
 #include "document/text_document.h"    // for COcrTxDoc
-#include "document/text_records.h"     // for CreateFontSubset
+#include "document/fonts.h"            // for CreateFontSubset
 #include "output/format_saves.h"  // for the format classes
 #include "output/office_packages.h"    // for BuildDocx, BuildPptx, BuildXps, BuildEpub
 #include "output/saved_pages.h"        // for loadPage, cutPictures, WriteFileWhole

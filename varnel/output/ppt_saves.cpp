@@ -10,7 +10,8 @@
 #include "document/table_file.h"       // for LoadFltAreaRecords
 #include "document/table_model.h"      // for CTableFld
 #include "document/text_page_store.h"  // for CTextPage
-#include "document/text_records.h"     // for ConvertTextRecordsToWide, FindAreaRecordRange
+#include "document/page_results.h"     // for isChineseOrKoreanCharset
+#include "document/record_walk.h"      // for FindAreaRecordRange
 #include "output/format_saves.h"  // for the format classes
 #include "output/ppt_writer.h"         // for Presentation, WritePresentation
 #include "output/saved_pages.h"        // for LoadedPage, cutPictures
@@ -55,9 +56,22 @@ std::uint32_t averageColour(std::span<const TextChar> records) {
     return static_cast<std::uint32_t>(red / n << 16 | green / n << 8 | blue / n);
 }
 
-std::u16string textOf(std::span<const TextChar> records, int charset) {
+bool isControl(const TextChar& r, std::uint8_t code) { return r.leadByte == 0 && r.codeByte == code; }
+
+// The text of the records in a text box: each record's characters as the
+// page result read them (texts, one per record), a line feed or an inner
+// line boundary as a paragraph break, trailing breaks and spaces left out.
+std::u16string textOf(std::span<const TextChar> records, std::span<const std::u16string> texts) {
     std::u16string text;
-    ConvertTextRecordsToWide(records, 0, static_cast<int>(records.size()) - 1, text, charset, true, true);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const TextChar& r = records[i];
+        if (isControl(r, kTextEnd)) break;
+        if (isControl(r, kTextLineFeed)) text += u'\r';
+        else if (isControl(r, kTextTab)) text += u'\t';
+        else if (isControl(r, kTextLineBoundary)) {
+            if (i + 1 < records.size() && !isControl(records[i + 1], kTextAreaEnd)) text += u'\r';
+        } else text += texts[i];
+    }
     while (!text.empty() && (text.back() == u'\r' || text.back() == u' ')) text.pop_back();
     return text;
 }
@@ -78,6 +92,8 @@ public:
         if (!saved) return outcome;
         const TextPageHeader& header = saved->header;
         const std::vector<TextChar>& records = saved->records;
+        // Every record's characters as the page result read them (loadPage fills one per record).
+        const std::vector<std::u16string>& texts = saved->page.text.texts;
         const PageRecord& record = saved->record;
         const int dpi = record.resolution > 0 ? record.resolution : writers::kDefaultSheetDpi;
         const auto units = [dpi](int pixels) { return writers::PixelsToMasterUnits(pixels, dpi); };
@@ -95,19 +111,21 @@ public:
             if (area.classLetter == kTableArea) ++table;
             if (area.classLetter != kTextArea && area.classLetter != kTableArea) continue;
             if (!FindAreaRecordRange(area.sequence, records, first, last) || first < 0) continue;
-            const std::span<const TextChar> run(records.data() + first, static_cast<std::size_t>(last - first + 1));
+            const auto count = static_cast<std::size_t>(last - first + 1);
+            const std::span<const TextChar> run(records.data() + first, count);
+            const std::span<const std::u16string> runTexts = std::span(texts).subspan(static_cast<std::size_t>(first), count);
             // Japanese and the default take the first display font.
             const bool otherLanguage = area.language != kAreaLanguageJapanese && area.language != kAreaLanguageMixed;
             const TextPageFont& font = header.fonts[otherLanguage ? 1 : 0];
             writers::SlideTextBox base;
             base.font = fontIndex(presentation_, font);
-            base.asianFont = font.charset == 128 || font.charset == 129 || font.charset == 134 || font.charset == 136;
+            base.asianFont = font.charset == kCharsetJapanese || isChineseOrKoreanCharset(font.charset);
             base.points = std::max(kMinimumPoints, static_cast<int>(area.averageSize * 72.0 / dpi + 0.5));
             base.colour = averageColour(run);
             base.vertical = area.direction == kFieldVertical;
             if (area.classLetter == kTextArea) {
                 base.rect = {units(area.left), units(area.top), units(area.right), units(area.bottom)};
-                base.text = textOf(run, font.charset);
+                base.text = textOf(run, runTexts);
                 slide.boxes.push_back(base);
                 continue;
             }
@@ -118,12 +136,13 @@ public:
                 continue;
             }
             // Each cell's text runs up to its end-of-area mark, which names its row and column.
-            std::map<std::pair<int, int>, std::u16string> texts;
+            std::map<std::pair<int, int>, std::u16string> cellTexts;
             std::size_t cellStart = 0;
             for (std::size_t i = 0; i < run.size(); ++i) {
                 if (run[i].leadByte != 0 || run[i].codeByte != kTextAreaEnd) continue;
                 const auto mark = static_cast<std::uint16_t>(run[i].rectIndex);
-                texts[{mark & 0xFF, mark >> 8 & 0xFF}] = textOf(run.subspan(cellStart, i - cellStart), font.charset);
+                cellTexts[{mark & 0xFF, mark >> 8 & 0xFF}] =
+                    textOf(run.subspan(cellStart, i - cellStart), runTexts.subspan(cellStart, i - cellStart));
                 cellStart = i + 1;
             }
             for (const TableCellRecord& cell : model.cells()) {
@@ -132,8 +151,8 @@ public:
                 boxed.ruled = true;
                 boxed.rect = {units(cell.left), units(cell.top), units(cell.left + cell.displayWidth),
                               units(cell.top + cell.displayHeight)};
-                const auto it = texts.find({cell.row, cell.column});
-                if (it != texts.end()) boxed.text = it->second;
+                const auto it = cellTexts.find({cell.row, cell.column});
+                if (it != cellTexts.end()) boxed.text = it->second;
                 slide.boxes.push_back(boxed);
             }
         }

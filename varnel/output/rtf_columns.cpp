@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "document/text_records.h"  // for GetCharsetForLanguage
+#include "base/vocabulary.h"  // for AreaLanguage
 #include "output/rtf_layout.h"
 
 namespace varnel::writers::rtf {
@@ -20,7 +20,6 @@ constexpr std::int16_t kTextArea = 'd';
 constexpr std::int16_t kTableArea = 'f';
 constexpr std::int16_t kFigureArea = 'e';
 constexpr std::int16_t kAreaHorizontal = 0, kAreaVertical = 1;
-constexpr int kCharsetJapanese = 128;
 // A single line is spaced as though its next line followed at 1.25 of its
 // height (or width).
 constexpr double kSingleLinePitch = 1.25;
@@ -46,7 +45,7 @@ long long areaSize(const FltAreaRecord& a) {
 
 // One column of a horizontal section or one tier of a vertical one.
 struct ColumnRecord {
-    int charset = kCharsetJapanese;
+    bool japaneseFont = true;  // the Japanese font f0, else the Western font f1
     int number = 1;
     TextRect rect{0, 0, 0, 0};
     int first = 0, last = 0;  // 0-based area indices
@@ -179,7 +178,8 @@ private:
 
     ColumnRecord open(int index, int number) const {
         ColumnRecord c;
-        c.charset = document::GetCharsetForLanguage(area(index).language);
+        const std::int32_t language = area(index).language;
+        c.japaneseFont = language == kAreaLanguageJapanese || language == kAreaLanguageMixed;
         c.number = number;
         c.rect = rectOf(area(index));
         c.first = c.last = index;
@@ -241,7 +241,7 @@ private:
                 if (lines.empty()) continue;
                 if (previousBottom != INT_MIN && previousBottom < a.top) writeBlankLines(a.top - previousBottom);
                 previousBottom = a.bottom;
-                writeLines(lines, column.charset, linePitch(lines, false),
+                writeLines(lines, column.japaneseFont, linePitch(lines, false),
                            [indentBase](const ColumnLine& l) { return l.rect.left - indentBase; });
             }
         }
@@ -283,7 +283,7 @@ private:
                 if (lines.empty()) continue;
                 if (previousLeft != INT_MIN && previousLeft > a.right) writeBlankLines(previousLeft - a.right);
                 previousLeft = a.left;
-                writeLines(lines, tier.charset, linePitch(lines, true),
+                writeLines(lines, tier.japaneseFont, linePitch(lines, true),
                            [indentBase](const ColumnLine& l) { return l.rect.top - indentBase; });
             }
         }
@@ -291,12 +291,12 @@ private:
     }
 
     template <class Indent>
-    void writeLines(const std::vector<ColumnLine>& lines, int charset, int pitch, Indent indent) {
+    void writeLines(const std::vector<ColumnLine>& lines, bool japaneseFont, int pitch, Indent indent) {
         const int spacing = twips(pitch, dpi());
         for (const ColumnLine& line : lines) {
             out_ += formatRtf("\\li%lld ", std::max(0, twips(indent(line), dpi())));
             const int size = twips(line.size, dpi());
-            out_ += charset == kCharsetJapanese ? formatRtf("{\\expnd0\\f0\\fs%lld\\sl%lld ", (size + 5) / 10, spacing)
+            out_ += japaneseFont ? formatRtf("{\\expnd0\\f0\\fs%lld\\sl%lld ", (size + 5) / 10, spacing)
                                                 : formatRtf("{\\expnd0\\f1\\fs%lld\\sl%lld ", size / 10, spacing);
             out_ += line.text;
             out_ += "\\par}\n";

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "base/vocabulary.h"  // for engine modes
-#include "document/text_records.h"  // for EstimateFontHeightFromCharBox, ConvertTextRecordsToWide
 
 namespace varnel::writers::rtf {
 
@@ -125,16 +124,8 @@ bool isForeign(const TextChar& r, const RtfPageText& page) {
 }  // namespace
 
 std::u16string CharacterText(const TextChar& r, const RtfPageText& page) {
-    if (page.texts.size() == page.records.size() && &r >= page.records.data() &&
-        &r < page.records.data() + page.records.size())
-        return page.texts[static_cast<std::size_t>(&r - page.records.data())];
-    const bool foreign = isForeign(r, page);
-    // Single bytes of another engine are Western on a Japanese or Asian page.
-    const int charset = !foreign ? kCharsetJapanese : isDoubleByte(r) || !isAsianCharset(page.charset) ? page.charset : 0;
-    std::u16string wide;
-    const TextChar one[] = {r};
-    document::ConvertTextRecordsToWide(one, 0, 0, wide, charset, false, false);
-    return wide;
+    const auto index = static_cast<std::size_t>(&r - page.records.data());
+    return index < page.texts.size() ? page.texts[index] : std::u16string();
 }
 
 void appendCharacter(std::string& out, const TextChar& r, const RtfPageText& page) {
@@ -211,9 +202,8 @@ int CollectBlock(std::vector<LayoutLine>& lines, int& position, const RtfPageTex
             int size = 0;
             if (acc.other && isAsianCharset(page.charset)) {
                 size = box->bottom - box->top + 1;
-            } else {
-                std::int32_t estimate[2] = {0, 0};
-                if (document::EstimateFontHeightFromCharBox(r, *box, estimate)) size = estimate[0];
+            } else if (static_cast<std::size_t>(i) < page.fontHeights.size()) {
+                size = page.fontHeights[static_cast<std::size_t>(i)];
             }
             if (size > 0) acc.sizeSum += size, ++acc.sizeCount;
             continue;

@@ -58,9 +58,12 @@ struct RtfPageText {
     std::vector<document::FltAreaRecord> areas;  // of the page's table file
     int charset = 128;                           // of the page text's display font
     // Each record's characters in Unicode as the page result reads them
-    // (every area in its own code page); empty for a page given without
-    // its header, whose characters are read by the page's character set.
+    // (every area in its own code page), one per record: whoever builds the
+    // page reads them with ReadStoredCharacters.
     std::vector<std::u16string> texts;
+    // The font height (pixels) each record's box shows, from the same
+    // reading; 0 when it shows none.
+    std::vector<std::int32_t> fontHeights;
 };
 
 // The run builder's settings for a page.
@@ -92,7 +95,7 @@ void appendHexBytes(std::string& out, std::uint8_t lead, std::uint8_t trail);
 // A character record's text: Shift-JIS escapes, or "\uN?" for a character
 // of another engine's code page.
 void appendCharacter(std::string& out, const TextChar& r, const RtfPageText& page);
-// A character record as Unicode, from the code page its engine wrote.
+// A character record (one of page.records) in Unicode, as the page result read it.
 std::u16string CharacterText(const TextChar& r, const RtfPageText& page);
 // A Shift-JIS string (a face name) as escapes of its bytes above 0x7f and
 // of the RTF syntax characters.

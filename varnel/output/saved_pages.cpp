@@ -46,7 +46,9 @@ std::unique_ptr<LoadedPage> loadPage(CDrawListDlg& pages, CTextPage& textPages, 
     page.imagePath = MakeWorkFilePath(pages.workFolder(), loaded->record.name);
     textPages.GetTableFilePath(page.tablePath, n);
     LoadFltAreaRecords(page.text.areas, page.tablePath);
-    page.text.texts = ReadStoredCharacters(loaded->header, loaded->records, loaded->rects, page.text.areas).texts;
+    StoredCharacters characters = ReadStoredCharacters(loaded->header, loaded->records, loaded->rects, page.text.areas);
+    page.text.texts = std::move(characters.texts);
+    page.text.fontHeights = std::move(characters.fontHeights);
     std::vector<ZoneRectRecord> zones;
     textPages.GetFigureZones(zones, n);
     for (const ZoneRectRecord& z : zones) page.figures.push_back({z.left, z.top, z.right, z.bottom});

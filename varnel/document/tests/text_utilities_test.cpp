@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "document/tests/document_fixture.h"
+#include "document/fonts.h"
 #include "document/text_records.h"
 
 namespace varnel::document {

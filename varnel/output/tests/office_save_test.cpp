@@ -411,6 +411,7 @@ TEST(OfficeRubyTest, AReadingLineBecomesRubyOfTheLineBelow) {
     page.dpi = 144;
     page.width = 1000;
     page.height = 1400;
+    readAsStored(page.text);
     const office::OfficePage collected = office::CollectOfficePage(page, {}, office::OfficeOptions{});
     ASSERT_EQ(collected.items.size(), 1u);
     const auto& area = std::get<office::OfficeTextArea>(collected.items.front());

@@ -168,6 +168,7 @@ RtfPage smallPage(const ResultBuilder& r) {
     page.dpi = kSmallDpi;
     page.width = kSmallWidth;
     page.height = kSmallHeight;
+    readAsStored(page.text);
     return page;
 }
 
@@ -617,6 +618,7 @@ TEST(RtfEscapeTest, AwkwardCharactersCannotBreakTheFile) {
         r.areaEnd(1);
         RtfPage page = smallPage(r);
         page.text.charset = row.charset;
+        readAsStored(page.text);
         for (int mode = 0; mode < 2; ++mode) {
             const std::string path = folder.file(std::to_string(files.size()) + ".rtf");
             std::ofstream(path, std::ios::binary) << (mode == 0 ? flowingDocument(page) : layoutDocument(page));

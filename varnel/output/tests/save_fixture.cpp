@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "codepage.h"  // for win::utf8ToSjis
+#include "document/page_results.h"  // for ReadStoredCharacters
 #include "document/table_file.h"  // for LoadFltAreaRecords, SaveFltAreaRecords
 
 namespace varnel::writers::testing {
@@ -107,6 +108,15 @@ void ResultBuilder::lineIn(const char* codePage, const std::string& utf8, int le
 void ResultBuilder::areaEnd(int area, int row, int column, bool vertical) {
     control(kTextAreaEnd, static_cast<std::int16_t>(row | column << 8), static_cast<std::int16_t>(area),
             vertical ? 0x80 : 0);
+}
+
+void readAsStored(rtf::RtfPageText& text) {
+    document::TextPageHeader header{};
+    header.fonts[0].charset = header.fonts[1].charset = text.charset;
+    header.fonts[2].charset = document::kCharsetWestern;
+    document::StoredCharacters characters = document::ReadStoredCharacters(header, text.records, text.rects, text.areas);
+    text.texts = std::move(characters.texts);
+    text.fontHeights = std::move(characters.fontHeights);
 }
 
 Fld* FieldBuilder::list() {

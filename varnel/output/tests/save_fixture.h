@@ -16,6 +16,7 @@
 #include "document/text_document.h"
 #include "document/text_page_store.h"
 #include "fld.h"
+#include "output/rtf_runs.h"   // for RtfPageText
 #include "output/text_saves.h"
 
 namespace varnel::writers::testing {
@@ -116,6 +117,11 @@ public:
     std::vector<TextChar> records;
     std::vector<TextRect> rects{TextRect{0, 0, 0, 0}};
 };
+
+// A hand-built page's characters as the page result reads them (the texts and
+// font heights the writers take), under the header a stored page of its set
+// has: that set for its display fonts, Western for the Latin-script engines.
+void readAsStored(rtf::RtfPageText& text);
 
 // Field lists as the layout engine hands them over: circular, with a head.
 class FieldBuilder {
