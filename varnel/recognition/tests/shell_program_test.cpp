@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 
+#include "recognition/tests/chart_page.h"
 #include "recognition/tests/sheet_controls.h"
 #include "base/vocabulary.h"  // for engine modes
 #include "recognition/tests/started_program.h"
@@ -317,6 +318,52 @@ TEST_F(SettingsEffectProgram, InsertedRubyComesOutInTheBracketsOfTheRubyStringsD
     EXPECT_NE(text.find("《さくら》"), std::string::npos) << text;
     EXPECT_EQ(text.find("("), std::string::npos) << "the library's own brackets: " << text;
 }
+
+// Ticks (or clears) the check box of text on the operation sheet's tab.
+void setSheetBox(CMainFrame& frame, const char* tab, const char* text, bool on) {
+    onToolsSheet(frame, Qt::Key_O, [&](QDialog& sheet) {
+        auto* tabs = sheet.findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == QString::fromUtf8(tab)) tabs->setCurrentIndex(i);
+        QAbstractButton* box = visibleButton(sheet, text);
+        ASSERT_NE(box, nullptr) << text;
+        if (box->isChecked() != on) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        EXPECT_EQ(box->isChecked(), on) << text;
+        QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
+    });
+}
+
+// "グラフの文字を図領域として抽出する(&G)" on the operation sheet's layout tab,
+// off or on, then the rendered chart with its caption read by F6 at the next
+// start: apart, the chart's year labels are text; merged, they belong to the
+// figure. The chart's dark ground would be read as white-on-black text by
+// "反転箇所の抽出(&V)" (on as installed), which leaves no figure to merge
+// into: it is switched off too.
+class CaptionMergeProgram : public StartedProgram, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CaptionMergeProgram, DecidesWhetherTheChartsLabelsComeOutAsText) {
+    const bool merge = GetParam();
+    const std::string path = testing::freshFolder("chart") + "/chart.png";
+    ASSERT_TRUE(testing::chartAndCaptionPage().save(QString::fromStdString(path)));
+    // The sheet is used on an empty start: the page is read with its
+    // choices when the next start opens it.
+    start({});
+    setSheetBox(*frame, "ファイル読込", "反転箇所の抽出(&V)", false);
+    setSheetBox(*frame, "レイアウト", "グラフの文字を図領域として抽出する(&G)", merge);
+    app.ExitInstance();
+    start({path});
+    ASSERT_TRUE(recogniseSelectedByKey()) << modalDescription();
+    const std::string text = workspace->PageTextUtf8(pageId(1));
+    EXPECT_NE(text.find("sales"), std::string::npos) << text;
+    if (merge)
+        EXPECT_EQ(text.find("2021"), std::string::npos) << "merged, the labels are part of the figure: " << text;
+    else
+        EXPECT_NE(text.find("2021"), std::string::npos) << "apart, the labels are text: " << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(OffAndOn, CaptionMergeProgram, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Merged" : "Apart"; });
 
 }  // namespace
 }  // namespace varnel
