@@ -158,11 +158,13 @@ TableStats tableStats(const Axis& axis, const LayoutRect& rect, const LayoutCont
 
 // Column rules of a vertically written area that stand at about its line
 // pitch: ruled text columns (tiers of them where a rule runs across), not a
-// table.
-bool ruledTextColumns(const TableStats& columns, const LayoutRect& r, const LayoutContext& context) {
+// table. A table ruled as narrowly rules its rows too: its row rules are
+// more than half as many as its column rules, a page's tier rules far fewer.
+bool ruledTextColumns(const TableStats& rows, const TableStats& columns, const LayoutRect& r,
+                      const LayoutContext& context) {
     const std::uint8_t d = context.attr.direction;
     const bool vertical = d == kDirectionVertical || d == kDirectionMeasuredVertical;
-    return vertical && columns.lines >= kLeastColumnRules &&
+    return vertical && columns.lines >= kLeastColumnRules && rows.lines * 2 <= columns.lines &&
            widthOf(r) * 100 <= static_cast<std::int64_t>(columns.lines + 1) * kColumnRulePitchPercent * context.charWidth;
 }
 
@@ -203,7 +205,7 @@ int decideTable(std::int16_t* kind, std::int16_t* form, const LayoutRect& rect, 
         const double n = o.hLinedGaps * h.linedGaps + (o.bias + o.hLines * h.lines + o.hWideGaps * h.wideGaps) +
                          o.hGaps * h.gaps + o.vLines * v.lines + o.vWideGaps * v.wideGaps +
                          o.vLinedGaps * v.linedGaps + o.vGaps * v.gaps;
-        if (ruledTextColumns(v, r, context)) return kSuccess;
+        if (ruledTextColumns(h, v, r, context)) return kSuccess;
         const double d = v.gaps > kManyColumnGaps ? 1.0 : t - n;
         if (!(h.lines + v.lines > kFewestSeparatorRows && d >= 0)) return kSuccess;
     }
