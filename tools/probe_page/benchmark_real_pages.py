@@ -173,6 +173,13 @@ LOOKS = [
 ]
 
 
+def entry_text(paragraphs: list) -> str:
+    """Short list entries: each sentence's clauses (after the heading), cut to
+    a list entry's length, one a line."""
+    clauses = [clause for sentence in paragraphs[1:] for clause in sentence.strip('　。').split('、')]
+    return '\n'.join(clause[:ENTRY_CHARS] for clause in clauses if clause) + '\n'
+
+
 def rendered_pages(folder: str) -> list:
     sys.path.insert(0, os.path.dirname(RENDERER))
     from render_pages import magazine_paragraphs  # noqa: E402
@@ -181,12 +188,9 @@ def rendered_pages(folder: str) -> list:
         texts[placeholder] = os.path.join(folder, placeholder + '.txt')
         with open(texts[placeholder], 'w', encoding='utf-8') as out:
             out.write('\n'.join(magazine_paragraphs(japanese)[1:]) + '\n')
-    # The entries: each sentence's clauses, cut to a list entry's length.
     texts[JA_ENTRIES] = os.path.join(folder, JA_ENTRIES + '.txt')
-    clauses = [clause for sentence in magazine_paragraphs(True)[1:]
-               for clause in sentence.strip('　。').split('、')]
     with open(texts[JA_ENTRIES], 'w', encoding='utf-8') as out:
-        out.write('\n'.join(clause[:ENTRY_CHARS] for clause in clauses if clause) + '\n')
+        out.write(entry_text(magazine_paragraphs(True)))
     pages = []
     for name, arguments, mode, probe_lang, tess_lang, part in LOOKS:
         arguments = [texts.get(argument, argument) for argument in arguments]

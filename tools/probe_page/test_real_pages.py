@@ -23,7 +23,7 @@ from PIL import Image
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, '..', 'render_pages'))
-from benchmark_real_pages import iou, line_scores, text_line_boxes, true_lines  # noqa: E402
+from benchmark_real_pages import entry_text, iou, line_scores, text_line_boxes, true_lines  # noqa: E402
 from render_pages import magazine_paragraphs, render_page  # noqa: E402
 
 PROBE = None
@@ -272,6 +272,25 @@ class RuledTiersTest(unittest.TestCase):
                                    tier_rule=True, underline=1, **settings)
                 text = probe('--ruled', '--lang', 'ja', page.png).stdout
                 self.assertLessEqual(character_error('cjk', page.text, text), bound, text[:400])
+
+    def test_short_entries_in_two_tiers_keep_the_bottom_tier(self):
+        # Short entries with ruby and side rules in two tiers parted by a rule;
+        # one side rule runs across the tier rule. The two rules made one
+        # component, a nearly empty box over the bottom tier taken for a
+        # picture holding text, and every column of that tier was dropped
+        # with it (151 of 308 characters came out).
+        with tempfile.TemporaryDirectory() as folder:
+            page = render_page(folder, 'entries', kind='vertical', text=entry_text(magazine_paragraphs(True)), page='a5', size_pt=11,
+                               text_frame=True, frame='solid', tiers=2, tier_rule=True, underline=1, ruby=True,
+                               worn=0.4, seed=22, blur=0.6, noise=6)
+            with open(page.text, encoding='utf-8') as source:
+                truth = ''.join(source.read().split())
+            for ruled in ([], ['--ruled']):
+                with self.subTest(ruled=bool(ruled)):
+                    text = probe(*ruled, '--lang', 'ja', page.png).stdout
+                    self.assertGreaterEqual(len(''.join(text.split())), 0.9 * len(truth), text)
+                    # Measured 25.7 % and, with ruled lines first, 38.3 %.
+                    self.assertLessEqual(character_error('cjk', page.text, text), 0.45, text)
 
 
 class DegradedRenderTest(unittest.TestCase):

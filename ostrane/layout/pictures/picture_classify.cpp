@@ -117,6 +117,16 @@ int classifyPictureRegion(int* pictureCase, double* scoreA, Outline& p, LayoutCo
     return kSuccess;
 }
 
+// A component whose ink fills this little of its box (percent) is strokes
+// across blank paper: rules crossing (a rule beside a column running into the
+// rule between two tiers), not a picture holding text. Its box spans text
+// that would be lost with it.
+constexpr double kEmptyBoxInkPercent = 1.5;
+
+bool nearlyEmpty(const Outline& p) {
+    return p.pixelCount * 100.0 < kEmptyBoxInkPercent * static_cast<double>(areaOf(p));
+}
+
 // Whether separator s lies near the given edge of p, inside it.
 bool nearEdge(const Outline& s, const Outline& p, bool vertical, bool farEdge) {
     const std::int32_t edge = vertical ? (farEdge ? p.right : p.left) : (farEdge ? p.bottom : p.top);
@@ -304,7 +314,7 @@ int classifyPictures(LayoutContext& context) {
             bool isText = false;
             if (framedBySeparators(*p, context) && framedTextBox(&isText, *p, context) == kOutOfMemory)
                 return kOutOfMemory;
-            keep = !isText;
+            keep = !isText && !nearlyEmpty(*p);
             if (keep) p->mark = kPictureConfirmed;
         } else if (pictureCase == kTable && tablesAllowed) {
             if (addTableRegion(*p, context) == kOutOfMemory) return kOutOfMemory;
