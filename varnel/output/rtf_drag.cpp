@@ -4,6 +4,8 @@
 
 #include "base/vocabulary.h"  // for engine modes
 #include "document/dib_pict.h"  // for CropAndShrinkDib
+#include "document/page_results.h"  // for ReadStoredCharacters
+#include "document/text_page_file.h"  // for TextPageHeader
 #include "output/rtf_layout.h"  // for FontTableHeader, WriteTextShapeStart, twips, snapToA4
 
 namespace varnel::writers::rtf {
@@ -195,7 +197,19 @@ private:
 std::string MakeRtfData(const DragRtfRequest& request) {
     std::string out = FontTableHeader(request.face, request.charset, false);
     if (request.dpi <= 0) return out + "}";
-    DragWriter writer(request, out);
+    // The dragged page's records come straight from the engine, without a
+    // page file: they are read as a page of the request's set (its Latin
+    // letters Western) would be.
+    DragRtfRequest read = request;
+    if (read.text.texts.empty()) {
+        document::TextPageHeader header{};
+        header.fonts[0].charset = header.fonts[1].charset = static_cast<std::int16_t>(request.charset);
+        document::StoredCharacters characters =
+            document::ReadStoredCharacters(header, read.text.records, read.text.rects, read.text.areas);
+        read.text.texts = std::move(characters.texts);
+        read.text.fontHeights = std::move(characters.fontHeights);
+    }
+    DragWriter writer(read, out);
     writer.pageSetup();
     writer.blocks();
     if (request.shapes) writer.pictures();
