@@ -235,20 +235,31 @@ protected:
         // picture and text windows inside it, once the program's idle pass
         // (which the test's event loop does not make) brought them up to
         // date; a drop-down button's choices are menu commands. A step the
-        // page started meanwhile (its layout) greys the picture's tools
-        // until it ends.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return frame->GetBusyMode() == kBusyIdle; }, kWindowWaitMs));
-        app.OnIdle(0);
-        for (QToolBar* bar : frame->mainWindow()->findChildren<QToolBar*>()) {
-            // A window that is not shown shows no buttons.
-            if (bar->parentWidget() != frame->mainWindow() && !bar->isVisible()) continue;
-            for (QAction* action : bar->actions()) {
-                const unsigned id = commandIdOf(action);
-                if (id == 0 || !action->isVisible() || action->isEnabled() || action->menu() != nullptr) continue;
-                EXPECT_TRUE(explained(id, state)) << id << " " << bar->windowTitle().toStdString() << " > "
-                                                  << action->toolTip().toStdString() << " is greyed with no stated reason";
+        // page starts (its layout, even after the program looked idle)
+        // greys the picture's tools until it ends: the bars are read again
+        // while such a step runs, and a button greyed without a reason once
+        // the program is idle is a fault.
+        std::vector<std::string> unexplained;
+        const auto readBars = [&] {
+            unexplained.clear();
+            if (frame->GetBusyMode() != kBusyIdle) return false;
+            app.OnIdle(0);
+            for (QToolBar* bar : frame->mainWindow()->findChildren<QToolBar*>()) {
+                // A window that is not shown shows no buttons.
+                if (bar->parentWidget() != frame->mainWindow() && !bar->isVisible()) continue;
+                for (QAction* action : bar->actions()) {
+                    const unsigned id = commandIdOf(action);
+                    if (id == 0 || !action->isVisible() || action->isEnabled() || action->menu() != nullptr) continue;
+                    if (!explained(id, state))
+                        unexplained.push_back(std::to_string(id) + " " + bar->windowTitle().toStdString() + " > " +
+                                              action->toolTip().toStdString());
+                }
             }
-        }
+            return frame->GetBusyMode() == kBusyIdle && unexplained.empty();
+        };
+        QTest::qWaitFor(readBars, kWindowWaitMs);
+        EXPECT_EQ(frame->GetBusyMode(), kBusyIdle) << "the bars are read with the program idle";
+        for (const std::string& button : unexplained) ADD_FAILURE() << button << " is greyed with no stated reason";
     }
 };
 
