@@ -827,11 +827,12 @@ QImage RecognitionWorkspace::PageImagePiece(const RECT& box) {
     return image;
 }
 
-PatternFileResult RecognitionWorkspace::LearnPattern(const RECT& box, const std::string& sjisCharacter) {
+PatternFileResult RecognitionWorkspace::LearnPattern(const RECT& box, const std::string& sjisCharacter,
+                                                     PatternCodeCheck check) {
     std::array<std::uint8_t, kPatternBytes> pattern{};
     const PatternFileResult cut = CutPagePattern(box, pattern);
     if (cut != PatternFileResult::kOk) return cut;
-    return userPatterns().Register(sjisCharacter, pattern);
+    return userPatterns().Register(sjisCharacter, pattern, check);
 }
 
 int RecognitionWorkspace::ScreenAreaLanguage() const {

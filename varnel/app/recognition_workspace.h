@@ -216,7 +216,8 @@ public:
     PatternFileResult OpenUserPatterns(const std::string& path);
     // Registers the shape of a box of the page shown in the picture window
     // as the pattern of a character (Shift-JIS).
-    PatternFileResult LearnPattern(const RECT& box, const std::string& sjisCharacter);
+    PatternFileResult LearnPattern(const RECT& box, const std::string& sjisCharacter,
+                                   PatternCodeCheck check = PatternCodeCheck::kTypedCharacter);
     // An area of the screen (dpi pixels an inch) read at once with the
     // current area attributes, on its own, leaving the pages alone; enlarge
     // first scales it up to the resolution the engines read best. The text

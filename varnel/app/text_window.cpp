@@ -312,9 +312,15 @@ public:
         recognition::UserPatternDictionary& patterns = workspace->userPatterns();
         if (patterns.damaged()) return refuse(recognition::PatternFileResult::kDamaged);
         PatternRegisterDialog dialog(bits, character, patterns,
-                                     [workspace, box](const std::string& sjis) { return workspace->LearnPattern(box, sjis); },
+                                     [workspace, box](const std::string& sjis, recognition::PatternCodeCheck check) {
+                                         return workspace->LearnPattern(box, sjis, check);
+                                     },
                                      frame_.mainWindow());
-        const bool registered = dialog.exec() == QDialog::Accepted;
+        // A chosen candidate is the character already: it is registered
+        // at once, and the dialog shows only when that fails.
+        const bool registered =
+            (source == text::LearnSource::kChosenCandidate && dialog.RegisterWithoutShowing()) ||
+            dialog.exec() == QDialog::Accepted;
         KeepChosenDictionary(frame_, patterns);
         if (!registered) return false;
         character = dialog.registered();

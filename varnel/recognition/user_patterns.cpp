@@ -111,6 +111,10 @@ std::string fullWidth(char c) {
 
 }  // namespace
 
+std::string PatternCharacter(const std::string& sjisCharacter) {
+    return sjisCharacter.size() == 1 ? fullWidth(sjisCharacter[0]) : sjisCharacter;
+}
+
 const char* patternFileMessage(PatternFileResult result) {
     switch (result) {
     case PatternFileResult::kOk:
@@ -296,16 +300,18 @@ PatternFileResult UserPatternDictionary::SaveAs(const std::string& path) const {
 }
 
 PatternFileResult UserPatternDictionary::Register(const std::string& sjisCharacter,
-                                                  const std::array<std::uint8_t, kPatternBytes>& bits) {
+                                                  const std::array<std::uint8_t, kPatternBytes>& bits,
+                                                  PatternCodeCheck check) {
     if (damaged_) return PatternFileResult::kDamaged;
     if (count() >= kMaxUserPatterns) return PatternFileResult::kFull;
-    std::string character = sjisCharacter;
-    if (character.size() == 1) character = fullWidth(character[0]);
+    const std::string character = PatternCharacter(sjisCharacter);
     if (character.size() != 2 || !IsSjisLeadByte(static_cast<std::uint8_t>(character[0])))
         return PatternFileResult::kBadCharacter;
     const auto lead = static_cast<std::uint8_t>(character[0]);
     const auto trail = static_cast<std::uint8_t>(character[1]);
-    if ((lead << 8 | trail) > kLastPatternCode || trail < 0x40 || trail == 0x7F) return PatternFileResult::kBadCharacter;
+    if (check == PatternCodeCheck::kTypedCharacter &&
+        ((lead << 8 | trail) > kLastPatternCode || trail < 0x40 || trail == 0x7F))
+        return PatternFileResult::kBadCharacter;
     if (std::all_of(bits.begin(), bits.end(), [](std::uint8_t b) { return b == 0; }))
         return PatternFileResult::kEmptyPattern;
     UserPattern pattern;

@@ -36,6 +36,15 @@ struct UserPattern {
     std::array<std::uint8_t, kPatternBytes> bits{};
 };
 
+// How closely a character's code is checked before its pattern is
+// registered.
+enum class PatternCodeCheck { kTypedCharacter, kLeadByteOnly };
+
+// The character a pattern is registered for: a printable single-byte
+// character becomes its full-width form (empty for any other single byte);
+// anything else stays as it is.
+std::string PatternCharacter(const std::string& sjisCharacter);
+
 enum class PatternFileResult {
     kOk,
     kMissing,       // no file at the path (an empty dictionary)
@@ -93,8 +102,12 @@ public:
     PatternFileResult SaveAs(const std::string& path) const;
 
     // A new pattern for a double-byte character (a single-byte one is
-    // turned into its full-width form); appended and saved.
-    PatternFileResult Register(const std::string& sjisCharacter, const std::array<std::uint8_t, kPatternBytes>& bits);
+    // turned into its full-width form); appended and saved. A character
+    // typed in the registration dialog is held to the codes the engine
+    // learns (kTypedCharacter); one the program already knows, registered
+    // without the dialog, is only checked for its lead byte.
+    PatternFileResult Register(const std::string& sjisCharacter, const std::array<std::uint8_t, kPatternBytes>& bits,
+                               PatternCodeCheck check = PatternCodeCheck::kTypedCharacter);
     // A pattern taken from another dictionary, numbered after the others.
     void Add(const UserPattern& pattern);
     void Remove(int index);

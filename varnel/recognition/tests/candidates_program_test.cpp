@@ -13,10 +13,12 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <algorithm>
@@ -352,9 +354,11 @@ TEST_F(CandidatesProgram, ALearnedPatternWinsOnTheNextPagesUntilItIsDeleted) {
 
 // With corrections from the candidates learned, the menu over the picture
 // (the text shown on it from the view menu) registers the chosen character
-// before it replaces the misreading: a cancelled registration keeps the
-// text and the dictionary as they were, an accepted one changes both, and
-// the page read again comes back right.
+// before it replaces the misreading, without showing the registration
+// dialog. A registration that fails says why and shows the dialog with the
+// character filled in and no dictionary named; cancelled there, the text
+// and the dictionary stay as they were. Once the dictionary can be written
+// the choice changes both at once, and the page read again comes back right.
 TEST_F(CandidatesProgram, ACandidateChosenOverThePictureIsLearnedAndReadSoAgain) {
     text::COcrTxView* view = startAndRead({fixture("misread_page1.tif")});
     ASSERT_NE(view, nullptr);
@@ -389,12 +393,15 @@ TEST_F(CandidatesProgram, ACandidateChosenOverThePictureIsLearnedAndReadSoAgain)
     };
     ASSERT_TRUE(picture->viewport()->rect().contains(pointer()));
 
-    // The right button on the misread character; its menu offers 檬, whose
-    // registration is first cancelled with Escape, then accepted as offered.
+    // The right button on the misread character; its menu offers 檬. First
+    // the dictionary's name is taken by a folder, so writing it fails; then
+    // the folder is gone and the choice is learned straight away.
     int place = 0;
-    for (const bool accept : {false, true}) {
-        whenPopupUp([&, accept](QMenu& menu) {
-            if (const char* shot = std::getenv("VARNEL_PICTURE_CANDIDATE_SCREENSHOT"); shot != nullptr && !accept) {
+    for (const bool writable : {false, true}) {
+        if (!writable) ASSERT_TRUE(std::filesystem::create_directory(dictionary));
+        bool dialogShown = false;
+        whenPopupUp([&, writable](QMenu& menu) {
+            if (const char* shot = std::getenv("VARNEL_PICTURE_CANDIDATE_SCREENSHOT"); shot != nullptr && !writable) {
                 EXPECT_TRUE(QTest::qWaitForWindowExposed(&menu));
                 QApplication::processEvents();
                 EXPECT_EQ(std::system(("import -window root " + std::string(shot)).c_str()), 0);
@@ -403,22 +410,52 @@ TEST_F(CandidatesProgram, ACandidateChosenOverThePictureIsLearnedAndReadSoAgain)
             for (int i = 0; i < entries.size(); ++i)
                 if (entries[i]->text().startsWith('&') && entries[i]->text().contains(QString::fromUtf8("檬")))
                     place = entries[i]->text().mid(1, 1).toInt();
-            whenModalUp([accept](QWidget& dialog) {
-                auto* character = dialog.findChild<QLineEdit*>();
-                EXPECT_EQ(character->text(), QString::fromUtf8("檬")) << "the chosen candidate is offered";
-                QTest::keyClick(&dialog, accept ? Qt::Key_Return : Qt::Key_Escape);
-            });
+            if (!writable) {
+                whenModalUp([&](QWidget& message) {
+                    EXPECT_NE(qobject_cast<QMessageBox*>(&message), nullptr) << modalDescription();
+                    if (auto* box = qobject_cast<QMessageBox*>(&message))
+                        EXPECT_EQ(box->text(), QString::fromUtf8("ファイルが書き込めません。"));
+                    QWidget* below = &message;
+                    whenModalUp([&](QWidget& dialog) {
+                        dialogShown = true;
+                        EXPECT_EQ(dialog.objectName(), QStringLiteral("PatternRegisterDialog"));
+                        auto* character = dialog.findChild<QLineEdit*>();
+                        EXPECT_EQ(character->text(), QString::fromUtf8("檬")) << "the chosen candidate is offered";
+                        EXPECT_TRUE(dialog.findChild<QLineEdit*>(QStringLiteral("21702"))->text().isEmpty());
+                        EXPECT_TRUE(dialog.findChild<QLineEdit*>(QStringLiteral("1197"))->text().isEmpty());
+                        QTest::keyClick(&dialog, Qt::Key_Escape);
+                    }, below);
+                    QTest::keyClick(&message, Qt::Key_Return);
+                });
+            }
             chooseCandidate(menu, "檬");
         });
+        // A dialog shown where none should be is noted and cancelled, so the
+        // test ends instead of waiting on it.
+        QTimer unexpected;
+        if (writable) {
+            QObject::connect(&unexpected, &QTimer::timeout, [&] {
+                if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    dialogShown = true;
+                    modal->reject();
+                }
+            });
+            unexpected.start(kModalPollMs);
+        }
         QTest::mouseClick(picture->viewport(), Qt::RightButton, {}, pointer());
-        if (!accept) {
-            ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr &&
-                                                    QApplication::activePopupWidget() == nullptr; }, kWaitMs));
-            EXPECT_EQ(recordAfter(*view, "檸", "様"), misread) << "a cancelled registration replaces nothing";
-            EXPECT_FALSE(std::filesystem::exists(dictionary));
+        if (!writable) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return dialogShown && QApplication::activeModalWidget() == nullptr &&
+                                                     QApplication::activePopupWidget() == nullptr; }, kWaitMs))
+                << modalDescription();
+            EXPECT_EQ(recordAfter(*view, "檸", "様"), misread) << "a failed registration replaces nothing";
+            EXPECT_TRUE(std::filesystem::is_directory(dictionary));
+            ASSERT_TRUE(std::filesystem::remove(dictionary));
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return recordAfter(*view, "檸", "檬") == misread; }, kWaitMs))
+                << pageText(*view);
+            EXPECT_FALSE(dialogShown) << "a writable dictionary takes the pattern without the dialog";
         }
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recordAfter(*view, "檸", "檬") == misread; }, kWaitMs)) << pageText(*view);
     std::cout << "檬 was candidate " << place << " of 様 in the menu over the picture\n";
     EXPECT_EQ(storedPatterns(dictionary), "Vnl100 Image|Vnl100 RcgInfo 1 9f47 1\n");
 
@@ -479,15 +516,14 @@ TEST_F(CandidatesProgram, AFullDictionaryAsksForAnotherAndACancelKeepsTheText) {
     clickOn(*view, misread);
     whenPopupUp([&](QMenu& menu) {
         whenModalUp([&](QWidget& choice) {
-            whenModalUp([&](QWidget& registration) {
-                registered = true;
-                QTest::keyClick(&registration, Qt::Key_Return);
-            }, &choice);
+            registered = true;
             typeIntoFileDialog(choice, QString::fromStdString(fresh));
         });
         chooseCandidate(menu, "檬");
     });
     QTest::keyClick(view, Qt::Key_K, Qt::ControlModifier);
+    // The chosen candidate is registered in the new dictionary at once,
+    // without the registration dialog.
     ASSERT_TRUE(QTest::qWaitFor([&] { return registered && QApplication::activeModalWidget() == nullptr; }, kWaitMs))
         << modalDescription();
     ASSERT_TRUE(QTest::qWaitFor([&] { return recordAfter(*view, "檸", "檬") == misread; }, kWaitMs)) << pageText(*view);

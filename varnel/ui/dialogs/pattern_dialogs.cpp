@@ -99,7 +99,7 @@ PatternRegisterDialog::PatternRegisterDialog(const std::array<std::uint8_t, kPat
                                              const std::string& suggestedSjis,
                                              recognition::UserPatternDictionary& dictionary, Register registerPattern,
                                              QWidget* parent)
-    : QDialog(parent), m_dictionary(dictionary), m_register(std::move(registerPattern)) {
+    : QDialog(parent), m_dictionary(dictionary), m_register(std::move(registerPattern)), m_suggested(suggestedSjis) {
     setObjectName(QStringLiteral("PatternRegisterDialog"));
     setWindowTitle(QString::fromUtf8("文字パターン辞書登録"));
     auto* grid = new QGridLayout(this);
@@ -161,9 +161,23 @@ void PatternRegisterDialog::changeDictionary() {
     if (ChooseOtherDictionary(this, m_dictionary)) showDictionary();
 }
 
+bool PatternRegisterDialog::RegisterWithoutShowing() {
+    const std::string& sjis = m_suggested;
+    if (const PatternFileResult result = m_register(sjis, recognition::PatternCodeCheck::kLeadByteOnly);
+        result != PatternFileResult::kOk) {
+        QMessageBox::critical(parentWidget(), windowTitle(), QString::fromUtf8(recognition::patternFileMessage(result)));
+        m_path->clear();
+        m_count->clear();
+        return false;
+    }
+    m_registered = recognition::PatternCharacter(sjis);
+    setResult(QDialog::Accepted);
+    return true;
+}
+
 void PatternRegisterDialog::onRegister() {
     const std::string sjis = win::utf8ToSjis(m_character->text().toStdString());
-    const PatternFileResult result = m_register(sjis);
+    const PatternFileResult result = m_register(sjis, recognition::PatternCodeCheck::kTypedCharacter);
     if (result != PatternFileResult::kOk) {
         QMessageBox::critical(this, windowTitle(), QString::fromUtf8(recognition::patternFileMessage(result)));
         return;

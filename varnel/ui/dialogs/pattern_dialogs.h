@@ -33,17 +33,25 @@ bool ChooseOtherDictionary(QWidget* parent, recognition::UserPatternDictionary& 
 QImage PatternImage(const std::array<std::uint8_t, recognition::kPatternBytes>& bits);
 
 // "文字パターン辞書登録": the pattern of the marked character and the
-// character it stands for. register_ is called with the typed character
-// (Shift-JIS) when "登録" is pressed; a refusal is shown and the dialog stays.
-// "辞書変更(&R)..." switches dictionary to another file first.
+// character it stands for. registerPattern is called with the typed
+// character (Shift-JIS) when "登録" is pressed; a refusal is shown and the
+// dialog stays. "辞書変更(&R)..." switches dictionary to another file first.
+// When the caller already knows the character, RegisterWithoutShowing
+// registers it before the dialog is ever shown.
 class PatternRegisterDialog : public QDialog {
 public:
-    using Register = std::function<recognition::PatternFileResult(const std::string& sjis)>;
+    using Register = std::function<recognition::PatternFileResult(const std::string& sjis,
+                                                                  recognition::PatternCodeCheck check)>;
     PatternRegisterDialog(const std::array<std::uint8_t, recognition::kPatternBytes>& bits,
                           const std::string& suggestedSjis, recognition::UserPatternDictionary& dictionary,
                           Register registerPattern, QWidget* parent = nullptr);
     // The character registered (Shift-JIS), after the dialog was accepted.
     const std::string& registered() const { return m_registered; }
+    // Registers the suggested character without showing the dialog (a
+    // single-byte one in its full-width form, kept as registered()). False
+    // after the refusal's message: the dialog is then to be shown with the
+    // character filled in and the dictionary's path and count left empty.
+    bool RegisterWithoutShowing();
 
 private:
     void onRegister();
@@ -52,6 +60,9 @@ private:
 
     recognition::UserPatternDictionary& m_dictionary;
     Register m_register;
+    // The caller's character as given (Shift-JIS), registered as it is
+    // without the dialog.
+    std::string m_suggested;
     QLineEdit* m_character = nullptr;
     QLineEdit* m_path = nullptr;
     QLineEdit* m_count = nullptr;

@@ -12,9 +12,11 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
 #include <QTreeWidget>
+#include <filesystem>
 
 #include "codepage.h"  // for win::utf8ToSjis, win::sjisToUtf8
 #include "ui/dialogs/pattern_dialogs.h"
@@ -77,6 +79,92 @@ TEST(PatternManager, TypingACharacterChoosesItsFirstPattern) {
     find->clear();
     QTest::sendKeyEvent(QTest::Click, find, Qt::Key_unknown, QString::fromUtf8("日"), Qt::NoModifier);
     EXPECT_EQ(list->indexOfTopLevelItem(list->selectedItems().value(0)), 0);
+}
+
+// Closes the next message box that comes up, keeping its text.
+void answerNextMessage(QString& text) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, &text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        poll->stop();
+        poll->deleteLater();
+        text = box->text();
+        box->accept();
+    });
+    poll->start(10);
+}
+
+// Registering a character the caller already knows, without the dialog:
+// a single-byte character goes in as its full-width form, a code beyond
+// the typed range is taken (it is refused when typed), and a dictionary
+// that cannot be written says so and leaves the dialog to be shown with
+// the character and no dictionary.
+TEST(PatternRegister, AKnownCharacterIsRegisteredWithoutTheDialog) {
+    QTemporaryDir folder;
+    std::array<std::uint8_t, recognition::kPatternBytes> bits{};
+    bits[0] = 0x80;
+    // An extension kanji, coded above the last code a typed character may have.
+    const std::string beyondTypedRange = win::utf8ToSjis("纊");
+    ASSERT_EQ(beyondTypedRange.size(), 2U);
+    ASSERT_GT(static_cast<std::uint8_t>(beyondTypedRange[0]), 0xEA);
+    struct Case {
+        std::string character;  // Shift-JIS
+        bool writable;
+        bool registered;
+        std::string stored;  // the character registered (Shift-JIS)
+    };
+    const Case cases[] = {
+        {"A", true, true, win::utf8ToSjis("Ａ")},
+        {beyondTypedRange, true, true, beyondTypedRange},
+        {win::utf8ToSjis("檬"), true, true, win::utf8ToSjis("檬")},
+        {win::utf8ToSjis("檬"), false, false, ""},
+    };
+    for (const Case& c : cases) {
+        recognition::UserPatternDictionary dictionary;
+        const std::string path =
+            folder.path().toStdString() + (c.writable ? "/user.upt" : "/missing folder/user.upt");
+        std::filesystem::remove(path);
+        dictionary.Load(path);
+        PatternRegisterDialog dialog(bits, c.character, dictionary,
+                                     [&](const std::string& sjis, recognition::PatternCodeCheck check) {
+                                         return dictionary.Register(sjis, bits, check);
+                                     });
+        QString message;
+        if (!c.writable) answerNextMessage(message);
+        EXPECT_EQ(dialog.RegisterWithoutShowing(), c.registered) << c.stored;
+        EXPECT_FALSE(dialog.isVisible());
+        if (c.registered) {
+            EXPECT_EQ(dialog.registered(), c.stored);
+            ASSERT_EQ(dictionary.count(), 1);
+            EXPECT_EQ((std::string{static_cast<char>(dictionary.patterns()[0].lead),
+                                   static_cast<char>(dictionary.patterns()[0].trail)}),
+                      c.stored);
+        } else {
+            EXPECT_EQ(message, QString::fromUtf8("ファイルが書き込めません。"));
+            EXPECT_EQ(dictionary.count(), 0);
+            EXPECT_EQ(dialog.findChild<QLineEdit*>()->text(), QString::fromUtf8("檬"));
+            EXPECT_TRUE(dialog.findChild<QLineEdit*>(QStringLiteral("21702"))->text().isEmpty());
+            EXPECT_TRUE(dialog.findChild<QLineEdit*>(QStringLiteral("1197"))->text().isEmpty());
+        }
+    }
+
+    // Typed into the shown dialog, the same code beyond the range is refused
+    // and the dialog stays.
+    recognition::UserPatternDictionary dictionary;
+    dictionary.Load(folder.path().toStdString() + "/typed.upt");
+    PatternRegisterDialog dialog(bits, beyondTypedRange, dictionary,
+                                 [&](const std::string& sjis, recognition::PatternCodeCheck check) {
+                                     return dictionary.Register(sjis, bits, check);
+                                 });
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QString message;
+    answerNextMessage(message);
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    EXPECT_EQ(message, QString::fromUtf8("文字コードが正しくありません。"));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dictionary.count(), 0);
 }
 
 TEST(DivideCharacter, PiecesTurnHalfWidthByTheSetting) {
