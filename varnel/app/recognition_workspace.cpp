@@ -900,6 +900,10 @@ int RecognitionWorkspace::OpenVirtualKeyboard(HWND target) {
     return 1;
 }
 
+void RecognitionWorkspace::MoveVirtualKeyboard(HWND reference, int position) {
+    if (keyboardOpen_) parts_->bridge.MoveVirtualKeyboard(reference, position);
+}
+
 void RecognitionWorkspace::closeVirtualKeyboard() {
     if (!keyboardOpen_) return;
     parts_->bridge.ExitVirtualKeyboard();

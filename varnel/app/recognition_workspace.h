@@ -246,6 +246,10 @@ public:
     int SetMultilingualFont(const LOGFONTA& font);
     int IsMultilingualLoaded() const;
     int OpenVirtualKeyboard(HWND target);
+    // The open keyboard placed against reference (CTxbAPI::MoveVirtualKeyboard).
+    void MoveVirtualKeyboard(HWND reference, int position);
+    // Closes the keyboard when it is open, without its close message.
+    void CloseVirtualKeyboard() { closeVirtualKeyboard(); }
     void VirtualKeyboardClosed() { keyboardOpen_ = false; }
     bool virtualKeyboardOpen() const { return keyboardOpen_; }
     CTxbAPI& bridge();

@@ -185,6 +185,19 @@ public:
         recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
         return workspace != nullptr && workspace->OpenVirtualKeyboard(frame_.GetSafeHwnd()) == 1;
     }
+    bool openVirtualKeyboardFor(HWND dialog) override {
+        recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
+        if (workspace == nullptr || workspace->OpenVirtualKeyboard(dialog) != 1) return false;
+        constexpr int kBottomRight = 4;
+        workspace->MoveVirtualKeyboard(frame_.GetSafeHwnd(), kBottomRight);
+        return true;
+    }
+    void virtualKeyboardClosed() override {
+        if (recognition::RecognitionWorkspace* workspace = frame_.GetRecognition()) workspace->VirtualKeyboardClosed();
+    }
+    void closeVirtualKeyboard() override {
+        if (recognition::RecognitionWorkspace* workspace = frame_.GetRecognition()) workspace->CloseVirtualKeyboard();
+    }
     bool chooseFont(text::DisplayFont& font) override {
         QFont start(QString::fromStdString(font.face), font.pointSize, font.weight >= 700 ? QFont::Bold : QFont::Normal,
                     font.italic);

@@ -296,6 +296,10 @@ int CTxbAPI::OpenVirtualKeyboard(HWND target, UINT charMessage, UINT closeMessag
 
 int CTxbAPI::ExitVirtualKeyboard() { return closeKeyboard_ != nullptr ? closeKeyboard_(0) : kNotBound; }
 
+void CTxbAPI::MoveVirtualKeyboard(HWND reference, int position) {
+    if (moveKeyboard_ != nullptr) moveKeyboard_(reference, position);
+}
+
 int CTxbAPI::LoadSettings(const ProfileAccess& p) {
     const int mode = p.getInt(kMultilingualSection, keys::kMultilingualMode, 0);
     m_nLanguage = p.getInt(kMultilingualSection, keys::kLanguage, 0);

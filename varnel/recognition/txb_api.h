@@ -73,6 +73,10 @@ public:
     int OpenVirtualKeyboard(HWND target, UINT charMessage, UINT closeMessage);
     // Closes the keyboard without its close message; -1 without the library.
     int ExitVirtualKeyboard();
+    // Places the open keyboard against reference's client area: position 0
+    // the centre, 1 to 4 the top-left, bottom-left, top-right and
+    // bottom-right corners. Nothing without the library.
+    void MoveVirtualKeyboard(HWND reference, int position);
     int GetVersion() const { return getVersion_ != nullptr ? getVersion_() : 0; }
     // The library offers neither: they report failure without a call.
     int RecognizeCharacter() const { return 0; }

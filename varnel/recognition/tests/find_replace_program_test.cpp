@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
@@ -219,33 +220,38 @@ protected:
         for (const QChar c : text)
             QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
+    // The page read in its language's engine mode.
+    void startInLanguage(const ForeignPage& page) {
+        const std::string image = std::string(page.kind) == "file" ? testing::sharedPage(page.text) : renderPage(page);
+        ASSERT_FALSE(image.empty());
+        start({image}, false);
+        if (page.europeanLanguage != 0) {
+            // The European mode and the page's language, by the main window's
+            // mode and language commands (the mode has no menu item). The
+            // multilingual library sits beside the program, not this test.
+            workspace->bridge().setLibraryFolder(std::getenv("VARNEL_BIN_DIR"));
+            frame->SendMessage(WM_COMMAND, kCmdMultilingualToggle, 0);
+            ASSERT_EQ(app.m_nRecgEngineMode, kMultilingualEngineMode);
+            ASSERT_EQ(workspace->multilingualLoaded(), 1);
+            frame->SendMessage(WM_COMMAND, page.europeanLanguage, 0);
+        } else {
+            // 認識 > アジア系認識開始, then 認識(R) > 言語(G) > アジア言語(A) > the language.
+            QAction* asianStart = menuAction(frame->mainWindow(), kCmdAsianStart);
+            ASSERT_NE(asianStart, nullptr);
+            asianStart->trigger();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return app.m_nRecgEngineMode == kAsianEngineMode; }, kWaitMs));
+            chooseByKeys(frame->widget(),
+                         {Qt::Key_R, Qt::Key_G, Qt::Key_A, std::string(page.name) == "korean" ? Qt::Key_H : Qt::Key_S});
+        }
+        ASSERT_TRUE(recogniseSelectedByKey());
+    }
     QTemporaryDir folder;
 };
 
 TEST_P(UnicodeFindProgram, TheUnicodeDialogFindsAndReplacesThePagesCharacters) {
     const ForeignPage& page = GetParam();
-    const std::string image = std::string(page.kind) == "file" ? testing::sharedPage(page.text) : renderPage(page);
-    ASSERT_FALSE(image.empty());
-    start({image}, false);
-    if (page.europeanLanguage != 0) {
-        // The European mode and the page's language, by the main window's
-        // mode and language commands (the mode has no menu item). The
-        // multilingual library sits beside the program, not this test.
-        workspace->bridge().setLibraryFolder(std::getenv("VARNEL_BIN_DIR"));
-        frame->SendMessage(WM_COMMAND, kCmdMultilingualToggle, 0);
-        ASSERT_EQ(app.m_nRecgEngineMode, kMultilingualEngineMode);
-        ASSERT_EQ(workspace->multilingualLoaded(), 1);
-        frame->SendMessage(WM_COMMAND, page.europeanLanguage, 0);
-    } else {
-        // 認識 > アジア系認識開始, then 認識(R) > 言語(G) > アジア言語(A) > the language.
-        QAction* asianStart = menuAction(frame->mainWindow(), kCmdAsianStart);
-        ASSERT_NE(asianStart, nullptr);
-        asianStart->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return app.m_nRecgEngineMode == kAsianEngineMode; }, kWaitMs));
-        chooseByKeys(frame->widget(),
-                     {Qt::Key_R, Qt::Key_G, Qt::Key_A, std::string(page.name) == "korean" ? Qt::Key_H : Qt::Key_S});
-    }
-    ASSERT_TRUE(recogniseSelectedByKey());
+    startInLanguage(page);
+    if (HasFatalFailure()) return;
     auto* textWindow = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
     ASSERT_NE(textWindow, nullptr);
     text::COcrTxView* view = focusedTextView();
@@ -277,6 +283,89 @@ TEST_P(UnicodeFindProgram, TheUnicodeDialogFindsAndReplacesThePagesCharacters) {
     }
     QTest::keyClick(dialog, Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return textWindow->panel()->searchDialog() == nullptr; }, kWaitMs));
+}
+
+// The find dialog's keyboard on a French page: "拡張ｷｰﾎﾞｰﾄﾞ(&E)..." opens the
+// multilingual library's keyboard at the main window's bottom right; a
+// click on its "é" types into the search box, and that character is then
+// found in the text. Closing the dialog closes the keyboard.
+using KeyboardFindProgram = UnicodeFindProgram;
+
+TEST_F(KeyboardFindProgram, TheDialogsKeyboardTypesACharacterThatIsFound) {
+    const ForeignPage& page = kForeignPages[3];
+    ASSERT_EQ(std::string(page.search), "é");
+    startInLanguage(page);
+    if (HasFatalFailure()) return;
+    auto* textWindow = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+    ASSERT_NE(textWindow, nullptr);
+    text::COcrTxView* view = focusedTextView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_GT(occurrences(unicodeText(*view), page.search), 0) << unicodeText(*view);
+    view->engine().setCaret(0);
+
+    QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return textWindow->panel()->searchDialog() != nullptr && textWindow->panel()->searchDialog()->isVisible(); },
+        kWaitMs));
+    text::CSearchRepDlg* dialog = textWindow->panel()->searchDialog();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isActiveWindow(); }, kWaitMs));
+    auto* button = dialog->findChild<QPushButton*>(QString::number(text::CSearchMlDlg::kKeyboardButton));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    auto* search = dialog->findChild<QComboBox*>(QString::number(text::CSearchRepDlg::kSearchCombo));
+    ASSERT_NE(search, nullptr);
+    search->setEditText(QString());
+
+    // Alt+E: the keyboard comes up beside the main window's bottom right.
+    QTest::keyClick(dialog, Qt::Key_E, Qt::AltModifier);
+    QWidget* keyboard = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->windowTitle() == QString::fromUtf8("仮想キーボード")) keyboard = top;
+        return keyboard != nullptr;
+    }, kWaitMs));
+    EXPECT_TRUE(workspace->virtualKeyboardOpen());
+    const QWidget* main = frame->widget();
+    const QPoint mainCorner = main->mapToGlobal(QPoint(main->width(), main->height()));
+    const QRect placed = keyboard->geometry();
+    // The keyboard keeps a margin of 2 pixels from the corner.
+    EXPECT_EQ(placed.x() + placed.width(), mainCorner.x() - 2);
+    EXPECT_EQ(placed.y() + placed.height(), mainCorner.y() - 2);
+
+    // Its key "é" (0xE9 of the European code page: column 9, row 6 of the
+    // grid of 24 x 28 pixel keys from (10, 10)).
+    constexpr int kColumn = 9, kRow = 6;
+    const QPoint key(10 + kColumn * 24 + 12, 10 + kRow * 28 + 14);
+    QTest::mouseClick(keyboard, Qt::LeftButton, {}, key);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return search->currentText() == QString::fromUtf8("é"); }, kWaitMs))
+        << search->currentText().toStdString();
+    EXPECT_TRUE(search->hasFocus() || search->isAncestorOf(QApplication::focusWidget()));
+
+    // 次を検索(&F): the first "é" of the text is selected.
+    QTest::keyClick(dialog, Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->HasSelection(); }, kWaitMs));
+    const text::EditState& state = view->engine().state();
+    std::u16string found;
+    document::ConvertTextRecordsToWide(view->engine().records(), std::min(state.selStart, state.selEnd),
+                                       std::max(state.selStart, state.selEnd) - 1, found, view->charset(), false,
+                                       false);
+    EXPECT_EQ(QString::fromStdU16String(found), QString::fromUtf8("é"));
+    if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR")) {
+        QTest::qWait(300);
+        EXPECT_EQ(std::system(("import -window root " + std::string(dir) + "/find_keyboard.png").c_str()), 0);
+    }
+
+    // The dialog closed: the keyboard goes with it.
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isActiveWindow(); }, kWaitMs));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return textWindow->panel()->searchDialog() == nullptr; }, kWaitMs));
+    EXPECT_FALSE(workspace->virtualKeyboardOpen());
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->windowTitle() == QString::fromUtf8("仮想キーボード")) return false;
+        return true;
+    }, kWaitMs));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, UnicodeFindProgram, ::testing::ValuesIn(kForeignPages),

@@ -1,5 +1,6 @@
 #include "ui/text/search_dialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <functional>
 #include <set>
 
+#include "afxwin.h"  // for CWnd, the window the virtual keyboard sends to
 #include "base/command_ids.h"
 #include "base/replace_list_file.h"  // for ReadReplaceList, WriteReplaceList, ConvertOldReplaceList
 #include "codepage.h"                // for win::utf8ToSjis, win::sjisToUtf8
@@ -120,9 +122,71 @@ CSearchRepDlg::CSearchRepDlg(TextSearchState& state, std::vector<ReplaceListEntr
                              QWidget* parent)
     : CSearchRepDlg(kJapaneseTemplate, kJapaneseCharset, state, list, host, parent) {}
 
+// The dialog's window for the keyboard: its two messages reach the dialog.
+class CSearchMlDlg::KeyboardReceiver : public CWnd {
+public:
+    explicit KeyboardReceiver(CSearchMlDlg& dialog) : m_dialog(dialog) { attachWidget(&dialog, kUnicodeTemplate); }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == kKeyboardCharMessage) {
+            m_dialog.TypeKeyboardCharacter(static_cast<unsigned>(wParam));
+            return 0;
+        }
+        if (message == kKeyboardClosedMessage) {
+            m_dialog.KeyboardClosed();
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    CSearchMlDlg& m_dialog;
+};
+
 CSearchMlDlg::CSearchMlDlg(int charset, TextSearchState& state, std::vector<ReplaceListEntry>& list,
                            SearchDialogHost& host, QWidget* parent)
-    : CSearchRepDlg(kUnicodeTemplate, charset, state, list, host, parent) {}
+    : CSearchRepDlg(kUnicodeTemplate, charset, state, list, host, parent),
+      m_receiver(std::make_unique<KeyboardReceiver>(*this)), m_focusCombo(searchBox()) {
+    auto* keyboard = new QPushButton(QString::fromUtf8("拡張ｷｰﾎﾞｰﾄﾞ(&E)..."), this);
+    keyboard->setObjectName(QString::number(kKeyboardButton));
+    keyboard->setAutoDefault(false);
+    buttonColumn()->insertWidget(buttonColumn()->count() - 1, keyboard);
+    connect(keyboard, &QPushButton::clicked, this, &CSearchMlDlg::openKeyboard);
+    // The keyboard types into the box that had the focus last.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        for (QComboBox* box : {searchBox(), replaceBox()})
+            if (now != nullptr && (now == box || box->isAncestorOf(now))) m_focusCombo = box;
+    });
+}
+
+CSearchMlDlg::~CSearchMlDlg() = default;
+
+void CSearchMlDlg::ending() {
+    if (!m_keyboardOpen) return;
+    host().closeVirtualKeyboard();
+    m_keyboardOpen = false;
+}
+
+HWND CSearchMlDlg::keyboardTarget() const { return m_receiver->GetSafeHwnd(); }
+
+void CSearchMlDlg::openKeyboard() {
+    if (m_keyboardOpen) return;
+    m_keyboardOpen = host().openVirtualKeyboard(keyboardTarget());
+}
+
+void CSearchMlDlg::TypeKeyboardCharacter(unsigned code) {
+    // The key's code is one character of the page's code page.
+    const QString text = textOf({SearchCell{0, static_cast<std::uint8_t>(code)}});
+    if (text.isEmpty()) return;
+    m_focusCombo->lineEdit()->insert(text);
+    m_focusCombo->setFocus();
+}
+
+void CSearchMlDlg::KeyboardClosed() {
+    m_keyboardOpen = false;
+    host().virtualKeyboardClosed();
+}
 
 CSearchRepDlg::CSearchRepDlg(Template form, int charset, TextSearchState& state, std::vector<ReplaceListEntry>& list,
                              SearchDialogHost& host, QWidget* parent)
@@ -177,6 +241,7 @@ CSearchRepDlg::CSearchRepDlg(Template form, int charset, TextSearchState& state,
     grid->addWidget(direction, 2, 0, 1, 2);
     grid->addWidget(m_matchCase, 3, 0, 1, 2);
     auto* buttons = new QVBoxLayout;
+    m_buttonColumn = buttons;
     for (QPushButton* b : {m_findNext, m_replaceOne, m_replaceAll, close, m_listModeButton}) buttons->addWidget(b);
     buttons->addStretch();
     auto* top = new QHBoxLayout;
@@ -514,6 +579,7 @@ void CSearchRepDlg::saveHistories() {
 }
 
 void CSearchRepDlg::Destroy() {
+    ending();
     saveHistories();
     m_host.setReplaceListPath(m_listPath);
     if (m_listModified) SaveListFile(m_listPath);
@@ -522,6 +588,7 @@ void CSearchRepDlg::Destroy() {
 
 void CSearchRepDlg::reject() {
     if (!offerToSaveList()) return;
+    ending();
     saveHistories();
     m_host.setReplaceListPath(m_listPath);
     hide();

@@ -10,10 +10,12 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ui/text/text_search.h"  // for TextSearchState, ReplaceListEntry
+#include "windef.h"                // for HWND
 
 class QCheckBox;
 class QComboBox;
@@ -21,6 +23,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
+class QVBoxLayout;
 
 namespace varnel::text {
 
@@ -41,6 +44,12 @@ public:
     // dialog keeps its own pair of histories.
     virtual std::vector<std::string> searchHistory(bool replacement, bool unicode) const = 0;
     virtual void storeSearchHistory(bool replacement, bool unicode, const std::vector<std::string>& entries) = 0;
+    // The multilingual library's virtual keyboard for the Unicode form: its
+    // keys reach dialog as kKeyboardCharMessage, its closing as
+    // kKeyboardClosedMessage. False when it is open or cannot be shown.
+    virtual bool openVirtualKeyboard(HWND dialog) = 0;
+    virtual void virtualKeyboardClosed() = 0;
+    virtual void closeVirtualKeyboard() = 0;
 };
 
 // Puts a non-empty text at the top of a history box's list (an equal entry
@@ -105,12 +114,22 @@ protected:
                   SearchDialogHost& host, QWidget* parent);
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
+    // The dialog ends (closed, or destroyed by the window): what it opened
+    // besides itself closes.
+    virtual void ending() {}
+    SearchDialogHost& host() const { return m_host; }
+    // A box's text from search cells (in the page's code page for the
+    // Unicode form).
+    QString textOf(const CellText& cells) const;
+    QComboBox* searchBox() const { return m_search; }
+    QComboBox* replaceBox() const { return m_replace; }
+    // The column of push buttons beside the boxes.
+    QVBoxLayout* buttonColumn() const { return m_buttonColumn; }
 
 private:
     bool unicode() const { return m_template == kUnicodeTemplate; }
-    // A box's text as search cells (cut to what a search text holds), and back.
+    // A box's text as search cells (cut to what a search text holds).
     CellText cellsOf(const QString& text) const;
-    QString textOf(const CellText& cells) const;
     QWidget* control(int id) const;
     void sendSearchCommand(int id);
     void readBoxesIntoState();
@@ -143,15 +162,38 @@ private:
     QPushButton* m_add = nullptr;
     QPushButton* m_delete = nullptr;
     QWidget* m_listPart = nullptr;
+    QVBoxLayout* m_buttonColumn = nullptr;
 };
 
 // "検索・置換" of the multilingual engine modes: the find dialog for text
 // in the page's own code page (European, Chinese, Korean...), typed and
-// shown in Unicode.
+// shown in Unicode. "拡張ｷｰﾎﾞｰﾄﾞ(&E)..." opens the multilingual library's
+// virtual keyboard, whose keys type into the box that last had the focus.
 class CSearchMlDlg : public CSearchRepDlg {
 public:
+    // The keyboard's messages to the dialog's window: a key's character
+    // (its code in the page's code page in wParam), and its closing.
+    static constexpr UINT kKeyboardCharMessage = 1027;
+    static constexpr UINT kKeyboardClosedMessage = 1028;
+    enum : int { kKeyboardButton = 1338 };
+
     CSearchMlDlg(int charset, TextSearchState& state, std::vector<ReplaceListEntry>& list, SearchDialogHost& host,
                  QWidget* parent);
+    ~CSearchMlDlg() override;
+    // The dialog's window, the one the keyboard sends to.
+    HWND keyboardTarget() const;
+    // A key of the keyboard: its character into the box last focused.
+    void TypeKeyboardCharacter(unsigned code);
+    void KeyboardClosed();
+
+private:
+    class KeyboardReceiver;
+    void openKeyboard();
+    void ending() override;
+
+    std::unique_ptr<KeyboardReceiver> m_receiver;
+    QComboBox* m_focusCombo = nullptr;
+    bool m_keyboardOpen = false;
 };
 
 }  // namespace varnel::text

@@ -96,6 +96,13 @@ public:
     virtual bool multilingualFont(DisplayFont& font) = 0;
     virtual void setMultilingualFont(const DisplayFont& font) = 0;
     virtual bool openVirtualKeyboard() = 0;
+    // The same keyboard for the Unicode find dialog: its keys and its
+    // closing go to the dialog's window, and it stands at the main window's
+    // bottom right. False when it is open already or cannot be shown.
+    virtual bool openVirtualKeyboardFor(HWND dialog) = 0;
+    // The keyboard closed by the user, or to be closed with the dialog.
+    virtual void virtualKeyboardClosed() = 0;
+    virtual void closeVirtualKeyboard() = 0;
     // The font dialog started from font; false on Cancel.
     virtual bool chooseFont(DisplayFont& font) = 0;
     // The display mode (0 plain, 1 layout) kept in the settings.
@@ -176,6 +183,9 @@ private:
     // SearchDialogHost.
     void runSearchCommand(int id) override { OnCommand(id); }
     bool searchTargetVisible() const override { return isVisible(); }
+    bool openVirtualKeyboard(HWND dialog) override { return m_host.openVirtualKeyboardFor(dialog); }
+    void virtualKeyboardClosed() override { m_host.virtualKeyboardClosed(); }
+    void closeVirtualKeyboard() override { m_host.closeVirtualKeyboard(); }
     std::string replaceListPath() const override { return m_host.replaceListPath(); }
     void setReplaceListPath(const std::string& path) override { m_host.setReplaceListPath(path); }
     int replaceListLimit() const override { return m_host.replaceListLimit(); }

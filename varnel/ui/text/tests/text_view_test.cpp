@@ -179,6 +179,9 @@ public:
     }
     void setMultilingualFont(const DisplayFont& given) override { fontsGiven.push_back(given); }
     bool openVirtualKeyboard() override { return ++keyboards, true; }
+    bool openVirtualKeyboardFor(HWND) override { return ++keyboards, true; }
+    void virtualKeyboardClosed() override {}
+    void closeVirtualKeyboard() override {}
     // The font dialog: started from font, answered with chosen (none: Cancel).
     bool chooseFont(DisplayFont& start) override {
         dialogStarts.push_back(start);
