@@ -15,9 +15,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
 
 #include "base/vocabulary.h"  // for engine modes
+#include "codepage.h"          // for win::sjisToUtf8
 #include "recognition/tests/started_program.h"
 #include "recognition/txb_api.h"  // for CTxbAPI::setLibraryFolder
 #include "tests/test_environment.h"
@@ -267,6 +269,15 @@ TEST_P(UnicodeFindProgram, TheUnicodeDialogFindsAndReplacesThePagesCharacters) {
         kWaitMs));
     text::CSearchRepDlg* dialog = textWindow->panel()->searchDialog();
     EXPECT_EQ(dialog->templateId(), text::CSearchRepDlg::kUnicodeTemplate);
+    // Its boxes show the text in the multilingual library's font of the
+    // page's language (the Hangul font for Korean, the simplified Chinese
+    // font for Chinese).
+    LOGFONTA libraryFont{};
+    ASSERT_EQ(workspace->GetMultilingualFont(libraryFont), 1);
+    std::cout << page.name << ": the boxes' font is " << libraryFont.lfFaceName << "\n";
+    for (const int box : {text::CSearchRepDlg::kSearchCombo, text::CSearchRepDlg::kReplaceCombo})
+        EXPECT_EQ(dialog->findChild<QComboBox*>(QString::number(box))->font().family().toStdString(),
+                  win::sjisToUtf8(libraryFont.lfFaceName));
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isActiveWindow(); }, kWaitMs));
     // A selection the window held is in the box: typed over.
     if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget())) box->selectAll();

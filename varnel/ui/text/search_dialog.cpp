@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -153,6 +154,14 @@ CSearchMlDlg::CSearchMlDlg(int charset, TextSearchState& state, std::vector<Repl
     keyboard->setAutoDefault(false);
     buttonColumn()->insertWidget(buttonColumn()->count() - 1, keyboard);
     connect(keyboard, &QPushButton::clicked, this, &CSearchMlDlg::openKeyboard);
+    // The boxes show the page's script in the multilingual font, its height
+    // three fifths of a box's height.
+    if (const std::string face = host.multilingualFace(); !face.empty()) {
+        constexpr int kFontNumerator = 3, kFontDenominator = 5;
+        QFont font(QString::fromStdString(face));
+        font.setPixelSize(std::max(1, replaceBox()->sizeHint().height() * kFontNumerator / kFontDenominator));
+        for (QComboBox* box : {searchBox(), replaceBox()}) box->setFont(font);
+    }
     // The keyboard types into the box that had the focus last.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         for (QComboBox* box : {searchBox(), replaceBox()})

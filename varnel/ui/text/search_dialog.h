@@ -48,6 +48,10 @@ public:
     // keys reach dialog as kKeyboardCharMessage, its closing as
     // kKeyboardClosedMessage. False when it is open or cannot be shown.
     virtual bool openVirtualKeyboard(HWND dialog) = 0;
+    // The multilingual library's result font (in the Asian mode the font of
+    // the language read: simplified or traditional Chinese, or Hangul), the
+    // Unicode form's boxes show their text in; empty when it gives none.
+    virtual std::string multilingualFace() = 0;
     virtual void virtualKeyboardClosed() = 0;
     virtual void closeVirtualKeyboard() = 0;
 };

@@ -184,6 +184,10 @@ private:
     void runSearchCommand(int id) override { OnCommand(id); }
     bool searchTargetVisible() const override { return isVisible(); }
     bool openVirtualKeyboard(HWND dialog) override { return m_host.openVirtualKeyboardFor(dialog); }
+    std::string multilingualFace() override {
+        DisplayFont font;
+        return m_host.multilingualFont(font) ? font.face : std::string();
+    }
     void virtualKeyboardClosed() override { m_host.virtualKeyboardClosed(); }
     void closeVirtualKeyboard() override { m_host.closeVirtualKeyboard(); }
     std::string replaceListPath() const override { return m_host.replaceListPath(); }
