@@ -246,28 +246,37 @@ protected:
                          {Qt::Key_R, Qt::Key_G, Qt::Key_A, std::string(page.name) == "korean" ? Qt::Key_H : Qt::Key_S});
         }
         ASSERT_TRUE(recogniseSelectedByKey());
+        textWindow = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+        ASSERT_NE(textWindow, nullptr);
+        view = focusedTextView();
+        ASSERT_NE(view, nullptr);
+    }
+    // Ctrl+F in the text: the find dialog, shown and active.
+    text::CSearchRepDlg* findDialogByKeys() {
+        QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+        text::CSearchRepDlg* dialog = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            dialog = textWindow->panel()->searchDialog();
+            return dialog != nullptr && dialog->isVisible() && dialog->isActiveWindow();
+        }, kWaitMs));
+        return dialog;
     }
     QTemporaryDir folder;
+    text::CChildFrameText* textWindow = nullptr;
+    text::COcrTxView* view = nullptr;
 };
 
 TEST_P(UnicodeFindProgram, TheUnicodeDialogFindsAndReplacesThePagesCharacters) {
     const ForeignPage& page = GetParam();
     startInLanguage(page);
     if (HasFatalFailure()) return;
-    auto* textWindow = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
-    ASSERT_NE(textWindow, nullptr);
-    text::COcrTxView* view = focusedTextView();
-    ASSERT_NE(view, nullptr);
     const std::string recognised = unicodeText(*view);
     const int matches = occurrences(recognised, page.search);
     ASSERT_GT(matches, 0) << recognised;
 
     // Ctrl+F: the Unicode form of the dialog, the search box ready.
-    QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return textWindow->panel()->searchDialog() != nullptr && textWindow->panel()->searchDialog()->isVisible(); },
-        kWaitMs));
-    text::CSearchRepDlg* dialog = textWindow->panel()->searchDialog();
+    text::CSearchRepDlg* dialog = findDialogByKeys();
+    ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->templateId(), text::CSearchRepDlg::kUnicodeTemplate);
     // Its boxes show the text in the multilingual library's font of the
     // page's language (the Hangul font for Korean, the simplified Chinese
@@ -278,7 +287,6 @@ TEST_P(UnicodeFindProgram, TheUnicodeDialogFindsAndReplacesThePagesCharacters) {
     for (const int box : {text::CSearchRepDlg::kSearchCombo, text::CSearchRepDlg::kReplaceCombo})
         EXPECT_EQ(dialog->findChild<QComboBox*>(QString::number(box))->font().family().toStdString(),
                   win::sjisToUtf8(libraryFont.lfFaceName));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isActiveWindow(); }, kWaitMs));
     // A selection the window held is in the box: typed over.
     if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget())) box->selectAll();
     typeText(QString::fromUtf8(page.search));
@@ -307,19 +315,11 @@ TEST_F(KeyboardFindProgram, TheDialogsKeyboardTypesACharacterThatIsFound) {
     ASSERT_EQ(std::string(page.search), "é");
     startInLanguage(page);
     if (HasFatalFailure()) return;
-    auto* textWindow = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
-    ASSERT_NE(textWindow, nullptr);
-    text::COcrTxView* view = focusedTextView();
-    ASSERT_NE(view, nullptr);
     ASSERT_GT(occurrences(unicodeText(*view), page.search), 0) << unicodeText(*view);
     view->engine().setCaret(0);
 
-    QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return textWindow->panel()->searchDialog() != nullptr && textWindow->panel()->searchDialog()->isVisible(); },
-        kWaitMs));
-    text::CSearchRepDlg* dialog = textWindow->panel()->searchDialog();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isActiveWindow(); }, kWaitMs));
+    text::CSearchRepDlg* dialog = findDialogByKeys();
+    ASSERT_NE(dialog, nullptr);
     auto* button = dialog->findChild<QPushButton*>(QString::number(text::CSearchMlDlg::kKeyboardButton));
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(button->isVisible());
