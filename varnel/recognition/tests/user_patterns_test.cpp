@@ -235,7 +235,16 @@ TEST_F(UserPatternsTest, RegistrationRefusals) {
     EXPECT_EQ(dictionary.Register("", block(5, 5)), PatternFileResult::kBadCharacter);
     EXPECT_EQ(dictionary.Register(std::string("\xEA\xA5", 2), block(5, 5)), PatternFileResult::kBadCharacter);
     EXPECT_EQ(dictionary.Register(win::utf8ToSjis("日"), Bits{}), PatternFileResult::kEmptyPattern);
+    // Checked for its lead byte only, as a character the program offered
+    // is: two characters and a trail byte alone are still refused.
+    EXPECT_EQ(dictionary.Register(win::utf8ToSjis("日本"), block(5, 5), PatternCodeCheck::kLeadByteOnly),
+              PatternFileResult::kBadCharacter);
+    EXPECT_EQ(dictionary.Register(std::string("\x40\x40", 2), block(5, 5), PatternCodeCheck::kLeadByteOnly),
+              PatternFileResult::kBadCharacter);
     EXPECT_FALSE(std::filesystem::exists(path()));
+    EXPECT_EQ(dictionary.Register(std::string("\xEA\xA5", 2), block(5, 5), PatternCodeCheck::kLeadByteOnly),
+              PatternFileResult::kOk);
+    EXPECT_EQ(dictionary.count(), 1);
     for (int i = 0; i < kMaxUserPatterns; ++i) dictionary.Add(UserPattern{0, 0x93, 0xFA, true, block(4, 4)});
     EXPECT_EQ(dictionary.Register(win::utf8ToSjis("日"), block(5, 5)), PatternFileResult::kFull);
 }
