@@ -141,12 +141,28 @@ LOOKS = [
                                 '--text-frame', '--frame', 'double', '--underline', '3', '--font', 'noto-serif',
                                 '--seed', '6', '--worn', '0.3', '--blur', '0.6', '--noise', '6'],
      'cjk', 'ja', 'jpn_vert', 'untuned'),
-    # Framed two-tier print with ruby and side rules, worn and scanned at 200 dpi.
+    # Framed two-tier print with ruby and side rules, worn and scanned at 200
+    # dpi (the rule on overlapping fields side by side in reading order was
+    # made on it: tuning), and three more of its kind no rule was made on.
     ('render_vertical_framed_tiers_scan', ['--kind', 'vertical', '--text', JA_BODY, '--page', 'a5', '--size', '11',
                                            '--text-frame', '--frame', 'solid', '--tiers', '2', '--tier-rule',
                                            '--underline', '2', '--ruby', '--worn', '0.5', '--seed', '12', '--dpi',
                                            '200', '--blur', '0.8', '--noise', '8', '--jpeg', '70'],
+     'cjk', 'ja', 'jpn_vert', 'tuning'),
+    ('render_vertical_tiers_double_frame', ['--kind', 'vertical', '--text', JA_BODY, '--page', 'a5', '--size', '12',
+                                            '--text-frame', '--frame', 'double', '--tiers', '2', '--tier-rule',
+                                            '--underline', '2', '--font', 'noto-serif', '--worn', '0.4', '--seed',
+                                            '31', '--dpi', '300', '--blur', '0.7', '--noise', '8', '--jpeg', '70'],
      'cjk', 'ja', 'jpn_vert', 'untuned'),
+    ('render_vertical_tiers_small_scan', ['--kind', 'vertical', '--text', JA_BODY, '--page', 'a5', '--size', '10',
+                                          '--text-frame', '--frame', 'solid', '--tiers', '2', '--tier-rule',
+                                          '--underline', '3', '--ruby', '--worn', '0.5', '--seed', '32', '--dpi',
+                                          '200', '--blur', '0.8', '--noise', '8', '--jpeg', '70'],
+     'cjk', 'ja', 'jpn_vert', 'untuned'),
+    ('render_vertical_tiers_ruby', ['--kind', 'vertical', '--text', JA_BODY, '--page', 'a5', '--size', '11',
+                                    '--text-frame', '--frame', 'solid', '--tiers', '2', '--tier-rule', '--underline',
+                                    '2', '--ruby', '--worn', '0.3', '--seed', '33', '--dpi', '300', '--blur', '0.6',
+                                    '--noise', '6', '--jpeg', '80'], 'cjk', 'ja', 'jpn_vert', 'untuned'),
     # Short entries in a double frame, worn and scanned at 200 dpi; short
     # entries in two ruled tiers with ruby; and body text in two tiers with a
     # rule beside every column (the rules and the tier rule make a grid; the
