@@ -24,6 +24,13 @@ layout: the whole page read by the engine as one block of vertical lines
 confidence beside the confidence of its default reading, to see whether a
 page whose layout is unsure would read better that way and whether the
 engine's confidence would tell.
+
+--fallback adds, on vertical pages, our reading with the other choice of
+ruled lines (without them under --ruled, with them otherwise) and the
+reading a fallback would keep: of the two, the one whose text costs less
+per character to the Japanese morphological analyser (mecab with its IPA
+dictionary, the cost of its best path through the text), to see whether
+the language of the readings tells which layout reads better.
 """
 
 import argparse
@@ -141,12 +148,28 @@ LOOKS = [
                                 '--text-frame', '--frame', 'double', '--underline', '3', '--font', 'noto-serif',
                                 '--seed', '6', '--worn', '0.3', '--blur', '0.6', '--noise', '6'],
      'cjk', 'ja', 'jpn_vert', 'untuned'),
-    # Framed two-tier print with ruby and side rules, worn and scanned at 200 dpi.
+    # Framed two-tier print with ruby and side rules, worn and scanned at 200
+    # dpi (the rule on overlapping fields side by side in reading order was
+    # made on it: tuning), and three more of its kind no rule was made on.
     ('render_vertical_framed_tiers_scan', ['--kind', 'vertical', '--text', JA_BODY, '--page', 'a5', '--size', '11',
                                            '--text-frame', '--frame', 'solid', '--tiers', '2', '--tier-rule',
                                            '--underline', '2', '--ruby', '--worn', '0.5', '--seed', '12', '--dpi',
                                            '200', '--blur', '0.8', '--noise', '8', '--jpeg', '70'],
+     'cjk', 'ja', 'jpn_vert', 'tuning'),
+    ('render_vertical_tiers_double_frame', ['--kind', 'vertical', '--text', JA_BODY, '--page', 'a5', '--size', '12',
+                                            '--text-frame', '--frame', 'double', '--tiers', '2', '--tier-rule',
+                                            '--underline', '2', '--font', 'noto-serif', '--worn', '0.4', '--seed',
+                                            '31', '--dpi', '300', '--blur', '0.7', '--noise', '8', '--jpeg', '70'],
      'cjk', 'ja', 'jpn_vert', 'untuned'),
+    ('render_vertical_tiers_small_scan', ['--kind', 'vertical', '--text', JA_BODY, '--page', 'a5', '--size', '10',
+                                          '--text-frame', '--frame', 'solid', '--tiers', '2', '--tier-rule',
+                                          '--underline', '3', '--ruby', '--worn', '0.5', '--seed', '32', '--dpi',
+                                          '200', '--blur', '0.8', '--noise', '8', '--jpeg', '70'],
+     'cjk', 'ja', 'jpn_vert', 'untuned'),
+    ('render_vertical_tiers_ruby', ['--kind', 'vertical', '--text', JA_BODY, '--page', 'a5', '--size', '11',
+                                    '--text-frame', '--frame', 'solid', '--tiers', '2', '--tier-rule', '--underline',
+                                    '2', '--ruby', '--worn', '0.3', '--seed', '33', '--dpi', '300', '--blur', '0.6',
+                                    '--noise', '6', '--jpeg', '80'], 'cjk', 'ja', 'jpn_vert', 'untuned'),
     # Short entries in a double frame, worn and scanned at 200 dpi; short
     # entries in two ruled tiers with ruby; and body text in two tiers with a
     # rule beside every column (the rules and the tier rule make a grid; the
@@ -290,6 +313,18 @@ def engine_reading(page: Page, psm: str, out_base: str, env: dict) -> tuple:
     return out_base + '.txt', (sum(confidences) / len(confidences) if confidences else None)
 
 
+def language_cost(path: str) -> Optional[float]:
+    """The mecab cost of the best path through the text of the file, per
+    character (white space left out); None for an empty text."""
+    with open(path, encoding='utf-8') as source:
+        text = ''.join(source.read().split())
+    if not text:
+        return None
+    nodes = subprocess.run(['mecab', '-F', '%pc\\n', '-U', '%pc\\n', '-E', ''], input=text, capture_output=True,
+                           text=True, check=True).stdout.split()
+    return int(nodes[-1]) / len(text)
+
+
 def main(argv: list) -> int:
     parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
     parser.add_argument('bin', help='folder of probe_page and the libraries (a Release build)')
@@ -301,6 +336,8 @@ def main(argv: list) -> int:
     parser.add_argument('--ruled', action='store_true', help='find the ruled lines before the layout')
     parser.add_argument('--vertical-block', action='store_true',
                         help='on vertical pages, also the engine reading the page as one vertical block')
+    parser.add_argument('--fallback', action='store_true',
+                        help='on vertical pages, also our other layout and the reading mecab finds cheaper')
     args = parser.parse_args(argv)
 
     env = dict(os.environ, OMP_THREAD_LIMIT='1', QT_QPA_PLATFORM='offscreen')
@@ -338,8 +375,21 @@ def main(argv: list) -> int:
             block_out, block_conf = engine_reading(page, '5', os.path.join(work, page.name + '.psm5'), env)
             block = (f'  one vertical block {100 * cer(args.shared, page.mode, page.truth, block_out):.1f}%,'
                      f' confidence {confidence(block_conf)} (default reading {confidence(default_conf)})')
+        fallback = ''
+        if args.fallback and page.tess_lang.endswith('_vert') and page.truth:
+            other_out = os.path.join(work, page.name + '.other.txt')
+            other = [] if args.ruled else ['--ruled']
+            with open(other_out, 'wb') as out:
+                subprocess.run([probe, *other, '--lang', page.probe_lang, page.image], stdout=out,
+                               stderr=subprocess.DEVNULL, env=env)
+            costs = [language_cost(out) for out in (ours_out, other_out)]
+            kept = other_out if costs[1] is not None and (costs[0] is None or costs[1] < costs[0]) else ours_out
+            cost = lambda value: '-' if value is None else f'{value:.0f}'
+            fallback = (f'  other layout {100 * cer(args.shared, page.mode, page.truth, other_out):.1f}%,'
+                        f' cost {cost(costs[0])} / {cost(costs[1])},'
+                        f' kept {100 * cer(args.shared, page.mode, page.truth, kept):.1f}%')
         print(f'{page.name:34} {page.part:8} {rates[0]:>9} {rates[1]:>9} {ours:7.2f} {theirs:7.2f}'
-              f' {ours / theirs:6.2f}  {lines}{block}',
+              f' {ours / theirs:6.2f}  {lines}{block}{fallback}',
               flush=True)
     if not args.keep:
         subprocess.run(['rm', '-rf', work])

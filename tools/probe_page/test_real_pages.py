@@ -273,6 +273,20 @@ class RuledTiersTest(unittest.TestCase):
                 text = probe('--ruled', '--lang', 'ja', page.png).stdout
                 self.assertLessEqual(character_error('cjk', page.text, text), bound, text[:400])
 
+    def test_framed_tiers_with_side_rules_read_the_top_tier_from_its_right(self):
+        # Worn two-tier print in a frame, with ruby and a rule beside every
+        # second column, scanned at 200 dpi. With ruled lines found first a
+        # side rule parts the top tier into two blocks, and a speck of it
+        # glued to the right block made their boxes overlap: the left block
+        # was read first (61.5 %, against 31.2 % without ruled lines).
+        with tempfile.TemporaryDirectory() as folder:
+            page = render_page(folder, 'tiers', kind='vertical', text='\n'.join(magazine_paragraphs(True)[1:]) + '\n',
+                               page='a5', size_pt=11, text_frame=True, frame='solid', tiers=2, tier_rule=True,
+                               underline=2, ruby=True, worn=0.5, seed=12, dpi=200, blur=0.8, noise=8, jpeg=70)
+            text = probe('--ruled', '--lang', 'ja', page.png).stdout
+            # Measured 33.2 %.
+            self.assertLessEqual(character_error('cjk', page.text, text), 0.4, text[:400])
+
     def test_short_entries_in_two_tiers_keep_the_bottom_tier(self):
         # Short entries with ruby and side rules in two tiers parted by a rule;
         # one side rule runs across the tier rule. The two rules made one

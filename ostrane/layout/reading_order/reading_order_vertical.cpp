@@ -4,6 +4,7 @@
 // above or below (a column over the whole height) are barriers no field
 // moves across.
 #include <algorithm>
+#include <cstdint>
 
 #include "fld.h"
 #include "fld_attr.h"  // for isHorizontalDirection
@@ -25,6 +26,15 @@ constexpr std::int16_t kDividingClass = 1;
 
 bool overlapsColumns(const Outline& s, const Fld& f) { return s.left <= f.right && f.left <= s.right; }
 bool overlapsColumns(const Fld& a, const Fld& b) { return a.left <= b.right && b.left <= a.right; }
+// Whether the overlap of two overlapping fields is a larger share of the
+// shorter one's height than of the narrower one's width.
+bool sharesMoreHeightThanWidth(const Fld& a, const Fld& b) {
+    const std::int64_t commonWidth = std::min(a.right, b.right) - std::max(a.left, b.left) + 1;
+    const std::int64_t commonHeight = std::min(a.bottom, b.bottom) - std::max(a.top, b.top) + 1;
+    const std::int64_t narrower = std::min(a.right - a.left, b.right - b.left) + 1;
+    const std::int64_t shorter = std::min(a.bottom - a.top, b.bottom - b.top) + 1;
+    return commonHeight * narrower > commonWidth * shorter;
+}
 bool isHorizontalText(const Fld& f) { return f.attr.classCode == kClassText && isHorizontalDirection(f.attr.direction); }
 
 // Copies of the horizontal ruled and white-space separators, y in order.
@@ -113,6 +123,11 @@ int compareVerticalOrder(const Fld& a, const Fld& b, const LayoutContext& contex
         const bool across = isHorizontalText(a) && isHorizontalText(b);
         return (a.left < b.left) == across ? kAFirst : kBFirst;
     }
+    // The two overlap. Fields that share more of their height than of their
+    // width stand side by side (a speck of a rule glued to one block may
+    // reach into its neighbour's columns): the one further right goes first.
+    // Otherwise one stands on the other: the upper one goes first.
+    if (sharesMoreHeightThanWidth(a, b)) return a.left + a.right > b.left + b.right ? kAFirst : kBFirst;
     return a.top < b.top ? kAFirst : kBFirst;
 }
 

@@ -72,6 +72,31 @@ TEST_F(VerticalOrderTest, columnsSideBySideAreReadRightToLeft) {
     EXPECT_EQ(fields->next->order, 1);
 }
 
+TEST_F(VerticalOrderTest, overlappingFieldsAreSideBySideWhenTheyShareMoreHeightThanWidth) {
+    // Two fields of one tier whose boxes overlap: side by side (the right
+    // block took in a speck of the rule at the top of the left one's first
+    // column, both starting on the same row) they read right to left;
+    // stacked (the lower one reaching a little up into the upper one) they
+    // read top to bottom, whichever is further right.
+    struct Case {
+        const char* name;
+        Box first, second;  // in reading order
+    };
+    const Case cases[] = {
+        {"side by side, tops level", {488, 138, 1026, 769}, {138, 138, 505, 768}},
+        {"side by side, the left one higher", {900, 300, 1400, 900}, {100, 100, 950, 880}},
+        {"stacked, the lower one further right", {100, 100, 900, 500}, {150, 480, 1000, 900}},
+    };
+    for (const Case& c : cases) {
+        freeFldList(&fields);
+        addField(&fields, c.second, 2);
+        addField(&fields, c.first, 1);
+        EXPECT_EQ(order(), (std::vector<int>{1, 2})) << c.name;
+        EXPECT_EQ(compareVerticalOrder(*fields->next, *fields->next->next, context), -1) << c.name;
+        EXPECT_EQ(compareVerticalOrder(*fields->next->next, *fields->next, context), 1) << c.name;
+    }
+}
+
 TEST_F(VerticalOrderTest, aCaptionSetAcrossInTwoPiecesIsReadFromTheLeft) {
     // Under a column, a caption set across and split at its wide space, and
     // a table under the caption.
