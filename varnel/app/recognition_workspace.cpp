@@ -20,12 +20,13 @@
 #include "document/page_store.h"
 #include "document/text_document.h"
 #include "document/text_page_store.h"
-#include "document/text_records.h"         // for MakeFileNameFromAreaText
+#include "document/text_records.h"         // for CopyTextRecordsCrLf
 #include "document/picture_document.h"       // for COcrDwDoc
 #include "input/camera_page.h"                 // for CropPhotographedPage, IsCameraJpeg
 #include "input/image_file_pages.h"           // for kPageChoiceCancelled
 #include "input/image_reader.h"               // for PageImageReader
 #include "msgbox.h"
+#include "output/area_file_name.h"           // for FileNameFromAreaText
 #include "output/rtf_drag.h"                 // for MakeRtfData
 #include "output/text_saves.h"
 #include "recognition/attribute_commands.h"
@@ -924,12 +925,13 @@ OstraneLibrary& RecognitionWorkspace::library() { return parts_->library; }
 bool RecognitionWorkspace::enginesOpen() const { return parts_->library.isOpen(); }
 
 std::string RecognitionWorkspace::AreaFirstLineName(int pageId, int area) {
-    // The longest name the file-name line gives (bytes of Shift-JIS).
-    constexpr int kNameBytes = 151;
     const int number = parts_->pages.GetResultPageNumber(pageId);
-    std::vector<TextChar> records;
-    if (number <= 0 || parts_->document.LoadTextPageRecords(records, number) <= 0) return {};
-    return win::sjisToUtf8(document::MakeFileNameFromAreaText(records, area, kNameBytes));
+    std::string textPath, tablePath;
+    document::PageResult result;
+    if (number <= 0 || parts_->textPages.GetTextFilePath(textPath, number) == 0) return {};
+    parts_->textPages.GetTableFilePath(tablePath, number);
+    if (!document::ReadPageResult(textPath, tablePath, {}, result)) return {};
+    return writers::FileNameFromAreaText(result, area);
 }
 
 std::string RecognitionWorkspace::PageTextUtf8(int pageId) {

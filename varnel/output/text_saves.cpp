@@ -12,9 +12,8 @@
 #include "document/text_document.h"    // for COcrTxDoc
 #include "document/text_page_store.h"  // for CTextPage
 #include "document/table_file.h"       // for LoadFltAreaRecords, FltAreaRecord
-#include "document/text_records.h"     // for MakeFileNameFromAreaText
-#include "codepage.h"                  // for win::sjisToUtf8
 #include "files.h"                     // for win::joinPath
+#include "output/area_file_name.h"     // for FileNameFromAreaText
 #include "output/document_writer.h"    // for DocumentWriter
 #include "output/format_saves.h"       // for FormatSave
 #include "output/output_formats.h"     // for MakeFormatSave, GetOutputExtension
@@ -232,21 +231,20 @@ int TextSaveDispatcher::SaveResultAs(const std::string& folder, const std::strin
 }
 
 std::vector<SaveAsRequest::AreaName> TextSaveDispatcher::fileNameAreas(int pageId) {
-    // The longest name an area's first line gives (bytes of Shift-JIS).
-    constexpr int kAreaNameBytes = 151;
     std::vector<SaveAsRequest::AreaName> names;
     const int number = pageId > 0 ? pages_.GetResultPageNumber(pageId) : 0;
-    std::string tablePath;
+    std::string textPath, tablePath;
     std::vector<FltAreaRecord> areas;
-    std::vector<TextChar> records;
+    PageResult result;
     // An unreadable table file counts as a page without areas.
-    if (number <= 0 || textPages_.GetTableFilePath(tablePath, number) == 0 ||
-        LoadFltAreaRecords(areas, tablePath) <= 0 || document_.LoadTextPageRecords(records, number) <= 0)
+    if (number <= 0 || textPages_.GetTextFilePath(textPath, number) == 0 ||
+        textPages_.GetTableFilePath(tablePath, number) == 0 || LoadFltAreaRecords(areas, tablePath) <= 0 ||
+        !ReadPageResult(textPath, tablePath, {}, result))
         return names;
     for (std::size_t i = 0; i < areas.size(); ++i) {
         if (areas[i].classLetter == kAreaClassFigure) continue;  // a picture has no text to name a file
         const int area = static_cast<int>(i) + 1;
-        names.push_back({area, win::sjisToUtf8(MakeFileNameFromAreaText(records, area, kAreaNameBytes))});
+        names.push_back({area, FileNameFromAreaText(result, area)});
     }
     return names;
 }

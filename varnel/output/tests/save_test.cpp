@@ -287,6 +287,73 @@ TEST_F(SavedPagesTest, TheRememberedAreaProposesTheFileName) {
     }
 }
 
+// The names the dialog offers from the page's areas: the first line in its
+// own script, without ruby, up to a tab, with the characters a file name
+// cannot hold dropped, cut at 150 characters or where UTF-8 would pass 240
+// bytes.
+TEST_F(SavedPagesTest, AnAreasFirstLineNamesTheFileInItsOwnScript) {
+    constexpr std::int16_t kSimplifiedChinese = 2001, kKorean = 2003;
+    std::string kanji, letters(200, 'a');
+    for (int i = 0; i < 200; ++i) kanji += "長";
+    Fld* list = fields.list();
+    for (int i = 0; i < 8; ++i) {
+        Fld& area = fields.add(list, 'd', 100, 50 + 90 * i, 900, 120 + 90 * i);
+        if (i == 0) area.attr.language = kSimplifiedChinese;
+        if (i == 1) area.attr.language = kKorean;
+    }
+    ResultBuilder r;
+    r.lineIn("CP936", "发票二〇二四", 110, 60, 40);
+    r.lineIn("CP936", "第二行", 110, 100, 40);
+    r.areaEnd(1);
+    r.lineIn("CP949", "청구서 2024", 110, 150, 40);
+    r.areaEnd(2);
+    r.lineIn("CP1252", "Crème brûlée à l'été", 110, 240, 30, true);
+    r.areaEnd(3);
+    r.line("請求書:2024/01 <\\*?\"|>", 110, 330, 20);
+    r.areaEnd(4);
+    r.line("せいきゅう", 110, 410, 10);
+    r.records.back().letterColor = kRubyLineBoundaryColor;
+    r.line("請求書?", 110, 420, 30);
+    r.line("x", 110, 450, 30);
+    r.areaEnd(5);
+    r.line(kanji, 0, 510, 4);
+    r.areaEnd(6);
+    r.line(letters, 0, 600, 4);
+    r.areaEnd(7);
+    r.character("a", {110, 690, 138, 720});
+    r.control(kTextTab);
+    r.character("b", {140, 690, 168, 720});
+    r.control(kTextLineBoundary);
+    r.areaEnd(8);
+    addPageWithResult("names.tif", r, list);
+    std::vector<SaveAsRequest::AreaName> offered;
+    host.chosenPath = out("named.txt");
+    host.chosenKind = kKindText;
+    host.answerDialog = [&offered](SaveAsRequest& request) { offered = request.areaNames; };
+    ASSERT_EQ(saves.SaveResultAs("", ""), 1);
+    std::string kanjiName;
+    for (int i = 0; i < 80; ++i) kanjiName += "長";  // 80 x 3 bytes = 240
+    const struct {
+        const char* what;
+        std::string name;
+    } rows[] = {
+        {"Chinese, first line only", "发票二〇二四"},
+        {"Korean with a space", "청구서 2024"},
+        {"accented Western letters", "Crème brûlée à l'été"},
+        {"characters no file name holds", "請求書202401 "},
+        {"ruby left out", "請求書"},
+        {"wide characters cut by their UTF-8 length", kanjiName},
+        {"letters cut at 150 characters", std::string(150, 'a')},
+        {"a tab ends the name", "a"},
+    };
+    ASSERT_EQ(offered.size(), std::size(rows));
+    for (std::size_t i = 0; i < offered.size(); ++i) {
+        SCOPED_TRACE(rows[i].what);
+        EXPECT_EQ(offered[i].number, static_cast<int>(i) + 1);
+        EXPECT_EQ(offered[i].text, rows[i].name);
+    }
+}
+
 // With the image names chosen in the dialog, each selected page goes into
 // a file of its own in the chosen folder, named after its image.
 TEST_F(SavedPagesTest, TheDialogsImageNamesSaveOneFilePerPage) {
