@@ -28,6 +28,7 @@
 #include "msgbox.h"
 #include "output/area_file_name.h"           // for FileNameFromAreaText
 #include "output/rtf_drag.h"                 // for MakeRtfData
+#include "output/save_commands.h"
 #include "output/text_saves.h"
 #include "recognition/attribute_commands.h"
 #include "recognition/recognition_library.h"
@@ -370,6 +371,7 @@ public:
     document::CTextPage textPages;
     document::COcrTxDoc document;
     writers::TextSaveDispatcher saves;
+    writers::SaveCommands saveCommands{saves};
     CRecognize driver;
     StorePageSource source;
     RecognitionPageSource* activeSource = &source;  // the source the routine reads
@@ -913,7 +915,8 @@ document::CDrawListDlg& RecognitionWorkspace::pages() { return parts_->pages; }
 document::CTextPage& RecognitionWorkspace::textPages() { return parts_->textPages; }
 document::COcrTxDoc& RecognitionWorkspace::textDocument() { return parts_->document; }
 writers::TextSaveDispatcher& RecognitionWorkspace::textSaves() { return parts_->saves; }
-bool RecognitionWorkspace::saveRecognisedTextAs() { return parts_->saves.SaveResultAs("", "") != 0; }
+writers::SaveCommands& RecognitionWorkspace::saveCommands() { return parts_->saveCommands; }
+bool RecognitionWorkspace::saveRecognisedTextAs() { return parts_->saveCommands.SaveResultAs("", "") != 0; }
 RecgAttributeCommands& RecognitionWorkspace::attributes() { return parts_->attributes; }
 PageCommands& RecognitionWorkspace::pageCommands() { return parts_->commands; }
 CRecognize& RecognitionWorkspace::driver() { return parts_->driver; }
