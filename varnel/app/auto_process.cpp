@@ -22,6 +22,7 @@
 #include "output/output_formats.h"  // for GetOutputExtension
 #include "document/page_store.h"
 #include "document/text_document.h"
+#include "output/save_commands.h"
 #include "output/text_saves.h"
 
 namespace varnel {
@@ -93,9 +94,9 @@ bool CMainFrame::saveResultPages(const std::vector<std::int16_t>& ids, const std
         any = any || item.selected != 0;
     }
     if (!any) return false;
-    writers::TextSaveDispatcher& saves = m_recognition->textSaves();
+    const int pictures = m_recognition->textSaves().options().imageOutput;
     m_recognition->textDocument().SavePageText();
-    return saves.SaveByFormat(path, kind, list, false, saves.options().imageOutput) != 0 &&
+    return m_recognition->saveCommands().SaveByFormat(path, kind, list, false, pictures) != 0 &&
            QFileInfo::exists(QString::fromStdString(path));
 }
 
@@ -190,7 +191,7 @@ void CMainFrame::savePageAutomatically(int pageId, int number) {
 }
 
 int CMainFrame::saveAutomaticResult() {
-    writers::TextSaveDispatcher& saves = m_recognition->textSaves();
+    writers::SaveCommands& saves = m_recognition->saveCommands();
     if (m_settings.processOptions[kAutoSave] != 1) {
         // The user saves: the save dialog of the result.
         if (CMDIChildWnd* text = GetChildFrame(ChildKind::Text)) MDIActivate(text);

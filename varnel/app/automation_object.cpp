@@ -28,6 +28,7 @@
 #include "document/text_page_store.h"
 #include "document/text_records.h"
 #include "ostrane/ostrane.h"          // for ShowMessage
+#include "output/save_commands.h"
 #include "output/text_saves.h"
 #include "recognition/attribute_commands.h"
 #include "recognition/recognize.h"  // for CRecognize::templateResult
@@ -408,7 +409,7 @@ int AutomationObject::cellSpan(bool columns) const {
 int AutomationObject::OcrOutputFile(int kind, const std::string& path) {
     CMainFrame* main = frame();
     if (main == nullptr || main->GetRecognition() == nullptr || m_app.GetTextDoc() == nullptr) return kMemberFailed;
-    writers::TextSaveDispatcher& saves = main->GetRecognition()->textSaves();
+    writers::SaveCommands& saves = main->GetRecognition()->saveCommands();
     if (path.empty()) {
         bringForward();
         return main->GetRecognition()->saveRecognisedTextAs() ? kSucceeded : kMemberFailed;
@@ -420,7 +421,7 @@ int AutomationObject::OcrOutputFileAll(int kind, const std::string& path) {
     CMainFrame* main = frame();
     if (main == nullptr || main->GetRecognition() == nullptr || m_app.GetTextDoc() == nullptr || path.empty())
         return kMemberFailed;
-    return main->GetRecognition()->textSaves().SavePagesByFormat(kind, path, true, m_showCancel == 1) > 0
+    return main->GetRecognition()->saveCommands().SavePagesByFormat(kind, path, true, m_showCancel == 1) > 0
                ? kSucceeded
                : kMemberFailed;
 }
@@ -460,7 +461,7 @@ int AutomationObject::CopyResult(int kind) {
     document::OutputOptions options = saves.options();
     // The RTF keeps the page layout.
     if (kind == kCopyRtf) options.rtfMode = document::kRtfLayoutPriority;
-    if (saves.SaveForTransfer(path, kind, list, options) != 1) return kMemberFailed;
+    if (workspace.saveCommands().SaveForTransfer(path, kind, list, options) != 1) return kMemberFailed;
     QFile file(QString::fromStdString(path));
     const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     if (content.isEmpty()) return kMemberFailed;

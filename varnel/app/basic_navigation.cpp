@@ -16,6 +16,7 @@
 #include "document/page_store.h"
 #include "document/text_document.h"
 #include "msgbox.h"  // for MB_OK
+#include "output/save_commands.h"
 #include "output/text_saves.h"
 #include "ui/dialogs/basic_navigation_dialog.h"
 #include "ui/page_commands.h"
@@ -152,7 +153,7 @@ int CMainFrame::NaviRun(UINT id) {
     else if (options.rtfMode != document::kRtfColumnPriority) options.rtfMode = document::kRtfLayoutPriority;
     m_recognition->textDocument().SavePageText();
     for (document::PageSelectItem& item : list) item.selected = item.pageId == added.front() ? 1 : 0;
-    saves.SaveForTransfer(path, resultKind(target, layoutKept), list, options);
+    m_recognition->saveCommands().SaveForTransfer(path, resultKind(target, layoutKept), list, options);
     return 1;
 }
 

@@ -18,6 +18,7 @@
 #include "document/page_store.h"              // for CDrawListDlg
 #include "folderbrowser.h"                    // for AfxBrowseForFolder
 #include "msgbox.h"                           // for win::messageBoxUtf8, IDOK
+#include "output/save_commands.h"             // for SaveCommands
 #include "output/text_saves.h"                // for TextSaveDispatcher
 #include "ui/dialogs/desktop_search_dialog.h"
 #include "winapp.h"                           // for CWinApp
@@ -81,7 +82,7 @@ int saveTextToInfoFolder(CMainFrame& frame, recognition::RecognitionWorkspace& w
             return 0;
         folder = chosen.data();
     }
-    writers::TextSaveDispatcher& saves = workspace.textSaves();
+    writers::SaveCommands& saves = workspace.saveCommands();
     if (saves.SaveResultAs(folder, kInfoFolderCaption) == 0) return 0;
     storeProfileText(kInfoFolderKey, std::filesystem::path(saves.lastSavedPath).parent_path().string());
     return 1;

@@ -26,6 +26,7 @@
 #include "msgbox.h"                    // for win::messageBoxUtf8, MB_*
 #include "output/image_saving.h"       // for SaveDibAsJpeg, SaveDibAsTiff
 #include "output/saved_pages.h"        // for ImageOutput
+#include "output/save_commands.h"      // for SaveCommands
 #include "output/text_saves.h"         // for TextSaveDispatcher
 #include "registry.h"
 #include "res/program_resources.h"     // for kIdsAppTitle
@@ -186,7 +187,7 @@ public:
             // A document that was not written (its writer said why) is not
             // named to the importer, which would look for it in vain.
             const std::string path = folder_ + name + "." + item.extension;
-            if (saves.SaveByFormat(path, item.kind, pages, false, workbookPictures) != 1) continue;
+            if (workspace_.saveCommands().SaveByFormat(path, item.kind, pages, false, workbookPictures) != 1) continue;
             ++items_;
             addItem(name, item.extension, false);
             writeCount();
@@ -282,7 +283,7 @@ private:
         const int textPage = pages_.GetResultPageNumber(id);
         if (texts && (state == kContentResultOnly || state == kContentBoth) && textPage >= 1) {
             textPath = MakeUniqueItemPath(imagePath.empty() ? stem + ".txt" : imagePath + ".txt");
-            if (textPath.empty() || workspace_.textSaves().WriteTextPageForFiling(textPath, textPage) != 1) return false;
+            if (textPath.empty() || workspace_.saveCommands().WriteTextPageForFiling(textPath, textPage) != 1) return false;
         }
         return true;
     }

@@ -50,7 +50,7 @@
 #include "menu.h"                       // for AfxInstallAccelerators
 #include "messagepump.h"                // for CBusyState
 #include "msgbox.h"                     // for MB_OK, MB_ICONERROR
-#include "output/text_saves.h"          // for TextSaveDispatcher::SaveModified
+#include "output/save_commands.h"       // for SaveCommands::SaveModified
 #include "res/program_resources.h"
 #include "ui/page_list.h"             // for CWListCtrl
 #include "ui/picture/picture_frame.h"   // for CChildFramePict
@@ -612,7 +612,7 @@ bool CMainFrame::confirmClose() {
     // user is asked first.
     if (auto* text = dynamic_cast<document::COcrTxDoc*>(app->GetTextDoc());
         text != nullptr && m_recognition && text == &m_recognition->textDocument())
-        return m_recognition->textSaves().SaveModified() != 0;
+        return m_recognition->saveCommands().SaveModified() != 0;
     if (m_pages.empty()) return true;
     return win::messageBoxUtf8(GetSafeHwnd(), "画像が読み込まれています。終了してよろしいですか？",
                                LoadMessageString(kIdsAppTitle).c_str(), MB_OKCANCEL | MB_ICONQUESTION) == IDOK;

@@ -319,7 +319,7 @@ void CMainFrame::showRecognisedText() {
     if (!m_recognition) return;
     CMDIChildWnd* text = GetChildFrame(ChildKind::Text);
     if (text == nullptr) {
-        text = OpenTextWindow(*this, m_recognition->textDocument(), m_recognition->textSaves(),
+        text = OpenTextWindow(*this, m_recognition->textDocument(), m_recognition->saveCommands(),
                               m_recognition->textPages());
         if (text == nullptr) return;
     }

@@ -37,6 +37,7 @@
 #include "msgbox.h"                     // for win::messageBoxUtf8, MB_*
 #include "output/image_saving.h"        // for MakeUniqueFileName
 #include "output/output_formats.h"      // for GetTransferExtension
+#include "output/save_commands.h"       // for SaveCommands
 #include "output/text_saves.h"          // for TextSaveDispatcher
 #include "pdfprinter.h"                 // for kPrinterName
 #include "res/program_resources.h"      // for kIdsAppTitle
@@ -282,7 +283,7 @@ public:
         document::OutputOptions options = currentOptions();
         if (kind == document::kKindEpub && !askBookInformation(options)) return;
         const int written = imagesOnly ? SavePageImagesAsPdf(frame_, path, selectedIds(list))
-                                       : workspace_.textSaves().SaveForTransfer(path, kind, list, options);
+                                       : workspace_.saveCommands().SaveForTransfer(path, kind, list, options);
         if (written != 1 || !QFileInfo::exists(QString::fromStdString(path))) {
             QFile::remove(QString::fromStdString(path));
             // The image PDF's writer has said why it failed.
@@ -436,7 +437,7 @@ private:
     std::string writePages(const std::string& folder, const char* extension, int kind,
                            const document::OutputOptions& options) {
         return writeChosenPages(folder, extension, [&](const std::string& path, document::PageSelection& list) {
-            return workspace_.textSaves().SaveForTransfer(path, kind, list, options);
+            return workspace_.saveCommands().SaveForTransfer(path, kind, list, options);
         });
     }
     // The same with write (path, pages), which gives 1 when it wrote them;
@@ -512,7 +513,7 @@ private:
     // The pages to transfer as the flowing RTF made for Word, in a transfer file.
     std::string writeFlowingRtf(const document::OutputOptions& options) {
         return writeChosenPages(MakeWorkFilePath(""), ".rtf", [&](const std::string& path, document::PageSelection& list) {
-            return workspace_.textSaves().SaveForWordTransferFlowing(path, list, options);
+            return workspace_.saveCommands().SaveForWordTransferFlowing(path, list, options);
         });
     }
 
@@ -569,7 +570,7 @@ private:
         }
         const std::string path = writeListedPages(MakeWorkFilePath(""), ".csv", [&](const std::string& file,
                                                                                     document::PageSelection& pages) {
-            return workspace_.textSaves().SaveForTransfer(file, document::kKindCsvByBlock, pages, options);
+            return workspace_.saveCommands().SaveForTransfer(file, document::kKindCsvByBlock, pages, options);
         }, list);
         if (!path.empty() && !start({"--calc", kCsvImportFilter, path})) fail(kTransferFailed);
     }

@@ -20,13 +20,15 @@
 #include "document/page_store.h"
 #include "document/text_document.h"
 #include "document/text_page_store.h"
-#include "document/text_records.h"         // for MakeFileNameFromAreaText
+#include "document/text_records.h"         // for CopyTextRecordsCrLf
 #include "document/picture_document.h"       // for COcrDwDoc
 #include "input/camera_page.h"                 // for CropPhotographedPage, IsCameraJpeg
 #include "input/image_file_pages.h"           // for kPageChoiceCancelled
 #include "input/image_reader.h"               // for PageImageReader
 #include "msgbox.h"
+#include "output/area_file_name.h"           // for FileNameFromAreaText
 #include "output/rtf_drag.h"                 // for MakeRtfData
+#include "output/save_commands.h"
 #include "output/text_saves.h"
 #include "recognition/attribute_commands.h"
 #include "recognition/recognition_library.h"
@@ -369,6 +371,7 @@ public:
     document::CTextPage textPages;
     document::COcrTxDoc document;
     writers::TextSaveDispatcher saves;
+    writers::SaveCommands saveCommands{saves};
     CRecognize driver;
     StorePageSource source;
     RecognitionPageSource* activeSource = &source;  // the source the routine reads
@@ -917,7 +920,8 @@ document::CDrawListDlg& RecognitionWorkspace::pages() { return parts_->pages; }
 document::CTextPage& RecognitionWorkspace::textPages() { return parts_->textPages; }
 document::COcrTxDoc& RecognitionWorkspace::textDocument() { return parts_->document; }
 writers::TextSaveDispatcher& RecognitionWorkspace::textSaves() { return parts_->saves; }
-bool RecognitionWorkspace::saveRecognisedTextAs() { return parts_->saves.SaveResultAs("", "") != 0; }
+writers::SaveCommands& RecognitionWorkspace::saveCommands() { return parts_->saveCommands; }
+bool RecognitionWorkspace::saveRecognisedTextAs() { return parts_->saveCommands.SaveResultAs("", "") != 0; }
 RecgAttributeCommands& RecognitionWorkspace::attributes() { return parts_->attributes; }
 PageCommands& RecognitionWorkspace::pageCommands() { return parts_->commands; }
 CRecognize& RecognitionWorkspace::driver() { return parts_->driver; }
@@ -929,12 +933,13 @@ OstraneLibrary& RecognitionWorkspace::library() { return parts_->library; }
 bool RecognitionWorkspace::enginesOpen() const { return parts_->library.isOpen(); }
 
 std::string RecognitionWorkspace::AreaFirstLineName(int pageId, int area) {
-    // The longest name the file-name line gives (bytes of Shift-JIS).
-    constexpr int kNameBytes = 151;
     const int number = parts_->pages.GetResultPageNumber(pageId);
-    std::vector<TextChar> records;
-    if (number <= 0 || parts_->document.LoadTextPageRecords(records, number) <= 0) return {};
-    return win::sjisToUtf8(document::MakeFileNameFromAreaText(records, area, kNameBytes));
+    std::string textPath, tablePath;
+    document::PageResult result;
+    if (number <= 0 || parts_->textPages.GetTextFilePath(textPath, number) == 0) return {};
+    parts_->textPages.GetTableFilePath(tablePath, number);
+    if (!document::ReadPageResult(textPath, tablePath, {}, result)) return {};
+    return writers::FileNameFromAreaText(result, area);
 }
 
 std::string RecognitionWorkspace::PageTextUtf8(int pageId) {

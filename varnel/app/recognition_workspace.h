@@ -39,6 +39,7 @@ class COcrTxDoc;
 class CTextPage;
 }  // namespace varnel::document
 namespace varnel::writers {
+class SaveCommands;
 class TextSaveDispatcher;
 }
 
@@ -259,8 +260,10 @@ public:
     document::CDrawListDlg& pages();
     document::CTextPage& textPages();
     document::COcrTxDoc& textDocument();
-    // The saves of the text document's pages.
+    // The page loop of the text document's saves, with their options.
     writers::TextSaveDispatcher& textSaves();
+    // The save commands of the text document's pages.
+    writers::SaveCommands& saveCommands();
     // The recognised text saved as the user chooses in the save dialog
     // (the text window's save button, the save command and the close
     // question): false when the user cancelled or nothing was saved.

@@ -27,7 +27,7 @@
 #include "document/text_page_store.h"   // for CTextPage::GetTextPageCount
 #include "gdiobjects.h"                 // for LOGFONTA
 #include "msgbox.h"                     // for win::messageBoxUtf8, MB_*
-#include "output/text_saves.h"          // for TextSaveDispatcher
+#include "output/save_commands.h"       // for SaveCommands
 #include "res/program_resources.h"
 #include "ui/text/plain_text_engine.h"  // for textMessageText
 #include "ui/text/text_frame.h"         // for CChildFrameText, TextFrameHost
@@ -123,7 +123,7 @@ document::TextPageFontChoice pageFontOf(const text::DisplayFont& font, int heigh
 
 class MainFrameTextHost : public text::TextFrameHost {
 public:
-    MainFrameTextHost(CMainFrame& frame, writers::TextSaveDispatcher& saves) : frame_(frame), saves_(saves) {}
+    MainFrameTextHost(CMainFrame& frame, writers::SaveCommands& saves) : frame_(frame), saves_(saves) {}
 
     int busyMode() const override { return frame_.GetBusyMode(); }
     int engineMode() const override {
@@ -450,7 +450,7 @@ private:
     }
 
     CMainFrame& frame_;
-    writers::TextSaveDispatcher& saves_;
+    writers::SaveCommands& saves_;
 };
 
 // The text child with the host it answers to; the host is a base so that it
@@ -461,7 +461,7 @@ struct HostHolder {
 
 class TextWindow : private HostHolder, public text::CChildFrameText {
 public:
-    TextWindow(CMainFrame& frame, document::COcrTxDoc& document, writers::TextSaveDispatcher& saves,
+    TextWindow(CMainFrame& frame, document::COcrTxDoc& document, writers::SaveCommands& saves,
                document::CTextPage& textPages)
         : HostHolder{std::make_unique<MainFrameTextHost>(frame, saves)},
           CChildFrameText(document, textPages, *HostHolder::host) {}
@@ -470,7 +470,7 @@ public:
 }  // namespace
 
 text::CChildFrameText* OpenTextWindow(CMainFrame& frame, document::COcrTxDoc& document,
-                                      writers::TextSaveDispatcher& saves, document::CTextPage& textPages) {
+                                      writers::SaveCommands& saves, document::CTextPage& textPages) {
     auto* window = new TextWindow(frame, document, saves, textPages);
     if (!window->Create(kWindowTitle, &frame)) {
         delete window;

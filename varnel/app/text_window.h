@@ -11,7 +11,7 @@ class COcrTxDoc;
 class CTextPage;
 }  // namespace varnel::document
 namespace varnel::writers {
-class TextSaveDispatcher;
+class SaveCommands;
 }
 
 namespace varnel::text {
@@ -29,7 +29,7 @@ class SettingsProfile;
 // nullptr when it cannot be made. The document and its saves must outlive
 // the window.
 text::CChildFrameText* OpenTextWindow(CMainFrame& frame, document::COcrTxDoc& document,
-                                      writers::TextSaveDispatcher& saves, document::CTextPage& textPages);
+                                      writers::SaveCommands& saves, document::CTextPage& textPages);
 
 // The save command of recognised text ("テキスト－名前を付けて保存", F8),
 // answered whichever window is active: true when id is that command (its

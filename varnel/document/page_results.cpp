@@ -192,6 +192,13 @@ private:
     bool westernBytes_ = false;
 };
 
+// The line end under a line of ruby: its colour's third byte is 0xFF and
+// its low byte 2.
+bool isRubyLineEnd(const TextChar& r) {
+    const auto colour = static_cast<std::uint32_t>(r.letterColor);
+    return ((colour >> 16) & 0xFF) == 0xFF && (colour & 0xFF) == 2;
+}
+
 // Area end records, one for each block of records before it.
 bool isAreaEnd(const TextChar& r) { return r.leadByte == 0 && r.codeByte == kTextAreaEnd; }
 
@@ -208,14 +215,22 @@ std::vector<TextBlock> textBlocks(std::span<const TextChar> records, std::span<c
         block.cell = columnByte(mark) > 0;
         block.charset = decoder.areaCharset(mark.areaNo);
         block.lines.emplace_back();
+        bool afterBreak = false;
         for (std::size_t i = first; i < end; ++i) {
             const TextChar& r = records[i];
             if (r.leadByte == 0 && r.codeByte == kTextLineBoundary) {
+                if (isRubyLineEnd(r))
+                    for (ResultChar& c : block.lines.back()) c.ruby = true;
                 if (!block.lines.back().empty()) block.lines.emplace_back();
+                afterBreak = false;
                 continue;
             }
-            if (r.leadByte == 0 && r.codeByte < kTextSpace) continue;
+            if (r.leadByte == 0 && r.codeByte < kTextSpace) {
+                afterBreak = afterBreak || r.codeByte == kTextTab || r.codeByte == kTextLineFeed;
+                continue;
+            }
             ResultChar c;
+            c.followsBreak = afterBreak;
             decoder.append(r, mark.areaNo, c.text);
             if (c.text.empty()) continue;
             const std::size_t index = static_cast<std::size_t>(std::abs(static_cast<int>(r.rectIndex)));

@@ -82,6 +82,10 @@ struct ResultChar {
     bool hasBox = false;  // stored with a rectangle
     std::int32_t color = 0;
     bool latin = false;   // from the Latin-script engines, or ASCII
+    bool ruby = false;    // ruby text over the line after its own
+    // A tab or a typed line break stands before it in its line (the block's
+    // lines end only at the recognised line ends).
+    bool followsBreak = false;
 };
 
 // The characters of one area (or table cell) in stored order, line by line;

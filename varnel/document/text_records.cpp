@@ -297,45 +297,6 @@ std::string GetAreaTextString(std::span<const TextChar> records, int area) {
     return text;
 }
 
-std::string MakeFileNameFromAreaText(std::span<const TextChar> records, int area, int maxLength) {
-    int first = 0, last = 0;
-    std::string name;
-    if (!FindAreaRecordRange(area, records, first, last)) return name;
-    const auto text = range(records, first, last);
-    // A line break ends the name, except after a ruby line, whose text is dropped.
-    auto breakEnds = [&name](std::int32_t letterColor) {
-        const auto colour = static_cast<std::uint32_t>(letterColor);
-        if (((colour >> 16) & 0xFF) == 0xFF && (colour & 0xFF) == 2) {
-            name.clear();
-            return false;
-        }
-        return true;
-    };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const TextChar& r = text[i];
-        const auto length = static_cast<int>(name.size());
-        if (r.leadByte != 0) {
-            if (length + 3 > maxLength) break;
-            appendChar(name, r);
-            continue;
-        }
-        const std::uint8_t c = r.codeByte;
-        if (c == kTextLineBoundary) {
-            if (breakEnds(r.letterColor)) break;
-            continue;
-        }
-        if (c == kTextTab || c == kTextLineFeed) {
-            if (breakEnds(i + 1 < text.size() ? text[i + 1].letterColor : 0)) break;
-            continue;
-        }
-        if (c == kTextAreaEnd || c == kTextEnd) break;
-        if (c == 0 || c >= 0x80 || std::strchr("\\/:*?\"<>|", c)) continue;
-        if (length + 2 > maxLength) break;
-        name += static_cast<char>(c);
-    }
-    return name;
-}
-
 int TextToRecords(std::string_view sjis, std::vector<TextChar>& out) {
     out.clear();
     for (std::size_t i = 0; i < sjis.size(); ++i) {

@@ -41,7 +41,6 @@ int CountTextChars(std::string_view sjis);
 
 // Area text.
 std::string GetAreaTextString(std::span<const TextChar> records, int area);
-std::string MakeFileNameFromAreaText(std::span<const TextChar> records, int area, int maxLength);
 
 // Text to records: one record per character, a CR LF pair as one newline.
 int TextToRecords(std::string_view sjis, std::vector<TextChar>& out);

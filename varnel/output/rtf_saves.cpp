@@ -19,6 +19,7 @@
 #include "output/format_saves.h"  // for the format classes
 #include "output/rtf_flowing.h"        // for CRtfConvert2, CRtfConvertTaro
 #include "output/rtf_layout.h"         // for CRtfConvert
+#include "output/save_commands.h"      // for SaveCommands::SaveForWordTransferFlowing
 #include "output/saved_pages.h"        // for LoadedPage, cutPictures
 #include "output/text_saves.h"
 
@@ -198,11 +199,11 @@ int WordSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
     return saves.writePages(writer, job.path, job.list, job.progress);
 }
 
-int TextSaveDispatcher::SaveForWordTransferFlowing(const std::string& path, PageSelection& list,
-                                                   const OutputOptions& options) {
-    RtfDocumentWriter writer(pages_, textPages_, host_.textSaveSettings(), options, document_, kWordTransferRtf,
-                             host_.engineMode(), false);
-    return writePages(writer, path, list, false);
+int SaveCommands::SaveForWordTransferFlowing(const std::string& path, PageSelection& list,
+                                             const OutputOptions& options) {
+    RtfDocumentWriter writer(loop_.pages(), loop_.textPages(), loop_.host().textSaveSettings(), options,
+                             loop_.document(), kWordTransferRtf, loop_.host().engineMode(), false);
+    return loop_.writePages(writer, path, list, false);
 }
 
 }  // namespace varnel::writers

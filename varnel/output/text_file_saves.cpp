@@ -13,6 +13,7 @@
 #include "document/work_file.h"        // for WriteWorkFile
 #include "output/code_page_edge.h"     // for EncodeTextFile, FromUtf8
 #include "output/format_saves.h"       // for PlainTextSave, WorkFileSave
+#include "output/save_commands.h"      // for SaveCommands::WriteTextPageForFiling
 #include "output/saved_pages.h"        // for WriteFileWhole
 #include "output/text_saves.h"
 
@@ -180,13 +181,13 @@ int PlainTextSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
     return saves.writePages(writer, job.path, job.list, job.progress);
 }
 
-int TextSaveDispatcher::WriteTextPageForFiling(const std::string& path, int textPage) {
-    document_.SavePageText();
+int SaveCommands::WriteTextPageForFiling(const std::string& path, int textPage) {
+    loop_.document().SavePageText();
     std::u16string text;
     // A page that no longer loads has nothing to hand over.
-    if (!pageText(textPages_, textPage, text)) return 1;
+    if (!pageText(loop_.textPages(), textPage, text)) return 1;
     if (!WriteFileWhole(path, EncodeTextFile(text))) {
-        message(std::string(kCannotWriteText) + " " + path, MessageIcon::kError);
+        loop_.host().showMessage(std::string(kCannotWriteText) + " " + path, MessageIcon::kError);
         return 0;
     }
     return 1;

@@ -1,8 +1,7 @@
-// The saves of the recognised text: the dispatcher that takes a save command
-// (save as, save on close, per page, per image name, of new results) to the
-// class of the chosen format's row, whose writer its one page loop feeds.
-// It keeps the output options of the saves and the document properties the
-// writers put in their files.
+// The saves of the recognised text: the dispatcher hands a save to the class
+// of the chosen format's row, whose writer its one page loop feeds. It keeps
+// the output options of the saves and the document properties the writers
+// put in their files.
 #pragma once
 
 #include <memory>
@@ -39,43 +38,20 @@ std::string noImageText(int number, const document::PageSelectItem& item);
 // The message for a tables-only save of pages without a table.
 std::string noTablesText(const std::string& path);
 
+// The one page loop every save goes through, with the output options and
+// the document properties the writers put in their files; the save commands
+// (SaveCommands) choose the pages and the file and ask the user.
 class TextSaveDispatcher {
 public:
     TextSaveDispatcher(document::COcrTxDoc& document, document::CDrawListDlg& pages, document::CTextPage& textPages, document::TextSaveHost& host);
     TextSaveDispatcher(const TextSaveDispatcher&) = delete;
     TextSaveDispatcher& operator=(const TextSaveDispatcher&) = delete;
 
+    // The options as the host keeps them, for the next write.
     void LoadTransferOptions();
-    void StoreOutputOptions();
     document::OutputOptions& options() { return options_; }
-    bool append = false;  // "追加して保存", set only by the save dialog
     std::string title, subject, author, keywords, creator, producer;
 
-    // Saves.
-    int SaveByFormat(const std::string& path, int kind, document::PageSelection& list, bool progress, int extra);
-    // A one-touch transfer's file: the pages of list written in kind with
-    // the transfer's own options for this write only, without
-    // progress; 1 written.
-    int SaveForTransfer(const std::string& path, int kind, document::PageSelection& list, const document::OutputOptions& options);
-    // The Word transfer's flowing RTF of the pages of list, with the
-    // transfer's options for this write only; 1 written.
-    int SaveForWordTransferFlowing(const std::string& path, document::PageSelection& list, const document::OutputOptions& options);
-    // The save dialog opened in folder (empty: the last text folder) with
-    // dialogTitle; lastSavedPath names the file the user chose.
-    int SaveResultAs(const std::string& folder, const std::string& dialogTitle);
-    std::string lastSavedPath;
-    int SaveModified();
-    int SavePagesByFormat(int kind, const std::string& path, bool allPages, bool progress);
-    int SaveEachPageByImageName(const std::string& folder, int kind, document::PageSelection& list, bool progress);
-    int SaveNewResultsByImageName(const std::string& folder, int kind);
-    int SaveNewResultsNumbered(const std::string& folder, const std::string& base, int kind);
-    int SaveAllPagesToNamedFile(const std::string& folder, const std::string& name, int kind);
-
-    // One text page with CR LF line ends for the filing product's import
-    // folder, in Shift-JIS when it holds every character (else as other text
-    // files): 1 written (or the page has no text file), 0 when the file
-    // cannot be written (said).
-    int WriteTextPageForFiling(const std::string& path, int textPage);
     // The save of kind with the options as they stand, by the class of its
     // row in the table of output types; appendToFile only from the dialog
     // (1 written or cancelled, 0 not written, said).
@@ -96,14 +72,6 @@ public:
 
 private:
     DocumentInfo documentInfo() const;
-    // The areas of a page that can name a saved file, with their names;
-    // none when the page has no result or its table file cannot be read.
-    std::vector<document::SaveAsRequest::AreaName> fileNameAreas(int pageId);
-    // "untitled", or the remembered area's name; a name that cannot be
-    // had switches the area name off.
-    std::string proposedFileName(const std::vector<document::SaveAsRequest::AreaName>& areas);
-    int saveNewResults(const std::string& folder, int kind, const std::string* numberedBase);
-    bool confirmOverwrite(const std::string& path, int newPages, bool& yesToAll, bool& cancelled);
     int textPageNumber(const document::PageSelectItem& item) const;
     void reportFailedPage(int number, const document::PageSelectItem& item);
     void message(const std::string& text, document::MessageIcon icon) { host_.showMessage(text, icon); }

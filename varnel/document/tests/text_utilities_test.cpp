@@ -130,18 +130,6 @@ TEST(TextRecords, AreaRanges) {
     EXPECT_EQ(GetAreaTextString(text, 9), "");
 }
 
-TEST(TextRecords, FileNamesFromAreaText) {
-    // 請求書:2024/01
-    std::vector<TextChar> text = {wide(0x90BF), wide(0x8B81), wide(0x8F91), ch(':'), ch('2'), ch('0'), ch('2'),
-                                  ch('4'), ch('/'), ch('0'), ch('1'), areaEnd(1)};
-    EXPECT_EQ(MakeFileNameFromAreaText(text, 1, 64), "\x90\xBF\x8B\x81\x8F\x91" "202401");
-    EXPECT_EQ(MakeFileNameFromAreaText(text, 1, 5), "\x90\xBF\x8B\x81");
-    EXPECT_EQ(MakeFileNameFromAreaText(text, 2, 64), "");
-    const std::vector<TextChar> ruby = {ch('r'), control(kTextLineBoundary, 0, kRubyLineBoundaryColor), ch('B'),
-                                       ch('?'), control(kTextLineBoundary), ch('x'), areaEnd(1)};
-    EXPECT_EQ(MakeFileNameFromAreaText(ruby, 1, 64), "B");
-}
-
 TEST(TextRecords, TextToRecordsAndUtf16) {
     std::vector<TextChar> records;
     EXPECT_EQ(TextToRecords("a\r\nb", records), 3);

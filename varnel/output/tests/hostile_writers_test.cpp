@@ -79,7 +79,7 @@ TEST_F(HostileWritersTest, CsvCellsReadBackWhole) {
             SCOPED_TRACE(kind);
             PageSelection list = allPages();
             const std::string path = out(std::string(row.set) + std::to_string(kind) + ".csv");
-            ASSERT_EQ(saves.SaveByFormat(path, kind, list, false, 0), 1);
+            ASSERT_EQ(commands.SaveByFormat(path, kind, list, false, 0), 1);
             const std::vector<std::string> cells = csvCells(path);
             for (const std::string& cell : row.cells) EXPECT_TRUE(anyCellStartsWith(cells, cell)) << cell;
         }
@@ -96,7 +96,7 @@ TEST_F(HostileWritersTest, MarkupStaysWellFormed) {
                                               std::pair{kKindHtml, "xmllint --html --noout"}}) {
                 PageSelection list = allPages();
                 const std::string path = out(std::string(set) + std::to_string(kind) + std::to_string(layout) + ".htm");
-                ASSERT_EQ(saves.SaveByFormat(path, kind, list, false, 0), 1);
+                ASSERT_EQ(commands.SaveByFormat(path, kind, list, false, 0), 1);
                 int status = 0;
                 const std::string complaints = run(std::string(check) + " " + path + " 2>&1", status);
                 EXPECT_EQ(status, 0) << path << "\n" << complaints;
@@ -115,7 +115,7 @@ TEST_F(HostileWritersTest, AnAreaFileBeyondAnyTableIsRefused) {
         host.messages.clear();
         PageSelection list = allPages();
         const std::string path = out("grid" + std::to_string(kind));
-        EXPECT_EQ(saves.SaveByFormat(path, kind, list, false, 0), 0);
+        EXPECT_EQ(commands.SaveByFormat(path, kind, list, false, 0), 0);
         EXPECT_EQ(host.messages.size(), 1u);
         EXPECT_FALSE(fs::exists(path)) << "nothing half-written is left";
     }
@@ -130,7 +130,7 @@ TEST_F(HostileWritersTest, PictureNamesCannotAddAttributes) {
         SCOPED_TRACE(kind);
         PageSelection list = allPages();
         const std::string path = out("scan\" onerror=\"alert(1)\" x=\"" + std::to_string(kind) + ".htm");
-        ASSERT_EQ(saves.SaveByFormat(path, kind, list, false, 0), 1);
+        ASSERT_EQ(commands.SaveByFormat(path, kind, list, false, 0), 1);
         int status = 0;
         const std::string attributes = run(
             "python3 -c \"import html.parser,sys\n"

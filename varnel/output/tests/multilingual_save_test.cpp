@@ -72,7 +72,7 @@ TEST_F(SavedPagesTest, EveryFormatKeepsChineseKoreanAndAccentedText) {
     for (const auto& row : rows) {
         PageSelection list = allPages();
         paths.push_back(out(row.file));
-        ASSERT_EQ(saves.SaveByFormat(paths.back(), row.kind, list, false, 0), 1) << row.file;
+        ASSERT_EQ(commands.SaveByFormat(paths.back(), row.kind, list, false, 0), 1) << row.file;
     }
     const std::map<std::string, std::u16string> texts = readBack(folder.file("out"), paths);
     for (const auto& row : rows) {

@@ -82,7 +82,7 @@ protected:
         host.options.ruledLines = 1;
         PageSelection list = allPages();
         const std::string path = out(name);
-        EXPECT_EQ(saves.SaveByFormat(path, kind, list, false, 0), 1) << (host.messages.empty() ? "" : host.messages.front());
+        EXPECT_EQ(commands.SaveByFormat(path, kind, list, false, 0), 1) << (host.messages.empty() ? "" : host.messages.front());
         return path;
     }
 };
@@ -238,7 +238,7 @@ TEST_F(OfficeSaveTest, ASaveIntoAMissingFolderFailsNamingThePath) {
         host.messages.clear();
         PageSelection list = allPages();
         const std::string path = out("gone/result");
-        EXPECT_EQ(saves.SaveByFormat(path, kind, list, false, 0), 0);
+        EXPECT_EQ(commands.SaveByFormat(path, kind, list, false, 0), 0);
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_NE(host.messages[0].find(path), std::string::npos) << host.messages[0];
         EXPECT_FALSE(fs::exists(path));
@@ -252,7 +252,7 @@ TEST_F(OfficeSaveTest, ASaveIntoAReadOnlyFolderKeepsTheEarlierFile) {
     document::testing::writeBytes(path, document::Bytes{'o', 'l', 'd'});
     fs::permissions(out(""), fs::perms::owner_read | fs::perms::owner_exec);
     PageSelection list = allPages();
-    EXPECT_EQ(saves.SaveByFormat(path, kKindWordXml, list, false, 0), 0);
+    EXPECT_EQ(commands.SaveByFormat(path, kKindWordXml, list, false, 0), 0);
     fs::permissions(out(""), fs::perms::owner_all);
     EXPECT_EQ(readText(path), "old");
 }
@@ -315,7 +315,7 @@ TEST_F(OfficeSaveTest, IchitaroDocumentCanShowTheWholePageBehindItsFrames) {
     host.options.imageOutput = document::kPageBackground;
     PageSelection list = allPages();
     const std::string path = out("whole.jtd");
-    ASSERT_EQ(saves.SaveByFormat(path, kKindTaro, list, false, 0), 1);
+    ASSERT_EQ(commands.SaveByFormat(path, kKindTaro, list, false, 0), 1);
     int status = 0;
     const std::string read = run("/usr/bin/python3 - '" + path + "' <<'EOF'\n"
                                  "import sys, struct, olefile\n"

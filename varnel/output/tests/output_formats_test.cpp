@@ -76,10 +76,10 @@ TEST_F(SavedPagesTest, IchitaroRtfIsRtfWhicheverCommandSavesIt) {
     addFixturePage("scan.tif");
     PageSelection list = allPages();
     const std::string transferred = out("transfer.rtf");
-    ASSERT_EQ(saves.SaveForTransfer(transferred, kKindRtfTaro, list, saves.options()), 1);
+    ASSERT_EQ(commands.SaveForTransfer(transferred, kKindRtfTaro, list, saves.options()), 1);
     host.chosenPath = out("dialog.rtf");
     host.chosenKind = kKindRtfTaro;
-    ASSERT_EQ(saves.SaveResultAs("", ""), 1);
+    ASSERT_EQ(commands.SaveResultAs("", ""), 1);
     for (const std::string& path : {transferred, host.chosenPath}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(readText(path).rfind("{\\rtf1", 0), 0u);

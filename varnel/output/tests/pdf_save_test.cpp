@@ -123,7 +123,7 @@ protected:
     std::string save(int kind, const std::string& name) {
         PageSelection list = allPages();
         const std::string path = out(name);
-        EXPECT_EQ(saves.SaveByFormat(path, kind, list, false, 0), 1) << kind;
+        EXPECT_EQ(commands.SaveByFormat(path, kind, list, false, 0), 1) << kind;
         return path;
     }
 
@@ -168,7 +168,7 @@ protected:
         host.options.ruledLines = ruledLines ? 1 : 0;
         PageSelection list = allPages();
         const std::string path = out(name);
-        EXPECT_EQ(saves.SaveByFormat(path, kKindPdf, list, false, 0), 1);
+        EXPECT_EQ(commands.SaveByFormat(path, kKindPdf, list, false, 0), 1);
         const std::string qdf = out("qdf-" + name);
         EXPECT_EQ(status("qpdf --qdf --object-streams=disable '" + path + "' '" + qdf + "'"), 0);
         const std::string content = readText(qdf);
@@ -285,7 +285,7 @@ TEST_F(SavedPagesTest, PdfInformationComesFromTheSaveDialog) {
             request.info.author = c.author;
             request.info.keywords = "ocr, test";
         };
-        ASSERT_EQ(saves.SaveResultAs("", ""), 1);
+        ASSERT_EQ(commands.SaveResultAs("", ""), 1);
         const std::string info = tool("pdfinfo '" + host.chosenPath + "'");
         EXPECT_NE(info.find("Title:           写真の試験\n"), std::string::npos) << info;
         EXPECT_NE(info.find("Subject:         Subject line\n"), std::string::npos) << info;
@@ -608,7 +608,7 @@ TEST_F(PdfSaveTest, AFileThatCannotBeProtectedLeavesTheEarlierFileWhole) {
     const std::string blocked = out("$_locked.pdf$");
     std::filesystem::create_directories(blocked);
     PageSelection list = allPages();
-    EXPECT_EQ(saves.SaveByFormat(path, kKindPdf, list, false, 0), 0);
+    EXPECT_EQ(commands.SaveByFormat(path, kKindPdf, list, false, 0), 0);
     EXPECT_EQ(readText(path), "earlier");
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].rfind("PDFファイルにパスワードを設定できませんでした。", 0), 0u) << host.messages[0];
@@ -639,7 +639,7 @@ TEST_F(PdfSaveTest, AwkwardTextCannotBreakTheFile) {
         PageSelection list = allPages();
         list.front().selected = 0;
         const std::string path = out("awkward" + std::to_string(kind) + ".pdf");
-        ASSERT_EQ(saves.SaveByFormat(path, kind, list, false, 0), 1);
+        ASSERT_EQ(commands.SaveByFormat(path, kind, list, false, 0), 1);
         EXPECT_NE(tool("qpdf --check " + path).find("No syntax or stream encoding errors"), std::string::npos);
         const std::string text = squeeze(tool("pdftotext -enc UTF-8 " + path + " -"));
         for (const auto& row : rows) EXPECT_NE(text.find(squeeze(row.text)), std::string::npos) << row.text << " in " << text;

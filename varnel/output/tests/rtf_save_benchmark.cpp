@@ -30,7 +30,7 @@ TEST_F(SavedPagesTest, HundredPagesSavedAsRtf) {
         // The processor time beside the elapsed one: on a shared machine the
         // elapsed time also counts the other programs' turns.
         const std::clock_t processor = std::clock();
-        ASSERT_EQ(saves.SaveByFormat(path, kKindRtf, list, false, 0), 1);
+        ASSERT_EQ(commands.SaveByFormat(path, kKindRtf, list, false, 0), 1);
         const long long processorMs = static_cast<long long>(std::clock() - processor) * 1000 / CLOCKS_PER_SEC;
         std::printf("%s: %d pages in %lld ms (%lld ms of processor time), %lld bytes\n",
                     layout ? "layout kept" : "flowing", kPages, static_cast<long long>(timer.elapsed()), processorMs,

@@ -81,7 +81,7 @@ protected:
         host.options.ruledLines = 1;
         PageSelection list = allPages();
         const std::string path = out(name);
-        EXPECT_EQ(saves.SaveByFormat(path, kind, list, false, 0), 1);
+        EXPECT_EQ(commands.SaveByFormat(path, kind, list, false, 0), 1);
         return path;
     }
 };

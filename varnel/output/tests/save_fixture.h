@@ -17,6 +17,7 @@
 #include "document/text_page_store.h"
 #include "fld.h"
 #include "output/rtf_runs.h"   // for RtfPageText
+#include "output/save_commands.h"
 #include "output/text_saves.h"
 
 namespace varnel::writers::testing {
@@ -171,6 +172,7 @@ protected:
     NullView view;
     COcrTxDoc doc{host, pages, textPages, engine};
     TextSaveDispatcher saves{doc, pages, textPages, host};
+    SaveCommands commands{saves};
     FieldBuilder fields;
 };
 

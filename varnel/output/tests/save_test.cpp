@@ -29,7 +29,7 @@ TEST_F(SavedPagesTest, DelimitedFormatsMatchTheirGoldenFilesByteForByte) {
         SCOPED_TRACE(row.name);
         PageSelection list = allPages();
         const std::string path = out(row.goldenFile);
-        ASSERT_EQ(saves.SaveByFormat(path, row.kind, list, false, 0), 1);
+        ASSERT_EQ(commands.SaveByFormat(path, row.kind, list, false, 0), 1);
         EXPECT_EQ(readText(path), readText(golden(row.goldenFile)));
     }
     EXPECT_TRUE(host.messages.empty());
@@ -39,7 +39,7 @@ TEST_F(SavedPagesTest, CsvReadByPythonKeepsQuotedCommasAndCellOrder) {
     addFixturePage("scan.tif");
     PageSelection list = allPages();
     const std::string path = out("page.csv");
-    ASSERT_EQ(saves.SaveByFormat(path, kKindCsvByBlock, list, false, 0), 1);
+    ASSERT_EQ(commands.SaveByFormat(path, kKindCsvByBlock, list, false, 0), 1);
     int status = 0;
     const std::string rows = run("python3 -c 'import csv,sys\n"
                                  "for r in csv.reader(open(sys.argv[1], encoding=\"cp932\", newline=\"\")): print(r)' " +
@@ -55,7 +55,7 @@ TEST_F(SavedPagesTest, ShiftJisTextCarriesThePageTerminatorWithItsNumber) {
     host.settings.terminator.insert = true;
     PageSelection list = allPages();
     const std::string path = out("pages.txt");
-    ASSERT_EQ(saves.SaveByFormat(path, kKindText, list, false, 0), 1);
+    ASSERT_EQ(commands.SaveByFormat(path, kKindText, list, false, 0), 1);
     int status = 0;
     const std::string text = run("iconv -f CP932 -t UTF-8 " + path, status);
     ASSERT_EQ(status, 0);
@@ -70,7 +70,7 @@ TEST_F(SavedPagesTest, UnicodeTextStartsEveryPageWithAByteOrderMark) {
     addFixturePage("two.tif");
     PageSelection list = allPages();
     const std::string path = out("wide.txt");
-    ASSERT_EQ(saves.SaveByFormat(path, kKindUnicodeText, list, false, 0), 1);
+    ASSERT_EQ(commands.SaveByFormat(path, kKindUnicodeText, list, false, 0), 1);
     const std::string bytes = readText(path);
     ASSERT_GE(bytes.size(), 4u);
     EXPECT_EQ(bytes.substr(0, 2), std::string("\xFF\xFE", 2));
@@ -85,11 +85,11 @@ TEST_F(SavedPagesTest, UnicodeTextStartsEveryPageWithAByteOrderMark) {
 TEST_F(SavedPagesTest, CodesWithoutAWriterOfTheirOwnWritePlainText) {
     addFixturePage("scan.tif");
     PageSelection list = allPages();
-    ASSERT_EQ(saves.SaveByFormat(out("plain.txt"), kKindText, list, false, 0), 1);
+    ASSERT_EQ(commands.SaveByFormat(out("plain.txt"), kKindText, list, false, 0), 1);
     for (int kind : {kKindInfoPath, kKindRtf97, kKindOcrXml}) {
         SCOPED_TRACE(kind);
         const std::string path = out("code" + std::to_string(kind));
-        ASSERT_EQ(saves.SaveByFormat(path, kind, list, false, 0), 1);
+        ASSERT_EQ(commands.SaveByFormat(path, kind, list, false, 0), 1);
         EXPECT_EQ(readText(path), readText(out("plain.txt")));
     }
 }
@@ -103,7 +103,7 @@ TEST_F(SavedPagesTest, ABlankPageWritesNothingInUnicodeAndStaysUnsaved) {
     addPageWithResult("blank.tif", r, list);
     PageSelection selection = allPages();
     const std::string path = out("blank.txt");
-    ASSERT_EQ(saves.SaveByFormat(path, kKindUnicodeText, selection, false, 0), 1);
+    ASSERT_EQ(commands.SaveByFormat(path, kKindUnicodeText, selection, false, 0), 1);
     EXPECT_EQ(readText(path), "");
     EXPECT_TRUE(doc.IsModified());
 }
@@ -128,7 +128,7 @@ TEST_F(SavedPagesTest, HtmlAndXhtmlPassXmllintAndTheirPicturesAreReadable) {
         PageSelection list = allPages();
         const std::string name = std::string("result") + std::to_string(row.kind) + std::to_string(row.layout);
         const std::string path = out(name + ".htm");
-        ASSERT_EQ(saves.SaveByFormat(path, row.kind, list, false, 0), 1);
+        ASSERT_EQ(commands.SaveByFormat(path, row.kind, list, false, 0), 1);
         int status = 0;
         const std::string complaints = run(std::string(row.check) + " " + path + " 2>&1", status);
         EXPECT_EQ(status, 0) << complaints;
@@ -155,7 +155,7 @@ TEST_F(SavedPagesTest, AFailedSaveLeavesTheEarlierFileWholeAndSaysWhy) {
         PageSelection list = allPages();
         {
             document::testing::FileSizeLimit fullDisk(8);  // as a full disk: nothing more goes out
-            EXPECT_EQ(saves.SaveByFormat(path, kind, list, false, 0), 0);
+            EXPECT_EQ(commands.SaveByFormat(path, kind, list, false, 0), 0);
         }
         EXPECT_EQ(readText(path), earlier);
         ASSERT_FALSE(host.messages.empty());
@@ -174,7 +174,7 @@ TEST_F(SavedPagesTest, ASaveIntoAMissingFolderFailsAndNamesThePath) {
         host.messages.clear();
         PageSelection list = allPages();
         const std::string path = out("gone/result");
-        EXPECT_EQ(saves.SaveByFormat(path, kind, list, false, 0), 0);
+        EXPECT_EQ(commands.SaveByFormat(path, kind, list, false, 0), 0);
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_NE(host.messages[0].find(path), std::string::npos) << host.messages[0];
     }
@@ -187,7 +187,7 @@ TEST_F(SavedPagesTest, ASaveIntoAReadOnlyFolderFailsAndKeepsTheEarlierFile) {
     document::testing::writeBytes(path, document::Bytes{'o', 'l', 'd'});
     std::filesystem::permissions(out(""), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     PageSelection list = allPages();
-    EXPECT_EQ(saves.SaveByFormat(path, kKindText, list, false, 0), 0);
+    EXPECT_EQ(commands.SaveByFormat(path, kKindText, list, false, 0), 0);
     std::filesystem::permissions(out(""), std::filesystem::perms::owner_all);
     EXPECT_EQ(readText(path), "old");
     EXPECT_FALSE(host.messages.empty());
@@ -218,7 +218,7 @@ TEST_F(SavedPagesTest, PdfPrinterSavePrintsTheChosenPagesOrSaysWhy) {
         saves.title = "題名";
         saves.author = "著者";
         PageSelection list = allPages();
-        EXPECT_EQ(saves.SaveByFormat(path, kKindPdfFactory, list, false, 0), row.result);
+        EXPECT_EQ(commands.SaveByFormat(path, kKindPdfFactory, list, false, 0), row.result);
         ASSERT_EQ(host.printJobs.size(), 1u);
         const PdfPrinterJob& job = host.printJobs[0];
         EXPECT_EQ(job.path, path);
@@ -241,7 +241,7 @@ TEST_F(SavedPagesTest, PdfPrinterSavePrintsTheChosenPagesOrSaysWhy) {
     host.printJobs.clear();
     PageSelection none = allPages();
     for (PageSelectItem& item : none) item.selected = 0;
-    EXPECT_EQ(saves.SaveByFormat(out("none.pdf"), kKindPdfFactory, none, false, 0), 0);
+    EXPECT_EQ(commands.SaveByFormat(out("none.pdf"), kKindPdfFactory, none, false, 0), 0);
     EXPECT_TRUE(host.printJobs.empty());
 }
 
@@ -251,7 +251,7 @@ TEST_F(SavedPagesTest, UnbuiltFormatsAreRefusedAndNeverOffered) {
     for (int kind : UnbuiltSaveFormats()) {
         SCOPED_TRACE(kind);
         const std::string path = out("refused" + std::to_string(kind));
-        EXPECT_EQ(saves.SaveByFormat(path, kind, list, false, 0), 0);
+        EXPECT_EQ(commands.SaveByFormat(path, kind, list, false, 0), 0);
         EXPECT_FALSE(std::filesystem::exists(path));
     }
     EXPECT_EQ(OfferedSaveFormats(0),
@@ -259,7 +259,7 @@ TEST_F(SavedPagesTest, UnbuiltFormatsAreRefusedAndNeverOffered) {
     EXPECT_EQ(OfferedSaveFormats(2), (std::vector<int>{14, 92, 101, 2, 5, 11, 15, 6, 102, 12, 103, 104, 106}));
     host.chosenPath = out("chosen.csv");
     host.chosenKind = kKindCsvByPage;
-    EXPECT_EQ(saves.SaveResultAs("", ""), 1);
+    EXPECT_EQ(commands.SaveResultAs("", ""), 1);
     ASSERT_EQ(host.offered.size(), 20u);
     EXPECT_EQ(host.offered[0].name, "テキスト");
     EXPECT_EQ(readText(host.chosenPath), readText(golden("fixture_page_by_page.csv")));
@@ -281,9 +281,76 @@ TEST_F(SavedPagesTest, TheRememberedAreaProposesTheFileName) {
         host.options.areaNameIndex = c.area;
         host.chosenPath = out("named.txt");
         host.chosenKind = kKindText;
-        EXPECT_EQ(saves.SaveResultAs("", ""), 1);
+        EXPECT_EQ(commands.SaveResultAs("", ""), 1);
         EXPECT_EQ(host.proposedName, c.proposed);
         EXPECT_EQ(host.options.useAreaName, c.areaNameAfter);
+    }
+}
+
+// The names the dialog offers from the page's areas: the first line in its
+// own script, without ruby, up to a tab, with the characters a file name
+// cannot hold dropped, cut at 150 characters or where UTF-8 would pass 240
+// bytes.
+TEST_F(SavedPagesTest, AnAreasFirstLineNamesTheFileInItsOwnScript) {
+    constexpr std::int16_t kSimplifiedChinese = 2001, kKorean = 2003;
+    std::string kanji, letters(200, 'a');
+    for (int i = 0; i < 200; ++i) kanji += "長";
+    Fld* list = fields.list();
+    for (int i = 0; i < 8; ++i) {
+        Fld& area = fields.add(list, 'd', 100, 50 + 90 * i, 900, 120 + 90 * i);
+        if (i == 0) area.attr.language = kSimplifiedChinese;
+        if (i == 1) area.attr.language = kKorean;
+    }
+    ResultBuilder r;
+    r.lineIn("CP936", "发票二〇二四", 110, 60, 40);
+    r.lineIn("CP936", "第二行", 110, 100, 40);
+    r.areaEnd(1);
+    r.lineIn("CP949", "청구서 2024", 110, 150, 40);
+    r.areaEnd(2);
+    r.lineIn("CP1252", "Crème brûlée à l'été", 110, 240, 30, true);
+    r.areaEnd(3);
+    r.line("請求書:2024/01 <\\*?\"|>", 110, 330, 20);
+    r.areaEnd(4);
+    r.line("せいきゅう", 110, 410, 10);
+    r.records.back().letterColor = kRubyLineBoundaryColor;
+    r.line("請求書?", 110, 420, 30);
+    r.line("x", 110, 450, 30);
+    r.areaEnd(5);
+    r.line(kanji, 0, 510, 4);
+    r.areaEnd(6);
+    r.line(letters, 0, 600, 4);
+    r.areaEnd(7);
+    r.character("a", {110, 690, 138, 720});
+    r.control(kTextTab);
+    r.character("b", {140, 690, 168, 720});
+    r.control(kTextLineBoundary);
+    r.areaEnd(8);
+    addPageWithResult("names.tif", r, list);
+    std::vector<SaveAsRequest::AreaName> offered;
+    host.chosenPath = out("named.txt");
+    host.chosenKind = kKindText;
+    host.answerDialog = [&offered](SaveAsRequest& request) { offered = request.areaNames; };
+    ASSERT_EQ(commands.SaveResultAs("", ""), 1);
+    std::string kanjiName;
+    for (int i = 0; i < 80; ++i) kanjiName += "長";  // 80 x 3 bytes = 240
+    const struct {
+        const char* what;
+        std::string name;
+    } rows[] = {
+        {"Chinese, first line only", "发票二〇二四"},
+        {"Korean with a space", "청구서 2024"},
+        {"accented Western letters", "Crème brûlée à l'été"},
+        {"characters no file name holds", "請求書202401 "},
+        {"ruby left out", "請求書"},
+        {"wide characters cut by their UTF-8 length", kanjiName},
+        {"letters cut at 150 characters", std::string(150, 'a')},
+        {"a tab ends the name", "a"},
+    };
+    ASSERT_EQ(offered.size(), std::size(rows));
+    for (std::size_t i = 0; i < offered.size(); ++i) {
+        SCOPED_TRACE(rows[i].what);
+        EXPECT_EQ(offered[i].number, static_cast<int>(i) + 1);
+        EXPECT_EQ(offered[i].text, rows[i].name);
     }
 }
 
@@ -295,7 +362,7 @@ TEST_F(SavedPagesTest, TheDialogsImageNamesSaveOneFilePerPage) {
     host.chosenPath = out("ignored.txt");
     host.chosenKind = kKindText;
     host.answerDialog = [](SaveAsRequest& request) { request.options.useImageName = 1; };
-    EXPECT_EQ(saves.SaveResultAs("", ""), 1);
+    EXPECT_EQ(commands.SaveResultAs("", ""), 1);
     EXPECT_FALSE(std::filesystem::exists(out("ignored.txt")));
     for (const char* name : {"first.txt", "second.txt"}) {
         SCOPED_TRACE(name);
@@ -312,7 +379,7 @@ TEST_F(SavedPagesTest, NumberedSavesKeepTheNumberOfASkippedPage) {
     const std::string second = out("photo_002.txt");
     document::testing::writeBytes(second, document::Bytes{'k', 'e', 'e', 'p'});
     host.answers = {Answer::kNo};  // do not overwrite photo_002.txt
-    EXPECT_EQ(saves.SaveNewResultsNumbered(out(""), "photo", kKindText), 1);
+    EXPECT_EQ(commands.SaveNewResultsNumbered(out(""), "photo", kKindText), 1);
     EXPECT_TRUE(std::filesystem::exists(out("photo_001.txt")));
     EXPECT_EQ(readText(second), "keep");
     EXPECT_TRUE(std::filesystem::exists(out("photo_003.txt")));
@@ -337,7 +404,7 @@ TEST_F(SavedPagesTest, PerImageSavesAskBeforeOverwritingAndKeepTheSelection) {
         host.answers.assign(row.answers.begin(), row.answers.end());
         list[1].selected = 1;
         const std::size_t asked = host.questions.size();
-        EXPECT_EQ(saves.SaveEachPageByImageName(out(""), kKindCsvByPage, list, false), 1);
+        EXPECT_EQ(commands.SaveEachPageByImageName(out(""), kKindCsvByPage, list, false), 1);
         EXPECT_EQ(host.questions.size() - asked, row.questions);
         EXPECT_TRUE(std::filesystem::exists(out("same.csv")));
         EXPECT_EQ(list[0].selected, 1);
@@ -352,7 +419,7 @@ TEST_F(SavedPagesTest, PageImageBackgroundIsWrittenWithItsTextPaintedOut) {
     host.options.rtfLayout = 1;
     PageSelection list = allPages();
     const std::string path = out("background.htm");
-    ASSERT_EQ(saves.SaveByFormat(path, kKindXhtml, list, false, 0), 1);
+    ASSERT_EQ(commands.SaveByFormat(path, kKindXhtml, list, false, 0), 1);
     const std::string text = readText(path);
     EXPECT_NE(text.find("<span style=\"position:absolute;left:0px;top:0px;width:600px;height:480px;\">\r\n"
                         "<img src=\"./background001.jpg\" width=\"588\" height=\"468\""),
@@ -371,7 +438,7 @@ TEST_F(SavedPagesTest, CancelledSaveLeavesTheDestinationUntouched) {
     document::testing::writeBytes(path, document::Bytes{'o', 'l', 'd'});
     host.progressBox.cancelAfterPolls = 0;
     PageSelection list = allPages();
-    EXPECT_EQ(saves.SaveByFormat(path, kKindCsvByBlock, list, true, 0), 1);
+    EXPECT_EQ(commands.SaveByFormat(path, kKindCsvByBlock, list, true, 0), 1);
     EXPECT_EQ(readText(path), "old");
 }
 
@@ -388,7 +455,7 @@ TEST_F(SavedPagesTest, TablesOnlyWithoutATableFails) {
                                      {kKindExcelXml, "tables.xlsx"}}) {
         SCOPED_TRACE(name);
         const std::string path = out(name);
-        EXPECT_EQ(saves.SaveByFormat(path, kind, selection, false, 0), 0);
+        EXPECT_EQ(commands.SaveByFormat(path, kind, selection, false, 0), 0);
         EXPECT_FALSE(std::filesystem::exists(path));
         ASSERT_FALSE(host.messages.empty());
         EXPECT_EQ(host.messages.back(), "認識結果に表領域が１つもありませんでした。\n\nファイル名 : " + path);
@@ -401,8 +468,8 @@ TEST_F(SavedPagesTest, AppendingAddsToTheTextFileOverItsEndMark) {
     document::testing::writeBytes(path, document::Bytes{'o', 'l', 'd', 26});
     host.chosenPath = path;
     host.chosenKind = kKindText;
-    saves.append = true;
-    EXPECT_EQ(saves.SaveResultAs("", ""), 1);
+    commands.append = true;
+    EXPECT_EQ(commands.SaveResultAs("", ""), 1);
     const std::string text = readText(path);
     EXPECT_EQ(text.substr(0, 8), "oldABC,D");
 }

@@ -109,7 +109,7 @@ protected:
         PageSelection list = allPages();
         const std::string path = out(name);
         // The picture mode goes with the call, as the save commands pass their stored one.
-        EXPECT_EQ(saves.SaveByFormat(path, kind, list, false, host.options.imageOutput), 1)
+        EXPECT_EQ(commands.SaveByFormat(path, kind, list, false, host.options.imageOutput), 1)
             << (host.messages.empty() ? "" : host.messages[0]);
         return path;
     }
@@ -254,7 +254,7 @@ TEST_F(SheetSaveTest, PictureModeOfTheCallDecidesWhetherFiguresGoIn) {
             host.options.imageOutput = row.stored;
             PageSelection list = allPages();
             const std::string path = out(name);
-            ASSERT_EQ(saves.SaveByFormat(path, kind, list, false, row.handed), 1);
+            ASSERT_EQ(commands.SaveByFormat(path, kind, list, false, row.handed), 1);
             EXPECT_EQ(lines(readBack(path), "image ").size(), row.pictures);
         }
     }
@@ -282,7 +282,7 @@ TEST_F(SheetSaveTest, PicturesOfSeveralSlidesKeepTheirOwnImages) {
     addTwoPagesOfFigures();
     PageSelection list = allPages();
     const std::string path = out("pictures.ppt");
-    ASSERT_EQ(saves.SaveByFormat(path, kKindPowerPoint, list, false, 0), 1);
+    ASSERT_EQ(commands.SaveByFormat(path, kKindPowerPoint, list, false, 0), 1);
     const std::string reader = "/usr/bin/python3 " + std::string(std::getenv("VARNEL_SOURCE_DIR")) +
                                "/varnel/output/tests/read_pictures.py ";
     int status = 0;
@@ -300,7 +300,7 @@ TEST_F(SheetSaveTest, UnwritableDestinationFailsWithAMessage) {
     addFixturePage("scan.tif");
     const std::string path = out("no such folder/kept.xlsx");
     PageSelection list = allPages();
-    EXPECT_EQ(saves.SaveByFormat(path, kKindExcelXml, list, false, 0), 0);
+    EXPECT_EQ(commands.SaveByFormat(path, kKindExcelXml, list, false, 0), 0);
     EXPECT_FALSE(std::filesystem::exists(path + "$"));
     ASSERT_FALSE(host.messages.empty());
     EXPECT_NE(host.messages.back().find(path), std::string::npos);
@@ -367,7 +367,7 @@ TEST_F(SheetSaveTest, PresentationHoldsThePageTextForOffice) {
     host.settings.pictureDpi = 100;
     PageSelection list = allPages();
     const std::string path = out("slides.ppt");
-    ASSERT_EQ(saves.SaveByFormat(path, kKindPowerPoint, list, false, 0), 1) << (host.messages.empty() ? "" : host.messages[0]);
+    ASSERT_EQ(commands.SaveByFormat(path, kKindPowerPoint, list, false, 0), 1) << (host.messages.empty() ? "" : host.messages[0]);
     int status = 0;
     const std::string streams = run("gsf list '" + path + "' 2>&1", status);
     EXPECT_EQ(status, 0) << streams;
@@ -397,7 +397,7 @@ TEST_F(SheetSaveTest, PresentationWithoutPicturesHasNoPictureStream) {
     addFixturePage("scan.tif");
     PageSelection list = allPages();
     const std::string path = out("plain.ppt");
-    ASSERT_EQ(saves.SaveByFormat(path, kKindPowerPoint, list, false, 0), 1);
+    ASSERT_EQ(commands.SaveByFormat(path, kKindPowerPoint, list, false, 0), 1);
     int status = 0;
     const std::string streams = run("gsf list '" + path + "' 2>&1", status);
     EXPECT_NE(streams.find("PowerPoint Document"), std::string::npos) << streams;
@@ -569,7 +569,7 @@ TEST_F(SheetSaveTest, PresentationRefusesTablesPastTwentyFiveRows) {
         addPageWithResult("rows" + std::to_string(rows) + ".tif", r, list);
     }
     PageSelection list = allPages();
-    ASSERT_EQ(saves.SaveByFormat(out("rows.ppt"), kKindPowerPoint, list, false, 0), 1);
+    ASSERT_EQ(commands.SaveByFormat(out("rows.ppt"), kKindPowerPoint, list, false, 0), 1);
     ASSERT_EQ(host.messages.size(), 1u) << "only the 26-row table is refused";
     EXPECT_EQ(host.messages[0], "表のセル数がPowerPointの制限より多いため出力できません。");
 }

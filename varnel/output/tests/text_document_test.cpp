@@ -137,13 +137,13 @@ TEST_F(TextDocumentTest, ClosePromptSavesOnlyWhenAskedTo) {
         doc.SetModifiedFlag(true);
         host.answers = {row.answer};
         host.chosenPath = row.chosenPath;
-        EXPECT_EQ(saves.SaveModified(), row.expected);
+        EXPECT_EQ(commands.SaveModified(), row.expected);
         EXPECT_EQ(doc.IsModified(), row.stillModified);
     }
     doc.SetModifiedFlag(true);
     host.answers = {Answer::kYes};
     host.chosenPath = out("closing.txt");
-    EXPECT_EQ(saves.SaveModified(), 1);
+    EXPECT_EQ(commands.SaveModified(), 1);
     EXPECT_TRUE(std::filesystem::exists(host.chosenPath));
 }
 

@@ -26,7 +26,7 @@ TEST_F(SavedPagesTest, LayoutXhtmlColoursTextAndEscapesQuotes) {
     host.options.rtfLayout = 1;
     PageSelection list = allPages();
     const std::string path = out("styled.htm");
-    ASSERT_EQ(saves.SaveByFormat(path, document::kKindXhtml, list, false, 0), 1);
+    ASSERT_EQ(commands.SaveByFormat(path, document::kKindXhtml, list, false, 0), 1);
     const std::string text = readText(path);
     EXPECT_NE(text.find("<font color=\"#ff0000\">" + sjis("日本語") + "</font>"), std::string::npos);
     EXPECT_NE(text.find("y&quot;z"), std::string::npos);
@@ -49,7 +49,7 @@ TEST_F(SavedPagesTest, TextOutsideEveryAreaIsWrittenAfterTheAreas) {
     addPageWithResult("p.tif", r, list);
     PageSelection selection = allPages();
     const std::string path = out("paragraphs.htm");
-    ASSERT_EQ(saves.SaveByFormat(path, document::kKindXhtml, selection, false, 0), 1);
+    ASSERT_EQ(commands.SaveByFormat(path, document::kKindXhtml, selection, false, 0), 1);
     const std::string text = readText(path);
     EXPECT_NE(text.find("<p><font size=\"5\">\r\nin</font></p>"), std::string::npos) << text;
     const std::size_t inside = text.find("\r\nin</font></p>");
@@ -76,7 +76,7 @@ TEST_F(SavedPagesTest, TypedTextWithoutRectanglesIsPlacedInItsAreaAndCell) {
     host.options.rtfLayout = 1;
     PageSelection selection = allPages();
     const std::string path = out("typed.htm");
-    ASSERT_EQ(saves.SaveByFormat(path, document::kKindXhtml, selection, false, 0), 1);
+    ASSERT_EQ(commands.SaveByFormat(path, document::kKindXhtml, selection, false, 0), 1);
     const std::string text = readText(path);
     EXPECT_NE(text.find("left:60px;top:60px;writing-mode:lr-tb;\">\r\ntyped</span>"), std::string::npos) << text;
     EXPECT_NE(text.find(">q</span></td>"), std::string::npos) << text;
@@ -258,7 +258,7 @@ TEST_F(ItemKindsTest, LayoutXhtmlWritesVerticalTextAndRuledLines) {
     host.options.ruledLines = 1;
     PageSelection list = allPages();
     const std::string path = out("kinds.htm");
-    ASSERT_EQ(saves.SaveByFormat(path, document::kKindXhtml, list, false, 0), 1);
+    ASSERT_EQ(commands.SaveByFormat(path, document::kKindXhtml, list, false, 0), 1);
     int status = 0;
     const std::string read = run(
         "/usr/bin/python3 -c 'import re, sys, xml.etree.ElementTree as E\n"

@@ -44,7 +44,7 @@
 #include "document/text_records.h"
 #include "fld.h"
 #include "msgbox.h"
-#include "output/text_saves.h"                  // for TextSaveDispatcher::SavePagesByFormat
+#include "output/save_commands.h"               // for SaveCommands::SavePagesByFormat
 #include "recognition/attribute_commands.h"
 #include "recognition/tests/started_program.h"
 #include "recognition/txb_api.h"                // for CTxbAPI::setLibraryFolder
@@ -315,7 +315,7 @@ TEST_F(StartedProgram, ACorrectedWordIsSavedAsText) {
     QTest::keyClicks(view, "cat");
 
     const std::string path = testing::freshFolder("corrected_word") + "/page.txt";
-    ASSERT_EQ(workspace->textSaves().SavePagesByFormat(document::kKindText, path, true, false), 1);
+    ASSERT_EQ(workspace->saveCommands().SavePagesByFormat(document::kKindText, path, true, false), 1);
     std::ifstream in(path, std::ios::binary);
     const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(saved.find("brown cat jumped"), std::string::npos) << saved;
@@ -353,7 +353,7 @@ TEST_F(StartedProgram, ReadsARuledTableRowByRowWithTabsBetweenCells) {
     ASSERT_EQ(workspace->pages().GetPageStatus(pageId(1)), document::kPageDone);
 
     const std::string path = folder + "/table.txt";
-    ASSERT_EQ(workspace->textSaves().SavePagesByFormat(document::kKindText, path, true, false), 1);
+    ASSERT_EQ(workspace->saveCommands().SavePagesByFormat(document::kKindText, path, true, false), 1);
     std::ifstream in(path, std::ios::binary);
     const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // Full-width figures and commas read as their plain forms.

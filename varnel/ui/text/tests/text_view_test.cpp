@@ -430,7 +430,7 @@ TEST_F(TextViewTest, ACorrectedWordReachesTheSavedTextFile) {
     QTest::keyClicks(textView.get(), "XY");
     SavedPagesTest::host.chosenPath = out("page.txt");
     SavedPagesTest::host.chosenKind = document::kKindText;
-    ASSERT_NE(saves.SaveResultAs("", "save"), 0);
+    ASSERT_NE(commands.SaveResultAs("", "save"), 0);
     int status = 0;
     const std::string saved = run("iconv -f CP932 -t UTF-8 " + out("page.txt"), status);
     ASSERT_EQ(status, 0);

@@ -24,7 +24,7 @@ public:
     TextWindowInMainFrame() {
         addFixturePage("fixture.png");
         EXPECT_TRUE(frame.LoadFrame(kIdrMainMenu));
-        window = OpenTextWindow(frame, doc, saves, textPages);
+        window = OpenTextWindow(frame, doc, commands, textPages);
         frame.mainWindow()->show();
         QApplication::processEvents();
     }
