@@ -20,6 +20,7 @@
 #include "base/replace_list_file.h"     // for the replace list's limit
 #include "base/settings_keys.h"
 #include "base/settings_store.h"        // for SettingsStore
+#include "base/system_pattern_list.h"   // for SystemPatternListPath
 #include "codepage.h"                   // for win::sjisToUtf8, win::utf8ToSjis
 #include "base/window_settings.h"
 #include "document/page_store.h"       // for the current page's name and result
@@ -31,7 +32,7 @@
 #include "res/program_resources.h"
 #include "ui/text/plain_text_engine.h"  // for textMessageText
 #include "ui/text/text_frame.h"         // for CChildFrameText, TextFrameHost
-#include "ui/dialogs/pattern_dialogs.h"  // for PatternRegisterDialog, PatternManagerDialog, DivideCharacterDialog
+#include "ui/dialogs/pattern_dialogs.h"  // for PatternRegisterDialog, ManagePatternDictionaries, DivideCharacterDialog
 #include "ui/text/text_view.h"          // for COcrTxView::SetTextFont
 #include "ui/picture/dib_region.h"      // for readDibRegion
 #include "ui/picture/picture_frame.h"   // for CChildFramePict
@@ -59,10 +60,11 @@ void KeepChosenDictionary(CMainFrame& frame, const recognition::UserPatternDicti
     frame.ShowLearningDictionaryName();
 }
 
-// The pattern dictionary manager. True when it was closed with OK.
+// The pattern dictionary manager with the system pattern list shipped
+// beside the program. True when it was closed with OK.
 bool RunPatternManager(CMainFrame& frame, recognition::UserPatternDictionary& patterns) {
-    PatternManagerDialog dialog(patterns, frame.mainWindow());
-    const bool accepted = dialog.exec() == QDialog::Accepted;
+    const bool accepted =
+        ManagePatternDictionaries(patterns, frame.settings(), SystemPatternListPath(), frame.mainWindow());
     KeepChosenDictionary(frame, patterns);
     return accepted;
 }

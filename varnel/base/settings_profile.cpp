@@ -1226,6 +1226,11 @@ bool SettingsProfile::hasIntValue(const char* section, const char* key) const {
     return m_ints.find(mapKey(section, key)) != m_ints.end();
 }
 
+void SettingsProfile::setJapaneseSystemPatterns(std::vector<long> numbers) {
+    setIntValue(kRecognitionSection, "JSysPatNum", static_cast<int>(numbers.size()));
+    japaneseSystemPatterns = std::move(numbers);
+}
+
 void SettingsProfile::setIntValue(const char* section, const char* key, int value) {
     const auto found = m_ints.find(mapKey(section, key));
     if (found == m_ints.end()) {

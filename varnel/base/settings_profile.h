@@ -117,6 +117,9 @@ public:
     short rubyCharKind = 9;  // 9 kana, 10 hiragana, 11 katakana
     std::vector<long> japaneseSystemPatterns;
     std::vector<long> englishSystemPatterns;
+    // The chosen Japanese system patterns, with the count "JSysPatNum" that
+    // says how many of them are stored.
+    void setJapaneseSystemPatterns(std::vector<long> numbers);
 
     // "AutoProc": the 31 options of "処理選択" by position. Positions 9, 11
     // and 17 hold the flags that continuous processing stops there.

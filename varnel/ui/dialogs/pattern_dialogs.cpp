@@ -1,6 +1,7 @@
 #include "ui/dialogs/pattern_dialogs.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFileDialog>
@@ -22,7 +23,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "codepage.h"  // for win::sjisToUtf8, win::utf8ToSjis
+#include "base/settings_profile.h"  // for SettingsProfile
+#include "codepage.h"                // for win::sjisToUtf8, win::utf8ToSjis
 
 namespace varnel {
 
@@ -38,6 +40,7 @@ constexpr int kPatternZoom = 2;
 constexpr int kMaxTypedCharacters = 20;
 constexpr char kDictionaryFilter[] = "文字パターン辞書 (*.upt)";
 constexpr char kChangeTitle[] = "文字パターン辞書の変更";
+constexpr char kNoExtendedDictionary[] = "なし";
 
 // Makes the dictionary at path the one in use; one that cannot be read
 // leaves the current one in use (its refusal returned). A missing file is
@@ -225,6 +228,15 @@ PatternManagerDialog::PatternManagerDialog(recognition::UserPatternDictionary& d
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("PatternCount"));
     info->addWidget(m_count, 1, 1);
+    // The extended dictionaries are offered in a box that stays hidden.
+    auto* extendedLabel = new QLabel(QString::fromUtf8("拡張辞書(&X)"), this);
+    m_extended = new QComboBox(this);
+    m_extended->setObjectName(QStringLiteral("1837"));
+    extendedLabel->setBuddy(m_extended);
+    info->addWidget(extendedLabel, 2, 0);
+    info->addWidget(m_extended, 2, 1);
+    extendedLabel->hide();
+    m_extended->hide();
     layout->addLayout(info, 5, 0, 1, 2);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("キャンセル"));
@@ -239,7 +251,23 @@ PatternManagerDialog::PatternManagerDialog(recognition::UserPatternDictionary& d
     connect(change, &QPushButton::clicked, this, [this] { changeDictionary(); });
     connect(exportButton, &QPushButton::clicked, this, [this] { exportPatterns(); });
     connect(importButton, &QPushButton::clicked, this, [this] { importPatterns(); });
+    connect(m_extended, &QComboBox::activated, this, [this] { m_extendedChosen = true; });
     fill();
+    setSystemPatterns({});
+}
+
+void PatternManagerDialog::setSystemPatterns(std::vector<SystemPattern> records) {
+    m_systemPatterns = std::move(records);
+    m_extendedChosen = false;
+    m_extended->clear();
+    m_extended->addItem(QString::fromUtf8(kNoExtendedDictionary));
+    for (const SystemPattern& record : m_systemPatterns)
+        m_extended->addItem(QString::fromStdString(record.name), record.number);
+    const auto chosen = std::find_if(m_systemPatterns.begin(), m_systemPatterns.end(),
+                                     [](const SystemPattern& record) { return record.chosen; });
+    m_extended->setCurrentIndex(chosen == m_systemPatterns.end()
+                                    ? 0
+                                    : 1 + static_cast<int>(std::distance(m_systemPatterns.begin(), chosen)));
 }
 
 void PatternManagerDialog::fill() {
@@ -329,14 +357,23 @@ void PatternManagerDialog::error(PatternFileResult result) {
 
 void PatternManagerDialog::changeDictionary() {
     const QString chosen = askDictionaryFile(this, m_dictionary.path());
-    if (chosen.isEmpty()) return;
+    if (!chosen.isEmpty()) SwitchDictionary(chosen.toStdString());
+}
+
+bool PatternManagerDialog::SwitchDictionary(const std::string& path) {
     if (m_changed) {
-        if (const PatternFileResult saved = m_dictionary.Save(); saved != PatternFileResult::kOk) return error(saved);
+        if (const PatternFileResult saved = m_dictionary.Save(); saved != PatternFileResult::kOk) {
+            error(saved);
+            return false;
+        }
         m_changed = false;
     }
-    if (const PatternFileResult read = switchDictionary(m_dictionary, chosen.toStdString()); read != PatternFileResult::kOk)
-        return error(read);
+    if (const PatternFileResult read = switchDictionary(m_dictionary, path); read != PatternFileResult::kOk) {
+        error(read);
+        return false;
+    }
     fill();
+    return true;
 }
 
 void PatternManagerDialog::exportPatterns() {
@@ -364,10 +401,30 @@ void PatternManagerDialog::done(int result) {
     if (result == QDialog::Accepted && m_changed) {
         // A failed save keeps the dialog open with its changes.
         if (const PatternFileResult saved = m_dictionary.Save(); saved != PatternFileResult::kOk) return error(saved);
+        m_changed = false;
     } else if (result != QDialog::Accepted && m_changed) {
         m_dictionary.Load(m_dictionary.path());
     }
+    if (result == QDialog::Accepted && m_extendedChosen) {
+        const QString name = m_extended->currentText();
+        for (SystemPattern& record : m_systemPatterns)
+            record.chosen = QString::fromStdString(record.name).compare(name, Qt::CaseInsensitive) == 0;
+    }
     QDialog::done(result);
+}
+
+bool ManagePatternDictionaries(recognition::UserPatternDictionary& dictionary, SettingsProfile& settings,
+                               const std::string& listPath, QWidget* parent) {
+    PatternManagerDialog dialog(dictionary, parent);
+    std::vector<SystemPattern> records;
+    // A list that cannot be read offers nothing and is no choice of none.
+    const bool listRead = ReadSystemPatternList(listPath, records) >= 0;
+    MarkChosenSystemPatterns(records, settings.japaneseSystemPatterns);
+    dialog.setSystemPatterns(std::move(records));
+    if (dialog.exec() != QDialog::Accepted) return false;
+    if (listRead) settings.setJapaneseSystemPatterns(ChosenSystemPatternNumbers(dialog.systemPatterns()));
+    dialog.SwitchDictionary(dictionary.path());
+    return true;
 }
 
 // ---- Dividing a character ----

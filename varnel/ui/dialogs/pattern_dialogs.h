@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "base/system_pattern_list.h"   // for SystemPattern
 #include "recognition/user_patterns.h"  // for UserPatternDictionary, PatternFileResult
 #include "textchar.h"                   // for TextRect
 
 class QButtonGroup;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -23,6 +25,8 @@ class QPushButton;
 class QTreeWidget;
 
 namespace varnel {
+
+class SettingsProfile;
 
 // "文字パターン辞書の変更": a dictionary chosen in the open-file dialog
 // becomes the one in use. False when none was chosen, or when it cannot be
@@ -74,9 +78,20 @@ private:
 // and switches; switching on and off, deleting, another dictionary, and
 // writing out and reading in patterns. Changes are saved on OK; Cancel
 // reads the dictionary back as it was saved.
+// The caller hands in the system pattern list with its chosen records; the
+// box "拡張辞書(&X)" that offers them is hidden, so the records keep the
+// caller's marks unless a choice is made in the box, which on OK leaves
+// chosen the records of the box's name only.
 class PatternManagerDialog : public QDialog {
 public:
     explicit PatternManagerDialog(recognition::UserPatternDictionary& dictionary, QWidget* parent = nullptr);
+
+    void setSystemPatterns(std::vector<SystemPattern> records);
+    const std::vector<SystemPattern>& systemPatterns() const { return m_systemPatterns; }
+    // Saves the changed patterns, then makes the dictionary at path the one
+    // in use; false after the message of a failed save or reading (the
+    // current one then stays in use).
+    bool SwitchDictionary(const std::string& path);
 
     void done(int result) override;
 
@@ -101,8 +116,19 @@ private:
     QLineEdit* m_find = nullptr;
     QPushButton* m_toggle = nullptr;
     QPushButton* m_delete = nullptr;
+    QComboBox* m_extended = nullptr;
     bool m_changed = false;
+    std::vector<SystemPattern> m_systemPatterns;
+    bool m_extendedChosen = false;  // a choice was made in the extended dictionary box
 };
+
+// The manager as the menu opens it: the system pattern list at listPath,
+// its records of the settings' chosen Japanese system patterns marked. On
+// OK the chosen numbers, in list order, become the settings' chosen ones
+// (unless the list could not be read: the settings' choice then stays),
+// and the dictionary is read again as saved. True on OK.
+bool ManagePatternDictionaries(recognition::UserPatternDictionary& dictionary, SettingsProfile& settings,
+                               const std::string& listPath, QWidget* parent);
 
 // The half-width form of a piece's character (Shift-JIS): full-width
 // digits and Latin letters always, a full-width symbol when symbols (UTF-8)

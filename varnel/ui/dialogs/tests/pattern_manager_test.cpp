@@ -1,11 +1,14 @@
 // The pattern dictionary manager as the user types into it: a character
 // typed into "文字:" chooses its first pattern; choosing a pattern in the
-// list shows its character there. Dividing a character: its preview never
-// enlarged, the guide line following the pointer, the pieces' half-width
-// forms.
+// list shows its character there. The system pattern list file and the
+// chosen system patterns the manager keeps on OK. Dividing a character: its
+// preview never enlarged, the guide line following the pointer, the
+// pieces' half-width forms.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,8 +19,14 @@
 #include <QTimer>
 #include <QTest>
 #include <QTreeWidget>
-#include <filesystem>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "base/settings_profile.h"
+#include "base/system_pattern_list.h"
 #include "codepage.h"  // for win::utf8ToSjis, win::sjisToUtf8
 #include "ui/dialogs/pattern_dialogs.h"
 
@@ -79,6 +88,145 @@ TEST(PatternManager, TypingACharacterChoosesItsFirstPattern) {
     find->clear();
     QTest::sendKeyEvent(QTest::Click, find, Qt::Key_unknown, QString::fromUtf8("日"), Qt::NoModifier);
     EXPECT_EQ(list->indexOfTopLevelItem(list->selectedItems().value(0)), 0);
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+TEST(SystemPatternList, LinesAreSplitAtEveryLineEndAndReadAsNumberAndName) {
+    struct Record {
+        std::int32_t number;
+        const char* name;  // UTF-8
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<Record> records;
+    };
+    const Case cases[] = {
+        {"one line", "12,Alpha", {{12, "Alpha"}}},
+        {"LF", "1,A\n2,B\n", {{1, "A"}, {2, "B"}}},
+        {"CR alone", "1,A\r2,B", {{1, "A"}, {2, "B"}}},
+        {"CR LF and empty lines", "\r\n1,A\r\n\r\n\n\r2,B\r\n\r\n", {{1, "A"}, {2, "B"}}},
+        {"no comma skipped", "list of dictionaries\n3,C\n4 D\n", {{3, "C"}}},
+        {"leading white space of the name only", "4, \t Name with space \n", {{4, "Name with space "}}},
+        {"number as atol reads it", " 5 ,a\n-3,b\n+6,c\n7x,d\nabc,e\n,f\n",
+         {{5, "a"}, {-3, "b"}, {6, "c"}, {7, "d"}, {0, "e"}, {0, "f"}}},
+        {"beyond 32 bits", "99999999999,big\n-99999999999,small",
+         {{std::numeric_limits<std::int32_t>::max(), "big"}, {std::numeric_limits<std::int32_t>::min(), "small"}}},
+        {"name after the first comma", "9,a,b\n10,\n", {{9, "a,b"}, {10, ""}}},
+        {"Shift-JIS name", "8, " + win::utf8ToSjis("漢字辞書") + "\r\n", {{8, "漢字辞書"}}},
+        {"empty file", "", {}},
+    };
+    QTemporaryDir folder;
+    const std::string path = folder.path().toStdString() + "/SysPat.lst";
+    for (const Case& c : cases) {
+        writeFile(path, c.bytes);
+        std::vector<SystemPattern> records{SystemPattern{1, true, "left over"}};
+        EXPECT_EQ(ReadSystemPatternList(path, records), static_cast<int>(c.records.size())) << c.what;
+        ASSERT_EQ(records.size(), c.records.size()) << c.what;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            EXPECT_EQ(records[i].number, c.records[i].number) << c.what << " " << i;
+            EXPECT_EQ(records[i].name, c.records[i].name) << c.what << " " << i;
+            EXPECT_FALSE(records[i].chosen) << c.what << " " << i;
+        }
+    }
+}
+
+TEST(SystemPatternList, WhatCannotBeReadAsAListGivesMinusOne) {
+    QTemporaryDir folder;
+    const std::string base = folder.path().toStdString();
+    const std::string fifo = base + "/fifo.lst";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = base + "/large.lst";
+    writeFile(large, std::string(kSystemPatternListMaxBytes + 1, '\n'));
+    for (const std::string& path : {base + "/missing.lst", base, fifo, large}) {
+        std::vector<SystemPattern> records{SystemPattern{1, true, "left over"}};
+        EXPECT_EQ(ReadSystemPatternList(path, records), -1) << path;
+        EXPECT_TRUE(records.empty()) << path;
+    }
+}
+
+// Runs act on the pattern manager once it is shown, then closes it with
+// OK or Cancel.
+void onNextManager(std::function<void(PatternManagerDialog&)> act, bool ok) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, act = std::move(act), ok] {
+        auto* dialog = dynamic_cast<PatternManagerDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        act(*dialog);
+        dialog->findChild<QDialogButtonBox*>()->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+    });
+    poll->start(10);
+}
+
+// OK keeps the chosen numbers that the list names, in the list's order;
+// Cancel and a list that cannot be read keep the settings' choice; a
+// choice in the (normally hidden) extended dictionary box leaves its
+// records only.
+TEST(PatternManager, OkKeepsTheChosenSystemPatternsInListOrder) {
+    QTemporaryDir folder;
+    const std::string list = folder.path().toStdString() + "/SysPat.lst";
+    writeFile(list, "30, " + win::utf8ToSjis("縦書き辞書") + "\r\n10, Handwriting\r\n20, Old Print\r\n");
+    struct Case {
+        const char* what;
+        std::string listPath;
+        bool ok;
+        const char* boxChoice;  // typed into the shown box; null: the box untouched
+        std::vector<long> expected;
+    };
+    const std::vector<long> chosen{20, 99, 30};
+    const Case cases[] = {
+        {"OK", list, true, nullptr, {30, 20}},
+        {"Cancel", list, false, nullptr, chosen},
+        {"no list", folder.path().toStdString() + "/missing.lst", true, nullptr, chosen},
+        {"box choice", list, true, "Handwriting", {10}},
+    };
+    for (const Case& c : cases) {
+        recognition::UserPatternDictionary dictionary;
+        const std::string dictionaryPath = folder.path().toStdString() + "/user.upt";
+        std::filesystem::remove(dictionaryPath);
+        dictionary.Load(dictionaryPath);
+        dictionary.Add(patternOf("日"));
+        ASSERT_EQ(dictionary.Save(), recognition::PatternFileResult::kOk);
+        SettingsProfile settings;
+        settings.setJapaneseSystemPatterns(chosen);
+        QStringList offered;
+        QString shownFirst;
+        bool boxHidden = false;
+        onNextManager(
+            [&](PatternManagerDialog& dialog) {
+                auto* box = dialog.findChild<QComboBox*>(QStringLiteral("1837"));
+                ASSERT_NE(box, nullptr);
+                boxHidden = box->isHidden();
+                for (int i = 0; i < box->count(); ++i) offered << box->itemText(i);
+                shownFirst = box->currentText();
+                if (c.boxChoice == nullptr) return;
+                box->show();
+                box->setFocus();
+                while (box->currentText() != QString::fromUtf8(c.boxChoice) && box->currentIndex() + 1 < box->count())
+                    QTest::keyClick(box, Qt::Key_Down);
+            },
+            c.ok);
+        EXPECT_EQ(ManagePatternDictionaries(dictionary, settings, c.listPath, nullptr), c.ok) << c.what;
+        EXPECT_TRUE(boxHidden) << c.what;
+        if (c.listPath == list) {
+            EXPECT_EQ(offered, (QStringList{QString::fromUtf8("なし"), QString::fromUtf8("縦書き辞書"),
+                                            QStringLiteral("Handwriting"), QStringLiteral("Old Print")}))
+                << c.what;
+            EXPECT_EQ(shownFirst, QString::fromUtf8("縦書き辞書")) << c.what;
+        } else {
+            EXPECT_EQ(offered, QStringList{QString::fromUtf8("なし")}) << c.what;
+        }
+        EXPECT_EQ(settings.japaneseSystemPatterns, c.expected) << c.what;
+        EXPECT_EQ(settings.intValue("認識条件", "JSysPatNum"), static_cast<int>(c.expected.size())) << c.what;
+        // The dictionary in use after OK is the one the manager worked on.
+        EXPECT_EQ(dictionary.count(), 1) << c.what;
+    }
 }
 
 // Closes the next message box that comes up, keeping its text.
