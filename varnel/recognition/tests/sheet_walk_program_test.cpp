@@ -1,15 +1,17 @@
 // Every control of every settings sheet the started program opens either
 // acts (its row names the settings value it stores and where the program
-// reads that value), is not offered (hidden), or is on the not-built list
-// with its reason. The rows are the table data/sheet_controls.tsv; varnel_sheet_controls_table checks that each acting row's value is
+// reads that value), is a button its page handles, is not offered (hidden),
+// or is not built (greyed or hidden, with its reason). The rows are the table data/sheet_controls.tsv; varnel_sheet_controls_table checks that each acting row's value is
 // read outside the sheets. Here the sheets are opened by their menu keys and
-// walked page by page: a control without a row, a row without a control and
-// a shown control whose row says it is not offered fail.
+// walked page by page: a control without a row, a row without a control, a
+// shown control whose row says it is not offered and an offered control
+// whose row says it is not built fail.
 #include <gtest/gtest.h>
 
 #include <QDialog>
 #include <QFile>
 #include <QTest>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -23,6 +25,7 @@
 #include "propsheet.h"
 #include "recognition/tests/started_program.h"
 #include "recognition/tests/sheet_controls.h"
+#include "tests/test_environment.h"  // for scratchHome
 #include "windowregistry.h"
 
 namespace varnel {
@@ -34,6 +37,7 @@ using ControlKey = std::pair<std::string, unsigned>;
 struct FoundControl {
     std::string text;
     bool shown = false;
+    bool enabled = false;
 };
 
 // How a row of the table says the control stands.
@@ -105,9 +109,17 @@ void walkSheet(QDialog& dialog, std::map<ControlKey, FoundControl>& found) {
             if (!isUserControl(item)) continue;
             CWnd* control = page->GetDlgItem(static_cast<int>(item.id));
             ASSERT_NE(control, nullptr) << page->caption() << " " << item.id;
-            found[{page->caption(), item.id}] = FoundControl{item.text ? item.text : "", control->widget()->isVisible()};
+            found[{page->caption(), item.id}] =
+                FoundControl{item.text ? item.text : "", control->widget()->isVisible(), control->widget()->isEnabled()};
         }
     }
+    // The recognition page, with what it greys, kept for a look.
+    for (int i = 0; i < sheet->GetPageCount(); ++i)
+        if (std::string(sheet->GetPage(i)->caption()) == "認識" && sheet->SetActivePage(i)) {
+            const std::string path = testing::scratchHome() + "/sheet_walk_recognition.png";
+            EXPECT_TRUE(dialog.grab().save(QString::fromStdString(path)));
+            std::printf("sheet picture: %s\n", path.c_str());
+        }
     QTest::mouseClick(visibleButton(dialog, "キャンセル"), Qt::LeftButton);
 }
 
@@ -162,6 +174,9 @@ TEST_F(SheetWalk, EveryControlOfEverySheetHasARowAndEveryRowAControl) {
         }
         if (row->second.status == RowStatus::kNotOffered) {
             EXPECT_FALSE(control.shown) << "shown, but its row says not offered: " << row->second.line;
+        }
+        if (row->second.status == RowStatus::kNotBuilt) {
+            EXPECT_FALSE(control.shown && control.enabled) << "offered, but its row says not built: " << row->second.line;
         }
     }
     EXPECT_TRUE(missing.empty()) << "controls without a row:\n" << missing;
