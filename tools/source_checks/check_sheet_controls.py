@@ -10,7 +10,8 @@ source, not one of the sheets' pages (ui/dialogs/*_pages.*), the keys file
 or the settings table, and holds name as a word. A value "keys::kX" must
 have name kX, and kX must be read by a settings accessor (or handed on as a
 key) in a program file outside the sheets; a value "profile.member" must
-have name member. Rows of other statuses need a reason.
+have name member. A "tested" row's reader is followed by " | " and the
+test that shows the control's effect. Rows of other statuses need a reason.
 
 Usage: check_sheet_controls.py TABLE FOLDER
 Prints each finding; exits 1 if any.
@@ -64,13 +65,15 @@ def findings(table, root):
                 continue
             if status not in ACTING:
                 continue
-            if status == "acts" and (":" not in reader):
+            if status == "tested":
+                reader, _, test = reader.partition(" | ")
+                if not test.strip():
+                    found.append(f"{where}: a tested row names no test after \" | \"")
+                    continue
+            if ":" not in reader:
                 found.append(f"{where}: reader {reader!r} is not file:name")
                 continue
-            path, name = reader.split(":", 1) if status == "acts" else (None, None)
-            if status == "tested":
-                # tested rows name the test; the value's reader is checked below
-                name = value.split("::")[-1].split(".")[-1]
+            path, name = reader.split(":", 1)
             if path is not None:
                 if path not in sources:
                     found.append(f"{where}: {path} is no program source")
