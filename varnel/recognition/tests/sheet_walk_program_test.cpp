@@ -10,6 +10,9 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTabWidget>
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +28,9 @@
 #include "propsheet.h"
 #include "recognition/tests/started_program.h"
 #include "recognition/tests/sheet_controls.h"
-#include "tests/test_environment.h"  // for scratchHome
+#include "tests/test_environment.h"  // for scratchHome, freshFolder
+#include "ui/picture/page_image.h"  // for imageOfDib
+#include "ui/picture/picture_view.h"
 #include "windowregistry.h"
 
 namespace varnel {
@@ -197,6 +202,48 @@ TEST_F(SheetWalk, TheOperationSheetOpensByItsKeysAfterARestart) {
         EXPECT_EQ(title, "操作設定") << "start " << run + 1;
         if (run == 0) app.ExitInstance();
     }
+}
+
+// The rotation chosen on the operation sheet's file-reading tab turns a page
+// as it is opened: with "180度(&U)" the page comes in as the one opened with
+// "なし(&N)", turned half round. The choice is made at one start and the page
+// opened at the next, as the program keeps its settings.
+TEST_F(SheetWalk, TheFileReadingRotationTurnsTheOpenedPage) {
+    // A page no turn leaves as it was: a block at its top left.
+    const std::string path = testing::freshFolder("rotation") + "/page.png";
+    QImage drawn(400, 300, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    QPainter(&drawn).fillRect(QRect(40, 30, 120, 60), Qt::black);
+    ASSERT_TRUE(drawn.save(QString::fromStdString(path)));
+    QImage opened[2];
+    const char* rotations[] = {"なし(&N)", "180度(&U)"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(rotations[i]);
+        start({});
+        onToolsSheet(*frame, Qt::Key_O, [&](QDialog& sheet) {
+            auto* tabs = sheet.findChild<QTabWidget*>();
+            ASSERT_NE(tabs, nullptr);
+            for (int t = 0; t < tabs->count(); ++t)
+                if (tabs->tabText(t) == QStringLiteral("ファイル読込")) tabs->setCurrentIndex(t);
+            for (const char* choice : {rotations[i], "補正なし(&O)"}) {
+                QAbstractButton* button = visibleButton(sheet, choice);
+                ASSERT_NE(button, nullptr) << choice;
+                QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+                EXPECT_TRUE(button->isChecked()) << choice;
+            }
+            QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
+        });
+        app.ExitInstance();
+        start({path});
+        picture::COcrDwView* view = pictureView(*frame);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->pageDib().empty(); }, 60000)) << modalDescription();
+        opened[i] = picture::imageOfDib(view->pageDib()).convertToFormat(QImage::Format_RGB32);
+        if (i == 0) app.ExitInstance();
+    }
+    ASSERT_EQ(opened[0].size(), drawn.size());
+    EXPECT_EQ(opened[0].pixelColor(60, 50), QColor(Qt::black)) << "without a turn the block stays at the top left";
+    EXPECT_EQ(opened[1], opened[0].mirrored(true, true));
 }
 
 }  // namespace
