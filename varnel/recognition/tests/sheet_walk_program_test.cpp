@@ -1,8 +1,9 @@
 // Every control of every settings sheet the started program opens either
 // acts (its row names the settings value it stores and where the program
 // reads that value), is a button its page handles, is not offered (hidden),
-// or is not built (greyed or hidden, with its reason). The rows are the table data/sheet_controls.tsv; varnel_sheet_controls_table checks that each acting row's value is
-// read outside the sheets. Here the sheets are opened by their menu keys and
+// or is not built (greyed or hidden, with its reason). The rows are the
+// table data/sheet_controls.tsv; varnel_sheet_controls_table checks that
+// each acting row's value is read outside the sheets. Here the sheets are opened by their menu keys and
 // walked page by page: a control without a row, a row without a control, a
 // shown control whose row says it is not offered and an offered control
 // whose row says it is not built fail.
@@ -17,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
