@@ -11,7 +11,8 @@ or the settings table, and holds name as a word. A value "keys::kX" must
 have name kX, and kX must be read by a settings accessor (or handed on as a
 key) in a program file outside the sheets; a value "profile.member" must
 have name member. A "tested" row's reader is followed by " | " and the
-test that shows the control's effect. Rows of other statuses need a reason.
+test (as ctest names it, defined in a *_test.cpp) that shows the control's
+effect. Rows of other statuses need a reason.
 
 Usage: check_sheet_controls.py TABLE FOLDER
 Prints each finding; exits 1 if any.
@@ -44,8 +45,26 @@ def read(path):
         return f.read()
 
 
+def test_sources(root):
+    """The text of every test file below root."""
+    for folder, _, files in sorted(os.walk(root)):
+        for name in sorted(files):
+            if name.endswith("_test.cpp"):
+                yield read(os.path.join(folder, name))
+
+
+def test_defined(name, tests):
+    """Whether a gtest case named as ctest names it ("Prefix/Suite.Case/Param")
+    is defined in one of the tests' texts."""
+    suite, _, case = name.partition(".")
+    suite, case = suite.split("/")[-1], case.split("/")[0]
+    pattern = re.compile(r"\bTEST(?:_F|_P)?\(\s*%s\s*,\s*%s\s*\)" % (re.escape(suite), re.escape(case)))
+    return any(pattern.search(text) for text in tests)
+
+
 def findings(table, root):
     sources = {rel: read(os.path.join(root, rel)) for rel in program_sources(root)}
+    tests = list(test_sources(root))
     found = []
     with open(table, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
@@ -70,6 +89,8 @@ def findings(table, root):
                 if not test.strip():
                     found.append(f"{where}: a tested row names no test after \" | \"")
                     continue
+                if not test_defined(test.strip(), tests):
+                    found.append(f"{where}: no test {test.strip()} is defined")
             if ":" not in reader:
                 found.append(f"{where}: reader {reader!r} is not file:name")
                 continue

@@ -23,6 +23,7 @@ class CheckSheetControlsTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as root:
             make_tree(root, {"ui/dialogs/operation_pages.cpp": PAGES, "app/settings_sheets.cpp": SHEETS,
                              "app/recognition.cpp": reader, "app/text_window.cpp": "void ApplyFonts(bool);\n",
+                             "app/tests/slant_test.cpp": "TEST_P(Slant, ReadsItalics) {}\n",
                              "table.tsv": "# page\tid\n" + "".join(rows)})
             return check_sheet_controls.findings(os.path.join(root, "table.tsv"), root)
 
@@ -37,7 +38,10 @@ class CheckSheetControlsTest(unittest.TestCase):
             ("a key only the sheets read", [row("acts", "keys::kSlantRecog", "app/recognition.cpp:kSlantRecog")],
              "bool slant = true;  // kSlantRecog\n", 1),
             ("a tested row with its test",
-             [row("tested", "keys::kSlantRecog", "app/recognition.cpp:kSlantRecog | Slant.ReadsItalics")], READER, 0),
+             [row("tested", "keys::kSlantRecog", "app/recognition.cpp:kSlantRecog | Sizes/Slant.ReadsItalics/big")],
+             READER, 0),
+            ("a tested row naming no defined test",
+             [row("tested", "keys::kSlantRecog", "app/recognition.cpp:kSlantRecog | Slant.ReadsBold")], READER, 1),
             ("a tested row without its test",
              [row("tested", "keys::kSlantRecog", "app/recognition.cpp:kSlantRecog")], READER, 1),
             ("a reader without the name", [row("acts", "profile.pdfDpi", "app/recognition.cpp:pdfScale")], READER, 1),
