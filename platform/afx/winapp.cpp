@@ -27,6 +27,15 @@ namespace {
 
 CWinApp* g_app = nullptr;
 
+// The quit a program posts ends the application's message loop (Run). Until
+// that loop runs (the program driven by its host after InitInstance, as when
+// it is started again in one process) the quit waits for it, as a quit
+// message waits in the queue: ending the toolkit's loops at once would leave
+// them ended for the rest of the process, and every later modal dialog would
+// return at once without being shown.
+bool g_loopRunning = false;
+bool g_quitWaiting = false;
+
 }  // namespace
 
 // Calls OnIdle when the event loop is about to wait: once per pass, with a
@@ -121,8 +130,14 @@ int CWinApp::Run()
     }
     // The program ends when its main window goes, not when the last window hides.
     qApp->setQuitOnLastWindowClosed(false);
+    if (g_quitWaiting) {
+        g_quitWaiting = false;
+        return ExitInstance();
+    }
     m_idle = std::make_unique<IdleDriver>(this);
+    g_loopRunning = true;
     QApplication::exec();
+    g_loopRunning = false;
     m_idle.reset();
     return ExitInstance();
 }
@@ -383,7 +398,10 @@ CWnd* AfxGetMainWnd()
 
 void PostQuitMessage(int exitCode)
 {
-    QCoreApplication::exit(exitCode);
+    if (g_loopRunning)
+        QCoreApplication::exit(exitCode);
+    else
+        g_quitWaiting = true;
 }
 
 namespace {

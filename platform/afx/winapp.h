@@ -119,7 +119,8 @@ private:
 
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
-// Makes the running message loop end with exitCode.
+// Makes the running message loop end with exitCode; before the loop runs,
+// the loop ends as soon as it starts.
 void PostQuitMessage(int exitCode);
 // The program's entry: creates the Qt application, then runs the
 // application object as above. SIGTERM and SIGINT close the main window (or

@@ -105,10 +105,10 @@ struct CloudTarget {
     const char* kindKey;
 };
 constexpr CloudTarget kCloudTargets[] = {
-    {kCloudEvernote, "Evernote", "EvernoteFSpec"},
-    {kCloudSugarSync, "SugarSync", "SugarSync"},
-    {kCloudDropbox, "Dropbox", "Dropbox"},
-    {kCloudSkyDrive, "SkyDrive", "SkyDrive"},
+    {kCloudEvernote, "Evernote", keys::kEvernoteFSpec},
+    {kCloudSugarSync, "SugarSync", keys::kSugarSync},
+    {kCloudDropbox, "Dropbox", keys::kDropbox},
+    {kCloudSkyDrive, "SkyDrive", keys::kSkyDrive},
 };
 static_assert(std::size(kCloudTargets) == kCmdCloudTargetLast - kCmdCloudTargetFirst + 1);
 

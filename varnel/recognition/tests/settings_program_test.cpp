@@ -118,7 +118,6 @@ const ControlRow kEnvironmentRows[] = {
     {"保存･転送", "一太郎", "見開きページ分割(&D):", 1, "Settings", "DDEOptTaroMihirakiPage", "1"},
     {"保存･転送", "一太郎", "画像転送(&P):", 0, "Settings", "DDEOptTaroWithPict", "0"},
     {"保存･転送", "一太郎", "テキストのみ転送する(&T)", -1, "Settings", "DDEOptTaroTextOnly", "1"},
-    {"保存･転送", "クラウド・タブレット", "タブレット／スマートフォン(&T)", 0, "Settings", "SmartPhone", "14"},
     {"保存･転送", "クラウド・タブレット", "設定方法(&M)", 2, "Settings", "TransFileName", "2"},
     {"保存･転送", "電子書籍(Epub3)", "文字の大きさを指定する(&C)", -1, "Settings", "EpubUseFixedFontSize", "1"},
     {"保存･転送", "電子書籍(Epub3)", "本文のフォントサイズ(&F)", 2, "Settings", "EpubFontSize", "10"},
@@ -138,6 +137,11 @@ TEST_F(SettingsProgram, EnvironmentSheetWritesEachControlsKeyOnOk) {
                 chooseByArrows(listAfter(sheet, row.control), row.position);
             }
         }
+        // Nothing transfers to a tablet: its file type is greyed.
+        choosePage(sheet, "保存･転送", "クラウド・タブレット");
+        QComboBox* tablet = listAfter(sheet, "タブレット／スマートフォン(&T)");
+        ASSERT_NE(tablet, nullptr);
+        EXPECT_FALSE(tablet->isEnabled());
         choosePage(sheet, "保存･転送", "Word");
         keepPicture(sheet, "environment_sheet");
         // The figure-image slider, moved to its best end by a key.
@@ -251,9 +255,15 @@ TEST_F(SettingsProgram, OperationSheetWritesItsPagesAndMarksTheSheetConfirmed) {
         show("認識");
         QTest::mouseClick(visibleButton(sheet, "速度優先(&Q)"), Qt::LeftButton, {}, QPoint(4, 4));
         QTest::mouseClick(visibleButton(sheet, "ブロック改行時、行末ハイフン削除(&H)"), Qt::LeftButton, {}, QPoint(4, 4));
-        chooseByArrows(listAfter(sheet, "ルビ認識文字種(&K):"), 2);
-        for (const char* box : {"誤認識解析を行う(&L)", "置換リストで一括置換を行う(&R)", "テキストを画像ウィンドウに表示する(&O)"})
-            QTest::mouseClick(visibleButton(sheet, box), Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::mouseClick(visibleButton(sheet, "置換リストで一括置換を行う(&R)"), Qt::LeftButton, {}, QPoint(4, 4));
+        // What recognition does not do is greyed: the ruby character class,
+        // the misreading analysis and the text over the picture after it.
+        ASSERT_NE(listAfter(sheet, "ルビ認識文字種(&K):"), nullptr);
+        EXPECT_FALSE(listAfter(sheet, "ルビ認識文字種(&K):")->isEnabled());
+        for (const char* box : {"誤認識解析を行う(&L)", "テキストを画像ウィンドウに表示する(&O)"}) {
+            ASSERT_NE(visibleButton(sheet, box), nullptr) << box;
+            EXPECT_FALSE(visibleButton(sheet, box)->isEnabled()) << box;
+        }
         // File saving: automatic, one file of a given name; the name's
         // extension is dropped and the typed name heads its history.
         show("ファイル保存");
@@ -285,17 +295,18 @@ TEST_F(SettingsProgram, OperationSheetWritesItsPagesAndMarksTheSheetConfirmed) {
     EXPECT_EQ(values.at("認識条件/ｲﾝﾃﾞﾝﾄ分割"), "1");
     EXPECT_EQ(values.at("SpecialFeature/JEngineLevel"), "1");
     EXPECT_EQ(values.at("認識条件/行末ﾊｲﾌﾝ処理"), "1");
-    EXPECT_EQ(values.at("認識条件/ルビ文字種"), "11");
+    EXPECT_EQ(values.at("認識条件/ルビ文字種"), "9") << "kept: its list is greyed";
     EXPECT_EQ(values.at("WatchFolder/DelAfterSave"), "1");
-    // Straightening of scanned pages (element 6), the text over the picture
-    // (15), the analysis of misreadings (16), the replace list (22), noise
-    // (23), the two confirmations (30, 31); element 14 has no control.
+    // Straightening of scanned pages (element 6), the replace list (22),
+    // noise (23), the two confirmations (30, 31); element 14 has no control;
+    // the text over the picture (15) and the analysis of misreadings (16)
+    // keep their values, their boxes greyed.
     QStringList elements = QString::fromStdString(values.at("AutoProc/処理選択")).split(',');
     ASSERT_GE(elements.size(), 31);
     EXPECT_EQ(elements[5], "1");
     EXPECT_EQ(elements[13], "1");
-    EXPECT_EQ(elements[14], "1");
-    EXPECT_EQ(elements[15], "1");
+    EXPECT_EQ(elements[14], "0");
+    EXPECT_EQ(elements[15], "0");
     EXPECT_EQ(elements[18], "1");  // saved automatically
     EXPECT_EQ(elements[19], "2");  // as one file of the given name
     EXPECT_EQ(elements[21], "1");

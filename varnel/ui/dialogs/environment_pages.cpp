@@ -737,6 +737,8 @@ BOOL CPropPageForwardToCloud::OnInitDialog() {
     EnableItem(*this, kIdcCloudSugarSync, m_bSugarSyncLoaded);
     EnableItem(*this, kIdcCloudDropbox, m_bDropboxLoaded);
     EnableItem(*this, kIdcCloudSkyDrive, m_bSkyDriveLoaded);
+    // Nothing transfers a result file to a tablet: its type is not offered.
+    EnableItem(*this, kIdcCloudTablet, false);
     OnNamingChosen();
     return TRUE;
 }

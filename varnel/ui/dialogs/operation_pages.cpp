@@ -712,7 +712,6 @@ void CSelectListSearchFileDlg::OnChoose() {
 
 BEGIN_MESSAGE_MAP(CPropPageRecg, CPropertyPage)
     ON_BN_CLICKED(kIdcCamera, OnCameraRecog)
-    ON_BN_CLICKED(kIdcErrorAnalysis, OnErrorAnalysis)
     ON_BN_CLICKED(kIdcRubyStrings, OnRubyStrings)
     ON_BN_CLICKED(kIdcMixedLanguages, OnMixedLanguages)
     ON_BN_CLICKED(kCmdAnalysisSettings, OnAnalysisSettings)
@@ -752,9 +751,12 @@ BOOL CPropPageRecg::OnInitDialog() {
     // Ruby, hyphens, figure text, analysis and replacing belong to the
     // Japanese engine.
     const bool japanese = m_nEngineMode == kJapaneseEngineMode;
-    for (const int id : {kIdcHyphen, kIdcErrorAnalysis, kIdcRubyKind, kIdcRubyStrings, kIdcIgnoreFigure, kIdcReplaceList})
-        EnableItem(*this, id, japanese);
-    EnableItem(*this, kCmdAnalysisSettings, m_bErrorAnalysis == 1);
+    for (const int id : {kIdcHyphen, kIdcRubyStrings, kIdcIgnoreFigure, kIdcReplaceList}) EnableItem(*this, id, japanese);
+    // Not offered: recognition neither analyses misreadings nor shows the
+    // text over the picture when it ends (both are commands of their own),
+    // and the engine takes no ruby character class. Their stored values
+    // are kept. The analysis conditions stay reachable for the command.
+    for (const int id : {kIdcErrorAnalysis, kIdcTextOnPicture, kIdcRubyKind}) EnableItem(*this, id, false);
     EnableItem(*this, kIdcReplaceFile, japanese && m_bReplaceList == 1);
     OnCameraRecog();
     return TRUE;
@@ -773,10 +775,6 @@ void CPropPageRecg::OnCameraRecog() {
     const bool camera = IsDlgButtonChecked(kIdcCamera) == BST_CHECKED;
     EnableItem(*this, kIdcAccuracy, !camera);
     EnableItem(*this, kIdcSpeed, !camera);
-}
-
-void CPropPageRecg::OnErrorAnalysis() {
-    EnableItem(*this, kCmdAnalysisSettings, IsDlgButtonChecked(kIdcErrorAnalysis) == BST_CHECKED);
 }
 
 void CPropPageRecg::OnReplaceList() {
@@ -879,6 +877,9 @@ BOOL CPropPageLayout::OnInitDialog() {
     } else {
         OnAutoLanguage();
     }
+    // No layout step sets an area's language from its script: the box is
+    // not offered (its value is kept as stored).
+    EnableItem(*this, kIdcAutoLanguage, false);
     return TRUE;
 }
 

@@ -93,7 +93,6 @@ public:
     std::function<void()> openAnalysisSettings;
 
     afx_msg void OnCameraRecog();
-    afx_msg void OnErrorAnalysis();
     afx_msg void OnRubyStrings();
     afx_msg void OnMixedLanguages();
     afx_msg void OnAnalysisSettings();
