@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "base/save_formats.h"
+#include "base/vocabulary.h"
 #include "document/table_file.h"
 #include "document/stored_bytes.h"
 #include "output/rtf_drag.h"
@@ -669,6 +670,56 @@ TEST(RtfEscapeTest, CharactersTakeTheirFontsCodePageOrUnicode) {
     EXPECT_EQ(rtf::escapeFontName("ＭＳ 明朝", 128), "\\'82\\'6c\\'82\\'72 \\'96\\'be\\'92\\'a9");
     EXPECT_EQ(rtf::escapeFontName("Times {New}", 0), "Times \\'7bNew\\'7d");
     EXPECT_EQ(rtf::escapeFontName("바탕", 128), "\\uc1\\u-17388?\\uc1\\u-12075?");
+}
+
+// The writers switch fonts by the engine that read the text (the Asian
+// engines' text takes the document's face); each run goes out in the code
+// page of the font it switched to, and the face is named in its set's code
+// page.
+TEST(RtfEscapeTest, RunsTakeTheCodePageOfTheFontTheyAreIn) {
+    const struct {
+        const char* name;
+        const char* text;      // UTF-8, one area
+        const char* codePage;  // the letters are stored in
+        bool otherEngine;
+        int pageCharset, engineMode;
+        bool flowing;  // the flowing writer, else the one keeping blocks in place
+        std::string face;
+        const char* fontTable;  // expected in the header
+        const char* run;        // expected in the body
+    } rows[] = {
+        {"Chinese in the document's Chinese face", "简", "CP936", false, 134, kAsianEngineMode, true, "宋体",
+         "\\fcharset134 \\'cb\\'ce\\'cc\\'e5;", "\\f1 \\uc2\\u31616\\'bc\\'f2"},
+        {"a Western engine's letter in the Western font", "é", "CP1252", true, 128, kJapaneseEngineMode, false, "",
+         "\\f1\\froman\\fcharset0 Times New Roman;", "\\f1 \\'e9"},
+        {"kanji in the Japanese font", "日", "CP932", false, 128, kJapaneseEngineMode, true, "",
+         "\\f0\\froman\\fcharset128 ", "\\f0 \\uc2\\u26085\\'93\\'fa"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ResultBuilder r;
+        r.letter(row.text, {100, 100, 129, 129}, 0, row.codePage);
+        if (row.otherEngine) r.records.back().rectIndex = static_cast<std::int16_t>(-r.records.back().rectIndex);
+        r.control(kTextLineBoundary);
+        r.areaEnd(1);
+        RtfPage page = smallPage(r);
+        page.text.charset = row.pageCharset;
+        readAsStored(page.text);
+        std::string out;
+        if (row.flowing) {
+            rtf::CRtfConvert2 writer;
+            writer.engineMode = row.engineMode;
+            writer.WriteHeader(out, row.face, row.pageCharset);
+            writer.WritePageItems(out, page);
+        } else {
+            rtf::CRtfConvert writer;
+            writer.engineMode = row.engineMode;
+            writer.WriteHeader(out, row.face, row.pageCharset);
+            writer.WritePositionedFields(out, page, false);
+        }
+        EXPECT_NE(out.find(row.fontTable), std::string::npos) << out;
+        EXPECT_NE(out.find(row.run), std::string::npos) << out;
+    }
 }
 
 // A page mixing Japanese, Chinese, Korean and accented French text saved by
