@@ -586,6 +586,30 @@ TEST(RtfDragTest, BoxFormCarriesTheFigureAreasAsPictures) {
     }
 }
 
+// A letter of a one-area page: its text (UTF-8), the code page it is stored
+// in, and whether another engine read it (negative rectangle index).
+struct StoredLetter {
+    const char* text;
+    const char* codePage;
+    bool otherEngine;
+};
+
+// One line of letters 40 pixels apart as one area of a page of the set;
+// the page refers to the records r keeps.
+RtfPage oneAreaPage(ResultBuilder& r, const std::vector<StoredLetter>& letters, int pageCharset) {
+    for (const StoredLetter& letter : letters) {
+        const int left = 100 + 40 * static_cast<int>(r.records.size());
+        r.letter(letter.text, {left, 100, left + 29, 129}, 0, letter.codePage);
+        if (letter.otherEngine) r.records.back().rectIndex = static_cast<std::int16_t>(-r.records.back().rectIndex);
+    }
+    r.control(kTextLineBoundary);
+    r.areaEnd(1);
+    RtfPage page = smallPage(r);
+    page.text.charset = pageCharset;
+    readAsStored(page.text);
+    return page;
+}
+
 // Text that looks like RTF, control bytes and characters outside Shift-JIS
 // come out of a reader as the text itself, and the rest of the file with it.
 TEST(RtfEscapeTest, AwkwardCharactersCannotBreakTheFile) {
@@ -610,18 +634,11 @@ TEST(RtfEscapeTest, AwkwardCharactersCannotBreakTheFile) {
     document::testing::ScratchFolder folder;
     std::vector<std::string> files;
     for (const auto& row : rows) {
+        std::vector<StoredLetter> letters;
+        for (const Letter& letter : row.letters)
+            letters.push_back({letter.text, letter.otherEngine ? row.otherCodePage : "CP932", letter.otherEngine});
         ResultBuilder r;
-        for (const Letter& letter : row.letters) {
-            r.letter(letter.text, {100 + 40 * static_cast<int>(r.records.size()), 100,
-                                   129 + 40 * static_cast<int>(r.records.size()), 129},
-                     0, letter.otherEngine ? row.otherCodePage : "CP932");
-            if (letter.otherEngine) r.records.back().rectIndex = static_cast<std::int16_t>(-r.records.back().rectIndex);
-        }
-        r.control(kTextLineBoundary);
-        r.areaEnd(1);
-        RtfPage page = smallPage(r);
-        page.text.charset = row.charset;
-        readAsStored(page.text);
+        const RtfPage page = oneAreaPage(r, letters, row.charset);
         for (int mode = 0; mode < 2; ++mode) {
             const std::string path = folder.file(std::to_string(files.size()) + ".rtf");
             std::ofstream(path, std::ios::binary) << (mode == 0 ? flowingDocument(page) : layoutDocument(page));
@@ -698,13 +715,7 @@ TEST(RtfEscapeTest, RunsTakeTheCodePageOfTheFontTheyAreIn) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ResultBuilder r;
-        r.letter(row.text, {100, 100, 129, 129}, 0, row.codePage);
-        if (row.otherEngine) r.records.back().rectIndex = static_cast<std::int16_t>(-r.records.back().rectIndex);
-        r.control(kTextLineBoundary);
-        r.areaEnd(1);
-        RtfPage page = smallPage(r);
-        page.text.charset = row.pageCharset;
-        readAsStored(page.text);
+        const RtfPage page = oneAreaPage(r, {{row.text, row.codePage, row.otherEngine}}, row.pageCharset);
         std::string out;
         if (row.flowing) {
             rtf::CRtfConvert2 writer;
