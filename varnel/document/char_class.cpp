@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "document/page_results.h"  // for CodePageForCharset
 #include "document/text_records.h"
 
 namespace varnel::document {

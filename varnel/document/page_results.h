@@ -34,6 +34,10 @@ enum StoredCharset : std::int32_t {
 // Whether text of the set is Chinese or Korean (it needs a font of its own).
 bool isChineseOrKoreanCharset(int charset);
 
+// The code page (an iconv name) of a character set, stored or a font's;
+// the Western one for a set without a code page of its own.
+const char* CodePageForCharset(int charset);
+
 // Kinds of OcrResultItem.
 enum ResultItemKind : std::int32_t {
     kItemEndParagraph = 0,   // text that matched no area

@@ -84,8 +84,8 @@ int EstimateFontHeightFromCharBox(const TextChar& record, const TextRect& rect, 
 // Language and code page.
 int GetCharsetForLanguage(int language);
 // The locale name a character set stands for; conversions here go through
-// the set's code page (CodePageForCharset) and never switch the process locale.
+// the set's code page (CodePageForCharset, page_results.h) and never switch
+// the process locale.
 const char* SetCtypeLocaleForCharset(int charset);
-const char* CodePageForCharset(int charset);
 
 }  // namespace varnel::document

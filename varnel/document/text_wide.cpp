@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "document/page_results.h"  // for CodePageForCharset
 #include "document/text_records.h"
 
 namespace varnel::document {
@@ -15,8 +16,6 @@ namespace {
 constexpr char kUtf16[] = "UTF-16LE";
 constexpr char16_t kByteOrderMark = 0xFEFF;
 constexpr char16_t kReplacement = u'?';
-constexpr int kCharsetJapanese = 128;
-constexpr int kCharsetWestern = 0;
 
 // Open conversions by direction and code page, kept for the thread.
 class Converters {

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "document/page_results.h"  // for CodePageForCharset
+
 namespace varnel::writers {
 
 bool EncodeWhole(std::u16string_view text, const char* codePage, std::string& out) {
@@ -20,6 +22,10 @@ bool EncodeWhole(std::u16string_view text, const char* codePage, std::string& ou
     iconv_close(cd);
     out.resize(whole ? out.size() - room : 0);
     return whole;
+}
+
+bool EncodeInCharset(std::u16string_view text, int charset, std::string& out) {
+    return EncodeWhole(text, document::CodePageForCharset(charset), out);
 }
 
 bool EncodeWholeKeepingBytes(std::u16string_view text, const char* codePage, std::string& out) {

@@ -17,6 +17,11 @@ bool EncodeWhole(std::u16string_view text, const char* codePage, std::string& ou
 // that kept such bytes keeps them.
 bool EncodeWholeKeepingBytes(std::u16string_view text, const char* codePage, std::string& out);
 
+// As EncodeWhole, in the code page of a character set (a font's, such as
+// RTF's "\fcharsetN": 128 Japanese, 129 Korean, 134 and 136 Chinese, 0
+// Western).
+bool EncodeInCharset(std::u16string_view text, int charset, std::string& out);
+
 // A text file's bytes: in the first code page that holds every character
 // (Shift-JIS, as text files have always been written, then the Western
 // page), else UTF-8 with a byte-order mark (Chinese or Korean text, or a

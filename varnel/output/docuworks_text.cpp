@@ -3,8 +3,10 @@
 #include <climits>
 #include <cstdint>
 
+#include "document/page_results.h"    // for ReadStoredCharacters
 #include "document/stored_bytes.h"    // for readWholeFile
 #include "document/text_page_file.h"  // for decodeTextPage
+#include "output/code_page_edge.h"    // for EncodeWhole
 #include "output/rtf_runs.h"          // for isControl, rectOf, lastRectOf, growBox
 
 namespace varnel::writers {
@@ -13,6 +15,16 @@ namespace {
 
 // A line whose rectangle cannot be found gets this one.
 constexpr TextRect kUnknownLine{0, 0, 1, 1};
+// The stored text is Shift-JIS; a character it cannot hold is written as
+// this mark, one per UTF-16 unit, so that the line keeps its length in
+// characters.
+constexpr char kUnheldCharacter = '?';
+
+void appendShiftJis(std::string& out, const std::u16string& text) {
+    std::string bytes;
+    if (EncodeWhole(text, "CP932", bytes)) out += bytes;
+    else out.append(text.size(), kUnheldCharacter);
+}
 
 }  // namespace
 
@@ -25,6 +37,10 @@ int COcrResultParserForXDW::MakeOcrText(const std::string& textPath) {
     rtf::RtfPageText text;
     text.records = page.records;
     text.rects = page.rects;
+    // The characters as the page result reads them (each in its set); the
+    // Shift-JIS this format stores is made from them.
+    const std::vector<std::u16string> unicode =
+        document::ReadStoredCharacters(page.header, page.records, page.rects, {}).texts;
     const int rectCount = static_cast<int>(page.rects.size());
     std::string out;
     std::vector<TextRect> lines;
@@ -37,13 +53,8 @@ int COcrResultParserForXDW::MakeOcrText(const std::string& textPath) {
             ++placed;
         }
     };
-    for (const TextChar& r : page.records) {
-        if (r.leadByte != 0) {
-            out += static_cast<char>(r.leadByte);
-            out += static_cast<char>(r.codeByte);
-            step(r);
-            continue;
-        }
+    for (std::size_t i = 0; i < page.records.size(); ++i) {
+        const TextChar& r = page.records[i];
         if (rtf::isControl(r, kTextLineBoundary)) {
             if (characters > 0) {
                 out += "\r\n";
@@ -70,7 +81,7 @@ int COcrResultParserForXDW::MakeOcrText(const std::string& textPath) {
         if (rtf::isControl(r, kTextAreaEnd) || rtf::isControl(r, kTextTab) || rtf::isControl(r, kTextLineFeed) ||
             rtf::isControl(r, kTextEnd))
             continue;
-        out += static_cast<char>(r.codeByte);
+        appendShiftJis(out, unicode[i]);
         step(r);
     }
     if (out.empty()) return 0;

@@ -237,7 +237,7 @@ private:
             for (int j = column.first; j <= column.last; ++j) {
                 const FltAreaRecord& a = area(j);
                 if (!isTextArea(a, kAreaHorizontal)) continue;
-                const std::vector<ColumnLine> lines = collectAreaLines(j, kHorizontalRun);
+                const std::vector<ColumnLine> lines = collectAreaLines(j, kHorizontalRun, column.japaneseFont);
                 if (lines.empty()) continue;
                 if (previousBottom != INT_MIN && previousBottom < a.top) writeBlankLines(a.top - previousBottom);
                 previousBottom = a.bottom;
@@ -279,7 +279,7 @@ private:
                     writeBlankLines(right - tier.rect.right + spaceBefore);
                     first = false;
                 }
-                const std::vector<ColumnLine> lines = collectAreaLines(j, kVerticalRun);
+                const std::vector<ColumnLine> lines = collectAreaLines(j, kVerticalRun, tier.japaneseFont);
                 if (lines.empty()) continue;
                 if (previousLeft != INT_MIN && previousLeft > a.right) writeBlankLines(previousLeft - a.right);
                 previousLeft = a.left;
@@ -327,7 +327,7 @@ private:
 
     // The lines of area `index`: its records run from after the end-of-area
     // record before its own one. A ruby line joins the line after it.
-    std::vector<ColumnLine> collectAreaLines(int index, int direction) const {
+    std::vector<ColumnLine> collectAreaLines(int index, int direction, bool japaneseFont) const {
         const auto& records = page_.text.records;
         const int n = static_cast<int>(records.size());
         int end = -1;
@@ -360,7 +360,7 @@ private:
                         const LayoutLine run[] = {{rubyStart >= 0 ? rubyStart : lineStart, {}, 1, -1, 0, 0},
                                                   {i + 1, {}, 0, -1, 0, 0}};
                         line.text = BuildLineText(page_.text, run, 1, -1, false, false, nullptr, direction,
-                                                  writer_.style());
+                                                  writer_.style(japaneseFont ? 0 : 1));
                         lines.push_back(std::move(line));
                     }
                     line = ColumnLine{};

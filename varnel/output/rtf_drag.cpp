@@ -86,7 +86,8 @@ public:
             int skip = 0;
             for (int l = 1; l + skip <= count; ++l)
                 text += BuildLineText(q_.text, lines, l + skip, -1, true, false, &skip,
-                                      vertical ? kVerticalRun : kHorizontalRun, style());
+                                      vertical ? kVerticalRun : kHorizontalRun,
+                                      style(vertical ? japaneseFont() : kind == kHorizontalOtherText ? 1 : 0));
             if (vertical) verticalText(m, text);
             else horizontalText(m, text, kind == kHorizontalOtherText);
         }
@@ -117,7 +118,9 @@ public:
     }
 
 private:
-    RunStyle style() const { return RunStyle{q_.engineMode, nullptr}; }
+    RunStyle style(int startFont) const {
+        return RunStyle{q_.engineMode, nullptr, FontCharsets(q_.face, q_.charset, false), startFont};
+    }
     int japaneseFont() const { return q_.engineMode == kAsianEngineMode ? 1 : 0; }
 
     // A block's body in a box at its place, or as a paragraph. The box
@@ -175,7 +178,7 @@ private:
             for (int c = 1; c <= columns; ++c) {
                 body += formatRtf("{\\plain\\f%lld\\fs%lld ", font, size);
                 body += BuildLineText(q_.text, lines, r, c, false, true, nullptr, vertical ? kVerticalRun : kHorizontalRun,
-                                      style());
+                                      style(font));
                 body += formatRtf("}{\\plain \\f%lld\\fs%lld \\cell}\n", font, size);
             }
             body += "\\pard\\qj\\intbl{\\plain \\row}\n";

@@ -20,7 +20,7 @@ struct DragRtfRequest {
     RtfPageText text;       // records with their line boundaries' rectangle ranges marked
     int dpi = 400, width = 0, height = 0;
     bool shapes = false;    // text boxes at the blocks' places rather than paragraphs
-    std::string face;       // the document's Western face (Shift-JIS) and its character set
+    std::string face;       // the document's Western face (UTF-8) and its character set
     int charset = 128;
     int engineMode = 0;
     // The page image and its figure areas, placed as pictures behind the

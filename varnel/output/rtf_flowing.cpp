@@ -36,7 +36,11 @@ bool isMarkOrBreak(const TextChar& r) {
            isControl(r, kTextLineFeed);
 }
 
-bool isPlainLetter(const TextChar& r) { return r.leadByte == 0 && r.codeByte > ' ' && r.codeByte < 0x80; }
+// A printable ASCII letter.
+bool isPlainLetter(const TextChar& r, const RtfPageText& page) {
+    const std::u16string text = CharacterText(r, page);
+    return text.size() == 1 && text[0] > u' ' && text[0] < 0x80;
+}
 
 // Whether the area end at index `next` continues the table whose last cell
 // ended at `previous`: the cells of one table share its area number.
@@ -52,8 +56,9 @@ int nextAreaEnd(std::span<const TextChar> records, int from) {
 
 }  // namespace
 
-void CRtfConvert2::WriteHeader(std::string& out, const std::string& face, int charset) const {
+void CRtfConvert2::WriteHeader(std::string& out, const std::string& face, int charset) {
     out += FontTableHeader(face, charset, false);
+    fonts_ = FontCharsets(face, charset, false);
 }
 
 void CRtfConvert2::WritePageSetup(std::string& out, const RtfPage& page) {
@@ -184,6 +189,8 @@ std::string CRtfConvert2::BuildSectionText(const RtfPage& page, const RtfSection
     const int end = std::min(section.end, static_cast<int>(records.size()));
     bool japanese = false, western = false, check = true, started = false;
     int characters = 0;
+    // The section opens in the Western font for other-engine text.
+    int charset = section.type == kSectionOtherText ? fonts_.western : fonts_.japanese;
     for (int i = section.first; i < end && characters <= section.records; ++i) {
         const TextChar& r = records[static_cast<std::size_t>(i)];
         if (isControl(r, kTextAreaEnd)) break;
@@ -191,15 +198,14 @@ std::string CRtfConvert2::BuildSectionText(const RtfPage& page, const RtfSection
         if (isControl(r, kTextLineBoundary)) {
             // Lines of a paragraph run on; Latin words either side of the
             // break keep a space between them.
-            if (i > section.first && isPlainLetter(records[static_cast<std::size_t>(i - 1)]) && i + 1 < end &&
-                isPlainLetter(records[static_cast<std::size_t>(i + 1)]))
+            if (i > section.first && isPlainLetter(records[static_cast<std::size_t>(i - 1)], page.text) && i + 1 < end &&
+                isPlainLetter(records[static_cast<std::size_t>(i + 1)], page.text))
                 out += ' ';
             continue;
         }
         if (isControl(r, kTextLineFeed)) {
             if (!started) continue;
-            const TextChar& before = records[static_cast<std::size_t>(i - 1)];
-            if (before.leadByte == 0 && before.codeByte >= 0x80) out += ' ';
+            if (isSingleNonAscii(records[static_cast<std::size_t>(i - 1)], page.text)) out += ' ';
             out += "\\par ";
             check = true;
             continue;
@@ -207,28 +213,31 @@ std::string CRtfConvert2::BuildSectionText(const RtfPage& page, const RtfSection
         started = true;
         ++characters;
         if (r.leadByte == 0) {
-            if (r.codeByte < 0x80 && !western) {
+            // ASCII takes the Western font; other single-byte letters stay in the font in effect.
+            if (!isSingleNonAscii(r, page.text) && !western) {
                 out += "\\f1 ";
+                charset = fonts_.western;
                 western = true;
                 japanese = false;
             }
-            appendCharacter(out, r, page.text);
+            appendCharacter(out, r, page.text, charset);
             continue;
         }
         if (!japanese) {
             out += engineMode == kAsianEngineMode ? "\\f1 " : "\\f0 ";
+            charset = engineMode == kAsianEngineMode ? fonts_.western : fonts_.japanese;
             japanese = true;
             western = false;
         }
         if (engineMode == kJapaneseEngineMode && check) {
             int boundary = end;
             if (FindLineEnd(records, i, end, boundary) == 2) {
-                i = WriteRubyField(out, page.text, i, boundary, boundary + 1, end, direction);
+                i = WriteRubyField(out, page.text, i, boundary, boundary + 1, end, direction, fonts_);
                 continue;
             }
             check = false;
         }
-        appendCharacter(out, r, page.text);
+        appendCharacter(out, r, page.text, charset);
     }
     return out;
 }
@@ -308,7 +317,8 @@ std::vector<CRtfConvert2::Cell> CRtfConvert2::CollectTableCells(const RtfPage& p
             tallest = 0;
             continue;
         }
-        appendCharacter(current.text, r, page.text);
+        appendCharacter(current.text, r, page.text,
+                        engineMode == kAsianEngineMode ? fonts_.western : fonts_.japanese);
         if (const TextRect* b = rectOf(page.text, r)) {
             growBox(box, *b);
             tallest = std::max(tallest, b->bottom - b->top);

@@ -41,7 +41,8 @@ public:
     virtual ~CRtfConvert2() = default;
     int engineMode = 0;
 
-    void WriteHeader(std::string& out, const std::string& face, int charset) const;
+    // Also takes the fonts' character sets for the text that follows.
+    void WriteHeader(std::string& out, const std::string& face, int charset);
     virtual void WritePageSetup(std::string& out, const RtfPage& page);
     virtual void WritePageItems(std::string& out, const RtfPage& page);
     virtual void WritePictures(std::string& out, const std::vector<PagePicture>& pictures, int dpi) const;
@@ -68,6 +69,7 @@ protected:
     const char* sectionStart(const char* first, const char* next);
 
     bool firstSection_ = true;
+    RtfFonts fonts_;
 };
 
 class CRtfConvertTaro : public CRtfConvert2 {

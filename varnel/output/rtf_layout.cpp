@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/file_helpers.h"     // for IsRectInside
+#include "document/page_results.h"  // for the character sets
 #include "document/table_model.h"  // for CTableFld
 
 namespace varnel::writers::rtf {
@@ -34,7 +35,6 @@ constexpr double kSmallCellFactor = 1.15;
 constexpr int kRuleThickness = 2, kRuleShift = 15;
 // Low pictures get room for their paragraph (pixels).
 constexpr int kLowPicture = 100, kLowPictureRoom = 20;
-constexpr int kCharsetJapanese = 128;
 
 const char* const kShapeProperties =
     "{\\sp{\\sn fFilled}{\\sv 0}}{\\sp{\\sn fLine}{\\sv 0}}{\\sp{\\sn dxTextLeft}{\\sv 0}}"
@@ -98,13 +98,31 @@ void CloseTextShape(std::string& out, const std::string& body) {
     out += "\\par}}}}}\n";
 }
 
+namespace {
+
+// Whether the document's own face takes the place of the Western font.
+bool withOwnFace(const std::string& face, int charset, bool faceWithJapanese) {
+    return !face.empty() && (charset != document::kCharsetJapanese || faceWithJapanese);
+}
+
+}  // namespace
+
 std::string FontTableHeader(const std::string& face, int charset, bool faceWithJapanese) {
-    const std::string japanese =
-        "{\\rtf1\\ansi\\deff0 {\\fonttbl{\\f0\\froman\\fcharset128 \\'82\\'6c\\'82\\'72 \\'96\\'be\\'92\\'a9"
-        "{\\*\\falt \\'96\\'be\\'92\\'a9};}";
-    if (face.empty() || (charset == kCharsetJapanese && !faceWithJapanese))
+    const RtfFonts fonts = FontCharsets(face, charset, faceWithJapanese);
+    const std::string japanese = "{\\rtf1\\ansi\\deff0 {\\fonttbl{\\f0\\froman\\fcharset128 " +
+                                 escapeFontName("ＭＳ 明朝", fonts.japanese) + "{\\*\\falt " +
+                                 escapeFontName("明朝", fonts.japanese) + "};}";
+    if (!withOwnFace(face, charset, faceWithJapanese))
         return japanese + "{\\f1\\froman\\fcharset0 Times New Roman;}{\\f2\\froman\\fcharset0 Arial;}}\n";
-    return japanese + "\n{\\f1\\froman\\fprq2\\fcharset" + std::to_string(charset) + " " + escapeSjis(face) + ";}}\n";
+    return japanese + "\n{\\f1\\froman\\fprq2\\fcharset" + std::to_string(charset) + " " +
+           escapeFontName(face, fonts.western) + ";}}\n";
+}
+
+RtfFonts FontCharsets(const std::string& face, int charset, bool faceWithJapanese) {
+    RtfFonts fonts;
+    fonts.japanese = document::kCharsetJapanese;
+    fonts.western = withOwnFace(face, charset, faceWithJapanese) ? charset : document::kCharsetWestern;
+    return fonts;
 }
 
 void WriteCellBorders(std::string& out, std::int32_t border) {
@@ -154,10 +172,11 @@ bool GetContentExtent(const RtfPage& page, TextRect& out, const TextRect* clip) 
     return true;
 }
 
-void CRtfConvert::WriteHeader(std::string& out, const std::string& face, int charset) const {
+void CRtfConvert::WriteHeader(std::string& out, const std::string& face, int charset) {
     // The typeface fonts per recognised class are not offered: f0 is always
     // the Japanese font and f1 the Western one.
     out += FontTableHeader(face, charset, true);
+    fonts_ = FontCharsets(face, charset, true);
 }
 
 void CRtfConvert::addColour(std::uint32_t colour) {
@@ -386,7 +405,7 @@ void CRtfConvert::writeLayoutTable(std::string& out, const RtfPage& page, int ta
             const CellPlan& p = plans[static_cast<std::size_t>(c - 1)];
             if (!p.written) continue;
             const std::string text = BuildLineText(page.text, lines, r, c, false, true, nullptr,
-                                                   vertical ? kVerticalRun : kHorizontalRun, style());
+                                                   vertical ? kVerticalRun : kHorizontalRun, style(font));
             if (formFields) {
                 body += formatRtf("{\\field{\\*\\fldinst {\\f%lld\\fs%lld FORMTEXT}{\\*\\formfield{\\fftype0\\fftypetxt0"
                               "\\ffhps20{\\*\\ffdeftext ",
@@ -418,7 +437,7 @@ void CRtfConvert::writeBlocks(std::string& out, const RtfPage& page, bool formFi
                               const TextRect* clip) {
     const int dpi = page.dpi;
     const int k = dpi * kLineTolerance / 1440;
-    const bool asian = page.text.charset == 129 || page.text.charset == 134 || page.text.charset == 136;
+    const bool asian = document::isChineseOrKoreanCharset(page.text.charset);
     const int n = static_cast<int>(page.text.records.size());
     std::vector<LayoutLine> lines;
     int position = 0, table = 0;
@@ -450,7 +469,8 @@ void CRtfConvert::writeBlocks(std::string& out, const RtfPage& page, bool formFi
         int skip = 0;
         for (int l = 1; l + skip <= count; ++l)
             text += BuildLineText(page.text, lines, l + skip, -1, true, false, &skip,
-                                  vertical ? kVerticalRun : kHorizontalRun, style());
+                                  vertical ? kVerticalRun : kHorizontalRun,
+                                  style(kind == kHorizontalOtherText || kind == kVerticalOtherText ? 1 : 0));
         if (text.empty()) continue;
         if (vertical) writeVerticalTextBox(out, dpi, m.rect, m.gap, m.pitch, text, kind);
         else writeHorizontalTextBox(out, dpi, m.rect, m.gap, m.pitch, text, kind);

@@ -22,10 +22,12 @@ struct RtfPage {
     std::string tablePath, imagePath;
 };
 
-// The header and font table: the Japanese font f0 is "ＭＳ 明朝" in
-// Shift-JIS escapes, f1 the Western font, the document's face when it has
-// one (faceWithJapanese: also when its character set is the Japanese one).
+// The header and font table: the Japanese font f0 is "ＭＳ 明朝", f1 the
+// Western font, the document's face (UTF-8) when it has one
+// (faceWithJapanese: also when its character set is the Japanese one).
 std::string FontTableHeader(const std::string& face, int charset, bool faceWithJapanese);
+// The character sets of the fonts that header declares.
+RtfFonts FontCharsets(const std::string& face, int charset, bool faceWithJapanese);
 // A text box shape placed at twipsBox on the page (vertical: text flowing
 // top to bottom), open for its text, which CloseTextShape writes and also
 // repeats as the box's plain result for readers that do not place shapes.
@@ -71,7 +73,8 @@ public:
     bool centring = true;          // "RTFAdjustCenter"
     int engineMode = 0;
 
-    void WriteHeader(std::string& out, const std::string& face, int charset) const;
+    // Also takes the fonts' character sets for the text that follows.
+    void WriteHeader(std::string& out, const std::string& face, int charset);
     // Letter colours of the page's records and separators into the list.
     void CollectPageColors(const RtfPage& page);
     void WriteColorTable(std::string& out) const;
@@ -110,7 +113,7 @@ private:
     // shiftX: pixels the table moves left (the left edge of a half page).
     void writeLayoutTable(std::string& out, const RtfPage& page, int table, const std::vector<LayoutLine>& lines,
                           int rows, int columns, const TableGrid& grid, int kind, bool formFields, int shiftX) const;
-    RunStyle style() const { return RunStyle{engineMode, colourTable_}; }
+    RunStyle style(int startFont = 0) const { return RunStyle{engineMode, colourTable_, fonts_, startFont}; }
     // The blocks of the page as boxes in place, leaving out the text blocks
     // of the direction given (kHorizontalRun, kVerticalRun; -1 none).
     void writeBlocks(std::string& out, const RtfPage& page, bool formFields, int skippedDirection,
@@ -122,6 +125,7 @@ private:
     std::vector<std::uint32_t> colours_;
     std::vector<std::uint32_t> table_;  // colours_ with the closing black
     const std::vector<std::uint32_t>* colourTable_ = nullptr;
+    RtfFonts fonts_;
 };
 
 }  // namespace varnel::writers::rtf

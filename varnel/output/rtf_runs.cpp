@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "base/vocabulary.h"  // for engine modes
+#include "base/vocabulary.h"           // for engine modes
+#include "document/page_results.h"     // for isChineseOrKoreanCharset
+#include "output/code_page_edge.h"     // for EncodeInCharset
 
 namespace varnel::writers::rtf {
 
@@ -12,24 +14,24 @@ namespace {
 
 using document::FltAreaRecord;
 
-// Character sets whose other-engine letters are measured by their box.
-constexpr int kCharsetKorean = 129, kCharsetSimplified = 134, kCharsetTraditional = 136;
-constexpr int kCharsetJapanese = 128;
 constexpr std::uint8_t kVerticalAreaFlag = 0x80;
-// Lead bytes above this one start kanji in Shift-JIS.
-constexpr std::uint8_t kLastNonKanjiLead = 0x87;
 // A ruby character may start this many pixels past its base run's end.
 constexpr int kRubyReachPixels = 1;
 // The column byte of the end of a text area as the recognition writes it.
 constexpr int kTextAreaColumn = 255;
 
-bool isAsianCharset(int charset) {
-    return charset == kCharsetKorean || charset == kCharsetSimplified || charset == kCharsetTraditional;
-}
-
 bool isDoubleByte(const TextChar& r) { return r.leadByte != 0; }
-bool isSingleHigh(const TextChar& r) { return r.leadByte == 0 && r.codeByte >= 0x80; }
-bool isKanji(const TextChar& r) { return r.leadByte > kLastNonKanjiLead; }
+
+// Ideographs (with the user-defined characters) take ruby; kana and marks
+// are read as they stand.
+constexpr char16_t kFirstIdeograph = 0x3400, kLastIdeograph = 0x9FFF;
+constexpr char16_t kFirstPrivateUse = 0xE000, kLastCompatibilityIdeograph = 0xFAFF;
+bool isKanji(const TextChar& r, const RtfPageText& page) {
+    const std::u16string text = CharacterText(r, page);
+    if (text.size() != 1) return false;
+    const char16_t c = text[0];
+    return (c >= kFirstIdeograph && c <= kLastIdeograph) || (c >= kFirstPrivateUse && c <= kLastCompatibilityIdeograph);
+}
 
 bool emptyRect(const TextRect& r) { return r.right < r.left || r.bottom < r.top || (r.right == 0 && r.bottom == 0 && r.left == 0 && r.top == 0); }
 
@@ -113,45 +115,63 @@ void appendHexBytes(std::string& out, std::uint8_t lead, std::uint8_t trail) {
     out += buffer;
 }
 
-namespace {
-
-// Letters of other engines hold bytes of the page's own code page (Asian
-// sets) or of the Western one; Japanese ones are Shift-JIS.
-bool isForeign(const TextChar& r, const RtfPageText& page) {
-    return r.rectIndex < 0 && (isDoubleByte(r) ? page.charset != kCharsetJapanese : r.codeByte >= 0x80);
-}
-
-}  // namespace
-
 std::u16string CharacterText(const TextChar& r, const RtfPageText& page) {
     const auto index = static_cast<std::size_t>(&r - page.records.data());
     return index < page.texts.size() ? page.texts[index] : std::u16string();
 }
 
-void appendCharacter(std::string& out, const TextChar& r, const RtfPageText& page) {
-    // Foreign letters go out as Unicode with a '?' for readers without it.
-    // Japanese double-byte characters go out as Unicode too, with their
-    // Shift-JIS bytes for readers that know no Unicode.
-    const bool foreign = isForeign(r, page);
-    if (!foreign && !isDoubleByte(r)) {
-        appendHexBytes(out, r.leadByte, r.codeByte);
-        return;
-    }
-    const std::u16string wide = CharacterText(r, page);
-    if (foreign || wide.size() != 1) {
-        for (char16_t unit : wide) appendNumber(out, "\\uc1\\u%lld?", static_cast<std::int16_t>(unit));
-        return;
-    }
-    appendNumber(out, "\\uc2\\u%lld", static_cast<std::int16_t>(wide[0]));
-    appendHexBytes(out, r.leadByte, r.codeByte);
+bool isSingleNonAscii(const TextChar& r, const RtfPageText& page) {
+    const std::u16string text = CharacterText(r, page);
+    return !isDoubleByte(r) && !text.empty() && text[0] >= 0x80;
 }
 
-std::string escapeSjis(const std::string& sjis) {
+namespace {
+
+// The character's bytes in the font's code page, or false when it has none
+// there. ASCII is the same in every code page a font here names.
+bool encodeUnit(const char16_t& unit, int fontCharset, std::string& bytes) {
+    if (unit < 0x80) {
+        bytes.assign(1, static_cast<char>(unit));
+        return true;
+    }
+    return EncodeInCharset(std::u16string_view(&unit, 1), fontCharset, bytes) && !bytes.empty();
+}
+
+}  // namespace
+
+void appendUnicodeText(std::string& out, std::u16string_view text, int fontCharset) {
+    std::string bytes;
+    for (const char16_t& unit : text) {
+        const auto number = static_cast<std::int16_t>(unit);  // RTF numbers characters as signed 16-bit values
+        if (!encodeUnit(unit, fontCharset, bytes)) {
+            appendNumber(out, "\\uc1\\u%lld?", number);
+        } else if (bytes.size() == 1) {
+            appendHexBytes(out, 0, static_cast<std::uint8_t>(bytes[0]));
+        } else {
+            appendNumber(out, "\\uc2\\u%lld", number);
+            appendHexBytes(out, static_cast<std::uint8_t>(bytes[0]), static_cast<std::uint8_t>(bytes[1]));
+        }
+    }
+}
+
+void appendCharacter(std::string& out, const TextChar& r, const RtfPageText& page, int fontCharset) {
+    appendUnicodeText(out, CharacterText(r, page), fontCharset);
+}
+
+std::string escapeFontName(const std::string& utf8, int fontCharset) {
     std::string out;
-    for (char c : sjis) {
-        const auto byte = static_cast<std::uint8_t>(c);
-        if (byte >= 0x80 || byte < 0x20 || c == '\\' || c == '{' || c == '}' || c == ';') appendHexBytes(out, 0, byte);
-        else out += c;
+    for (const char16_t& unit : FromUtf8(utf8)) {
+        std::string bytes;
+        if (!encodeUnit(unit, fontCharset, bytes)) {
+            appendNumber(out, "\\uc1\\u%lld?", static_cast<std::int16_t>(unit));
+            continue;
+        }
+        for (char c : bytes) {
+            const auto byte = static_cast<std::uint8_t>(c);
+            const bool syntax = byte < 0x20 || c == '\\' || c == '{' || c == '}' || c == ';';
+            if (bytes.size() > 1 || byte >= 0x80 || syntax) appendHexBytes(out, 0, byte);
+            else out += c;
+        }
     }
     return out;
 }
@@ -200,7 +220,7 @@ int CollectBlock(std::vector<LayoutLine>& lines, int& position, const RtfPageTex
             acc.tallest = std::max(acc.tallest, box->bottom - box->top + 1);
             acc.widest = std::max(acc.widest, box->right - box->left + 1);
             int size = 0;
-            if (acc.other && isAsianCharset(page.charset)) {
+            if (acc.other && document::isChineseOrKoreanCharset(page.charset)) {
                 size = box->bottom - box->top + 1;
             } else if (static_cast<std::size_t>(i) < page.fontHeights.size()) {
                 size = page.fontHeights[static_cast<std::size_t>(i)];
@@ -499,7 +519,7 @@ void WalkLineRun(const RtfPageText& page, std::span<const LayoutLine> lines, int
 
     bool western = false, japanese = false, check = true;
     const auto paragraph = [&](int i) {
-        sink.paragraph(i > start && isSingleHigh(records[static_cast<std::size_t>(i - 1)]));
+        sink.paragraph(i > start && isSingleNonAscii(records[static_cast<std::size_t>(i - 1)], page));
         check = true;
     };
     for (int i = start; i < end; ++i) {
@@ -556,8 +576,10 @@ namespace {
 // font switches and ruby as "EQ \o\ad" fields.
 class RtfRunSink : public RunSink {
 public:
-    RtfRunSink(std::string& out, const RtfPageText& page, const std::vector<std::uint32_t>* colours)
-        : out_(out), page_(page), colours_(colours) {}
+    RtfRunSink(std::string& out, const RtfPageText& page, const std::vector<std::uint32_t>* colours,
+               const RtfFonts& fonts, int startFont = 0)
+        : out_(out), page_(page), colours_(colours), fonts_(fonts),
+          charset_(startFont == 1 ? fonts.western : fonts.japanese) {}
     void colour(std::int32_t letterColor) override {
         if (colours_ == nullptr) return;
         const int index = colourIndex(*colours_, static_cast<std::uint32_t>(letterColor));
@@ -567,16 +589,22 @@ public:
         if (afterSingleHigh) out_ += ' ';
         out_ += "\\par ";
     }
-    void westernFont() override { appendText(out_, "\\f1 "); }
-    void japaneseFont() override { appendText(out_, "\\f0 "); }
-    void character(const TextChar& r) override { appendCharacter(out_, r, page_); }
+    void westernFont() override {
+        appendText(out_, "\\f1 ");
+        charset_ = fonts_.western;
+    }
+    void japaneseFont() override {
+        appendText(out_, "\\f0 ");
+        charset_ = fonts_.japanese;
+    }
+    void character(const TextChar& r) override { appendCharacter(out_, r, page_, charset_); }
     void ruby(std::span<const int> reading, int baseFrom, int baseTo) override {
         out_ += "{\\field{\\*\\fldinst EQ \\\\* jc2 \\\\* hps10 \\\\o\\\\ad(\\\\s\\\\up 13(";
-        for (int r : reading) appendCharacter(out_, page_.records[static_cast<std::size_t>(r)], page_);
+        for (int r : reading) appendCharacter(out_, page_.records[static_cast<std::size_t>(r)], page_, charset_);
         out_ += "),";
         for (int i = baseFrom; i < baseTo; ++i) {
             const TextChar& r = page_.records[static_cast<std::size_t>(i)];
-            if (!isControl(r, kTextTab)) appendCharacter(out_, r, page_);
+            if (!isControl(r, kTextTab)) appendCharacter(out_, r, page_, charset_);
         }
         out_ += ")}{\\fldrslt}}";
     }
@@ -585,6 +613,8 @@ private:
     std::string& out_;
     const RtfPageText& page_;
     const std::vector<std::uint32_t>* colours_;
+    RtfFonts fonts_;
+    int charset_;  // of the font in effect
 };
 
 }  // namespace
@@ -593,15 +623,15 @@ std::string BuildLineText(const RtfPageText& page, std::span<const LayoutLine> l
                           bool lineFeedParagraphs, bool boundaryParagraphs, int* rubySkip, int direction,
                           const RunStyle& style) {
     std::string out;
-    RtfRunSink sink(out, page, style.colours);
+    RtfRunSink sink(out, page, style.colours, style.fonts, style.startFont);
     WalkLineRun(page, lines, line, column, lineFeedParagraphs, boundaryParagraphs, rubySkip, direction,
                 style.engineMode, sink);
     return out;
 }
 
 int WriteRubyField(std::string& out, const RtfPageText& page, int rubyStart, int rubyBoundary, int baseStart,
-                   int baseEnd, int direction) {
-    RtfRunSink sink(out, page, nullptr);
+                   int baseEnd, int direction, const RtfFonts& fonts) {
+    RtfRunSink sink(out, page, nullptr, fonts);
     return WalkRubyGroups(page, rubyStart, rubyBoundary, baseStart, baseEnd, direction, sink);
 }
 
@@ -633,7 +663,7 @@ int WalkRubyGroups(const RtfPageText& page, int rubyStart, int rubyBoundary, int
             if (!placed(j)) continue;
             const TextRect b = box(j);
             if (!overlaps(b, ruby, direction) && axisStart(b, direction) <= axisStart(ruby, direction)) continue;
-            if (isKanji(at(j))) {
+            if (isKanji(at(j), page)) {
                 position = j;
                 break;
             }
@@ -648,7 +678,7 @@ int WalkRubyGroups(const RtfPageText& page, int rubyStart, int rubyBoundary, int
         // The base run: consecutive kanji that a remaining ruby character reaches.
         std::size_t next = current;
         int baseRunEnd = position;
-        for (int j = position; j < lineEnd && isKanji(at(j)) && placed(j); ++j) {
+        for (int j = position; j < lineEnd && isKanji(at(j), page) && placed(j); ++j) {
             std::size_t reach = next;
             while (reach < rubies.size() && axisStart(box(rubies[reach]), direction) < axisEnd(box(j), direction)) ++reach;
             if (reach == next) break;

@@ -4,16 +4,18 @@
 // page pixels, and lines or table cells turned into RTF character runs with
 // their font and colour switches and ruby (phonetic guide) fields.
 //
-// Single-byte characters are written as "\'xx" escapes, so braces,
-// backslashes and control bytes in the text never reach the RTF as syntax;
-// Japanese characters as "\uN" followed by the escapes of their Shift-JIS
-// bytes for readers without Unicode. Characters that other engines
-// recognised in another code page are written as "\uN?".
+// The characters are the page result's Unicode text. They go out in the
+// code page of the font in effect where it holds them: a single-byte one as
+// a "\'xx" escape, so braces, backslashes and control bytes in the text
+// never reach the RTF as syntax, a double-byte one as "\uN" followed by the
+// escapes of its bytes for readers without Unicode; a character the font's
+// code page cannot hold as "\uN?", so that every script survives.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/table_file.h"  // for FltAreaRecord
@@ -66,10 +68,19 @@ struct RtfPageText {
     std::vector<std::int32_t> fontHeights;
 };
 
+// The character sets of the document's fonts: f0 is always the Japanese
+// font, f1 the Western one or the document's own face.
+struct RtfFonts {
+    int japanese = 128;
+    int western = 0;
+};
+
 // The run builder's settings for a page.
 struct RunStyle {
     int engineMode = 0;                            // 0 Japanese, 1 multilingual, 2 Asian languages
     const std::vector<std::uint32_t>* colours = nullptr;  // colour table entries, closing black included
+    RtfFonts fonts;
+    int startFont = 0;  // the font the run's paragraph opens with: 0 Japanese, 1 Western
 };
 
 bool isControl(const TextChar& r, std::uint8_t code);
@@ -92,14 +103,20 @@ void appendHexDump(std::string& out, const std::string& bytes);
 void growBox(TextRect& box, const TextRect& r);
 // Appends "\'xx" for each byte.
 void appendHexBytes(std::string& out, std::uint8_t lead, std::uint8_t trail);
-// A character record's text: Shift-JIS escapes, or "\uN?" for a character
-// of another engine's code page.
-void appendCharacter(std::string& out, const TextChar& r, const RtfPageText& page);
+// Unicode text under a font of the character set, as the header above says.
+void appendUnicodeText(std::string& out, std::u16string_view text, int fontCharset);
+// A character record's text (as the page result read it) under a font of the set.
+void appendCharacter(std::string& out, const TextChar& r, const RtfPageText& page, int fontCharset);
 // A character record (one of page.records) in Unicode, as the page result read it.
 std::u16string CharacterText(const TextChar& r, const RtfPageText& page);
-// A Shift-JIS string (a face name) as escapes of its bytes above 0x7f and
-// of the RTF syntax characters.
-std::string escapeSjis(const std::string& sjis);
+// A single-byte record that is no ASCII letter: a paragraph mark after it
+// keeps a space before it.
+bool isSingleNonAscii(const TextChar& r, const RtfPageText& page);
+// A font name (UTF-8) for a font table entry of the character set: its
+// bytes in the set's code page, those of double-byte characters, those
+// above 0x7f and the RTF syntax characters as escapes; a character the code
+// page cannot hold as "\uN?".
+std::string escapeFontName(const std::string& utf8, int fontCharset);
 // 1-based index of the colour in the table, 0 when absent.
 int colourIndex(const std::vector<std::uint32_t>& colours, std::uint32_t colour);
 
@@ -160,7 +177,8 @@ std::string BuildLineText(const RtfPageText& page, std::span<const LayoutLine> l
 int WalkRubyGroups(const RtfPageText& page, int rubyStart, int rubyBoundary, int baseStart, int baseEnd, int direction,
                    RunSink& sink);
 // The same groups as "EQ \o\ad" fields.
+// The fields' characters are in the Japanese font.
 int WriteRubyField(std::string& out, const RtfPageText& page, int rubyStart, int rubyBoundary, int baseStart,
-                   int baseEnd, int direction);
+                   int baseEnd, int direction, const RtfFonts& fonts);
 
 }  // namespace varnel::writers::rtf

@@ -15,6 +15,7 @@
 #include "document/page_store.h"       // for CDrawListDlg, MakeWorkFilePath
 #include "document/stored_bytes.h"     // for readWholeFile
 #include "document/text_document.h"    // for COcrTxDoc
+#include "document/text_page_file.h"   // for FontFaceUtf8
 #include "document/text_page_store.h"  // for CTextPage
 #include "output/format_saves.h"  // for the format classes
 #include "output/rtf_flowing.h"        // for CRtfConvert2, CRtfConvertTaro
@@ -97,7 +98,7 @@ std::string RtfDocumentWriter::build() const {
                          ? options_.rtfMode
                          : kRtfFlowing;
     const TextPageFont& font = loaded_.front()->header.fonts[2];
-    const std::string face(font.face, strnlen(font.face, sizeof font.face));
+    const std::string face = document::FontFaceUtf8(font);
     const std::string scratch = path_ + "$picture.jpg";
     if (mode != kRtfFlowing) {
         writers::rtf::CRtfConvert writer;

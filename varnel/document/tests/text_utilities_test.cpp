@@ -7,6 +7,7 @@
 
 #include "document/tests/document_fixture.h"
 #include "document/fonts.h"
+#include "document/page_results.h"
 #include "document/text_records.h"
 
 namespace varnel::document {

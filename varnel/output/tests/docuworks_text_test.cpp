@@ -64,7 +64,13 @@ TEST(DocuWorksTextTest, LinesAndTheirRectanglesFollowTheRecords) {
          {letter("a", 1), control(kTextTab), control(kTextLineFeed), letter("b", 2), control(kTextAreaEnd),
           boundary(1, 2)},
          "ab\r\n", {{10, 20, 69, 51}}},
-        {"another engine's letter by its rectangle", {letter("\xE9", -2), boundary(2, 2)}, "\xE9\r\n", {{40, 22, 69, 51}}},
+        {"another engine's letter by its rectangle", {letter("A", -2), boundary(2, 2)}, "A\r\n", {{40, 22, 69, 51}}},
+        // Its Western byte is no Shift-JIS character: written as is, it would
+        // swallow the line's CR as the second byte of one.
+        {"another engine's accented letter that Shift-JIS cannot hold",
+         {letter("\xE9", -2), letter(sjis("日"), 1), boundary(2, 1)}, "?" + ni + "\r\n", {{10, 20, 69, 51}}},
+        {"half-width katakana stay single bytes", {letter(sjis("ｱ"), 1), boundary(1, 1)}, sjis("ｱ") + "\r\n",
+         {{10, 20, 39, 49}}},
     };
     document::testing::ScratchFolder folder;
     for (const auto& row : rows) {

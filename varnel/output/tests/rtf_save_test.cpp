@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "base/save_formats.h"
+#include "base/vocabulary.h"
 #include "document/table_file.h"
 #include "document/stored_bytes.h"
 #include "output/rtf_drag.h"
@@ -175,9 +176,9 @@ RtfPage smallPage(const ResultBuilder& r) {
 // Two kanji left to right or top to bottom, 30 pixels each.
 ResultBuilder twoKanji(int left, int top, bool vertical) {
     ResultBuilder r;
-    r.character(sjis("日"), {left, top, left + 29, top + 29});
+    r.letter("日", {left, top, left + 29, top + 29});
     const int x = vertical ? left : left + 30, y = vertical ? top + 30 : top;
-    r.character(sjis("本"), {x, y, x + 29, y + 29});
+    r.letter("本", {x, y, x + 29, y + 29});
     r.control(kTextLineBoundary);
     r.areaEnd(1, 0, 0, vertical);
     return r;
@@ -217,7 +218,7 @@ RtfPage borderedTablePage(const document::testing::ScratchFolder& folder, Result
     };
     document::TableFileContent flt;
     for (const auto& c : cells) {
-        table.character(sjis(c.text), {c.left, c.top, c.left + 29, c.top + 29});
+        table.letter(c.text, {c.left, c.top, c.left + 29, c.top + 29});
         table.control(kTextLineBoundary);
         table.areaEnd(1, c.row, c.column);
         document::TableCellRecord cell{};
@@ -254,8 +255,8 @@ TEST(RtfGoldenTest, SmallPagesMatchTheirHandWrittenFiles) {
     // of its own, before the table; everything comes out at 10.5 points.
     document::testing::ScratchFolder wordFolder;
     ResultBuilder word;
-    word.character(sjis("日"), {100, 20, 179, 99});
-    word.character(sjis("本"), {180, 20, 259, 99});
+    word.letter("日", {100, 20, 179, 99});
+    word.letter("本", {180, 20, 259, 99});
     word.control(kTextLineBoundary);
     word.areaEnd(2);
     word.character("A", {400, 20, 429, 59});
@@ -331,18 +332,18 @@ TEST(RtfTableTest, EveryCellKeepsItsOwnBorders) {
 TEST(RtfDragTest, ParagraphsAndBoxesCarryLinesColumnsAndTables) {
     document::testing::ScratchFolder folder;
     ResultBuilder r;
-    r.character(sjis("日"), {100, 100, 129, 129});
-    r.character(sjis("本"), {130, 100, 159, 129});
+    r.letter("日", {100, 100, 129, 129});
+    r.letter("本", {130, 100, 159, 129});
     r.control(kTextLineBoundary);
     r.areaEnd(1);
-    r.character(sjis("縦"), {600, 100, 629, 129});
-    r.character(sjis("書"), {600, 130, 629, 159});
+    r.letter("縦", {600, 100, 629, 129});
+    r.letter("書", {600, 130, 629, 159});
     r.control(kTextLineBoundary);
     r.areaEnd(2, 0, 0, true);
     const char* cells[] = {"一", "二", "三", "四"};
     for (int i = 0; i < 4; ++i) {
         const int left = 100 + 200 * (i % 2), top = 300 + 100 * (i / 2);
-        r.character(sjis(cells[i]), {left, top, left + 29, top + 29});
+        r.letter(cells[i], {left, top, left + 29, top + 29});
         r.control(kTextLineBoundary);
         r.areaEnd(3, 1 + i / 2, 1 + i % 2);
     }
@@ -407,7 +408,7 @@ protected:
     static void verticalLine(ResultBuilder& r, const std::string& utf8, int left, int top) {
         int y = top;
         for (char32_t c : QString::fromStdString(utf8).toStdU32String()) {
-            r.character(sjis(QString::fromUcs4(&c, 1).toStdString()), {left, y, left + 29, y + 28});
+            r.letter(QString::fromUcs4(&c, 1).toStdString(), {left, y, left + 29, y + 28});
             y += 30;
         }
         r.control(kTextLineBoundary);
@@ -585,40 +586,59 @@ TEST(RtfDragTest, BoxFormCarriesTheFigureAreasAsPictures) {
     }
 }
 
+// A letter of a one-area page: its text (UTF-8), the code page it is stored
+// in, and whether another engine read it (negative rectangle index).
+struct StoredLetter {
+    const char* text;
+    const char* codePage;
+    bool otherEngine;
+};
+
+// One line of letters 40 pixels apart as one area of a page of the set;
+// the page refers to the records r keeps.
+RtfPage oneAreaPage(ResultBuilder& r, const std::vector<StoredLetter>& letters, int pageCharset) {
+    for (const StoredLetter& letter : letters) {
+        const int left = 100 + 40 * static_cast<int>(r.records.size());
+        r.letter(letter.text, {left, 100, left + 29, 129}, 0, letter.codePage);
+        if (letter.otherEngine) r.records.back().rectIndex = static_cast<std::int16_t>(-r.records.back().rectIndex);
+    }
+    r.control(kTextLineBoundary);
+    r.areaEnd(1);
+    RtfPage page = smallPage(r);
+    page.text.charset = pageCharset;
+    readAsStored(page.text);
+    return page;
+}
+
 // Text that looks like RTF, control bytes and characters outside Shift-JIS
 // come out of a reader as the text itself, and the rest of the file with it.
 TEST(RtfEscapeTest, AwkwardCharactersCannotBreakTheFile) {
     struct Letter {
-        std::string bytes;   // in the page's code page
-        bool otherEngine;    // read by another engine (negative rectangle index)
+        const char* text;    // UTF-8
+        bool otherEngine;    // read by another engine (negative rectangle index) in its code page
     };
     const struct {
         const char* name;
         std::vector<Letter> letters;
         int charset;
-        const char* expected;  // UTF-8, control characters left out
+        const char* otherCodePage;  // of the other engine's letters
+        const char* expected;       // UTF-8, control characters left out
     } rows[] = {
-        {"braces", {{"{", false}, {"a", false}, {"}", false}}, 128, "{a}"},
-        {"backslashes and a control word", {{"\\", false}, {"p", false}, {"a", false}, {"r", false}, {"\\", false}}, 128, "\\par\\"},
-        {"a control byte", {{"a", false}, {"\x07", false}, {"b", false}}, 128, "ab"},
-        {"a Western letter of another engine", {{"\xE9", true}, {"t", true}, {"\xE9", true}}, 128, "été"},
-        {"Hangul of the Korean engine", {{"\xC7\xD1", true}, {"\xB1\xDB", true}}, 129, "한글"},
-        {"a kanji whose trail byte is a brace", {{sjis("本"), false}, {sjis("表"), false}}, 128, "本表"},
+        {"braces", {{"{", false}, {"a", false}, {"}", false}}, 128, "CP1252", "{a}"},
+        {"backslashes and a control word", {{"\\", false}, {"p", false}, {"a", false}, {"r", false}, {"\\", false}}, 128, "CP1252", "\\par\\"},
+        {"a control byte", {{"a", false}, {"\x07", false}, {"b", false}}, 128, "CP1252", "ab"},
+        {"a Western letter of another engine", {{"é", true}, {"t", true}, {"é", true}}, 128, "CP1252", "été"},
+        {"Hangul of the Korean engine", {{"한", true}, {"글", true}}, 129, "CP949", "한글"},
+        {"a kanji whose trail byte is a brace", {{"本", false}, {"表", false}}, 128, "CP1252", "本表"},
     };
     document::testing::ScratchFolder folder;
     std::vector<std::string> files;
     for (const auto& row : rows) {
+        std::vector<StoredLetter> letters;
+        for (const Letter& letter : row.letters)
+            letters.push_back({letter.text, letter.otherEngine ? row.otherCodePage : "CP932", letter.otherEngine});
         ResultBuilder r;
-        for (const Letter& letter : row.letters) {
-            r.character(letter.bytes, {100 + 40 * static_cast<int>(r.records.size()), 100,
-                                       129 + 40 * static_cast<int>(r.records.size()), 129});
-            if (letter.otherEngine) r.records.back().rectIndex = static_cast<std::int16_t>(-r.records.back().rectIndex);
-        }
-        r.control(kTextLineBoundary);
-        r.areaEnd(1);
-        RtfPage page = smallPage(r);
-        page.text.charset = row.charset;
-        readAsStored(page.text);
+        const RtfPage page = oneAreaPage(r, letters, row.charset);
         for (int mode = 0; mode < 2; ++mode) {
             const std::string path = folder.file(std::to_string(files.size()) + ".rtf");
             std::ofstream(path, std::ios::binary) << (mode == 0 ? flowingDocument(page) : layoutDocument(page));
@@ -634,6 +654,118 @@ TEST(RtfEscapeTest, AwkwardCharactersCannotBreakTheFile) {
         std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) < 0x20; });
         if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
         EXPECT_EQ(text, rows[i / 2].expected);
+    }
+}
+
+// A character goes out in the code page of the font in effect where it has
+// a code there, with "\uN" before a double-byte one, and as "\uN?" where it
+// has none, so that readers with Unicode and readers without get it right.
+TEST(RtfEscapeTest, CharactersTakeTheirFontsCodePageOrUnicode) {
+    const struct {
+        const char* name;
+        std::u16string text;
+        int fontCharset;
+        const char* written;
+    } rows[] = {
+        {"ASCII and RTF syntax", u"a{\\", 128, "\\'61\\'7b\\'5c"},
+        {"half-width katakana in the Japanese font", u"ｱ", 128, "\\'b1"},
+        {"a kanji in the Japanese font", u"日", 128, "\\uc2\\u26085\\'93\\'fa"},
+        {"an accented letter the Japanese font cannot hold", u"é", 128, "\\uc1\\u233?"},
+        {"an accented letter in a Western font", u"é", 0, "\\'e9"},
+        {"Hangul in the Japanese font", u"한", 128, "\\uc1\\u-10916?"},
+        {"Hangul in a Korean font", u"한", 129, "\\uc2\\u-10916\\'c7\\'d1"},
+        {"a simplified hanzi the Japanese font cannot hold", u"简", 128, "\\uc1\\u31616?"},
+        {"a simplified hanzi in a Chinese font", u"简", 134, "\\uc2\\u31616\\'bc\\'f2"},
+        {"a character outside the 16-bit plane", u"\U0001F600", 128, "\\uc1\\u-10179?\\uc1\\u-8704?"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string out;
+        rtf::appendUnicodeText(out, row.text, row.fontCharset);
+        EXPECT_EQ(out, row.written);
+    }
+    EXPECT_EQ(rtf::escapeFontName("ＭＳ 明朝", 128), "\\'82\\'6c\\'82\\'72 \\'96\\'be\\'92\\'a9");
+    EXPECT_EQ(rtf::escapeFontName("Times {New}", 0), "Times \\'7bNew\\'7d");
+    EXPECT_EQ(rtf::escapeFontName("바탕", 128), "\\uc1\\u-17388?\\uc1\\u-12075?");
+}
+
+// The writers switch fonts by the engine that read the text (the Asian
+// engines' text takes the document's face); each run goes out in the code
+// page of the font it switched to, and the face is named in its set's code
+// page.
+TEST(RtfEscapeTest, RunsTakeTheCodePageOfTheFontTheyAreIn) {
+    const struct {
+        const char* name;
+        const char* text;      // UTF-8, one area
+        const char* codePage;  // the letters are stored in
+        bool otherEngine;
+        int pageCharset, engineMode;
+        bool flowing;  // the flowing writer, else the one keeping blocks in place
+        std::string face;
+        const char* fontTable;  // expected in the header
+        const char* run;        // expected in the body
+    } rows[] = {
+        {"Chinese in the document's Chinese face", "简", "CP936", false, 134, kAsianEngineMode, true, "宋体",
+         "\\fcharset134 \\'cb\\'ce\\'cc\\'e5;", "\\f1 \\uc2\\u31616\\'bc\\'f2"},
+        {"a Western engine's letter in the Western font", "é", "CP1252", true, 128, kJapaneseEngineMode, false, "",
+         "\\f1\\froman\\fcharset0 Times New Roman;", "\\f1 \\'e9"},
+        {"kanji in the Japanese font", "日", "CP932", false, 128, kJapaneseEngineMode, true, "",
+         "\\f0\\froman\\fcharset128 ", "\\f0 \\uc2\\u26085\\'93\\'fa"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ResultBuilder r;
+        const RtfPage page = oneAreaPage(r, {{row.text, row.codePage, row.otherEngine}}, row.pageCharset);
+        std::string out;
+        if (row.flowing) {
+            rtf::CRtfConvert2 writer;
+            writer.engineMode = row.engineMode;
+            writer.WriteHeader(out, row.face, row.pageCharset);
+            writer.WritePageItems(out, page);
+        } else {
+            rtf::CRtfConvert writer;
+            writer.engineMode = row.engineMode;
+            writer.WriteHeader(out, row.face, row.pageCharset);
+            writer.WritePositionedFields(out, page, false);
+        }
+        EXPECT_NE(out.find(row.fontTable), std::string::npos) << out;
+        EXPECT_NE(out.find(row.run), std::string::npos) << out;
+    }
+}
+
+// A page mixing Japanese, Chinese, Korean and accented French text saved by
+// every RTF writer and read by LibreOffice (to PDF, read by pdftotext):
+// every character comes back.
+TEST_F(RtfSaveTest, EveryRtfWriterKeepsJapaneseChineseKoreanAndAccentedText) {
+    const struct {
+        const char* name;
+        int mode;  // 0 flowing, 1 every block in place, 2 columns
+        int kind;
+    } rows[] = {
+        {"flowing.rtf", 0, kKindRtf},
+        {"in_place.rtf", 1, kKindRtf},
+        {"columns.rtf", 2, kKindRtf},
+        {"ichitaro.rtf", 0, kKindRtfTaro},
+    };
+    addMultilingualPage();
+    std::vector<std::string> files;
+    for (const auto& row : rows) files.push_back(saveFixture(row.name, row.mode, row.kind));
+    const std::string converted = folder.file("converted");
+    std::filesystem::create_directories(converted);
+    int status = 0;
+    // To PDF, as text export leaves text boxes out.
+    const std::string log = convertWithOffice(files, "pdf", converted, status);
+    ASSERT_EQ(status, 0) << log;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        std::u16string read = QString::fromStdString(pdfText(withExtension(files[i], converted, ".pdf"))).toStdU16String();
+        std::erase_if(read, [](char16_t c) { return QChar(c).isSpace(); });
+        for (std::u16string expected : kMultilingualTexts) {
+            std::erase_if(expected, [](char16_t c) { return QChar(c).isSpace(); });
+            EXPECT_NE(read.find(expected), std::u16string::npos)
+                << QString::fromStdU16String(expected).toStdString() << " not in "
+                << QString::fromStdU16String(read).toStdString();
+        }
     }
 }
 

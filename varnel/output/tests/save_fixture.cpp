@@ -71,6 +71,10 @@ void ResultBuilder::character(const std::string& bytes, TextRect rect, std::int3
     records.push_back(r);
 }
 
+void ResultBuilder::letter(const std::string& utf8, TextRect rect, std::int32_t color, const char* codePage) {
+    character(inCodePage(codePage, utf8), rect, color);
+}
+
 void ResultBuilder::control(std::uint8_t code, std::int16_t rectIndex, std::int16_t area, std::uint8_t mark) {
     TextChar r{};
     r.codeByte = code;

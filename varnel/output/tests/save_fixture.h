@@ -107,6 +107,9 @@ class ResultBuilder {
 public:
     // One character (Shift-JIS, one or two bytes) with a new rectangle.
     void character(const std::string& sjis, TextRect rect, std::int32_t color = 0);
+    // One character (UTF-8) stored as a recognition engine of the code page
+    // (an iconv name) hands it over, with a new rectangle.
+    void letter(const std::string& utf8, TextRect rect, std::int32_t color = 0, const char* codePage = "CP932");
     void control(std::uint8_t code, std::int16_t rectIndex = 0, std::int16_t area = 0, std::uint8_t mark = 0);
     // A line of characters (UTF-8) placed left to right from (left, top) in size-pixel boxes.
     void line(const std::string& utf8, int left, int top, int size, std::int32_t color = 0);
