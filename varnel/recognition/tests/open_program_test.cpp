@@ -497,6 +497,30 @@ TEST_F(OpeningPages, ADcxFileComesInAsItsPagesThroughTheOtherReader) {
     EXPECT_EQ(qGray(page.pixel(100, 40)), 255) << "the paper is white";
 }
 
+// A PCX page typed by its name into the file menu's dialog, which offers
+// PCX files in a row of their own: it comes in through the program's own
+// decoder and is read as well as the TIFF it was made from.
+TEST_F(OpeningPages, APcxPageTypedInTheOpenDialogIsRead) {
+    const std::string folder = testing::freshFolder("pcx");
+    const std::string pcx = folder + "/phototest.pcx";
+    ASSERT_EQ(std::system(("convert '" + testing::sharedPage("phototest.tif") + "' pcx:'" + pcx + "'").c_str()), 0);
+    start({});
+    QStringList offered;
+    openByMenu(pcx, [&](QFileDialog& dialog) { offered = dialog.nameFilters(); });
+    EXPECT_TRUE(offered.contains(QStringLiteral("PCX(*.pcx; *.dcx) (*.pcx *.dcx)"))) << offered.join('\n').toStdString();
+    ASSERT_EQ(workspace->pages().entryCount(), 1) << (boxes.empty() ? "" : boxes.front());
+    recogniseAllByKey();
+    const std::string text = workspace->PageTextUtf8(pageId(1));
+    const double rate = testing::characterErrorRate("latin", testing::sharedPage("phototest.gold.txt"), text);
+    std::printf("phototest.pcx opened by the menu: CER %.4f\n", rate);
+    EXPECT_GE(rate, 0.0);
+    EXPECT_LE(rate, 0.01) << text;
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) {
+        frame->mainWindow()->grab().save(QString::fromUtf8(shot));
+    }
+}
+
 // The open dialog starts in the user's pictures folder, never the program's;
 // once a page came in, the dialogs start where it came from, and the image
 // save dialog offers the page's name.

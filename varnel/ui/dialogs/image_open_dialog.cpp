@@ -34,13 +34,15 @@ constexpr ImageOpenRow kRows[] = {
     {"JPEG(*.jpg)", "*.jpg *.jpe *.jpeg", kInputJpeg},
     {"PNG(*.png)", "*.png", kInputPng},
     {"PDF(*.pdf)", "*.pdf", kInputPdf},
-    {"すべての対応画像(*.bmp; *.tif; *.jpg; *.png; *.pdf)", "*.bmp *.tif *.tiff *.jpg *.jpe *.jpeg *.png *.pdf",
-     kInputAllImages},
+    // All the images the program reads, PCX and DCX files too.
+    {"すべての対応画像(*.bmp; *.tif; *.jpg; *.png; *.pdf)",
+     "*.bmp *.tif *.tiff *.jpg *.jpe *.jpeg *.png *.pdf *.pcx *.dcx", kInputAllImages},
+    {"PCX(*.pcx; *.dcx)", "*.pcx *.dcx", kInputPcx},
 };
 // The extension a typed name without one of ours gets, by row.
-constexpr const char* kRowExtensions[] = {".bmp", ".tif", ".jpg", ".png", ".pdf", ".bmp"};
+constexpr const char* kRowExtensions[] = {".bmp", ".tif", ".jpg", ".png", ".pdf", ".bmp", ".pcx"};
 static_assert(std::size(kRowExtensions) == std::size(kRows));
-constexpr const char* kTakenExtensions[] = {".bmp", ".tif", ".tiff", ".jpg", ".jpe", ".jpeg", ".png", ".pdf"};
+constexpr const char* kTakenExtensions[] = {".bmp", ".tif", ".tiff", ".jpg", ".jpe", ".jpeg", ".png", ".pdf", ".pcx", ".dcx"};
 
 constexpr char kOpenText[] = "開く(&O)";
 constexpr char kCancelText[] = "キャンセル";

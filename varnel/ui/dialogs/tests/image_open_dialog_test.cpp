@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_helpers.h"  // for kInputPcx
 #include "msgbox.h"
 #include "ui/dialogs/image_open_dialog.h"
 
@@ -97,13 +98,16 @@ TEST(ImageOpenNames, TypedNamesTakeTheRowsExtension) {
         {"dir.v2/scan", 1, "dir.v2/scan.tif"},  // a dot in the folder is no extension
         {"x", 4, "x.pdf"},
         {"x", 17, "x.bmp"},               // an unknown row
+        {"fax.DCX", 5, "fax.DCX"},        // PCX and DCX names stand too
+        {"fax", 6, "fax.pcx"},            // the PCX row
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.typed);
         EXPECT_EQ(ImageOpenNameForRow(row.typed, row.row), row.looked);
     }
-    EXPECT_EQ(imageOpenRows().size(), 6U);
+    EXPECT_EQ(imageOpenRows().size(), 7U);
     EXPECT_EQ(imageOpenRows()[5].inputKind, kInputAllImages);
+    EXPECT_EQ(imageOpenRows()[6].inputKind, kInputPcx);
 }
 
 TEST_F(ImageOpenDialogTest, TypedNameFindsTheFileOfTheRowOrSaysItIsMissing) {
