@@ -102,6 +102,15 @@ protected:
             },
             kRecognitionWaitMs * pages.entryCount()));
     }
+    // The first page holds phototest's text, read within 1 %, and nothing was said.
+    void expectPhototestRead(const char* opened) {
+        const std::string text = workspace->PageTextUtf8(pageId(1));
+        const double rate = testing::characterErrorRate("latin", testing::sharedPage("phototest.gold.txt"), text);
+        std::printf("%s opened by the menu: CER %.4f\n", opened, rate);
+        EXPECT_GE(rate, 0.0);
+        EXPECT_LE(rate, 0.01) << text;
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+    }
     void chooseLanguage(unsigned command) {
         QAction* language = menuAction(frame->mainWindow(), command);
         ASSERT_NE(language, nullptr);
@@ -118,12 +127,7 @@ TEST_F(OpeningPages, OpensAPageThroughTheFileMenuAndReadsIt) {
     recogniseAllByKey();
     // The text window shows the page's text.
     ASSERT_NE(frame->GetVisibleChildFrame(ChildKind::Text), nullptr);
-    const std::string text = workspace->PageTextUtf8(pageId(1));
-    const double rate = testing::characterErrorRate("latin", testing::sharedPage("phototest.gold.txt"), text);
-    std::printf("phototest.tif opened by the menu: CER %.4f\n", rate);
-    EXPECT_GE(rate, 0.0);
-    EXPECT_LE(rate, 0.01) << text;
-    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    expectPhototestRead("phototest.tif");
     if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) {
         QTest::qWait(300);  // the last paint of the text window
         frame->mainWindow()->grab().save(QString::fromUtf8(shot));
@@ -510,12 +514,7 @@ TEST_F(OpeningPages, APcxPageTypedInTheOpenDialogIsRead) {
     EXPECT_TRUE(offered.contains(QStringLiteral("PCX(*.pcx; *.dcx) (*.pcx *.dcx)"))) << offered.join('\n').toStdString();
     ASSERT_EQ(workspace->pages().entryCount(), 1) << (boxes.empty() ? "" : boxes.front());
     recogniseAllByKey();
-    const std::string text = workspace->PageTextUtf8(pageId(1));
-    const double rate = testing::characterErrorRate("latin", testing::sharedPage("phototest.gold.txt"), text);
-    std::printf("phototest.pcx opened by the menu: CER %.4f\n", rate);
-    EXPECT_GE(rate, 0.0);
-    EXPECT_LE(rate, 0.01) << text;
-    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    expectPhototestRead("phototest.pcx");
     if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) {
         frame->mainWindow()->grab().save(QString::fromUtf8(shot));
     }
