@@ -7,9 +7,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QImage>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -544,6 +546,47 @@ TEST_F(OpeningPages, DialogsStartInThePicturesFolderThenWhereThePageCameFrom) {
     });
     EXPECT_EQ(frame->GetOperationStatus(), 99);
     EXPECT_EQ(workspace->pages().entryCount(), 1);
+}
+
+// The file menu's dialog with "ﾌﾟﾚﾋﾞｭｰの表示(&V)" ticked by its key: a
+// preview file kept beside the page (page.wng for page.png, newer than the
+// page) is shown instead of a preview made from the page.
+TEST_F(OpeningPages, TheOpenDialogShowsAPreviewKeptBesideThePage) {
+    const QString folder = QString::fromStdString(testing::freshFolder("preview"));
+    QImage page(600, 300, QImage::Format_RGB32), kept(60, 30, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    kept.fill(Qt::blue);
+    ASSERT_TRUE(page.save(folder + "/page.png", "PNG"));
+    ASSERT_TRUE(kept.save(folder + "/page.wng", "PNG"));
+    {
+        QFile older(folder + "/page.png");
+        ASSERT_TRUE(older.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(older.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    }
+    start({});
+    QImage shown;
+    fileMenuDialog(Qt::Key_F, [&](QFileDialog& dialog) {
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto* showPreview = dialog.findChild<QCheckBox*>(QStringLiteral("20690"));
+        auto* preview = dialog.findChild<QLabel*>(QStringLiteral("20691"));
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (showPreview != nullptr && preview != nullptr && name != nullptr) {
+            if (!showPreview->isChecked()) QTest::keyClick(&dialog, Qt::Key_V, Qt::AltModifier);
+            // A key of a check box ticks it after its short pressed look.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return showPreview->isChecked(); }, kWindowWaitMs));
+            name->setFocus();
+            QTest::keyClicks(name, folder + "/page.png");
+            if (QWidget* completer = QApplication::activePopupWidget()) completer->hide();
+            shown = preview->pixmap().toImage();
+            if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) dialog.grab().save(QString::fromUtf8(shot));
+        }
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    ASSERT_FALSE(shown.isNull()) << "no preview shown";
+    EXPECT_EQ(shown.size(), kept.size());
+    EXPECT_EQ(QColor(shown.pixel(5, 5)), QColor(Qt::blue)) << "the kept preview, not the white page";
+    EXPECT_EQ(workspace->pages().entryCount(), 0);
 }
 
 // A folder whose three images are open already: the folder opening asks
