@@ -31,6 +31,10 @@ constexpr double kSolidShare = 0.7;
 constexpr double kScreenSpeckMm = 0.5;
 constexpr long kScreenSpeckSharePercent = 60;
 constexpr double kMmPerInch = 25.4;
+// White-on-black text shows at least this many white shapes higher than a
+// speck and at most this high (mm): a line of large heading letters.
+constexpr int kFewestWhiteGlyphs = 3;
+constexpr double kGlyphHighestMm = 15.0;
 // Weight of the cell itself against its upper-left neighbourhood.
 constexpr double kOwnWeight = 0.875;
 constexpr double kNeighbourhoodWeight = 0.125;
@@ -228,18 +232,16 @@ bool isBlack(const CPICT_INFO& image, int x, int y) {
     return (image.bits[static_cast<std::ptrdiff_t>(y) * image.bytesPerRow + (x >> 3)] >> (7 - (x & 7))) & 1;
 }
 
-// Whether the white inside the pixel rectangle is mostly tiny specks (the
-// paper between the dots of a halftone screen), by its 4-connected white
-// components within the rectangle.
-bool isScreenedPicture(const CPICT_INFO& image, const Region& box) {
-    const int speck = std::max(1, static_cast<int>(std::lround(resolutionOf(image) * kScreenSpeckMm / kMmPerInch)));
+// Calls visit(extent, pixels) for every 4-connected white component inside
+// the pixel rectangle (components are cut at its edges).
+template <typename Visit>
+void forEachWhiteComponent(const CPICT_INFO& image, const Region& box, const Visit& visit) {
     const int width = widthOf(box);
     std::vector<std::uint8_t> seen(static_cast<std::size_t>(width) * heightOf(box), 0);
     const auto seenAt = [&](int x, int y) -> std::uint8_t& {
         return seen[static_cast<std::size_t>(y - box.top) * width + (x - box.left)];
     };
     std::vector<std::pair<int, int>> stack;
-    long white = 0, inSpecks = 0;
     for (int y = box.top; y <= box.bottom; ++y) {
         for (int x = box.left; x <= box.right; ++x) {
             if (seenAt(x, y) || isBlack(image, x, y)) continue;
@@ -261,11 +263,40 @@ bool isScreenedPicture(const CPICT_INFO& image, const Region& box) {
                     stack.emplace_back(n[0], n[1]);
                 }
             }
-            white += pixels;
-            if (widthOf(extent) <= speck && heightOf(extent) <= speck) inSpecks += pixels;
+            visit(extent, pixels);
         }
     }
+}
+
+int pixelsOfMm(const CPICT_INFO& image, double mm) {
+    return std::max(1, static_cast<int>(std::lround(resolutionOf(image) * mm / kMmPerInch)));
+}
+
+// Whether the white inside the pixel rectangle is mostly tiny specks (the
+// paper between the dots of a halftone screen).
+bool isScreenedPicture(const CPICT_INFO& image, const Region& box) {
+    const int speck = pixelsOfMm(image, kScreenSpeckMm);
+    long white = 0, inSpecks = 0;
+    forEachWhiteComponent(image, box, [&](const Region& extent, long pixels) {
+        white += pixels;
+        if (widthOf(extent) <= speck && heightOf(extent) <= speck) inSpecks += pixels;
+    });
     return white > 0 && inSpecks * 100 >= white * kScreenSpeckSharePercent;
+}
+
+// Whether the dark rectangle holds white-on-black text: a few white shapes
+// of a character's height, clear of its edges. A dark picture (the ground
+// of a chart with its bars) holds none, and inverting it would wipe it out.
+bool holdsWhiteText(const CPICT_INFO& image, const Region& box) {
+    const int lowest = pixelsOfMm(image, kScreenSpeckMm);
+    const int highest = pixelsOfMm(image, kGlyphHighestMm);
+    int glyphs = 0;
+    forEachWhiteComponent(image, box, [&](const Region& extent, long) {
+        const bool clear = extent.left > box.left && extent.top > box.top && extent.right < box.right &&
+                           extent.bottom < box.bottom;
+        if (clear && heightOf(extent) > lowest && heightOf(extent) <= highest) ++glyphs;
+    });
+    return glyphs >= kFewestWhiteGlyphs;
 }
 
 // Returns whether anything was painted.
@@ -300,7 +331,8 @@ bool normalize(CPICT_INFO& image) {
         const int box = widthOf(region) * heightOf(region);
         const Region pixels{region.left * side, region.top * side, std::min(image.width, (region.right + 1) * side) - 1,
                             std::min(image.height, (region.bottom + 1) * side) - 1, 0};
-        if (filled < kSolidShare * box || isScreenedPicture(image, pixels)) grid.setBox(region, kWhite);
+        if (filled < kSolidShare * box || isScreenedPicture(image, pixels) || !holdsWhiteText(image, pixels))
+            grid.setBox(region, kWhite);
     }
     grid.markInteriorAndEdges();
     return grid.paint(image);

@@ -21,6 +21,9 @@ namespace ostrane {
 //  2. A page smaller than 50 x 6 cells either way is left alone.
 //  3. A region whose white is mostly specks of at most 0.5 mm (the paper
 //     between the dots of a halftone screen) is a photograph, left alone.
+//  4. A region holding fewer than three white shapes clear of its edges,
+//     higher than 0.5 mm and at most 15 mm high, holds no white text: a dark
+//     picture such as a chart's ground with its bars, left alone.
 int normalizeReverseVideo(CPICT_INFO* image, bool* painted = nullptr);
 
 }  // namespace ostrane

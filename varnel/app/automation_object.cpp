@@ -164,6 +164,7 @@ int AutomationObject::OcrFileReadEx(const std::string& path, int kind, int /*pro
         case kInputTiff:
         case kInputJpeg:
         case kInputPng:
+        case kInputPcx:
             switch (main->AddImageFile(path.c_str())) {
                 case ImageFileResult::Added: return kSucceeded;
                 case ImageFileResult::RegisteredAlready: return kFileRegisteredAlready;

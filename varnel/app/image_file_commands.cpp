@@ -44,7 +44,9 @@ constexpr int kExtendedHandOverPosition = 28;
 // Bit of "ImageDCScanClipProc": enhance the colours of camera pages.
 constexpr int kCameraColourEnhancement = 0x01;
 
-bool isImageKind(int kind) { return kind == kInputBmp || kind == kInputTiff || kind == kInputJpeg || kind == kInputPng; }
+bool isImageKind(int kind) {
+    return kind == kInputBmp || kind == kInputTiff || kind == kInputJpeg || kind == kInputPng || kind == kInputPcx;
+}
 bool isTakenKind(int kind) { return isImageKind(kind) || kind == kInputPdf; }
 
 }  // namespace

@@ -331,7 +331,8 @@ int CVnlOcrApp::OpenFileByKind(const std::string& path, bool moreFollow) {
         case kInputBmp:
         case kInputTiff:
         case kInputJpeg:
-        case kInputPng: {
+        case kInputPng:
+        case kInputPcx: {
             const ImageFileResult result = m_mainFrame->AddImageFile(path.c_str());
             if (result == ImageFileResult::Added) AddToRecentFileList(path.c_str());
             switch (result) {
@@ -489,6 +490,7 @@ HandOverAnswer CVnlOcrApp::openRequestedFile(const std::string& path) {
         case kInputTiff:
         case kInputJpeg:
         case kInputPng:
+        case kInputPcx:
             switch (m_mainFrame->AddImageFile(path.c_str())) {
                 case ImageFileResult::Added: return HandOverAnswer::Done;
                 case ImageFileResult::RegisteredAlready: return HandOverAnswer::RegisteredAlready;

@@ -160,6 +160,7 @@ int GetFileKindByExtension(const char* path) {
     if (endsWith("PDF")) return kInputPdf;
     if (endsWith("VLP") || endsWith("VLN")) return kInputWorkFile;
     if (endsWith("XDW")) return kInputDocuWorks;
+    if (endsWith("PCX") || endsWith("DCX")) return kInputPcx;
     return kInputUnknown;
 }
 

@@ -69,6 +69,9 @@ void GetImageExtension(int type, char* buffer, size_t size);
 enum InputFileKind : int {
     kInputUnknown = 0, kInputBmp = 1, kInputTiff = 2, kInputPdf = 10, kInputJpeg = 11, kInputPng = 12,
     kInputWorkFile = 20, kInputDocuWorks = 30,
+    // PCX pages and DCX files of them, which the program reads with its own
+    // decoder since the image library reads neither.
+    kInputPcx = 40,
 };
 int GetFileKindByExtension(const char* path);
 

@@ -137,7 +137,7 @@ TEST(FileKinds, ByExtension) {
     const Row rows[] = {
         {"a.tif", kInputTiff}, {"a.TIFF", kInputTiff}, {"a.bmp", kInputBmp}, {"a.jpeg", kInputJpeg},
         {"a.JPE", kInputJpeg}, {"a.png", kInputPng}, {"a.pdf", kInputPdf}, {"a.vlp", kInputWorkFile},
-        {"a.VLN", kInputWorkFile}, {"a.xdw", kInputDocuWorks}, {"a.zip", kInputUnknown}, {"", kInputUnknown},
+        {"a.VLN", kInputWorkFile}, {"a.xdw", kInputDocuWorks}, {"a.pcx", kInputPcx}, {"a.DCX", kInputPcx}, {"a.zip", kInputUnknown}, {"", kInputUnknown},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

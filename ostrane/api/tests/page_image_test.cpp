@@ -435,6 +435,43 @@ TEST_F(ReverseVideoTest, ScreenedPhotographIsLeftAloneButWhiteTextOnItsScreenIsN
     }
 }
 
+// A chart printed on a dark ground comes out as one solid region with the
+// bars inside it: no white text to bring out, and inverted it would vanish.
+// White letters on such a band are inverted once there are a few of them.
+TEST_F(ReverseVideoTest, ADarkRegionIsInvertedOnlyWhenItHoldsWhiteLetters) {
+    struct Case {
+        const char* name;
+        int letters;        // white 2 x 2-cell letters inside the band
+        bool lightCorner;   // a white corner reaching the band's edge, as a shaded ground leaves
+        bool inverted;
+    } const cases[] = {
+        {"solid ground", 0, false, false},
+        {"ground with a light corner", 0, true, false},
+        {"two letters", 2, false, false},
+        {"three letters", 3, false, true},
+        {"three letters and a light corner", 3, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BitImage image = page(100, 30);
+        fillCells(image, 10, 10, 69, 19);
+        for (int letter = 0; letter < c.letters; ++letter) {
+            const int x = (20 + 8 * letter) * kCell;
+            for (int y = 14 * kCell; y < 16 * kCell; ++y)
+                for (int dx = 0; dx < 2 * kCell; ++dx) image.set(x + dx, y, false);
+        }
+        if (c.lightCorner)
+            for (int y = 10 * kCell; y < 10 * kCell + 6; ++y)
+                for (int x = 10 * kCell; x < 10 * kCell + 20; ++x) image.set(x, y, false);
+        const int black = image.blackCount();
+        bool painted = !c.inverted;
+        ASSERT_EQ(ostrane::normalizeReverseVideo(image.info(), &painted), 0);
+        EXPECT_EQ(painted, c.inverted);
+        if (!c.inverted) EXPECT_EQ(image.blackCount(), black);
+        else EXPECT_FALSE(image.black(40 * kCell + 3, 12 * kCell + 3)) << "the black ground is white now";
+    }
+}
+
 TEST_F(ReverseVideoTest, SmallRegionsAndSmallPagesAreLeftAlone) {
     struct Case {
         const char* name;

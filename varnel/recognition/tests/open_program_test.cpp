@@ -7,9 +7,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QImage>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -102,6 +104,15 @@ protected:
             },
             kRecognitionWaitMs * pages.entryCount()));
     }
+    // The first page holds phototest's text, read within 1 %, and nothing was said.
+    void expectPhototestRead(const char* opened) {
+        const std::string text = workspace->PageTextUtf8(pageId(1));
+        const double rate = testing::characterErrorRate("latin", testing::sharedPage("phototest.gold.txt"), text);
+        std::printf("%s opened by the menu: CER %.4f\n", opened, rate);
+        EXPECT_GE(rate, 0.0);
+        EXPECT_LE(rate, 0.01) << text;
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+    }
     void chooseLanguage(unsigned command) {
         QAction* language = menuAction(frame->mainWindow(), command);
         ASSERT_NE(language, nullptr);
@@ -118,12 +129,7 @@ TEST_F(OpeningPages, OpensAPageThroughTheFileMenuAndReadsIt) {
     recogniseAllByKey();
     // The text window shows the page's text.
     ASSERT_NE(frame->GetVisibleChildFrame(ChildKind::Text), nullptr);
-    const std::string text = workspace->PageTextUtf8(pageId(1));
-    const double rate = testing::characterErrorRate("latin", testing::sharedPage("phototest.gold.txt"), text);
-    std::printf("phototest.tif opened by the menu: CER %.4f\n", rate);
-    EXPECT_GE(rate, 0.0);
-    EXPECT_LE(rate, 0.01) << text;
-    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    expectPhototestRead("phototest.tif");
     if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) {
         QTest::qWait(300);  // the last paint of the text window
         frame->mainWindow()->grab().save(QString::fromUtf8(shot));
@@ -497,6 +503,25 @@ TEST_F(OpeningPages, ADcxFileComesInAsItsPagesThroughTheOtherReader) {
     EXPECT_EQ(qGray(page.pixel(100, 40)), 255) << "the paper is white";
 }
 
+// A PCX page typed by its name into the file menu's dialog, which offers
+// PCX files in a row of their own: it comes in through the program's own
+// decoder and is read as well as the TIFF it was made from.
+TEST_F(OpeningPages, APcxPageTypedInTheOpenDialogIsRead) {
+    const std::string folder = testing::freshFolder("pcx");
+    const std::string pcx = folder + "/phototest.pcx";
+    ASSERT_EQ(std::system(("convert '" + testing::sharedPage("phototest.tif") + "' pcx:'" + pcx + "'").c_str()), 0);
+    start({});
+    QStringList offered;
+    openByMenu(pcx, [&](QFileDialog& dialog) { offered = dialog.nameFilters(); });
+    EXPECT_TRUE(offered.contains(QStringLiteral("PCX(*.pcx; *.dcx) (*.pcx *.dcx)"))) << offered.join('\n').toStdString();
+    ASSERT_EQ(workspace->pages().entryCount(), 1) << (boxes.empty() ? "" : boxes.front());
+    recogniseAllByKey();
+    expectPhototestRead("phototest.pcx");
+    if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) {
+        frame->mainWindow()->grab().save(QString::fromUtf8(shot));
+    }
+}
+
 // The open dialog starts in the user's pictures folder, never the program's;
 // once a page came in, the dialogs start where it came from, and the image
 // save dialog offers the page's name.
@@ -521,6 +546,47 @@ TEST_F(OpeningPages, DialogsStartInThePicturesFolderThenWhereThePageCameFrom) {
     });
     EXPECT_EQ(frame->GetOperationStatus(), 99);
     EXPECT_EQ(workspace->pages().entryCount(), 1);
+}
+
+// The file menu's dialog with "ﾌﾟﾚﾋﾞｭｰの表示(&V)" ticked by its key: a
+// preview file kept beside the page (page.wng for page.png, newer than the
+// page) is shown instead of a preview made from the page.
+TEST_F(OpeningPages, TheOpenDialogShowsAPreviewKeptBesideThePage) {
+    const QString folder = QString::fromStdString(testing::freshFolder("preview"));
+    QImage page(600, 300, QImage::Format_RGB32), kept(60, 30, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    kept.fill(Qt::blue);
+    ASSERT_TRUE(page.save(folder + "/page.png", "PNG"));
+    ASSERT_TRUE(kept.save(folder + "/page.wng", "PNG"));
+    {
+        QFile older(folder + "/page.png");
+        ASSERT_TRUE(older.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(older.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    }
+    start({});
+    QImage shown;
+    fileMenuDialog(Qt::Key_F, [&](QFileDialog& dialog) {
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto* showPreview = dialog.findChild<QCheckBox*>(QStringLiteral("20690"));
+        auto* preview = dialog.findChild<QLabel*>(QStringLiteral("20691"));
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (showPreview != nullptr && preview != nullptr && name != nullptr) {
+            if (!showPreview->isChecked()) QTest::keyClick(&dialog, Qt::Key_V, Qt::AltModifier);
+            // A key of a check box ticks it after its short pressed look.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return showPreview->isChecked(); }, kWindowWaitMs));
+            name->setFocus();
+            QTest::keyClicks(name, folder + "/page.png");
+            if (QWidget* completer = QApplication::activePopupWidget()) completer->hide();
+            shown = preview->pixmap().toImage();
+            if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) dialog.grab().save(QString::fromUtf8(shot));
+        }
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    ASSERT_FALSE(shown.isNull()) << "no preview shown";
+    EXPECT_EQ(shown.size(), kept.size());
+    EXPECT_EQ(QColor(shown.pixel(5, 5)), QColor(Qt::blue)) << "the kept preview, not the white page";
+    EXPECT_EQ(workspace->pages().entryCount(), 0);
 }
 
 // A folder whose three images are open already: the folder opening asks

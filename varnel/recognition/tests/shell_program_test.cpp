@@ -337,33 +337,44 @@ void setSheetBox(CMainFrame& frame, const char* tab, const char* text, bool on) 
 // "グラフの文字を図領域として抽出する(&G)" on the operation sheet's layout tab,
 // off or on, then the rendered chart with its caption read by F6 at the next
 // start: apart, the chart's year labels are text; merged, they belong to the
-// figure. The chart's dark ground would be read as white-on-black text by
-// "反転箇所の抽出(&V)" (on as installed), which leaves no figure to merge
-// into: it is switched off too.
-class CaptionMergeProgram : public StartedProgram, public ::testing::WithParamInterface<bool> {};
+// figure. "反転箇所の抽出(&V)" on (as installed) or off: the chart's dark ground
+// holds no white text, so it stays a figure either way.
+struct CaptionMergeCase {
+    bool merge;
+    bool invertedExtraction;
+};
+
+class CaptionMergeProgram : public StartedProgram, public ::testing::WithParamInterface<CaptionMergeCase> {};
 
 TEST_P(CaptionMergeProgram, DecidesWhetherTheChartsLabelsComeOutAsText) {
-    const bool merge = GetParam();
+    const CaptionMergeCase c = GetParam();
     const std::string path = testing::freshFolder("chart") + "/chart.png";
     ASSERT_TRUE(testing::chartAndCaptionPage().save(QString::fromStdString(path)));
     // The sheet is used on an empty start: the page is read with its
     // choices when the next start opens it.
     start({});
-    setSheetBox(*frame, "ファイル読込", "反転箇所の抽出(&V)", false);
-    setSheetBox(*frame, "レイアウト", "グラフの文字を図領域として抽出する(&G)", merge);
+    setSheetBox(*frame, "ファイル読込", "反転箇所の抽出(&V)", c.invertedExtraction);
+    setSheetBox(*frame, "レイアウト", "グラフの文字を図領域として抽出する(&G)", c.merge);
     app.ExitInstance();
     start({path});
     ASSERT_TRUE(recogniseSelectedByKey()) << modalDescription();
     const std::string text = workspace->PageTextUtf8(pageId(1));
     EXPECT_NE(text.find("sales"), std::string::npos) << text;
-    if (merge)
+    if (c.merge)
         EXPECT_EQ(text.find("2021"), std::string::npos) << "merged, the labels are part of the figure: " << text;
     else
         EXPECT_NE(text.find("2021"), std::string::npos) << "apart, the labels are text: " << text;
+    if (const char* shot = std::getenv("VARNEL_SCREENSHOT"))
+        frame->mainWindow()->grab().save(QString::fromUtf8(shot));
 }
 
-INSTANTIATE_TEST_SUITE_P(OffAndOn, CaptionMergeProgram, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Merged" : "Apart"; });
+INSTANTIATE_TEST_SUITE_P(OffAndOn, CaptionMergeProgram,
+                         ::testing::Values(CaptionMergeCase{false, false}, CaptionMergeCase{true, false},
+                                           CaptionMergeCase{false, true}, CaptionMergeCase{true, true}),
+                         [](const ::testing::TestParamInfo<CaptionMergeCase>& info) {
+                             return std::string(info.param.merge ? "Merged" : "Apart") +
+                                    (info.param.invertedExtraction ? "WithInvertedExtraction" : "");
+                         });
 
 }  // namespace
 }  // namespace varnel

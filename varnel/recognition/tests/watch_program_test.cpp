@@ -33,6 +33,7 @@
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 #include "ui/dialogs/basic_navigation_dialog.h"
+#include "ui/navi_radio.h"
 #include "ui/dialogs/operation_pages.h"  // for the pictures of the continuous tab
 
 namespace varnel {
@@ -175,16 +176,21 @@ protected:
         });
         poll->start(kModalPollMs);
     }
+    static CNaviRadio* findOption(CYNavi2Dlg& window, const char* text) {
+        for (CNaviRadio* option : window.findChildren<CNaviRadio*>())
+            if (option->text() == QString::fromUtf8(text)) return option;
+        ADD_FAILURE() << "no option " << text;
+        return nullptr;
+    }
     // An option of the navigation window chosen by the space bar on it.
     static void chooseOption(CYNavi2Dlg& window, const char* text) {
-        for (QRadioButton* option : window.findChildren<QRadioButton*>())
-            if (option->text() == QString::fromUtf8(text)) {
-                option->setFocus();
-                QTest::keyClick(option, Qt::Key_Space);
-                EXPECT_TRUE(option->isChecked()) << text;
-                return;
-            }
-        ADD_FAILURE() << "no option " << text;
+        if (CNaviRadio* option = findOption(window, text)) {
+            option->setFocus();
+            QTest::keyClick(option, Qt::Key_Space);
+            EXPECT_TRUE(option->isChecked()) << text;
+            const CNaviRadio::Face face = option->face();  // the mouse may rest on it
+            EXPECT_TRUE(face == CNaviRadio::Face::Checked || face == CNaviRadio::Face::CheckedHover) << text;
+        }
     }
     void expectResultsRead(const std::string& results, const std::string& pages, const QStringList& names) {
         const std::string scratch = testing::freshFolder("scores");

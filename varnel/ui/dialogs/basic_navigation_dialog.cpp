@@ -6,12 +6,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 #include <climits>
 
 #include "base/file_helpers.h"  // for MakeUniqueFileName
 #include "base/settings_profile.h"
+#include "ui/navi_radio.h"
 
 namespace varnel {
 namespace {
@@ -69,7 +69,7 @@ CYNavi2Dlg::CYNavi2Dlg(SettingsProfile& settings, QWidget* parent) : QDialog(par
         m_groups[g] = new QButtonGroup(box);
         for (const Choice& choice : kGroups[g].choices) {
             if (!choice.text) continue;
-            auto* button = new QRadioButton(QString::fromUtf8(choice.text));
+            auto* button = new CNaviRadio(QString::fromUtf8(choice.text));
             m_groups[g]->addButton(button, choice.value);
             boxLayout->addWidget(button);
         }

@@ -34,13 +34,15 @@ constexpr ImageOpenRow kRows[] = {
     {"JPEG(*.jpg)", "*.jpg *.jpe *.jpeg", kInputJpeg},
     {"PNG(*.png)", "*.png", kInputPng},
     {"PDF(*.pdf)", "*.pdf", kInputPdf},
-    {"すべての対応画像(*.bmp; *.tif; *.jpg; *.png; *.pdf)", "*.bmp *.tif *.tiff *.jpg *.jpe *.jpeg *.png *.pdf",
-     kInputAllImages},
+    // All the images the program reads, PCX and DCX files too.
+    {"すべての対応画像(*.bmp; *.tif; *.jpg; *.png; *.pdf)",
+     "*.bmp *.tif *.tiff *.jpg *.jpe *.jpeg *.png *.pdf *.pcx *.dcx", kInputAllImages},
+    {"PCX(*.pcx; *.dcx)", "*.pcx *.dcx", kInputPcx},
 };
 // The extension a typed name without one of ours gets, by row.
-constexpr const char* kRowExtensions[] = {".bmp", ".tif", ".jpg", ".png", ".pdf", ".bmp"};
+constexpr const char* kRowExtensions[] = {".bmp", ".tif", ".jpg", ".png", ".pdf", ".bmp", ".pcx"};
 static_assert(std::size(kRowExtensions) == std::size(kRows));
-constexpr const char* kTakenExtensions[] = {".bmp", ".tif", ".tiff", ".jpg", ".jpe", ".jpeg", ".png", ".pdf"};
+constexpr const char* kTakenExtensions[] = {".bmp", ".tif", ".tiff", ".jpg", ".jpe", ".jpeg", ".png", ".pdf", ".pcx", ".dcx"};
 
 constexpr char kOpenText[] = "開く(&O)";
 constexpr char kCancelText[] = "キャンセル";
@@ -51,6 +53,7 @@ constexpr char kShowPreviewText[] = "ﾌﾟﾚﾋﾞｭｰの表示(&V)";
 constexpr char kSavePreviewText[] = "ﾌﾟﾚﾋﾞｭｰの保存(&S)";
 constexpr char kCameraText[] = "デジカメ画像処理を行う(&D)";
 constexpr char kFolderText[] = "フォルダ(&F)...";
+constexpr char kPreviewBuildingText[] = "作成中...";
 constexpr char kNotFoundText[] =
     "ファイルが見つかりません。ファイルが存在するか確認してください。\n\nファイル名 : ";
 // The preview area in pixels (the template's frame is about 100 x 100 dialog units).
@@ -70,22 +73,43 @@ std::string lowerExtension(const std::string& name) {
     return extension;
 }
 
-// The selected file shrunk into the preview area; null when it cannot be read.
-QImage previewOf(const std::string& path) {
+QImage readPicture(const std::string& path) {
     document::ScopedPict pict;
     std::string name = path;
     pict.fileName = name.data();
     const bool read = LoadImageFileProc(&pict, 0, 0) > 0;
     pict.fileName = nullptr;
-    if (!read) return {};
-    const QImage image = picture::imageOfPict(pict, true);
-    if (image.isNull()) return {};
-    return image.scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return read ? picture::imageOfPict(pict, true) : QImage();
+}
+
+// The selected file shrunk into the preview area; null when it cannot be
+// read or its name has no extension. A preview file beside it, at least as
+// new as the image, is shown instead of the image.
+QImage previewOf(const std::string& path) {
+    const std::string previewFile = PreviewFileName(path);
+    if (previewFile.empty()) return {};
+    const QFileInfo image(QString::fromStdString(path)), stored(QString::fromStdString(previewFile));
+    QImage picture;
+    if (stored.isFile() && stored.lastModified() >= image.lastModified()) picture = readPicture(previewFile);
+    if (picture.isNull()) picture = readPicture(path);
+    if (picture.isNull()) return {};
+    if (picture.width() <= kPreviewSide && picture.height() <= kPreviewSide) return picture;
+    return picture.scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 }  // namespace
 
 std::span<const ImageOpenRow> imageOpenRows() { return kRows; }
+
+std::string PreviewFileName(const std::string& imagePath) {
+    const std::size_t slash = imagePath.find_last_of('/');
+    const std::size_t dot = imagePath.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot + 1 == imagePath.size())
+        return {};
+    std::string preview = imagePath;
+    preview[dot + 1] = 'w';
+    return preview;
+}
 
 bool HasImageOpenExtension(const std::string& name) {
     const std::string extension = lowerExtension(name);
@@ -147,7 +171,8 @@ public:
         showPreview_->setChecked(owner_.m_bShowPreview != 0);
         savePreview_ = new QCheckBox(QString::fromUtf8(kSavePreviewText), part);
         savePreview_->setObjectName(QStringLiteral("1387"));
-        // Previews are made from the file each time; none is written beside it.
+        // Off and greyed as the dialog opens: a preview file found beside an
+        // image is shown, none is written.
         savePreview_->setEnabled(false);
         camera_ = new QCheckBox(QString::fromUtf8(kCameraText), part);
         camera_->setObjectName(QStringLiteral("1841"));
@@ -250,7 +275,11 @@ private:
         const bool pdf = lowerExtension(path.toStdString()) == ".pdf";
         showPreview_->setEnabled(!pdf);
         QImage image;
-        if (!pdf && showPreview_->isChecked() && QFileInfo(path).isFile()) image = previewOf(path.toStdString());
+        if (!pdf && showPreview_->isChecked() && QFileInfo(path).isFile()) {
+            preview_->setText(QString::fromUtf8(kPreviewBuildingText));
+            preview_->repaint();
+            image = previewOf(path.toStdString());
+        }
         if (image.isNull())
             preview_->clear();
         else

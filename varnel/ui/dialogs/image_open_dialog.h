@@ -31,6 +31,9 @@ bool HasImageOpenExtension(const std::string& name);
 // The name the dialog looks for when a typed name has no such extension: the
 // extension of the row (".bmp" for the all-images row) appended.
 std::string ImageOpenNameForRow(const std::string& name, int row);
+// The preview file kept beside an image: the first letter of its extension
+// made 'w' (page.png gives page.wng); empty for a name without an extension.
+std::string PreviewFileName(const std::string& imagePath);
 
 class ImageOpenDialogPrivate;
 

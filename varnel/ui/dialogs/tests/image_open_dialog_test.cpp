@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_helpers.h"  // for kInputPcx
 #include "msgbox.h"
 #include "ui/dialogs/image_open_dialog.h"
 
@@ -97,13 +99,16 @@ TEST(ImageOpenNames, TypedNamesTakeTheRowsExtension) {
         {"dir.v2/scan", 1, "dir.v2/scan.tif"},  // a dot in the folder is no extension
         {"x", 4, "x.pdf"},
         {"x", 17, "x.bmp"},               // an unknown row
+        {"fax.DCX", 5, "fax.DCX"},        // PCX and DCX names stand too
+        {"fax", 6, "fax.pcx"},            // the PCX row
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.typed);
         EXPECT_EQ(ImageOpenNameForRow(row.typed, row.row), row.looked);
     }
-    EXPECT_EQ(imageOpenRows().size(), 6U);
+    EXPECT_EQ(imageOpenRows().size(), 7U);
     EXPECT_EQ(imageOpenRows()[5].inputKind, kInputAllImages);
+    EXPECT_EQ(imageOpenRows()[6].inputKind, kInputPcx);
 }
 
 TEST_F(ImageOpenDialogTest, TypedNameFindsTheFileOfTheRowOrSaysItIsMissing) {
@@ -184,6 +189,64 @@ TEST_F(ImageOpenDialogTest, PreviewFollowsTheSelectionAndIsOffForPdf) {
         EXPECT_FALSE(preview->pixmap().isNull());
         showPreview->setChecked(false);
         EXPECT_TRUE(preview->pixmap().isNull());
+        shown.reject();
+    });
+}
+
+TEST(ImageOpenNames, ThePreviewFileHasAWInItsExtension) {
+    const struct {
+        const char* image;
+        const char* preview;
+    } rows[] = {
+        {"/a/page.png", "/a/page.wng"}, {"/a/scan.TIF", "/a/scan.wIF"}, {"/a.b/page", ""},
+        {"/a/page.", ""},               {"page", ""},
+    };
+    for (const auto& row : rows) EXPECT_EQ(PreviewFileName(row.image), row.preview) << row.image;
+}
+
+// A preview file beside the image is shown while it is at least as new as
+// the image; an older one is passed over for the image itself.
+TEST_F(ImageOpenDialogTest, AStoredPreviewIsShownOnlyWhileItIsNotOlderThanTheImage) {
+    const QString page = folder.filePath(QStringLiteral("page.png"));
+    const QString stored = folder.filePath(QStringLiteral("page.wng"));
+    QImage white(200, 100, QImage::Format_RGB32), red(40, 20, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    red.fill(Qt::red);
+    ASSERT_TRUE(white.save(page, "PNG"));
+    ASSERT_TRUE(red.save(stored, "PNG"));
+    const auto setTime = [](const QString& path, const QDateTime& when) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
+    };
+    const QDateTime now = QDateTime::currentDateTime();
+    CFileOpenDlgEx dialog("画像ファイルを開く", folder.path().toStdString(), kInputAllImages, false, true, nullptr);
+    // The dialog closes also when a check fails.
+    const auto check = [&](QFileDialog& shown) {
+        auto* preview = shown.findChild<QLabel*>(QStringLiteral("20691"));
+        auto* name = shown.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* showPreview = shown.findChild<QCheckBox*>(QStringLiteral("20690"));
+        ASSERT_NE(preview, nullptr);
+        ASSERT_NE(name, nullptr);
+        ASSERT_NE(showPreview, nullptr);
+        showPreview->setChecked(true);
+        const auto shownPicture = [&] {
+            typeName(shown, QStringLiteral("page.png"));
+            return preview->pixmap().toImage();
+        };
+        setTime(page, now.addSecs(-60));
+        setTime(stored, now);
+        QImage picture = shownPicture();
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.size(), red.size()) << "the stored preview";
+        EXPECT_EQ(QColor(picture.pixel(5, 5)), QColor(Qt::red));
+        setTime(page, now.addSecs(60));
+        picture = shownPicture();
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(QColor(picture.pixel(5, 5)), QColor(Qt::white)) << "the image, the stored preview being older";
+    };
+    runDialog(dialog, [&](QFileDialog& shown) {
+        check(shown);
         shown.reject();
     });
 }
