@@ -431,6 +431,37 @@ const DottedTableScan kUnreadDottedTableScans[] = {
 INSTANTIATE_TEST_SUITE_P(DISABLED_Scans, ScannedDottedTable, ::testing::ValuesIn(kUnreadDottedTableScans),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A vertical page whose columns hold a comma on the same row, read in
+// Japanese and saved as text by F8: each column's text comes out whole and
+// in order. The columns were cut at the row of commas, the lower parts read
+// after the next columns.
+TEST_F(ProgramTextSave, VerticalColumnsWithCommasOnOneRowStayWhole) {
+    const std::vector<std::string> paragraphs(6, "春の朝、窓を開けると、風が入る。桜は満開で、花びらが舞う。");
+    std::filesystem::create_directory(file("page"));
+    {
+        std::ofstream input(file("page/commas.input"));
+        for (const std::string& p : paragraphs) input << p << "\n";
+    }
+    const std::string render = std::string("/usr/bin/python3 ") + std::getenv("VARNEL_SOURCE_DIR") +
+                               "/tools/render_pages/render_pages.py --kind vertical --page a5 --text " + file("page/commas.input") + " --out " +
+                               file("page") + " --name commas >/dev/null";
+    ASSERT_EQ(std::system(render.c_str()), 0);
+    start({file("page/commas.tif")});
+    // 認識(R) > 言語(G) > 日本語(J)
+    chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_G, Qt::Key_J});
+    ASSERT_NE(recognisePage(), nullptr);
+    const std::string path = file("commas.txt");
+    ASSERT_TRUE(saveWithF8(path, "テキスト ("));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(path); }, kDialogWaitMs));
+    const QString text = QString::fromStdString(runCommand("iconv -f SHIFT_JIS -t UTF-8 " + path))
+                             .remove(QLatin1Char('\r'))
+                             .remove(QLatin1Char('\n'));
+    // Across the rows of commas and full stops, as each column runs on.
+    EXPECT_EQ(text.count(QString::fromUtf8("開けると、風が入る。桜は満開")), static_cast<qsizetype>(paragraphs.size()))
+        << text.toStdString();
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
 // An existing name is asked about: No keeps the dialog up and the file as it
 // was; Cancel then saves nothing.
 TEST_F(ProgramTextSave, NoToTheOverwriteQuestionKeepsTheFile) {
