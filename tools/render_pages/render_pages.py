@@ -37,7 +37,7 @@ KINDS = ('horizontal', 'vertical', 'english', 'table', 'ruled-table', 'mixed', '
          'vertical-table', 'magazine', 'magazine-ja')
 # Magazine pages: English, or Japanese set across.
 MAGAZINE_KINDS = ('magazine', 'magazine-ja')
-RULE_STYLES = ('solid', 'dotted', 'double', 'none')
+RULE_STYLES = ('solid', 'dotted', 'dashed', 'double', 'none')
 PAGE_SIZES_MM = {'a4': (210, 297), 'a5': (148, 210)}
 
 # The ideographic em box of the IPA and Noto CJK fonts reaches 0.88 em above the baseline.
@@ -55,6 +55,9 @@ PARAGRAPH_GAP_LINES = 0.5
 CELL_PADDING_EM = 0.4
 # Dotted rules: square dots of the rule width, this many widths apart (centre to centre).
 DOT_PITCH_RULES = 3
+# Dashed rules: dashes this many widths long, this many widths apart (start to start).
+DASH_LENGTH_RULES = 4
+DASH_PITCH_RULES = 7
 # Double rules: two strokes of the rule width with a gap of this many widths.
 DOUBLE_GAP_RULES = 1.5
 # Underlines sit this far below the baseline, so that descenders cross them.
@@ -265,7 +268,7 @@ class Rect(NamedTuple):
 
 class RuleTruth(NamedTuple):
     """Where one drawn line lies: inclusive pixels of all its ink (both strokes of a
-    double line), its direction ('h' or 'v') and style (solid, dotted, double, underline)."""
+    double line), its direction ('h' or 'v') and style (solid, dotted, dashed, double, underline)."""
     direction: str
     style: str
     left: int
@@ -674,9 +677,9 @@ def layout_table(request: PageRequest, rows: list, face: Face, area: Rect) -> La
 
 
 def add_rule(layout: Layout, rect: Rect, style: str, rule: float) -> None:
-    """Draws one line filling rect (a dotted one as dots along it, a double one as two
-    strokes of the rule width at its edges) and records its truth. rect is in page
-    pixels; its rounded edges are the drawn ones."""
+    """Draws one line filling rect (a dotted one as dots along it, a dashed one as
+    dashes, a double one as two strokes of the rule width at its edges) and records
+    its truth. rect is in page pixels; its rounded edges are the drawn ones."""
     left, top, right, bottom = (round(v) for v in rect)
     if right <= left or bottom <= top or style == 'none':
         return
@@ -687,12 +690,14 @@ def add_rule(layout: Layout, rect: Rect, style: str, rule: float) -> None:
             layout.rules += [Rect(left, top, right, top + width), Rect(left, bottom - width, right, bottom)]
         else:
             layout.rules += [Rect(left, top, left + width, bottom), Rect(right - width, top, right, bottom)]
-    elif style == 'dotted':
-        pitch = max(2, round(DOT_PITCH_RULES * rule))
+    elif style in ('dotted', 'dashed'):
+        dotted = style == 'dotted'
+        pitch = max(2, round((DOT_PITCH_RULES if dotted else DASH_PITCH_RULES) * rule))
+        length = width if dotted else round(DASH_LENGTH_RULES * rule)
         start, end = (left, right) if horizontal else (top, bottom)
-        for a in range(start, end - width + 1, pitch):
-            layout.rules.append(Rect(a, top, a + width, bottom) if horizontal else Rect(left, a, right, a + width))
-        end = start + (end - width - start) // pitch * pitch + width
+        for a in range(start, end - length + 1, pitch):
+            layout.rules.append(Rect(a, top, a + length, bottom) if horizontal else Rect(left, a, right, a + length))
+        end = start + (end - length - start) // pitch * pitch + length
         right, bottom = (end, bottom) if horizontal else (right, end)
     else:
         layout.rules.append(Rect(left, top, right, bottom))
@@ -1662,8 +1667,8 @@ def resolved(request: PageRequest) -> PageRequest:
         raise ValueError('blur and noise must not be negative, jpeg quality lies in 1..95')
     if not 0 <= request.ink_fade <= 1:
         raise ValueError('ink fade is a fraction between 0 and 1')
-    if request.inner_rules not in RULE_STYLES or request.frame not in RULE_STYLES or request.frame == 'dotted':
-        raise ValueError(f'rule styles are {", ".join(RULE_STYLES)}; a frame is not dotted')
+    if request.inner_rules not in RULE_STYLES or request.frame not in RULE_STYLES or request.frame in ('dotted', 'dashed'):
+        raise ValueError(f'rule styles are {", ".join(RULE_STYLES)}; a frame is neither dotted nor dashed')
     if request.underline < 0:
         raise ValueError('underline takes the step between underlined lines, 1 or more')
     if request.black_corners and not request.rotate:
@@ -1778,7 +1783,7 @@ def parse_arguments(argv: list) -> argparse.Namespace:
                              'along the strokes (seeded by --seed)')
     parser.add_argument('--inner-rules', choices=RULE_STYLES, default=defaults.inner_rules,
                         help='ruled tables: style of the lines between cells')
-    parser.add_argument('--frame', choices=[s for s in RULE_STYLES if s != 'dotted'],
+    parser.add_argument('--frame', choices=[s for s in RULE_STYLES if s not in ('dotted', 'dashed')],
                         default=defaults.frame, help='ruled tables: style of the outer frame')
     parser.add_argument('--span-every', type=int, default=defaults.span_every, metavar='N',
                         help='ruled tables: the first two cells of every N-th row are one cell')

@@ -236,6 +236,7 @@ class RuledLinesTest(PageTestCase):
         ('double_frame_dotted_inside', dict(kind='ruled-table', page='a5', frame='double',
                                             inner_rules='dotted')),
         ('double_inside_400', dict(kind='ruled-table', page='a5', dpi=400, inner_rules='double')),
+        ('dashed_inside', dict(kind='ruled-table', page='a5', inner_rules='dashed')),
         ('touching', dict(kind='ruled-table', page='a5', touch=True)),
         ('underlined_boxed_title', dict(kind='english', page='a5', title=True, boxed_title=True,
                                         underline=2)),
@@ -256,6 +257,8 @@ class RuledLinesTest(PageTestCase):
                     along = band.any(axis=0 if r['direction'] == 'h' else 1)
                     if r['style'] == 'dotted':
                         self.assertTrue(0.2 < along.mean() < 0.5, r)
+                    elif r['style'] == 'dashed':
+                        self.assertTrue(0.5 < along.mean() < 0.7, r)
                     else:
                         self.assertTrue(along.all(), r)
                     if r['style'] == 'double':

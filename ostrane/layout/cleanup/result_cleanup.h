@@ -34,7 +34,8 @@ enum SeparatorFlag : std::uint8_t {
 int removeDuplicateSeparators(Fld** separators);
 // Of figures ('e') with the same rectangle only the first in list order stays.
 int removeDuplicateFigures(Fld** fields);
-// Removes every separator but the user's that meets a figure of fields.
+// Removes every separator but the user's that meets a figure of fields,
+// save a detected line running on well beyond the figure at both ends.
 int removeSeparatorsOnFigures(Fld** separators, const Fld* fields);
 // Removes every separator lying inside one of the exclusion rectangles.
 int removeSeparatorsInExclusions(Fld** separators, const Fld* exclusions);

@@ -24,6 +24,10 @@ constexpr std::uint8_t kOwnFlags = 0xC0;
 constexpr int kTextLineMargin = 2;
 // A table group is widened by this many pixels on each side for the near-table mark.
 constexpr int kTableReach = 24;
+// A detected line that runs on at least this many pixels beyond a figure at
+// both ends (5 mm at 300 dpi) is a rule drawn across the figure, not one of
+// its strokes or its edge, which end within it.
+constexpr int kAcrossFigureOverhang = 60;
 // Separators this close to the image border (rows or columns 0..3 from either edge) are the border.
 constexpr int kBorderReach = 3;
 
@@ -82,10 +86,15 @@ int removeDuplicateSeparators(Fld** separators) {
 }
 
 int removeSeparatorsOnFigures(Fld** separators, const Fld* fields) {
-    removeWhere(separators, [fields](const Fld& s) {
+    const auto runsAcross = [](const Fld& s, const Fld& figure) {
+        const bool horizontal = s.right - s.left >= s.bottom - s.top;
+        return horizontal ? s.left <= figure.left - kAcrossFigureOverhang && s.right >= figure.right + kAcrossFigureOverhang
+                          : s.top <= figure.top - kAcrossFigureOverhang && s.bottom >= figure.bottom + kAcrossFigureOverhang;
+    };
+    removeWhere(separators, [fields, &runsAcross](const Fld& s) {
         if (s.attr.classCode & kSeparatorUserLine) return false;
         for (const Fld* f = fields ? fields->next : nullptr; f && f != fields; f = f->next)
-            if (f->attr.classCode == kClassFigure && rectsMeet(s, *f)) return true;
+            if (f->attr.classCode == kClassFigure && rectsMeet(s, *f) && !runsAcross(s, *f)) return true;
         return false;
     });
     return kSuccess;

@@ -188,6 +188,10 @@ int extractAndMeasure(LayoutContext& context, const LayoutImages& images, Layout
         result = traced("findPictureCandidates", findPicturesOnReducedImage(context, images.reducedImage), context);
         if (result != kSuccess) return result;
     }
+    // A line drawn over a photograph and on beyond it would widen the
+    // photograph's component to the line's ends; frames, underlined text and
+    // rules crossing blank paper keep their boxes.
+    if (context.rules != nullptr) trimRuledLinesOffPictures(*context.rules, context, true);
     // Separators the caller kept bound this area too.
     if (callerSeparatorsToOutlines(context, subResult) == kOutOfMemory) return kOutOfMemory;
     sortOutlineByY(context.outlineLists[outlines]);

@@ -206,6 +206,15 @@ long long textSharePercent(const LayoutContext& context, const Outline* list, co
     return covered * 100 / p.area();
 }
 
+// A photograph's component fills at least this share of its box (percent),
+// a halftone screen far more; a frame, rules crossing blank paper or a line
+// of text with its underline fill a few percent.
+constexpr double kPhotographInkPercent = 5.0;
+
+bool densePhotograph(const Outline& o) {
+    return o.pixelCount * 100.0 >= kPhotographInkPercent * static_cast<double>(widthOf(o)) * heightOf(o);
+}
+
 // Black pixels of the image in the column (or, along a vertical line, the
 // row) `along` across the rectangle.
 int inkAcross(const CPICT_INFO& image, const SegmentAxis& ax, const Outline& o, int along) {
@@ -214,39 +223,6 @@ int inkAcross(const CPICT_INFO& image, const SegmentAxis& ax, const Outline& o, 
         count += ax.vertical ? isBlackPixel(image, across, along) : isBlackPixel(image, along, across);
     }
     return count;
-}
-
-// A picture-sized component that a ruled line runs out of (a line drawn
-// over a photograph and on across the page) is cut back to the picture: its
-// edges move inward past the columns or rows holding no more ink than the
-// line. Its box then shows where the picture is, for the classifier and for
-// the lines found inside it.
-void trimRuledLinesOffPictures(const RuledLineSet& set, LayoutContext& context) {
-    Outline* head = context.outlineLists[outlines];
-    if (head == nullptr) return;
-    const std::int16_t dpi = pageResolution(context.image);
-    const int lineInk = tenthMillimetresToPixels(dpi, kLineInkTenthMm);
-    const int atEdge = tenthMillimetresToPixels(dpi, kLineAtEdgeTenthMm);
-    const CPICT_INFO& image = *context.image;
-    for (Outline* o = head->next; o != head; o = o->next) {
-        if (heightOf(*o) <= layoutThresholds[pictureMinHeight] && widthOf(*o) <= layoutThresholds[pictureMinWidth])
-            continue;
-        for (const SegmentAxis ax : {SegmentAxis{false}, SegmentAxis{true}}) {
-            RuledLineSegment* lines = ax.vertical ? set.vertical : set.horizontal;
-            if (lines == nullptr) continue;
-            bool fromStart = false, fromEnd = false;
-            for (RuledLineSegment* s = lines->next; s != lines; s = s->next) {
-                const int across = (ax.c1(*s) + ax.c2(*s)) / 2;
-                if (across < ax.across1(*o) || across > ax.across2(*o)) continue;
-                fromStart = fromStart || std::abs(ax.a1(*s) - ax.along1(*o)) <= atEdge;
-                fromEnd = fromEnd || std::abs(ax.a2(*s) - ax.along2(*o)) <= atEdge;
-            }
-            std::int32_t& start = ax.vertical ? o->top : o->left;
-            std::int32_t& end = ax.vertical ? o->bottom : o->right;
-            while (fromStart && start < end && inkAcross(image, ax, *o, start) <= lineInk) ++start;
-            while (fromEnd && end > start && inkAcross(image, ax, *o, end) <= lineInk) --end;
-        }
-    }
 }
 
 // A photograph or drawing with no text in it loses the ruled lines found
@@ -371,6 +347,35 @@ void joinLinesAcrossPictures(RuledLineSet& set, const LayoutContext& context) {
 }
 
 }  // namespace
+
+void trimRuledLinesOffPictures(const RuledLineSet& set, LayoutContext& context, bool photographsOnly) {
+    Outline* head = context.outlineLists[outlines];
+    if (head == nullptr) return;
+    const std::int16_t dpi = pageResolution(context.image);
+    const int lineInk = tenthMillimetresToPixels(dpi, kLineInkTenthMm);
+    const int atEdge = tenthMillimetresToPixels(dpi, kLineAtEdgeTenthMm);
+    const CPICT_INFO& image = *context.image;
+    for (Outline* o = head->next; o != head; o = o->next) {
+        const bool tall = heightOf(*o) > layoutThresholds[pictureMinHeight];
+        const bool wide = widthOf(*o) > layoutThresholds[pictureMinWidth];
+        if (photographsOnly ? !(tall && wide) || !densePhotograph(*o) : !(tall || wide)) continue;
+        for (const SegmentAxis ax : {SegmentAxis{false}, SegmentAxis{true}}) {
+            RuledLineSegment* lines = ax.vertical ? set.vertical : set.horizontal;
+            if (lines == nullptr) continue;
+            bool fromStart = false, fromEnd = false;
+            for (RuledLineSegment* s = lines->next; s != lines; s = s->next) {
+                const int across = (ax.c1(*s) + ax.c2(*s)) / 2;
+                if (across < ax.across1(*o) || across > ax.across2(*o)) continue;
+                fromStart = fromStart || std::abs(ax.a1(*s) - ax.along1(*o)) <= atEdge;
+                fromEnd = fromEnd || std::abs(ax.a2(*s) - ax.along2(*o)) <= atEdge;
+            }
+            std::int32_t& start = ax.vertical ? o->top : o->left;
+            std::int32_t& end = ax.vertical ? o->bottom : o->right;
+            while (fromStart && start < end && inkAcross(image, ax, *o, start) <= lineInk) ++start;
+            while (fromEnd && end > start && inkAcross(image, ax, *o, end) <= lineInk) --end;
+        }
+    }
+}
 
 int cutRuledLinesAtDenseCrossings(RuledLineSet& set, const CPICT_INFO& image) {
     const std::int16_t dpi = pageResolution(&image);

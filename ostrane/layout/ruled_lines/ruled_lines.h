@@ -16,6 +16,8 @@ struct RuledLineSet;
 
 namespace ostrane {
 
+struct LayoutContext;
+
 // What the extraction is for; it decides which page-level checks run.
 enum RuledLineMode : int {
     kRuledLinesForLayout = 0,       // page layout, the program's requests: dense crossings are cut too
@@ -59,6 +61,13 @@ int bridgeVerticalGaps(RuledLineSet& set, const Outline* outlines, const CPICT_I
 
 // ---- Crossings and pictures (ruled_crossings.cpp) -----------------------------
 
+// A picture-sized component that a ruled line runs out of (a line drawn
+// over a photograph and on across the page) is cut back to the picture: its
+// edges move inward past the columns or rows holding no more ink than the
+// line. Its box then shows where the picture is, for the classifier and for
+// the lines found inside it. With photographsOnly, only components large
+// both ways whose ink fills their box as a photograph's does are cut back.
+void trimRuledLinesOffPictures(const RuledLineSet& set, LayoutContext& context, bool photographsOnly = false);
 // Lines are cut at blocks of dense crossings (hatching, dense grids).
 int cutRuledLinesAtDenseCrossings(RuledLineSet& set, const CPICT_INFO& image);
 // The page's character outlines, sorted by top; the lines that prove to be

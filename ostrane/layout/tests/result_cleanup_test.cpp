@@ -92,6 +92,10 @@ TEST_F(ResultCleanupTest, SeparatorsAcrossFiguresExclusionsAndTextGo) {
         {"detected line across a figure", {50, 150, 250, 150}, 0x02, false},
         {"user line across a figure", {50, 150, 250, 150}, 0x04, true},
         {"line ending beside a figure", {50, 200, 99, 200}, 0x02, true},
+        // A rule drawn across a photograph and on at both ends stays.
+        {"detected line on well beyond a figure", {30, 150, 270, 150}, 0x02, true},
+        {"detected line on beyond a figure at one end", {30, 150, 250, 150}, 0x02, false},
+        {"vertical line on well beyond a figure", {150, 30, 150, 270}, 0x02, true},
         {"inside an exclusion", {300, 350, 400, 350}, 0x02, false},
         {"out of an exclusion", {290, 350, 400, 350}, 0x02, true},
         {"2 px left of a text line", {498, 490, 498, 530}, 0x02, false},

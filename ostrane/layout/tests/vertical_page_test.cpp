@@ -53,6 +53,15 @@ void keepTierSeparators(void*, const char* step, int, const ostrane::LayoutConte
     }
 }
 
+// The rendered page loaded and laid out as vertical writing.
+void layOutVertically(const RenderedPage& page, probe_layout::LaidOutPage& laidOut) {
+    ASSERT_FALSE(page.chars.empty());
+    ASSERT_TRUE(laidOut.load(page.tiff, {})) << laidOut.error();
+    probe_layout::PageOptions options;
+    options.direction = 1;
+    ASSERT_EQ(laidOut.layout(options), 1);
+}
+
 struct Case {
     const char* name;
     int dpi;
@@ -108,12 +117,8 @@ TEST_P(VerticalPageTest, columnsTiersAndBlocksFollowThePage) {
         renderPage("layout_vertical_pages", c.name, kText,
                    "--kind vertical --dpi " + std::to_string(c.dpi) + " --tiers " + std::to_string(c.tiers) + " " +
                        c.options);
-    ASSERT_FALSE(page.chars.empty());
     probe_layout::LaidOutPage laidOut;
-    ASSERT_TRUE(laidOut.load(page.tiff, {})) << laidOut.error();
-    probe_layout::PageOptions options;
-    options.direction = 1;
-    ASSERT_EQ(laidOut.layout(options), 1);
+    ASSERT_NO_FATAL_FAILURE(layOutVertically(page, laidOut));
     const std::vector<const Fld*> fields = fieldsOf(laidOut.result());
 
     // The rendered columns of each tier, and their characters' places.
@@ -203,5 +208,42 @@ const Case kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(RenderedPages, VerticalPageTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Columns with a comma or full stop on the same row across the page: the
+// blank under each row of punctuation is no break, and every column is one
+// line read in its turn. The columns were cut at each such row and the
+// pieces read row by row across the page.
+TEST(VerticalPunctuationRowsTest, ColumnsStayWholeUnderARowOfCommas) {
+    ASSERT_FALSE(testEnv("VARNEL_BIN_DIR").empty() || testEnv("VARNEL_SOURCE_DIR").empty()) << "run through ctest";
+    probe_layout::initLayoutParameters();
+    std::string text;
+    for (int i = 0; i < 6; ++i) text += "春の朝、窓を開けると、風が入る。桜は満開で、花びらが舞う。\n";
+    struct Row {
+        const char* name;
+        const char* options;
+    } const rows[] = {
+        {"commas_level_300", "--kind vertical --dpi 300"},
+        {"commas_level_300_scan", "--kind vertical --dpi 300 --blur 0.6 --noise 5 --jpeg 70 --rotate 0.3"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const RenderedPage page = renderPage("layout_vertical_pages", row.name, text, row.options);
+        probe_layout::LaidOutPage laidOut;
+        ASSERT_NO_FATAL_FAILURE(layOutVertically(page, laidOut));
+        const std::vector<const Fld*> fields = fieldsOf(laidOut.result());
+        std::map<int, std::pair<int, int>> lineOfColumn;
+        for (const CharBox& ch : page.chars) {
+            const std::pair<int, int> place = placeOf(ch, fields);
+            ASSERT_GE(place.first, 0) << "a character of column " << ch.line << " lies in no line";
+            const auto [it, added] = lineOfColumn.emplace(ch.line, place);
+            EXPECT_EQ(it->second, place) << "column " << ch.line << " is cut";
+        }
+        std::pair<int, int> previous{-1, -1};
+        for (const auto& [column, place] : lineOfColumn) {
+            EXPECT_GT(place, previous) << "column " << column << " is read too early";
+            previous = place;
+        }
+    }
+}
 
 }  // namespace

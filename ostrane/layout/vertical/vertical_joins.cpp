@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "cpict_info.h"
+#include "layout/image/bitimage_rows.h"  // for pixel
 #include "layout/vertical/vertical_layout.h"
 #include "layout/vertical/vertical_support.h"
 #include "records/status.h"
@@ -24,6 +26,52 @@ constexpr int kBrokenLineWidthPercent = 170;
 // joins within this share of the vertical pitch, percent.
 constexpr int kShortBlockPercent = 130;
 constexpr int kShortBlockReachPercent = 70;
+// The foot of a column searched for a punctuation mark, percent of a
+// character height: a comma or full stop at the top of its cell.
+constexpr int kPunctuationSearchPercent = 40;
+
+bool blackAt(const CPICT_INFO& image, int x, int y) {
+    return x >= 0 && y >= 0 && x < image.width && y < image.height && bitrows::pixel(&image, x, y);
+}
+
+// Whether the column ends in a punctuation mark: the ink below the last
+// blank row of its foot is small both ways.
+bool endsInPunctuation(const CPICT_INFO& image, const Outline& column, int charWidth, int charHeight) {
+    const int highest = column.bottom - charHeight * kPunctuationSearchPercent / 100;
+    const auto rowHasInk = [&](int y) {
+        for (int x = column.left; x <= column.right; ++x)
+            if (blackAt(image, x, y)) return true;
+        return false;
+    };
+    int blank = column.bottom;
+    while (blank >= highest && rowHasInk(blank)) --blank;
+    if (blank < highest || blank == column.bottom) return false;
+    int inkTop = column.bottom + 1, inkLeft = column.right + 1, inkRight = column.left - 1;
+    for (int y = blank + 1; y <= column.bottom; ++y) {
+        for (int x = column.left; x <= column.right; ++x) {
+            if (!blackAt(image, x, y)) continue;
+            inkTop = std::min(inkTop, y);
+            inkLeft = std::min(inkLeft, x);
+            inkRight = std::max(inkRight, x);
+        }
+    }
+    return (column.bottom - inkTop + 1) * 3 <= charHeight && (inkRight - inkLeft + 1) * 2 <= charWidth;
+}
+
+// Whether at least half the columns that end at the block's foot end in a
+// punctuation mark: commas set level across the columns, the rest of their
+// cells blank.
+bool endsInPunctuationRow(const LayoutContext& context, const Outline& block) {
+    if (context.image == nullptr || isEmptyList(block.subOutlines)) return false;
+    const std::int32_t reach = std::max(1, context.charHeight / 2);
+    int columns = 0, punctuated = 0;
+    for (const Outline* l = block.subOutlines->next; l != block.subOutlines; l = l->next) {
+        if (block.bottom - l->bottom > reach) continue;
+        ++columns;
+        punctuated += endsInPunctuation(*context.image, *l, context.charWidth, context.charHeight);
+    }
+    return columns > 0 && 2 * punctuated >= columns;
+}
 
 LayoutRect blankAboveOrBelow(const Outline& a, const Outline& b, std::int32_t left, std::int32_t right) {
     if (a.bottom < b.top) return {left, a.bottom, right, b.top};
@@ -58,9 +106,12 @@ bool stackedBlocksJoin(const LayoutContext& context, const Outline* head, const 
         const Outline* tables = context.outlineLists[ostrane::tables];
         if (!isEmptyList(tables) && anyOtherOverlaps(tables, inner, nullptr, nullptr)) return false;
     }
-    if (s.top > r.bottom) return s.top - r.bottom + 1 < gapLimit;
-    if (s.bottom < r.top) return r.top - s.bottom + 1 < gapLimit;
-    return false;
+    if (s.top <= r.bottom && s.bottom >= r.top) return false;
+    // Under a row of punctuation the blank is larger by the rest of its cells.
+    const Outline& upper = s.top > r.bottom ? r : s;
+    const Outline& lower = s.top > r.bottom ? s : r;
+    const std::int64_t limit = gapLimit + (endsInPunctuationRow(context, upper) ? pitchY(context) : 0);
+    return lower.top - upper.bottom + 1 < limit;
 }
 
 bool brokenLinesJoin(const LayoutContext& context, const Outline* lines, const Outline& p, const Outline& q,

@@ -83,6 +83,69 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(window));
         QTest::keyClick(window, Qt::Key_F8);
     }
+    // The removal of dotted lines turned off in "データ区切り設定", opened by
+    // its button on the attribute toolbar, the boxes toggled by the space key.
+    void turnOffDottedLineRemoval() {
+        bool delimitingSeen = false;
+        whenModalUp([&](QWidget& modal) {
+            auto* settings = qobject_cast<QDialog*>(&modal);
+            if (settings == nullptr || settings->windowTitle() != QString::fromUtf8("データ区切り設定")) return;
+            delimitingSeen = true;
+            // 横点線除去 and 縦点線除去
+            for (const char* id : {"1003", "1004"}) {
+                auto* box = settings->findChild<QAbstractButton*>(QString::fromLatin1(id));
+                if (box == nullptr) return settings->reject();
+                box->setFocus();
+                if (box->isChecked()) QTest::keyClick(box, Qt::Key_Space);
+                EXPECT_FALSE(box->isChecked()) << id;
+            }
+            QAbstractButton* set = buttonNamed(*settings, "設定");
+            if (set == nullptr) return settings->reject();
+            QTest::mouseClick(set, Qt::LeftButton);
+        });
+        QWidget* button = toolbarButton(frame->mainWindow(), kCmdDataDelimiting);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, kWindowWaitMs));
+        frame->widget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+        ASSERT_TRUE(delimitingSeen);
+    }
+    // The lines (a table's rows with tabs) rendered with the renderer's
+    // options, read in Japanese with the removal of dotted lines turned off
+    // and saved as text by F8; *text is the saved file with full-width
+    // figures and commas in their plain forms.
+    void readTablePage(const std::vector<std::string>& lines, const std::string& renderOptions, QString* text) {
+        std::filesystem::create_directory(file("page"));
+        {
+            std::ofstream input(file("page/goods.input"));
+            for (const std::string& line : lines) input << line << "\n";
+        }
+        const std::string render = std::string("/usr/bin/python3 ") + std::getenv("VARNEL_SOURCE_DIR") +
+                                   "/tools/render_pages/render_pages.py " + renderOptions + " --text " +
+                                   file("page/goods.input") + " --out " + file("page") + " --name goods >/dev/null";
+        ASSERT_EQ(std::system(render.c_str()), 0);
+        start({file("page/goods.tif")});
+        // 認識(R) > 言語(G) > 日本語(J)
+        chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_G, Qt::Key_J});
+        ASSERT_NO_FATAL_FAILURE(turnOffDottedLineRemoval());
+        ASSERT_NE(recognisePage(), nullptr);
+        const std::string path = file("goods.txt");
+        ASSERT_TRUE(saveWithF8(path, "テキスト ("));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(path); }, kDialogWaitMs));
+        *text = QString::fromStdString(runCommand("iconv -f SHIFT_JIS -t UTF-8 " + path))
+                    .normalized(QString::NormalizationForm_KC);
+    }
+    // Each row's cells, split at tabs, are the expected ones.
+    static void expectCells(const QStringList& rows, const std::vector<QStringList>& expected, const QString& text) {
+        ASSERT_EQ(rows.size(), static_cast<qsizetype>(expected.size())) << text.toStdString();
+        for (std::size_t r = 0; r < expected.size(); ++r) {
+            SCOPED_TRACE("row " + std::to_string(r + 1));
+            QStringList cells = rows[static_cast<qsizetype>(r)].split(QLatin1Char('\t'));
+            for (QString& cell : cells) cell = cell.trimmed();
+            EXPECT_EQ(cells.join(QLatin1Char('|')).toStdString(), expected[r].join(QLatin1Char('|')).toStdString());
+        }
+    }
     std::string file(const char* name) const { return folder.path().toStdString() + "/" + name; }
 
     QTemporaryDir folder;
@@ -284,63 +347,118 @@ TEST_F(ProgramTextSave, ADoubleFramedTableWithDottedRulesKeepsItsFourColumns) {
                                                {"りんご", "12", "150", "1,800"},
                                                {"みかん", "30", "40", "1,200"},
                                                {"ぶどう", "5", "600", "3,000"}};
-    std::filesystem::create_directory(file("page"));
-    {
-        std::ofstream input(file("page/goods.input"));
-        for (const QStringList& row : expected) input << row.join(QLatin1Char('\t')).toStdString() << "\n";
-    }
-    const std::string render = std::string("/usr/bin/python3 ") + std::getenv("VARNEL_SOURCE_DIR") +
-                               "/tools/render_pages/render_pages.py --kind ruled-table --page a5 --frame double "
-                               "--inner-rules dotted --text " +
-                               file("page/goods.input") + " --out " + file("page") + " --name goods >/dev/null";
-    ASSERT_EQ(std::system(render.c_str()), 0);
-    start({file("page/goods.tif")});
-    // 認識(R) > 言語(G) > 日本語(J)
-    chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_G, Qt::Key_J});
-    bool delimitingSeen = false;
-    whenModalUp([&](QWidget& modal) {
-        auto* settings = qobject_cast<QDialog*>(&modal);
-        if (settings == nullptr || settings->windowTitle() != QString::fromUtf8("データ区切り設定")) return;
-        delimitingSeen = true;
-        // 横点線除去 and 縦点線除去
-        for (const char* id : {"1003", "1004"}) {
-            auto* box = settings->findChild<QAbstractButton*>(QString::fromLatin1(id));
-            if (box == nullptr) return settings->reject();
-            box->setFocus();
-            if (box->isChecked()) QTest::keyClick(box, Qt::Key_Space);
-            EXPECT_FALSE(box->isChecked()) << id;
-        }
-        QAbstractButton* set = buttonNamed(*settings, "設定");
-        if (set == nullptr) return settings->reject();
-        QTest::mouseClick(set, Qt::LeftButton);
-    });
-    QWidget* button = toolbarButton(frame->mainWindow(), kCmdDataDelimiting);
-    ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, kWindowWaitMs));
-    frame->widget()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
-    ASSERT_TRUE(delimitingSeen);
-    ASSERT_NE(recognisePage(), nullptr);
-    const std::string path = file("goods.txt");
-    ASSERT_TRUE(saveWithF8(path, "テキスト ("));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(path); }, kDialogWaitMs));
-    // Full-width figures and commas read as their plain forms.
-    const QString text = QString::fromStdString(runCommand("iconv -f SHIFT_JIS -t UTF-8 " + path))
-                             .normalized(QString::NormalizationForm_KC);
+    std::vector<std::string> lines;
+    for (const QStringList& row : expected) lines.push_back(row.join(QLatin1Char('\t')).toStdString());
+    QString text;
+    ASSERT_NO_FATAL_FAILURE(
+        readTablePage(lines, "--kind ruled-table --page a5 --frame double --inner-rules dotted", &text));
     QStringList rows;
     for (const QString& row : text.split(QLatin1Char('\n'))) {
         if (!row.trimmed().isEmpty() && !row.contains(QStringLiteral("[End of Page")))
             rows << QString(row).remove(QLatin1Char('\r'));
     }
-    ASSERT_EQ(rows.size(), static_cast<qsizetype>(expected.size())) << text.toStdString();
-    for (std::size_t r = 0; r < expected.size(); ++r) {
-        SCOPED_TRACE("row " + std::to_string(r + 1));
-        QStringList cells = rows[static_cast<qsizetype>(r)].split(QLatin1Char('\t'));
-        for (QString& cell : cells) cell = cell.trimmed();
-        EXPECT_EQ(cells.join(QLatin1Char('|')).toStdString(), expected[r].join(QLatin1Char('|')).toStdString());
-    }
+    expectCells(rows, expected, text);
     if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) frame->mainWindow()->grab().save(QString::fromUtf8(shot));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// A scanned-looking text page with a table in a double frame whose inner
+// rules are dotted: how it was scanned and how its rules are drawn.
+struct DottedTableScan {
+    const char* name;
+    const char* renderOptions;
+};
+
+void PrintTo(const DottedTableScan& scan, std::ostream* os) { *os << scan.name; }
+
+class ScannedDottedTable : public ProgramTextSave, public ::testing::WithParamInterface<DottedTableScan> {};
+
+// Read in Japanese with the removal of dotted lines turned off and saved as
+// text by F8: the table's rows are lines of four cells apart, text stays
+// text. Once the table of such a page kept no columns and ran "12", "150"
+// and "1,800" of a row into one word.
+TEST_P(ScannedDottedTable, KeepsItsFourColumnsInTheSavedText) {
+    const std::vector<QStringList> expected = {{"品名", "数量", "単価", "金額"},
+                                               {"りんご", "12", "150", "1,800"},
+                                               {"みかん", "30", "40", "1,200"},
+                                               {"ぶどう", "5", "600", "3,000"},
+                                               {"ばなな", "24", "95", "2,280"}};
+    const QString before = QString::fromUtf8("今月の仕入れは次の表のとおりです。数量と単価は店ごとに異なり、金額は税込みで示しています。");
+    const QString after = QString::fromUtf8("表の金額は月末にまとめて支払います。来月は梨と柿を加える予定です。");
+    std::vector<std::string> lines = {"第三章　果物の仕入れ", before.toStdString()};
+    for (const QStringList& row : expected) lines.push_back(row.join(QLatin1Char('\t')).toStdString());
+    lines.push_back(after.toStdString());
+    QString text;
+    ASSERT_NO_FATAL_FAILURE(readTablePage(lines,
+                                          std::string("--kind columns-table --columns 1 --page a5 --frame double "
+                                                      "--rule-width 0.5pt ") +
+                                              GetParam().renderOptions,
+                                          &text));
+    QStringList rows;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1Char('\t'))) rows << QString(line).remove(QLatin1Char('\r'));
+    }
+    expectCells(rows, expected, text);
+    // The paragraph under the table, its lines joined again.
+    EXPECT_TRUE(QString(text).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).contains(
+        after.normalized(QString::NormalizationForm_KC)))
+        << text.toStdString();
+    if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) frame->mainWindow()->grab().save(QString::fromUtf8(shot));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// Two-pixel rules (the double frame's strokes three pixels apart) unless
+// the options say otherwise; the pages are binarised scans.
+const DottedTableScan kDottedTableScans[] = {
+    {"dotted_250dpi_blurred_turned", "--inner-rules dotted --dpi 250 --blur 1.0 --noise 8 --jpeg 50 --rotate 0.8"},
+    {"dotted_300dpi_thick_rules", "--inner-rules dotted --rule-width 0.75pt --blur 0.8 --noise 6 --jpeg 70 --rotate 0.5"},
+    {"dashed_300dpi", "--inner-rules dashed --blur 0.8 --noise 6 --jpeg 70 --rotate 0.5"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scans, ScannedDottedTable, ::testing::ValuesIn(kDottedTableScans),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Pages whose thin dotted rules the program still reads wrong: a row's
+// figures run together ("12150") or the table's cells fall apart into
+// lines, while the layout library on its own (the clean page, its ruled
+// lines found first) finds the four columns. Disabled: reproduced, not fixed.
+const DottedTableScan kUnreadDottedTableScans[] = {
+    {"dotted_300dpi_clean", "--inner-rules dotted"},
+    {"dotted_200dpi", "--inner-rules dotted --dpi 200 --blur 0.6 --noise 5 --jpeg 70 --rotate 0.3"},
+    {"dotted_250dpi_turned_1deg", "--inner-rules dotted --dpi 250 --blur 0.7 --noise 6 --jpeg 60 --rotate 1.0"},
+};
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_Scans, ScannedDottedTable, ::testing::ValuesIn(kUnreadDottedTableScans),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A vertical page whose columns hold a comma on the same row, read in
+// Japanese and saved as text by F8: each column's text comes out whole and
+// in order. The columns were cut at the row of commas, the lower parts read
+// after the next columns.
+TEST_F(ProgramTextSave, VerticalColumnsWithCommasOnOneRowStayWhole) {
+    const std::vector<std::string> paragraphs(6, "春の朝、窓を開けると、風が入る。桜は満開で、花びらが舞う。");
+    std::filesystem::create_directory(file("page"));
+    {
+        std::ofstream input(file("page/commas.input"));
+        for (const std::string& p : paragraphs) input << p << "\n";
+    }
+    const std::string render = std::string("/usr/bin/python3 ") + std::getenv("VARNEL_SOURCE_DIR") +
+                               "/tools/render_pages/render_pages.py --kind vertical --page a5 --text " + file("page/commas.input") + " --out " +
+                               file("page") + " --name commas >/dev/null";
+    ASSERT_EQ(std::system(render.c_str()), 0);
+    start({file("page/commas.tif")});
+    // 認識(R) > 言語(G) > 日本語(J)
+    chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_G, Qt::Key_J});
+    ASSERT_NE(recognisePage(), nullptr);
+    const std::string path = file("commas.txt");
+    ASSERT_TRUE(saveWithF8(path, "テキスト ("));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(path); }, kDialogWaitMs));
+    const QString text = QString::fromStdString(runCommand("iconv -f SHIFT_JIS -t UTF-8 " + path))
+                             .remove(QLatin1Char('\r'))
+                             .remove(QLatin1Char('\n'));
+    // Across the rows of commas and full stops, as each column runs on.
+    EXPECT_EQ(text.count(QString::fromUtf8("開けると、風が入る。桜は満開")), static_cast<qsizetype>(paragraphs.size()))
+        << text.toStdString();
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
