@@ -27,6 +27,9 @@ constexpr int kOutOfMemory = -111;
 constexpr std::int16_t kTemplateViewReduction = 8;
 // The template calls hand back the folder they ended in, in a buffer of this size.
 constexpr std::size_t kFolderBufferBytes = 260;
+// One ruled line in the library's own records: seven 16-bit values (the
+// ends, a mark, a kind and the direction).
+constexpr std::size_t kRuledLineRecordBytes = 14;
 
 std::array<char, kFolderBufferBytes> folderBuffer(const char* folder) {
     std::array<char, kFolderBufferBytes> buffer{};
@@ -140,6 +143,35 @@ int OstraneLibrary::rotateImage(int kind, CPICT_INFO* picture, const FldAttr* at
 }
 
 void OstraneLibrary::freeAreas(Fld** fields) { free_userfld_all(fields); }
+
+void OstraneLibrary::freeLayout(Fld** fields) { free_Sfld_all(fields, 0); }
+
+std::vector<std::uint8_t> OstraneLibrary::ruledLines() {
+    std::int16_t count = 0;
+    HGLOBAL block = GetNativeKeisenData(&count);
+    std::vector<std::uint8_t> records;
+    if (block == nullptr) return records;
+    if (const auto* bytes = static_cast<const std::uint8_t*>(GlobalLock(block)); bytes != nullptr) {
+        records.assign(bytes, bytes + std::min<std::size_t>(GlobalSize(block),
+                                                            static_cast<std::size_t>(std::max<int>(count, 0)) *
+                                                                kRuledLineRecordBytes));
+        GlobalUnlock(block);
+    }
+    GlobalFree(block);
+    return records;
+}
+
+void OstraneLibrary::setRuledLines(const std::vector<std::uint8_t>& records) {
+    const auto count = static_cast<std::int16_t>(records.size() / kRuledLineRecordBytes);
+    HGLOBAL block = count > 0 ? GlobalAlloc(GHND, records.size()) : nullptr;
+    if (void* bytes = block != nullptr ? GlobalLock(block) : nullptr; bytes != nullptr) {
+        std::memcpy(bytes, records.data(), records.size());
+        GlobalUnlock(block);
+    }
+    // A null block with a count of 0 empties the page's lines.
+    SaveNativeKeisenData(block, block != nullptr ? count : 0);
+    if (block != nullptr) GlobalFree(block);
+}
 
 int OstraneLibrary::matchTemplateAuto(HWND window, Fld** fields, const char* templateFolder, std::int16_t* slot) {
     return Auto_template_matching(window, nullptr, fields, kTemplateViewReduction, 0, 0, templateFolder, slot);

@@ -50,6 +50,14 @@ public:
     virtual int setPageImage(document::PackedDib& dib, int binarizeMode, int extractInverted, int extractPhoto) = 0;
     // Frees an area list the program holds; the pointer becomes null.
     virtual void freeAreas(Fld** fields) = 0;
+    // Frees the page's layout, the library's result with the program's area
+    // list (the pointer becomes null), so that the page is laid out afresh.
+    virtual void freeLayout(Fld** fields) = 0;
+    // The current page's ruled lines in the library's own records; empty
+    // when it has none. setRuledLines puts such records in their place
+    // (empty: the page has none), for the next layout.
+    virtual std::vector<std::uint8_t> ruledLines() = 0;
+    virtual void setRuledLines(const std::vector<std::uint8_t>& records) = 0;
     // The library's current laid-out fields and its 1-bit page, or null.
     virtual Fld* laidOutFields() = 0;
     virtual CPICT_INFO* layoutPageImage() = 0;
@@ -134,6 +142,9 @@ public:
     // are laid out as tables.
     void findRuledLines();
     void freeAreas(Fld** fields) override;
+    void freeLayout(Fld** fields) override;
+    std::vector<std::uint8_t> ruledLines() override;
+    void setRuledLines(const std::vector<std::uint8_t>& records) override;
     Fld* laidOutFields() override { return currentFields(); }
     CPICT_INFO* layoutPageImage() override { return layoutImage(); }
     int recognizeCharacterBits(const std::uint8_t* bits, int widthInBits, int height, const RECT& box,

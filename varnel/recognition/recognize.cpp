@@ -1,5 +1,10 @@
 #include "recognition/recognize.h"
 
+#include <cwctype>
+
+#include "document/language/morphology.h"  // for MecabTokenizer
+#include "document/page_results.h"         // for kCharsetJapanese
+#include "document/text_records.h"         // for ConvertTextRecordsToWide
 #include "fld.h"
 #include "getrecg_param.h"
 #include "globalmem.h"
@@ -30,6 +35,21 @@ private:
 };
 
 constexpr int kOutOfMemory = -111;
+
+// Whether the laid-out areas are mostly vertical text: the areas laid out as
+// vertical cover more of the page than those laid out as horizontal.
+bool mostlyVertical(const Fld* head) {
+    long long vertical = 0;
+    long long horizontal = 0;
+    for (const Fld* f = head != nullptr ? head->next : nullptr; f != nullptr && f != head; f = f->next) {
+        const long long area = static_cast<long long>(f->right - f->left + 1) * (f->bottom - f->top + 1);
+        if (f->attr.direction == kDirectionVertical || f->attr.direction == kDirectionMeasuredVertical)
+            vertical += area;
+        else if (isHorizontalDirection(f->attr.direction))
+            horizontal += area;
+    }
+    return vertical > horizontal;
+}
 
 // A locked block's records; empty for a null block or one that cannot be locked.
 template <class Record>
@@ -75,6 +95,8 @@ bool NeedsLayout(const Fld* head) {
 
 CRecognize::CRecognize(RecognitionLibrary& library) : library_(library) {}
 
+CRecognize::~CRecognize() = default;
+
 void CRecognize::SetRubyMarks(const std::string& targets, const std::string& startMark, const std::string& endMark) {
     rubyTargets_ = targets;
     rubyStartMark_ = startMark;
@@ -87,6 +109,7 @@ int CRecognize::SelectGbkLanguage(bool asianMode, int asianLanguage) {
     // The GBK engine's own numbers: 100, 200, 300 for the three languages.
     constexpr int kGbkLanguageStep = 100;
     const bool asian = asianMode && asianLanguage >= 1 && asianLanguage <= 3;
+    readsAsianLanguage_ = asian;
     return library_.setGbkLanguage(asian ? asianLanguage * kGbkLanguageStep : 0);
 }
 
@@ -173,25 +196,78 @@ int CRecognize::RecognizePage(RecgPageInfo& page, const PageRunOptions& options)
     // Engine options first: the layout below already reads with them.
     setEngineOptions(page);
     const int index = templateStep(page, options);
+    // Without areas the layout decides them all, and may decide them again.
+    const bool layoutDecidesAreas = page.ppFields != nullptr && *page.ppFields == nullptr;
     // Layout where any field still needs it; its result is not examined, as
     // recognition of an unlaid page reads nothing rather than failing.
     if (page.ppFields != nullptr && NeedsLayout(*page.ppFields))
         library_.getLayout(options.window, page.pNewAreaAttr, page.ppFields, options.templateFolder.c_str(), index,
                            options.layoutOption);
-    const std::int16_t before = page.nText;
+    const RecgPageInfo before = page;
     PageRunOptions run = options;
     run.templateIndex = index;
-    switch (const int result = RunRecognition(page, run)) {
+    int result = RunRecognition(page, run);
+    if (result == kRecgSuccess && layoutDecidesAreas && !readsAsianLanguage_ && mostlyVertical(*page.ppFields)) {
+        if (const std::vector<std::uint8_t> ruledLines = library_.ruledLines(); !ruledLines.empty())
+            result = keepCheaperReading(page, run, before, ruledLines);
+    }
+    switch (result) {
     case kRecgSuccess:
-        return page.nText - before;
+        return page.nText - before.nText;
     case kRecgStopped:
         return kPageRunStopped;
     case kRecgTooLarge:
         return kPageRunTooLarge;
     default:
-        (void)result;
         return kPageRunFailed;
     }
+}
+
+int CRecognize::layOutAndReadAgain(RecgPageInfo& page, const PageRunOptions& options, const RecgPageInfo& before) {
+    library_.freeLayout(page.ppFields);
+    library_.getLayout(options.window, page.pNewAreaAttr, page.ppFields, options.templateFolder.c_str(),
+                       options.templateIndex, options.layoutOption);
+    page.nText = before.nText;
+    page.nRects = before.nRects;
+    page.nConf = before.nConf;
+    return RunRecognition(page, options);
+}
+
+int CRecognize::keepCheaperReading(RecgPageInfo& page, const PageRunOptions& options, const RecgPageInfo& before,
+                                   const std::vector<std::uint8_t>& ruledLines) {
+    const std::optional<double> ruledCost = readingCost(page, before.nText);
+    if (!ruledCost) return kRecgSuccess;
+    library_.setRuledLines({});
+    const int plain = layOutAndReadAgain(page, options, before);
+    // The page keeps its ruled lines (the user may have drawn some) whichever
+    // layout stays: the areas are made already.
+    library_.setRuledLines(ruledLines);
+    if (plain == kRecgStopped) return plain;
+    if (plain == kRecgSuccess) {
+        const std::optional<double> plainCost = readingCost(page, before.nText);
+        // A tie keeps the ruled layout, the one every other page gets.
+        if (plainCost && *plainCost < *ruledCost) return kRecgSuccess;
+    }
+    // The reading with ruled lines stays: its layout and its records again.
+    return layOutAndReadAgain(page, options, before);
+}
+
+std::optional<double> CRecognize::readingCost(const RecgPageInfo& page, int first) {
+    if (!tokenizerTried_) {
+        tokenizerTried_ = true;
+        tokenizer_ = document::MecabTokenizer::Open();
+    }
+    if (!tokenizer_ || page.nText <= first) return std::nullopt;
+    std::u16string text;
+    {
+        const LockedPageResults results(page);
+        document::ConvertTextRecordsToWide(results.text().first(static_cast<std::size_t>(page.nText)), first,
+                                           page.nText - 1, text, document::kCharsetJapanese, true, false);
+    }
+    // White space carries no word: the text is read as one run.
+    std::erase_if(text, [](char16_t c) { return std::iswspace(static_cast<wint_t>(c)) != 0 || c == u'\u3000'; });
+    if (text.empty()) return std::nullopt;
+    return static_cast<double>(tokenizer_->BestPathCost(text)) / static_cast<double>(text.size());
 }
 
 int CRecognize::RunRecognition(RecgPageInfo& page, const PageRunOptions& options) {

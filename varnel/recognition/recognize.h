@@ -6,13 +6,20 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "recognition/recg_page_info.h"  // for RecgPageInfo
 #include "recognition/user_patterns.h"   // for UserPatternDictionary
 #include "textchar.h"                    // for TextChar, TextRect
 #include "windef.h"                      // for HWND
+
+namespace varnel::document {
+class MecabTokenizer;
+}  // namespace varnel::document
 
 namespace varnel::recognition {
 
@@ -73,10 +80,18 @@ struct PageRunOptions {
 class CRecognize {
 public:
     explicit CRecognize(RecognitionLibrary& library);
+    ~CRecognize();
 
     // One page run: engine options, template step, layout where a field still
     // needs it, recognition. The number of text records added, or a
     // PageRunResult.
+    //
+    // A vertical page laid out here with the ruled lines found on it is
+    // also laid out and read without them, and keeps the reading whose text
+    // reads more as Japanese (the lower cost per character of the best
+    // morphological path): on old vertical print the side rules of columns
+    // and tiers can make the layout take a page of text for a table. Only
+    // pages read by the Japanese engine whose areas the layout decides.
     int RecognizePage(RecgPageInfo& page, const PageRunOptions& options);
     // Builds the request block, calls the library and on success copies the
     // three counts back. The library's result; -111 when the block cannot be made.
@@ -140,7 +155,24 @@ private:
     // Matching (mode 1) or reading (mode 2): the library's result, kept.
     int applyTemplate(RecgPageInfo& page, const PageRunOptions& options, std::int16_t& slot);
 
+    // Lays the page out afresh (the areas the last layout made are freed),
+    // with the library's ruled lines as they are now, and reads it into the
+    // page's buffers from their counts in before.
+    int layOutAndReadAgain(RecgPageInfo& page, const PageRunOptions& options, const RecgPageInfo& before);
+    // The reading without ruled lines, kept when it costs less per
+    // character than the one with them (already in the page's buffers).
+    int keepCheaperReading(RecgPageInfo& page, const PageRunOptions& options, const RecgPageInfo& before,
+                           const std::vector<std::uint8_t>& ruledLines);
+    // MeCab's cost per character of the page's text from record first on;
+    // none for a page without characters or without the analyser.
+    std::optional<double> readingCost(const RecgPageInfo& page, int first);
+
     RecognitionLibrary& library_;
+    // Opened on the first vertical ruled page; null when it cannot be.
+    std::unique_ptr<document::MecabTokenizer> tokenizer_;
+    bool tokenizerTried_ = false;
+    // The Asian-language engine reads (its text is no Japanese to weigh).
+    bool readsAsianLanguage_ = false;
     std::int16_t templateIndex_ = 0;
     int templateActive_ = 0;
     std::string rubyTargets_;

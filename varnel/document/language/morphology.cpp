@@ -225,6 +225,22 @@ std::u16string MecabTokenizer::Reading(std::u16string_view text) const {
     return out;
 }
 
+long MecabTokenizer::BestPathCost(std::u16string_view text) const {
+    if (text.empty()) return 0;
+    const Utf8Text utf8 = toUtf8(text);
+    std::unique_ptr<MeCab::Lattice> lattice(m_impl->model->createLattice());
+    std::unique_ptr<MeCab::Tagger> tagger(m_impl->model->createTagger());
+    lattice->set_sentence(utf8.bytes.c_str());
+    if (!tagger->parse(lattice.get())) return 0;
+    // Each node's cost is the path's cost up to and including it: the last
+    // word's is the whole text's (the end-of-sentence node adds only the
+    // connection to the end).
+    long cost = 0;
+    for (const MeCab::Node* node = lattice->bos_node(); node != nullptr; node = node->next)
+        if (node->stat != MECAB_BOS_NODE && node->stat != MECAB_EOS_NODE) cost = node->cost;
+    return cost;
+}
+
 UserDictionaryBuild BuildUserDictionary(const std::vector<DictionaryWord>& words, const std::string& path, int* leftOut,
                                         std::string* error) {
     if (leftOut) *leftOut = 0;

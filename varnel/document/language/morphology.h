@@ -54,6 +54,11 @@ public:
     // where it has none (Latin letters, digits, unknown words).
     std::u16string Reading(std::u16string_view text) const;
 
+    // The cost of the analyser's best path through text, in the
+    // dictionary's cost units (word costs plus connection costs): the lower,
+    // the more the text reads as Japanese. 0 for an empty text.
+    long BestPathCost(std::u16string_view text) const;
+
 private:
     struct Impl;
     explicit MecabTokenizer(std::unique_ptr<Impl> impl);

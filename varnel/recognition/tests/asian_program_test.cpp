@@ -1,5 +1,5 @@
-// Chinese and Korean pages in the started program, driven as a user does
-// it: the Asian-language recognition started from the recognition menu,
+// Chinese and Korean pages, and old vertical Japanese print, in the started
+// program, driven as a user does it: the Asian-language recognition started from the recognition menu,
 // the language chosen in its "アジア言語" submenu by keys, the page read by
 // F6, the result saved as Unicode text through F8 and its dialog, and the
 // file (decoded by iconv) scored against the rendered page's text by the
@@ -77,9 +77,41 @@ double cjkCer(const std::string& truth, const std::string& hypothesis) {
     return cer;
 }
 
-class AsianProgram : public StartedProgram, public ::testing::WithParamInterface<AsianPage> {
+// The started program with a scratch folder, saving its text as a user does.
+class SavingProgram : public StartedProgram {
 protected:
     std::string file(const std::string& name) const { return folder.path().toStdString() + "/" + name; }
+
+    // F8, "Unicodeテキスト", the name typed and Return: the saved text as
+    // UTF-8 (decoded by iconv) in name_utf8.txt, whose path is returned.
+    std::string saveAsUnicodeText(const std::string& name) {
+        const std::string saved = file(name + "_read.txt");
+        bool seen = false;
+        whenModalUp([&](QWidget& modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(&modal);
+            if (dialog == nullptr) return;
+            seen = true;
+            chooseFileType(*dialog, "Unicodeテキスト (");
+            typeNameAndReturn(*dialog, saved);
+        });
+        QWidget* window = frame->widget();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_F8);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return seen; }, kDialogWaitMs)) << modalDescription();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(saved); }, kDialogWaitMs))
+            << modalDescription() << (boxes.empty() ? "" : boxes.front());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frame->GetBusyMode() == kBusyIdle; }, kDialogWaitMs));
+        const std::string decoded = file(name + "_utf8.txt");
+        std::ofstream(decoded, std::ios::binary) << runCommand("iconv -f UTF-16 -t UTF-8 " + saved);
+        return decoded;
+    }
+
+    QTemporaryDir folder;
+};
+
+class AsianProgram : public SavingProgram, public ::testing::WithParamInterface<AsianPage> {
+protected:
 
     // The page rendered at 300 dpi on A5 (1-bit TIFF) with its text beside.
     // It goes to a folder of its own: the save dialog's name completion
@@ -94,8 +126,6 @@ protected:
                                     page.name + " >/dev/null";
         return std::system(command.c_str()) == 0 ? file("page/" + std::string(page.name) + ".tif") : std::string();
     }
-
-    QTemporaryDir folder;
 };
 
 TEST_P(AsianProgram, ReadsThePageInTheChosenLanguageAndSavesItAsUnicodeText) {
@@ -115,28 +145,8 @@ TEST_P(AsianProgram, ReadsThePageInTheChosenLanguageAndSavesItAsUnicodeText) {
     ASSERT_EQ(frame->settings().languageCommand, page.command);
 
     ASSERT_TRUE(recogniseSelectedByKey());
-    QWidget* window = frame->widget();
-
-    // F8, "Unicodeテキスト", the name typed and Return.
-    const std::string saved = file(std::string(page.name) + "_read.txt");
-    bool seen = false;
-    whenModalUp([&](QWidget& modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(&modal);
-        if (dialog == nullptr) return;
-        seen = true;
-        chooseFileType(*dialog, "Unicodeテキスト (");
-        typeNameAndReturn(*dialog, saved);
-    });
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    QTest::keyClick(window, Qt::Key_F8);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen; }, kDialogWaitMs)) << modalDescription();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(saved); }, kDialogWaitMs))
-        << modalDescription() << (boxes.empty() ? "" : boxes.front());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->GetBusyMode() == kBusyIdle; }, kDialogWaitMs));
-
-    const std::string decoded = file(std::string(page.name) + "_utf8.txt");
-    std::ofstream(decoded, std::ios::binary) << runCommand("iconv -f UTF-16 -t UTF-8 " + saved);
+    const std::string decoded = saveAsUnicodeText(page.name);
+    ASSERT_FALSE(HasFailure());
     const double cer = cjkCer(file("page/" + std::string(page.name) + ".txt"), decoded);
     std::cout << page.name << " character error rate " << cer << ": " << runCommand("cat " + decoded) << "\n";
     EXPECT_GE(cer, 0.0) << "the scorer did not run";
@@ -224,6 +234,75 @@ TEST_F(AsianProgram, AJapanesePageAfterAKoreanOneReadsAsJapanese) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, AsianProgram, ::testing::ValuesIn(kPages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Old vertical print opened by ファイル > 画像ファイルを開く, read by F6 and
+// saved as Unicode text by F8. A vertical page with ruled lines is laid out
+// and read with them and without them, and keeps the reading that reads
+// more as Japanese: two framed tiers with ruby and a rule beside every
+// second column (the rules make the layout take the frame for a table: 48 %
+// character error with them, 14 % without) keep the reading without; a
+// page in a double frame with underlines keeps the one with them (0.7 %).
+struct OldPrintPage {
+    const char* name;
+    const char* look;  // the renderer's arguments besides the text
+    double maxCer;     // measured under the limit
+};
+
+const OldPrintPage kOldPrintPages[] = {
+    {"tiers", "--page a5 --size 11 --text-frame --frame solid --tiers 2 --tier-rule --underline 2 --ruby --worn 0.3"
+              " --seed 33 --dpi 300 --blur 0.6 --noise 6 --jpeg 80",
+     0.2},
+    {"framed", "--page a5 --size 12 --text-frame --frame double --underline 3 --font noto-serif --seed 6 --worn 0.3"
+               " --blur 0.6 --noise 6",
+     0.02},
+};
+
+void PrintTo(const OldPrintPage& page, std::ostream* out) { *out << page.name; }
+
+class OldPrintProgram : public SavingProgram, public ::testing::WithParamInterface<OldPrintPage> {};
+
+TEST_P(OldPrintProgram, AVerticalRuledPageKeepsTheReadingThatReadsMoreAsJapanese) {
+    const OldPrintPage& page = GetParam();
+    const std::string name(page.name);
+    std::filesystem::create_directory(file("page"));
+    const std::string renderer = std::getenv("VARNEL_SOURCE_DIR") + std::string("/tools/render_pages");
+    const std::string input = file("page/body.input");
+    ASSERT_EQ(std::system(("/usr/bin/python3 -c \"import sys; sys.path.insert(0, '" + renderer +
+                           "'); from render_pages import magazine_paragraphs; "
+                           "print('\\n'.join(magazine_paragraphs(True)[1:]))\" > " + input)
+                              .c_str()),
+              0);
+    ASSERT_EQ(std::system(("/usr/bin/python3 " + renderer + "/render_pages.py --kind vertical --text " + input + " " +
+                           page.look + " --out " + file("page") + " --name " + name + " >/dev/null")
+                              .c_str()),
+              0);
+    start({}, false);
+    frame->settings().textFolder = folder.path().toStdString();
+
+    whenModalUp([&](QWidget& open) { typeIntoFileDialog(open, QString::fromStdString(file("page/" + name + ".png"))); });
+    chooseByKeys(frame->widget(), {Qt::Key_F, Qt::Key_F});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().entryCount() == 1; }, kWindowWaitMs));
+    QWidget* window = frame->widget();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_F6);
+    // Read up to three times (with, without and again with the rules).
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return workspace->pages().GetPageStatus(pageId(1)) == document::kPageDone && frame->GetBusyMode() == kBusyIdle; },
+        3 * kRecognitionWaitMs));
+
+    const std::string decoded = saveAsUnicodeText(name);
+    ASSERT_FALSE(HasFailure());
+    const double cer = cjkCer(file("page/" + name + ".txt"), decoded);
+    std::cout << name << " character error rate " << cer << "\n";
+    EXPECT_GE(cer, 0.0) << "the scorer did not run";
+    EXPECT_LE(cer, page.maxCer) << runCommand("cat " + decoded);
+    if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR"))
+        frame->mainWindow()->grab().save(QString::fromUtf8(dir) + "/old_print_" + QString::fromStdString(name) + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, OldPrintProgram, ::testing::ValuesIn(kOldPrintPages),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "document/page_results.h"  // for kCharsetJapanese
+#include "document/text_records.h"  // for WideToTextRecords
 #include "getrecg_param.h"
 #include "textchar.h"
 
@@ -24,14 +26,20 @@ int ScriptedLibrary::getRecg(HWND, const document::PackedDib*, int, GetRecgParam
     }
     int n = request->recordCount;
     int r = request->rectCount;
-    for (int i = 0; i < run.characters; ++i) {
+    std::vector<TextChar> text;
+    document::WideToTextRecords(run.text, text, document::kCharsetJapanese);
+    const int characters = run.text.empty() ? run.characters : static_cast<int>(text.size());
+    for (int i = 0; i < characters; ++i) {
         TextChar c{};
-        c.codeByte = static_cast<std::uint8_t>('A' + i % 26);
+        if (run.text.empty())
+            c.codeByte = static_cast<std::uint8_t>('A' + i % 26);
+        else
+            c = text[static_cast<std::size_t>(i)];
         c.rectIndex = static_cast<std::int16_t>(++r);
         request->records[n++] = c;
         request->rects[r] = {10 * i, 10, 10 * i + 8, 20};
     }
-    if (run.characters > 0) {
+    if (characters > 0) {
         TextChar end{};
         end.codeByte = kTextAreaEnd;
         end.areaNo = 1;
@@ -40,6 +48,23 @@ int ScriptedLibrary::getRecg(HWND, const document::PackedDib*, int, GetRecgParam
     request->recordCount = static_cast<std::int16_t>(n);
     request->rectCount = static_cast<std::int16_t>(r);
     return 0;
+}
+
+int ScriptedLibrary::getLayout(HWND, const FldAttr*, Fld** fields, const char*, int, int) {
+    ++layoutCalls;
+    linesSeen.push_back(lines);
+    if (layoutDirection && fields != nullptr && *fields == nullptr) {
+        Fld& head = areas.emplace_back();
+        Fld& area = areas.emplace_back();
+        area.left = area.top = 0;
+        area.right = area.bottom = 99;
+        area.laidOut = 1;
+        area.attr.direction = *layoutDirection;
+        head.next = head.prev = &area;
+        area.next = area.prev = &head;
+        *fields = &head;
+    }
+    return layoutResult;
 }
 
 void RecordingHost::showPageText(int pageId) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "document/tests/document_fixture.h"  // for ScratchFolder, RecordingLayoutEngine, makeDib
 #include "document/text_document.h"
 #include "document/text_page_store.h"
+#include "fld.h"
 #include "recognition/page_recognition.h"
 #include "recognition/recognition_library.h"
 
@@ -24,6 +26,8 @@ public:
     struct Run {
         int result = 0;
         int characters = 3;
+        // When given, the run reads this text (one area) instead of letters.
+        std::u16string text = {};
     };
     std::deque<Run> runs;
     int layoutCalls = 0;
@@ -55,10 +59,14 @@ public:
         gbkLanguages.push_back(language);
         return 1;
     }
-    int getLayout(HWND, const FldAttr*, Fld**, const char*, int, int) override {
-        ++layoutCalls;
-        return layoutResult;
-    }
+    // With a direction, a layout of a page without areas makes one area of
+    // that direction.
+    std::optional<std::uint8_t> layoutDirection;
+    std::vector<std::uint8_t> lines;                    // the page's ruled lines
+    std::vector<std::vector<std::uint8_t>> linesSeen;  // the ruled lines at each layout
+    int getLayout(HWND, const FldAttr*, Fld** fields, const char*, int, int) override;
+    std::vector<std::uint8_t> ruledLines() override { return lines; }
+    void setRuledLines(const std::vector<std::uint8_t>& records) override { lines = records; }
     // An empty template store: nothing matches or is read.
     int matchTemplateAuto(HWND, Fld**, const char*, std::int16_t*) override { return kNoTemplateMatched; }
     int readTemplate(HWND, Fld**, const char*, int, std::int16_t*) override { return kNoTemplateMatched; }
@@ -69,6 +77,8 @@ public:
     int getRecg(HWND, const document::PackedDib*, int, GetRecgParam* request, int) override;
     int setPageImage(document::PackedDib&, int, int, int) override { return 0; }
     void freeAreas(Fld** fields) override { *fields = nullptr; }
+    void freeLayout(Fld** fields) override { *fields = nullptr; }
+    std::deque<Fld> areas;  // the areas the layouts made
     Fld* laidOutFields() override { return nullptr; }
     CPICT_INFO* layoutPageImage() override { return nullptr; }
     int recognizeCharacterBits(const std::uint8_t*, int, int, const RECT&, std::uint16_t*, int, int, bool) override {
