@@ -892,6 +892,8 @@ int RecognitionWorkspace::SetMultilingualFont(const LOGFONTA& font) {
     return parts_->bridge.SetResultFont(font, parts_->settings().engineMode) != -1 ? 1 : 0;
 }
 
+void RecognitionWorkspace::GetAsianFonts(LOGFONTA fonts[3]) const { parts_->bridge.GetAsianFonts(fonts); }
+
 int RecognitionWorkspace::IsMultilingualLoaded() const { return parts_->bridge.IsLoaded() == 0 ? 1 : 0; }
 
 int RecognitionWorkspace::OpenVirtualKeyboard(HWND target) {

@@ -245,6 +245,8 @@ public:
     // already or it cannot be shown.
     int GetMultilingualFont(LOGFONTA& font);
     int SetMultilingualFont(const LOGFONTA& font);
+    // The Asian mode's three result fonts (simplified, traditional, Hangul).
+    void GetAsianFonts(LOGFONTA fonts[3]) const;
     int IsMultilingualLoaded() const;
     int OpenVirtualKeyboard(HWND target);
     // The open keyboard placed against reference (CTxbAPI::MoveVirtualKeyboard).

@@ -20,6 +20,7 @@
 #include "base/replace_list_file.h"     // for the replace list's limit
 #include "base/settings_keys.h"
 #include "base/settings_store.h"        // for SettingsStore
+#include "base/vocabulary.h"            // for kAsianEngineMode
 #include "base/system_pattern_list.h"   // for SystemPatternListPath
 #include "codepage.h"                   // for win::sjisToUtf8, win::utf8ToSjis
 #include "base/window_settings.h"
@@ -532,10 +533,39 @@ text::DisplayFont EditorFontOf(const SettingsProfile& settings, bool western) {
                                    keys::kWWEditFontItalicJ);
 }
 
+namespace {
+
+// The Asian mode's pages take the result font of their own script. The
+// page on show first: the view writes it with its own (possibly edited)
+// text in the font of its script; then every stored page's header,
+// that page's included, takes the fonts of its character set.
+void ApplyAsianFonts(CMainFrame& frame, text::COcrTxView* view) {
+    recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
+    if (workspace == nullptr) return;
+    LOGFONTA asian[3]{};  // simplified Chinese, traditional Chinese, Hangul
+    workspace->GetAsianFonts(asian);
+    if (view != nullptr) {
+        for (const LOGFONTA& font : asian)
+            if (font.lfCharSet == view->TextFont().charset && font.lfFaceName[0] != '\0') {
+                view->SetTextFont(fromLogFont(font));
+                break;
+            }
+    }
+    const auto pageFont = [](const LOGFONTA& lf) { return pageFontOf(fromLogFont(lf), lf.lfHeight); };
+    constexpr int kOwnPointSize = 0;  // each page's size follows its font's height
+    workspace->textPages().ApplyAsianFontsToAllPages(pageFont(asian[0]), pageFont(asian[1]), pageFont(asian[2]),
+                                                     kOwnPointSize, kScreenDpi);
+}
+
+}  // namespace
+
 void ApplyTextDisplaySettings(CMainFrame& frame, bool rebuildFonts) {
     auto* window = static_cast<text::CChildFrameText*>(frame.GetChildFrame(ChildKind::Text));
     text::COcrTxView* view = window != nullptr ? window->view() : nullptr;
-    if (rebuildFonts) {
+    const CVnlOcrApp* app = GetVnlApp();
+    if (rebuildFonts && app != nullptr && app->m_nRecgEngineMode == kAsianEngineMode) {
+        ApplyAsianFonts(frame, view);
+    } else if (rebuildFonts) {
         const SettingsProfile& s = frame.settings();
         const text::DisplayFont simple = simpleDisplayFont(s);
         const text::DisplayFont japanese = EditorFontOf(s, false);

@@ -46,8 +46,9 @@ void ApplyMultilingualFont(CMainFrame& frame);
 
 // The text window's display settings changed: with rebuildFonts the three
 // display fonts of the settings (simple, Japanese and Western layout) go to
-// every text page and to the page on show; the text window is redrawn in
-// the settings' colours either way.
+// every text page and to the page on show (in the Asian mode the three
+// Asian result fonts instead, each to the pages of its character set); the
+// text window is redrawn in the settings' colours either way.
 void ApplyTextDisplaySettings(CMainFrame& frame, bool rebuildFonts);
 // The text editor's (the layout display's) Japanese or Western font of
 // the settings; its size follows the text it shows.

@@ -289,6 +289,12 @@ int CTxbAPI::SetResultFont(const LOGFONTA& font, int engineMode) {
     return setFont_ != nullptr ? setFont_(&m_lfResult) : 0;
 }
 
+void CTxbAPI::GetAsianFonts(LOGFONTA fonts[3]) const {
+    fonts[0] = m_lfSimplified;
+    fonts[1] = m_lfTraditional;
+    fonts[2] = m_lfHangul;
+}
+
 int CTxbAPI::OpenVirtualKeyboard(HWND target, UINT charMessage, UINT closeMessage) {
     if (openKeyboard_ == nullptr) Load(false);
     return openKeyboard_ != nullptr ? openKeyboard_(target, charMessage, closeMessage) : kNotBound;

@@ -64,6 +64,9 @@ public:
     int LayoutIfNeeded(RecgPageInfo& page, int layoutOption);
     int GetResultFont(LOGFONTA& font, int engineMode);
     int SetResultFont(const LOGFONTA& font, int engineMode);
+    // The three Asian result fonts: simplified Chinese, traditional Chinese
+    // and Hangul, in this order.
+    void GetAsianFonts(LOGFONTA fonts[3]) const;
     // 0 when the library's font entry is bound, else -1.
     int IsLoaded() const { return setFont_ != nullptr ? 0 : -1; }
     // The library's virtual keyboard (the library is loaded first when it is

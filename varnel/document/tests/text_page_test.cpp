@@ -376,6 +376,43 @@ TEST_F(TextPageTest, FontsApplyToEveryPageHeader) {
     EXPECT_STREQ(loaded.fonts[0].face, "IPAGothic");
 }
 
+// Each Asian page takes the font of its script into font 1 and the font
+// slot its script uses (3 for simplified Chinese and Korean, 2 for
+// traditional Chinese); Japanese and Western pages keep theirs.
+TEST_F(TextPageTest, AsianFontsApplyByThePagesCharacterSet) {
+    const struct {
+        std::int16_t charset;
+        const char* face;  // font 1's face afterwards
+        int second;        // the other slot that takes the face; -1 none
+    } pages[] = {{134, "Simplified", 2}, {136, "Traditional", 1}, {129, "Hangul", 2}, {128, "Old", -1},
+                 {0, "Old", -1}};
+    const TextChar end = control(kTextEnd);
+    for (const auto& page : pages) {
+        addRecognisedPage("p" + std::to_string(page.charset) + ".bmp");
+        TextPageHeader header{};
+        for (TextPageFont& font : header.fonts) {
+            font.charset = page.charset;
+            std::strcpy(font.face, "Old");
+        }
+        text.SaveTextPage(header, std::span(&end, 1), {}, {}, nullptr);
+    }
+    const TextPageFontChoice simplified{-24, 400, 0, 134, "Simplified"};
+    const TextPageFontChoice traditional{-24, 700, 0, 136, "Traditional"};
+    const TextPageFontChoice hangul{-24, 400, 1, 129, "Hangul"};
+    ASSERT_EQ(text.ApplyAsianFontsToAllPages(simplified, traditional, hangul, 0, 96), 1);
+    for (int number = 1; number <= static_cast<int>(std::size(pages)); ++number) {
+        const auto& page = pages[number - 1];
+        SCOPED_TRACE(page.charset);
+        TextPageHeader loaded{};
+        std::vector<TextChar> records;
+        ASSERT_EQ(text.LoadTextPage(loaded, records, number, nullptr, nullptr), 0);
+        EXPECT_STREQ(loaded.fonts[0].face, page.face);
+        for (int slot = 1; slot < 3; ++slot)
+            EXPECT_STREQ(loaded.fonts[slot].face, slot == page.second ? page.face : "Old") << "slot " << slot;
+        if (page.second >= 0) EXPECT_EQ(loaded.pointSize, 18);  // 24 pixels at 96 dpi
+    }
+}
+
 // A face name longer than the header's field is cut between two characters,
 // never inside a double-byte one.
 TEST_F(TextPageTest, ALongDoubleByteFaceIsCutBetweenCharacters) {

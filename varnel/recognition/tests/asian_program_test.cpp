@@ -14,12 +14,17 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "base/vocabulary.h"  // for engine modes
+#include "document/page_results.h"     // for the character sets
+#include "document/text_page_store.h"  // for CTextPage::LoadTextPage
+#include "recognition/tests/dialog_answers.h"
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 #include "ui/page_list.h"
@@ -231,6 +236,69 @@ TEST_F(AsianProgram, AJapanesePageAfterAKoreanOneReadsAsJapanese) {
     EXPECT_GE(japaneseLetters, 20) << copied.toStdString();
     EXPECT_TRUE(copied.contains(QString::fromUtf8("日本語"))) << copied.toStdString();
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// A Chinese page read in the Asian mode shows in the mode's simplified
+// Chinese font, and its stored page names that font in its first slot
+// only. The environment sheet (tools menu by keys) allows only the colours
+// on its font page there; a new text colour with OK, while
+// "ChangeAllTextFont" is on, applies the mode's fonts to every page: the
+// Chinese page takes the simplified Chinese font into its first and third
+// slots, and the text window keeps showing it.
+TEST_F(AsianProgram, TheSheetAppliesTheAsianFontsToThePages) {
+    const std::string image = renderPage(kPages[0]);
+    ASSERT_FALSE(image.empty());
+    start({image}, false);
+    QAction* asianStart = menuAction(frame->mainWindow(), kCmdAsianStart);
+    ASSERT_NE(asianStart, nullptr);
+    asianStart->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.m_nRecgEngineMode == kAsianEngineMode; }, kWindowWaitMs));
+    chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_G, Qt::Key_A, kPages[0].languageKey});
+    ASSERT_EQ(frame->settings().languageCommand, kPages[0].command);
+    ASSERT_TRUE(recogniseSelectedByKey());
+    ASSERT_EQ(frame->settings().intValue("Settings", "ChangeAllTextFont"), 1);
+
+    auto* window = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+    ASSERT_NE(window, nullptr);
+    text::COcrTxView* view = window->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, kWindowWaitMs));
+    ASSERT_EQ(view->TextFont().charset, document::kCharsetSimplifiedChinese);
+    const std::string asianFace = view->TextFont().face;
+    const QString asianFamily = view->viewport()->font().family();
+    ASSERT_FALSE(asianFace.empty());
+
+    // The stored page names the font in its first slot only.
+    {
+        document::TextPageHeader before{};
+        std::vector<TextChar> records;
+        ASSERT_GE(workspace->textPages().LoadTextPage(before, records, 1, nullptr, nullptr), 0);
+        ASSERT_EQ(document::FontFaceUtf8(before.fonts[0]), asianFace);
+        ASSERT_NE(document::FontFaceUtf8(before.fonts[2]), asianFace);
+    }
+    onToolsSheet(*frame, Qt::Key_E, [&](QDialog& sheet) {
+        choosePage(sheet, "表示", "フォント");
+        for (const char* button : {"表示フォント設定(&F)...", "日本語フォント設定(&J)...", "欧文フォント設定(&E)...",
+                                   "候補文字フォント設定(&K)..."}) {
+            QAbstractButton* b = visibleButton(sheet, button);
+            ASSERT_NE(b, nullptr) << button;
+            EXPECT_FALSE(b->isEnabled()) << button;
+        }
+        pressAndAnswer(sheet, "文字の色設定(&T)...", [&](bool& done) { answerColorDialog(sheet, "#000080", done); });
+        QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->viewport()->font().family() == asianFamily; }, kWindowWaitMs))
+        << view->viewport()->font().family().toStdString();
+    EXPECT_EQ(view->TextFont().face, asianFace);
+
+    document::TextPageHeader header{};
+    std::vector<TextChar> records;
+    ASSERT_GE(workspace->textPages().LoadTextPage(header, records, 1, nullptr, nullptr), 0);
+    EXPECT_EQ(document::FontFaceUtf8(header.fonts[0]), asianFace);
+    EXPECT_EQ(document::FontFaceUtf8(header.fonts[2]), asianFace);
+    EXPECT_EQ(header.fonts[0].charset, document::kCharsetSimplifiedChinese);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR"))
+        frame->mainWindow()->grab().save(QString::fromUtf8(dir) + "/asian_font_after_sheet.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, AsianProgram, ::testing::ValuesIn(kPages),

@@ -33,6 +33,7 @@
 #include "base/folders.h"  // for GetUserDataFolder
 #include "app/cloud_plugins.h"  // for kCloudDropbox
 #include "ini_reader.h"
+#include "recognition/tests/dialog_answers.h"
 #include "sheet_controls.h"
 #include "started_program.h"
 #include "ui/text/text_frame.h"
@@ -674,96 +675,6 @@ TEST_F(SettingsProgram, TheCloudPageStopsTheFixedNameAtItsLimit) {
 
 // ---- The display pages: fonts and character-class colours ----
 
-// A font family of this machine for a test to choose and compare: the first
-// of wanted that is installed and not in avoid (the families a test chose
-// before, or has on show), else another installed family, so that the test
-// never depends on the fonts that happen to be on the machine.
-std::string installedFamily(std::initializer_list<const char*> wanted, std::initializer_list<std::string> avoid = {}) {
-    const QStringList families = QFontDatabase::families();
-    const auto avoided = [&](const std::string& family) {
-        return std::find(avoid.begin(), avoid.end(), family) != avoid.end();
-    };
-    for (const char* family : wanted)
-        if (families.contains(QString::fromUtf8(family)) && !avoided(family)) return family;
-    for (const QString& family : families)
-        if (!avoided(family.toStdString()) && !QFontDatabase::isPrivateFamily(family)) return family.toStdString();
-    ADD_FAILURE() << "no font family installed";
-    return {};
-}
-
-// Answers the font dialog that opens next over the sheet: the family's row
-// of its list clicked (typing the name would depend on the list's type-ahead
-// interval, which a busy machine overruns), the size typed into its size box
-// (0 leaves it), Return.
-void answerFontDialog(QDialog& sheet, const std::string& family, int points, bool& answered) {
-    whenModalUp(
-        [=, &answered](QWidget& modal) {
-            auto* dialog = qobject_cast<QFontDialog*>(&modal);
-            ASSERT_NE(dialog, nullptr) << modalDescription();
-            const QString wanted = QString::fromStdString(family);
-            QListView* families = nullptr;
-            QModelIndex row;
-            for (QListView* list : dialog->findChildren<QListView*>()) {
-                if (families != nullptr || list->model() == nullptr) continue;
-                const QModelIndexList found =
-                    list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, wanted, 1, Qt::MatchExactly);
-                if (found.isEmpty()) continue;
-                families = list;
-                row = found.front();
-            }
-            ASSERT_NE(families, nullptr) << family;
-            families->scrollTo(row);
-            QTest::mouseClick(families->viewport(), Qt::LeftButton, {}, families->visualRect(row).center());
-            ASSERT_EQ(families->currentIndex().data().toString(), wanted);
-            if (points > 0) {
-                QLineEdit* size = nullptr;
-                for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
-                    if (qobject_cast<const QIntValidator*>(edit->validator()) != nullptr) size = edit;
-                ASSERT_NE(size, nullptr);
-                size->setFocus();
-                size->selectAll();
-                QTest::keyClicks(size, QString::number(points));
-            }
-            QTest::keyClick(dialog, Qt::Key_Return);
-            answered = true;
-        },
-        &sheet);
-}
-
-// Answers the colour dialog that opens next: the colour typed into its
-// "#rrggbb" box, Return.
-void answerColorDialog(QDialog& sheet, const char* html, bool& answered) {
-    whenModalUp(
-        [=, &answered](QWidget& modal) {
-            auto* dialog = qobject_cast<QColorDialog*>(&modal);
-            ASSERT_NE(dialog, nullptr) << modalDescription();
-            QLineEdit* name = nullptr;
-            for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
-                if (edit->text().startsWith('#')) name = edit;
-            ASSERT_NE(name, nullptr);
-            name->setFocus();
-            name->selectAll();
-            QTest::keyClicks(name, QString::fromLatin1(html));
-            QTest::keyClick(name, Qt::Key_Return);
-            answered = true;
-        },
-        &sheet);
-}
-
-// Presses the visible button of the text, which opens a dialog answered by
-// answer; the dialog must have been answered when the press returns.
-void pressAndAnswer(QDialog& sheet, const char* button, const std::function<void(bool&)>& answer) {
-    bool answered = false;
-    answer(answered);
-    QAbstractButton* b = visibleButton(sheet, button);
-    ASSERT_NE(b, nullptr) << button;
-    ASSERT_TRUE(b->isEnabled()) << button;
-    b->setFocus();
-    QTest::keyClick(b, Qt::Key_Space);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answered && QApplication::activeModalWidget() == &sheet; }, 60000))
-        << button << ": " << modalDescription();
-}
-
 // The entry of the visible list that holds it, clicked.
 void chooseListEntry(QDialog& sheet, const char* entry) {
     for (QListWidget* list : sheet.findChildren<QListWidget*>()) {
@@ -798,15 +709,15 @@ TEST_F(SettingsProgram, FontAndColourPagesWriteTheirKeysOnOk) {
     onSheet(Qt::Key_E, [&](QDialog& sheet) {
         choosePage(sheet, "表示", "フォント");
         pressAndAnswer(sheet, "表示フォント設定(&F)...",
-                       [&](bool& done) { answerFontDialog(sheet, text, 20, done); });
+                       [&](bool& done) { answerFontDialog(&sheet, text, 20, done); });
         pressAndAnswer(sheet, "日本語フォント設定(&J)...",
-                       [&](bool& done) { answerFontDialog(sheet, japanese, 0, done); });
+                       [&](bool& done) { answerFontDialog(&sheet, japanese, 0, done); });
         pressAndAnswer(sheet, "欧文フォント設定(&E)...",
-                       [&](bool& done) { answerFontDialog(sheet, western, 0, done); });
+                       [&](bool& done) { answerFontDialog(&sheet, western, 0, done); });
         pressAndAnswer(sheet, "文字の色設定(&T)...", [&](bool& done) { answerColorDialog(sheet, "#204060", done); });
         pressAndAnswer(sheet, "背景の色設定(&B)...", [&](bool& done) { answerColorDialog(sheet, "#f0e0d0", done); });
         pressAndAnswer(sheet, "候補文字フォント設定(&K)...",
-                       [&](bool& done) { answerFontDialog(sheet, candidates, 18, done); });
+                       [&](bool& done) { answerFontDialog(&sheet, candidates, 18, done); });
         QTest::mouseClick(visibleButton(sheet, "表示フォントの変更を全てのページに反映する(&C)"), Qt::LeftButton, {},
                           QPoint(4, 4));
         keepPicture(sheet, "font_page");
@@ -941,7 +852,7 @@ TEST_F(DisplaySettingsProgram, ANewFontAndDigitColourShowInTheTextWindowAfterOk)
     onSheet(Qt::Key_E, [&](QDialog& sheet) {
         choosePage(sheet, "表示", "フォント");
         pressAndAnswer(sheet, "表示フォント設定(&F)...",
-                       [&](bool& done) { answerFontDialog(sheet, family, 20, done); });
+                       [&](bool& done) { answerFontDialog(&sheet, family, 20, done); });
         choosePage(sheet, "表示", "文字種別表示色");
         chooseListEntry(sheet, "数字");
         pressColorButton(sheet, 6);
@@ -1071,12 +982,12 @@ TEST_F(SettingsProgram, TypefaceFontsAreChosenInTheirDialog) {
                     if (label->text() == QStringLiteral("これは明朝体フォントです")) minchoSampleTip = label->toolTip().toStdString();
                 if (keep) {
                     pressAndAnswer(*dialog, "ゴシック体(&G)...",
-                                   [&](bool& done) { answerFontDialog(*dialog, gothic, 0, done); });
+                                   [&](bool& done) { answerFontDialog(dialog, gothic, 0, done); });
                     keepPicture(*dialog, "typeface_fonts_dialog");
                     QTest::mouseClick(visibleButton(*dialog, "OK"), Qt::LeftButton);
                 } else {
                     pressAndAnswer(*dialog, "明朝体(&M)...",
-                                   [&](bool& done) { answerFontDialog(*dialog, mincho, 0, done); });
+                                   [&](bool& done) { answerFontDialog(dialog, mincho, 0, done); });
                     QTest::mouseClick(visibleButton(*dialog, "キャンセル"), Qt::LeftButton);
                 }
             }, &sheet);
