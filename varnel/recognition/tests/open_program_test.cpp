@@ -572,8 +572,16 @@ TEST_F(OpeningPages, TheOpenDialogShowsAPreviewKeptBesideThePage) {
         auto* preview = dialog.findChild<QLabel*>(QStringLiteral("20691"));
         auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (showPreview != nullptr && preview != nullptr && name != nullptr) {
-            if (!showPreview->isChecked()) QTest::keyClick(&dialog, Qt::Key_V, Qt::AltModifier);
-            // A key of a check box ticks it after its short pressed look.
+            // A key that reaches the dialog before the window system has
+            // handed it the focus goes nowhere; a key the box takes shows it
+            // pressed at once, and it ticks after that short pressed look.
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    if (showPreview->isChecked() || showPreview->isDown()) return true;
+                    QTest::keyClick(&dialog, Qt::Key_V, Qt::AltModifier);
+                    return showPreview->isDown() || showPreview->isChecked();
+                },
+                kWindowWaitMs));
             EXPECT_TRUE(QTest::qWaitFor([&] { return showPreview->isChecked(); }, kWindowWaitMs));
             name->setFocus();
             QTest::keyClicks(name, folder + "/page.png");
