@@ -212,7 +212,9 @@ INSTANTIATE_TEST_SUITE_P(RenderedPages, VerticalPageTest, ::testing::ValuesIn(kC
 // Columns with a comma or full stop on the same row across the page: the
 // blank under each row of punctuation is no break, and every column is one
 // line read in its turn. The columns were cut at each such row and the
-// pieces read row by row across the page.
+// pieces read row by row across the page; on a scanned page the blank under
+// a comma comes out a little over a character height and the broken column
+// was not joined again.
 TEST(VerticalPunctuationRowsTest, ColumnsStayWholeUnderARowOfCommas) {
     ASSERT_FALSE(testEnv("VARNEL_BIN_DIR").empty() || testEnv("VARNEL_SOURCE_DIR").empty()) << "run through ctest";
     probe_layout::initLayoutParameters();
@@ -224,6 +226,7 @@ TEST(VerticalPunctuationRowsTest, ColumnsStayWholeUnderARowOfCommas) {
     } const rows[] = {
         {"commas_level_300", "--kind vertical --dpi 300"},
         {"commas_level_300_scan", "--kind vertical --dpi 300 --blur 0.6 --noise 5 --jpeg 70 --rotate 0.3"},
+        {"commas_level_250_scan", "--kind vertical --dpi 250 --blur 0.9 --noise 5 --jpeg 70 --rotate 0.6"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -73,6 +73,12 @@ bool endsInPunctuationRow(const LayoutContext& context, const Outline& block) {
     return columns > 0 && 2 * punctuated >= columns;
 }
 
+// Whether the upper of two pieces of a column ends in a punctuation mark.
+bool upperEndsInPunctuation(const LayoutContext& context, const Outline& p, const Outline& q) {
+    const Outline& upper = q.top > p.bottom ? p : q;
+    return context.image != nullptr && endsInPunctuation(*context.image, upper, context.charWidth, context.charHeight);
+}
+
 LayoutRect blankAboveOrBelow(const Outline& a, const Outline& b, std::int32_t left, std::int32_t right) {
     if (a.bottom < b.top) return {left, a.bottom, right, b.top};
     return {left, b.bottom, right, a.top};
@@ -117,7 +123,11 @@ bool stackedBlocksJoin(const LayoutContext& context, const Outline* head, const 
 bool brokenLinesJoin(const LayoutContext& context, const Outline* lines, const Outline& p, const Outline& q,
                      const Outline* barriers) {
     const std::int64_t blank = q.top > p.bottom ? q.top - p.bottom + 1 : p.top - q.bottom + 1;
-    if (blank > context.charHeight) return false;
+    if (blank > context.charHeight) {
+        // Under a comma or full stop the blank is larger by the rest of its cell.
+        if (blank > std::int64_t{context.charHeight} + pitchY(context) || !upperEndsInPunctuation(context, p, q))
+            return false;
+    }
     const std::int64_t w = q.left < p.right ? p.right - q.left : q.right - p.left;
     if (std::int64_t{widthOf(p)} * kBrokenLineWidthPercent / 100 < w + 1 ||
         std::int64_t{widthOf(q)} * kBrokenLineWidthPercent / 100 < w + 1) {

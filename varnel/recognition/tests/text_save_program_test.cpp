@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -431,11 +432,21 @@ const DottedTableScan kUnreadDottedTableScans[] = {
 INSTANTIATE_TEST_SUITE_P(DISABLED_Scans, ScannedDottedTable, ::testing::ValuesIn(kUnreadDottedTableScans),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A vertical page whose columns hold a comma on the same row, read in
-// Japanese and saved as text by F8: each column's text comes out whole and
-// in order. The columns were cut at the row of commas, the lower parts read
-// after the next columns.
-TEST_F(ProgramTextSave, VerticalColumnsWithCommasOnOneRowStayWhole) {
+// A vertical page whose columns hold a comma on the same row, rendered
+// clean or scanned.
+struct CommaRowPage {
+    const char* name;
+    const char* options;  // of render_pages.py
+};
+
+class VerticalCommaRows : public ProgramTextSave, public ::testing::WithParamInterface<CommaRowPage> {};
+
+// Read in Japanese and saved as text by F8: each column's text comes out
+// whole and in order. The columns were cut at the row of commas, the lower
+// parts read after the next columns; on the scanned pages even after the
+// clean page was held.
+TEST_P(VerticalCommaRows, ColumnsStayWholeInTheSavedText) {
+    const CommaRowPage& page = GetParam();
     const std::vector<std::string> paragraphs(6, "春の朝、窓を開けると、風が入る。桜は満開で、花びらが舞う。");
     std::filesystem::create_directory(file("page"));
     {
@@ -443,8 +454,9 @@ TEST_F(ProgramTextSave, VerticalColumnsWithCommasOnOneRowStayWhole) {
         for (const std::string& p : paragraphs) input << p << "\n";
     }
     const std::string render = std::string("/usr/bin/python3 ") + std::getenv("VARNEL_SOURCE_DIR") +
-                               "/tools/render_pages/render_pages.py --kind vertical --page a5 --text " + file("page/commas.input") + " --out " +
-                               file("page") + " --name commas >/dev/null";
+                               "/tools/render_pages/render_pages.py --kind vertical --page a5 --text " +
+                               file("page/commas.input") + " --out " + file("page") + " --name commas " +
+                               page.options + " >/dev/null";
     ASSERT_EQ(std::system(render.c_str()), 0);
     start({file("page/commas.tif")});
     // 認識(R) > 言語(G) > 日本語(J)
@@ -456,11 +468,20 @@ TEST_F(ProgramTextSave, VerticalColumnsWithCommasOnOneRowStayWhole) {
     const QString text = QString::fromStdString(runCommand("iconv -f SHIFT_JIS -t UTF-8 " + path))
                              .remove(QLatin1Char('\r'))
                              .remove(QLatin1Char('\n'));
-    // Across the rows of commas and full stops, as each column runs on.
-    EXPECT_EQ(text.count(QString::fromUtf8("開けると、風が入る。桜は満開")), static_cast<qsizetype>(paragraphs.size()))
-        << text.toStdString();
+    // Across the rows of commas and full stops, as each column runs on; a
+    // mark misread on a scan is no matter here.
+    const QRegularExpression column(QString::fromUtf8("開けると.風が入る.桜は満開で.花"));
+    EXPECT_EQ(text.count(column), static_cast<qsizetype>(paragraphs.size())) << text.toStdString();
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
+
+const CommaRowPage kCommaRowPages[] = {
+    {"clean_300", "--dpi 300"},
+    {"scanned_300", "--dpi 300 --blur 0.6 --noise 5 --jpeg 70 --rotate 0.3"},
+    {"scanned_250", "--dpi 250 --blur 0.9 --noise 5 --jpeg 70 --rotate 0.6"},
+};
+INSTANTIATE_TEST_SUITE_P(Pages, VerticalCommaRows, ::testing::ValuesIn(kCommaRowPages),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // An existing name is asked about: No keeps the dialog up and the file as it
 // was; Cancel then saves nothing.
