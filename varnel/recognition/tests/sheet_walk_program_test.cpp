@@ -133,30 +133,27 @@ protected:
     // 認識 > 文字認識 > 解析設定, reached as the menu's last item (its letter
     // S is the area recognition's too).
     void onAnalysisSheet(const std::function<void(QDialog&)>& act) {
-        bool done = false;
-        whenModalUp([&](QWidget& modal) {
-            auto* sheet = qobject_cast<QDialog*>(&modal);
-            ASSERT_NE(sheet, nullptr);
-            act(*sheet);
-            done = true;
-        });
-        QWidget* window = frame->mainWindow();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        QTest::keyClick(window, Qt::Key_R, Qt::AltModifier);
-        QWidget* top = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (top = QApplication::activePopupWidget()) != nullptr; },
-                                    kMenuKeyWaitMs));
-        QTest::keyClick(top, Qt::Key_M);
-        QWidget* menu = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            menu = QApplication::activePopupWidget();
-            return menu != nullptr && menu != top && menu->isVisible();
-        }, kMenuKeyWaitMs));
-        QTest::keyClick(menu, Qt::Key_Up);
-        QTest::keyClick(menu, Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done && QApplication::activeModalWidget() == nullptr; }, 60000))
-            << modalDescription();
+        onModalSheet(
+            [&] {
+                QWidget* window = frame->mainWindow();
+                window->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+                QTest::keyClick(window, Qt::Key_R, Qt::AltModifier);
+                QWidget* top = nullptr;
+                ASSERT_TRUE(QTest::qWaitFor([&] { return (top = QApplication::activePopupWidget()) != nullptr; },
+                                            kMenuKeyWaitMs));
+                QTest::keyClick(top, Qt::Key_M);
+                QWidget* menu = nullptr;
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        menu = QApplication::activePopupWidget();
+                        return menu != nullptr && menu != top && menu->isVisible();
+                    },
+                    kMenuKeyWaitMs));
+                QTest::keyClick(menu, Qt::Key_Up);
+                QTest::keyClick(menu, Qt::Key_Return);
+            },
+            act);
     }
 };
 

@@ -182,9 +182,8 @@ inline void whenModalUp(std::function<void(QWidget&)> act, QWidget* skip = nullp
     poll->start(kModalPollMs);
 }
 
-// Runs act on the settings sheet that the tools menu's letter opens (E the
-// environment sheet, O the operation sheet) and waits until it is closed.
-inline void onToolsSheet(CMainFrame& frame, Qt::Key letter, const std::function<void(QDialog&)>& act) {
+// Runs act on the sheet that open brings up and waits until it is closed.
+inline void onModalSheet(const std::function<void()>& open, const std::function<void(QDialog&)>& act) {
     bool done = false;
     whenModalUp([&](QWidget& modal) {
         auto* sheet = qobject_cast<QDialog*>(&modal);
@@ -192,9 +191,15 @@ inline void onToolsSheet(CMainFrame& frame, Qt::Key letter, const std::function<
         act(*sheet);
         done = true;
     });
-    chooseByKeys(frame.mainWindow(), {Qt::Key_O, letter});
+    open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return done && QApplication::activeModalWidget() == nullptr; }, 60000))
         << modalDescription();
+}
+
+// Runs act on the settings sheet that the tools menu's letter opens (E the
+// environment sheet, O the operation sheet) and waits until it is closed.
+inline void onToolsSheet(CMainFrame& frame, Qt::Key letter, const std::function<void(QDialog&)>& act) {
+    onModalSheet([&] { chooseByKeys(frame.mainWindow(), {Qt::Key_O, letter}); }, act);
 }
 
 // The file dialog's type row whose text begins with row, chosen by arrow keys.
