@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "base/messages.h"
 #include "msgbox.h"
@@ -167,6 +168,13 @@ int GetFileKindByExtension(const char* path) {
 bool FileExists(const char* path) {
     struct stat status {};
     return path != nullptr && stat(path, &status) == 0;
+}
+
+bool IsRegularFileOfAtMost(const std::string& path, std::uintmax_t maxBytes) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return !error && size <= maxBytes;
 }
 
 int ForceDeleteFile(const char* path) {

@@ -78,6 +78,10 @@ int GetFileKindByExtension(const char* path);
 // ---- Files ----------------------------------------------------------------
 
 bool FileExists(const char* path);
+// Whether path names a regular file of at most maxBytes: a pipe or a device
+// is never a list or settings file to read (reading one could wait for
+// ever), and a larger file is not one either.
+bool IsRegularFileOfAtMost(const std::string& path, std::uintmax_t maxBytes);
 // Deletes a file, also a read-only one: 0 on success or when nothing is
 // there, -1 for a folder, else the errno of the failure.
 int ForceDeleteFile(const char* path);

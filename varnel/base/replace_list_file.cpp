@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/file_helpers.h"  // for IsRegularFileOfAtMost
+
 namespace varnel {
 
 namespace {
@@ -128,10 +130,8 @@ bool AppendReplacePair(const std::string& path, const ReplacePair& pair) {
 bool IsReplaceListPath(const std::string& path) {
     if (path.empty()) return false;
     std::error_code error;
-    const std::filesystem::file_type type = std::filesystem::status(path, error).type();
-    if (type == std::filesystem::file_type::not_found) return true;
-    return type == std::filesystem::file_type::regular && std::filesystem::file_size(path, error) <= kReplaceListMaxBytes &&
-           !error;
+    if (std::filesystem::status(path, error).type() == std::filesystem::file_type::not_found) return true;
+    return IsRegularFileOfAtMost(path, kReplaceListMaxBytes);
 }
 
 bool IsOldReplaceListPath(const std::string& path) {

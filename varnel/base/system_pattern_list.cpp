@@ -1,12 +1,12 @@
 #include "base/system_pattern_list.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
 
-#include "base/folders.h"  // for PrependProgramFolder
+#include "base/file_helpers.h"  // for IsRegularFileOfAtMost
+#include "base/folders.h"       // for PrependProgramFolder
 #include "codepage.h"      // for win::sjisToUtf8
 
 namespace varnel {
@@ -41,11 +41,7 @@ std::string SystemPatternListPath() { return PrependProgramFolder(kListFileName)
 
 int ReadSystemPatternList(const std::string& path, std::vector<SystemPattern>& records) {
     records.clear();
-    std::error_code error;
-    // A pipe or a device is never opened: reading one could wait for ever.
-    if (!std::filesystem::is_regular_file(path, error)) return -1;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > kSystemPatternListMaxBytes) return -1;
+    if (!IsRegularFileOfAtMost(path, kSystemPatternListMaxBytes)) return -1;
     std::ifstream in(path, std::ios::binary);
     if (!in) return -1;
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
