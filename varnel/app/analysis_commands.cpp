@@ -8,6 +8,7 @@
 
 #include "app/main_frame.h"
 #include "app/text_overlay.h"            // for UpdatePictureTextOverlay
+#include "app/vnl_ocr_app.h"             // for GetVnlApp
 #include "base/command_ids.h"
 #include "base/messages.h"               // for LoadMessageString
 #include "base/settings_keys.h"
@@ -103,7 +104,11 @@ bool CMainFrame::RunTextAnalysis(UINT id, text::CChildFrameText* text) {
     const std::unique_ptr<recognition::TextAnalyser> analyser = recognition::TextAnalyser::Open(
         japanese ? recognition::AnalysisLanguage::kJapanese : recognition::AnalysisLanguage::kEnglish, words);
     text::COcrTxView& view = *text->view();
-    const EnglishCheck check = japanese ? EnglishCheck::kMark : englishCheckOf(m_settings);
+    EnglishCheck check = japanese ? EnglishCheck::kMark : englishCheckOf(m_settings);
+    // An automation client's program shows no one the word-by-word dialog:
+    // the doubtful words are marked instead of waiting on it.
+    if (check == EnglishCheck::kInteractive && GetVnlApp() != nullptr && GetVnlApp()->m_bAutomation)
+        check = EnglishCheck::kMark;
     if (analyser && check == EnglishCheck::kMark) view.MarkDoubtfulWords(*analyser, rangeOf(id), sentenceEnds(m_settings));
     if (analyser && check == EnglishCheck::kCorrect) view.CorrectSpelling(*analyser, rangeOf(id));
     QApplication::restoreOverrideCursor();

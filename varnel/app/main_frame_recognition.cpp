@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include "app/auto_process.h"
 #include "app/main_bars.h"
 #include "app/main_frame.h"
 #include "app/picture_window.h"              // for ShowPageInPictureWindow
@@ -48,8 +49,6 @@ constexpr char kDeleteImageQuestion[] =
 
 // Positions of "処理選択": the layout's template mode, the template read.
 constexpr std::size_t kProcessOptionTemplateMode = 10;
-// "置換リストで一括置換を行う": replace by the replace list after recognition.
-constexpr std::size_t kProcessOptionReplaceList = 21;
 constexpr std::size_t kProcessOptionTemplateIndex = 20;
 
 using F = recognition::DelimitingFlag;
@@ -186,8 +185,11 @@ void CMainFrame::createRecognition() {
     window.pageShown = [this](int) { showCurrentPage(); };
     window.showPageNumber = [this](int current, int count) { ShowTextPageNumber(current, count); };
     window.recognitionEnded = [this](int result) {
-        if (CVnlOcrApp* app = GetVnlApp(); app != nullptr && result == recognition::kRecognizeDone)
-            app->m_soundEvent.PlayEvent(m_settings, kSoundRecognitionEnd, false);
+        if (result != recognition::kRecognizeDone) return;
+        if (CVnlOcrApp* app = GetVnlApp()) app->m_soundEvent.PlayEvent(m_settings, kSoundRecognitionEnd, false);
+        // The text goes over the picture when the settings ask (it goes on
+        // only while the picture window is in its area-setting mode).
+        if (m_settings.processOptions[autoprocess::kTextOnPicture] != 0) BeginTextOnPicture(*this);
     };
     window.trace = [](const std::string& line) {
         if (CVnlOcrApp* app = GetVnlApp()) app->trace(line.c_str());
@@ -332,10 +334,12 @@ void CMainFrame::showRecognisedText() {
     if (engineMode() != kJapaneseEngineMode) ApplyMultilingualFont(*this);
     if (reappearing) MDITile(MDITILE_VERTICAL);
     RetileWindows();
-    // The recognised page goes through the replace list when the settings ask.
+    // The recognised page is analysed for likely misreadings (the Japanese
+    // engine's analysis) and goes through the replace list when the settings ask.
+    const auto& options = m_settings.processOptions;
+    if (options[autoprocess::kMisrecognitionCheck] != 0 && engineMode() == kJapaneseEngineMode) AnalyseWholeText();
     auto* window = static_cast<text::CChildFrameText*>(text);
-    if (m_settings.processOptions[kProcessOptionReplaceList] != 0 && window->panel() != nullptr)
-        window->panel()->ReplaceAllByList();
+    if (options[autoprocess::kReplaceList] != 0 && window->panel() != nullptr) window->panel()->ReplaceAllByList();
 }
 
 }  // namespace varnel

@@ -579,6 +579,25 @@ class AutomationTest(unittest.TestCase):
         self.assertEqual(program.wait(START_TIMEOUT_S), 0)
         self.assertEqual(self.bus.boxes(), "")
 
+    def test_the_word_by_word_english_check_never_waits_on_a_hidden_dialog(self):
+        # The user chose the English check word by word, and the analysis after
+        # every recognition ("処理選択" position 15): a client's program marks
+        # the doubtful words instead of showing a dialog no one sees.
+        profile = os.path.join(self.bus.env["XDG_CONFIG_HOME"], "varnel")
+        os.makedirs(profile)
+        choices = "0,0,0,1,0,1,1,0,1,1,0,1,1,1,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,1,1,"
+        with open(os.path.join(profile, "Varnel.ini"), "w", encoding="utf-8") as out:
+            out.write("[解析設定]\r\n解析言語=1\r\n解析方法=0\r\n[AutoProc]\r\n処理選択=" + choices + "\r\n")
+        program, client = self.started()
+        client.set("Language", 1)
+        self.assertEqual(client.OcrFileRead(PHOTOTEST, 0, 0), 0)
+        self.assertEqual(client.OcrRecognize(), 0)
+        self.assertEqual(client.OcrAnalize(), 0)
+        self.assertIn("ocr", client.OcrGetResult())  # marked, not replaced
+        client.OcrExitApp()
+        self.assertEqual(program.wait(START_TIMEOUT_S), 0)
+        self.assertEqual(self.bus.boxes(), "")
+
     def office_text(self, content, name, target):
         """The text LibreOffice reads from a file of that content."""
         source = os.path.join(self.folder, name)

@@ -1,8 +1,9 @@
 // The text analysis as a user runs it: a rendered Japanese page in which the
 // engine reads 檬 of 檸檬 as 様, recognised with Shift+F6, the Japanese
 // analysis dictionary and the whole-text analysis chosen from the menus by
-// keys; the misread word comes out marked, and no longer once the user has
-// put it in the word dictionary.
+// keys, or run after recognition as the operation sheet asks; the misread
+// word comes out marked, and no longer once the user has put it in the
+// word dictionary.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -162,6 +163,36 @@ TEST_F(AnalysisProgram, TheWholeTextAnalysisMarksTheMisreadWordUntilTheUserKnows
     ASSERT_TRUE(QTest::qWaitFor([&] { return markedWords(view).empty() && frame->GetBusyMode() == kBusyIdle; },
                                 kWaitMs));
     std::filesystem::remove(words.japanesePath());
+}
+
+// The operation sheet's recognition tab, by keys and clicks: "誤認識解析を行う"
+// and "テキストを画像ウィンドウに表示する" ticked. The next recognition marks
+// the misread word by itself and puts the text over the picture.
+TEST_F(AnalysisProgram, TheSheetsChoicesAnalyseAndShowTheTextOverThePictureAfterRecognition) {
+    start({fixture("misread_page1.tif")}, false);
+    const recognition::UserWordDictionary words = userWords();
+    std::filesystem::remove(words.japanesePath());
+    QWidget* window = frame->widget();
+    chooseByKeys(window, {Qt::Key_R, Qt::Key_D, Qt::Key_N});  // 認識 > 解析辞書 > 日本語
+    onToolsSheet(*frame, Qt::Key_O, [](QDialog& sheet) {
+        showTab(sheet, "認識");
+        for (const char* box : {"誤認識解析を行う(&L)", "テキストを画像ウィンドウに表示する(&O)"}) {
+            QAbstractButton* button = visibleButton(sheet, box);
+            ASSERT_NE(button, nullptr) << box;
+            ASSERT_TRUE(button->isEnabled()) << box;
+            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+            EXPECT_TRUE(button->isChecked()) << box;
+        }
+        QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
+    });
+    text::COcrTxView* shown = recognisedView();
+    ASSERT_NE(shown, nullptr);
+    text::COcrTxView& view = *shown;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !markedWords(view).empty() && frame->GetBusyMode() == kBusyIdle; },
+                                kWaitMs));
+    EXPECT_EQ(markedWords(view), "檸様");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.IsTextOnPicture(); }, kWaitMs));
+    if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) frame->mainWindow()->grab().save(QString::fromUtf8(shot));
 }
 
 // The English check of phototest, whose only misspelt word is "ocr": word

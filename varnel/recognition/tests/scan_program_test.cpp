@@ -116,10 +116,7 @@ TEST_F(ScanningPages, F5ScansTheFeederAndTheAdviceCanBeTickedOff) {
 TEST_F(ScanningPages, TheMessagePageDecidesWhetherTheAdviceIsShown) {
     start({});
     onToolsSheet(*frame, Qt::Key_O, [](QDialog& sheet) {
-        auto* tabs = sheet.findChild<QTabWidget*>();
-        ASSERT_NE(tabs, nullptr);
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->tabText(i) == QStringLiteral("スキャナ")) tabs->setCurrentIndex(i);
+        showTab(sheet, "スキャナ");
         chooseByArrows(listAfter(sheet, "表示縮尺(&X):"), 3);  // 1/3
         QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
     });

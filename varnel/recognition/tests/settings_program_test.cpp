@@ -79,13 +79,6 @@ protected:
     void onSheet(Qt::Key letter, const std::function<void(QDialog&)>& act) { onToolsSheet(*frame, letter, act); }
 };
 
-int tabIndex(QTabWidget& tabs, const char* text) {
-    for (int i = 0; i < tabs.count(); ++i)
-        if (tabs.tabText(i) == QString::fromUtf8(text)) return i;
-    ADD_FAILURE() << "no tab " << text;
-    return tabs.currentIndex();
-}
-
 struct ControlRow {
     const char* node;
     const char* leaf;
@@ -232,7 +225,7 @@ TEST_F(SettingsProgram, OperationSheetWritesItsPagesAndMarksTheSheetConfirmed) {
         for (int i = 0; i < tabs->count(); ++i) order << tabs->tabText(i);
         EXPECT_EQ(order.join('|'), QStringLiteral("連続自動処理|クラウド監視|スキャナ|ファイル読込|画面読込|レイアウト|認識|ファイル保存"));
         ASSERT_EQ(tabs->currentIndex(), 0);
-        const auto show = [tabs](const char* tab) { tabs->setCurrentIndex(tabIndex(*tabs, tab)); };
+        const auto show = [&sheet](const char* tab) { showTab(sheet, tab); };
         show("スキャナ");
         // Scanner: an image name with a slash is refused and the page stays.
         auto* name = listAfter(sheet, "画像名(&G):");
@@ -257,14 +250,18 @@ TEST_F(SettingsProgram, OperationSheetWritesItsPagesAndMarksTheSheetConfirmed) {
         QTest::mouseClick(visibleButton(sheet, "速度優先(&Q)"), Qt::LeftButton, {}, QPoint(4, 4));
         QTest::mouseClick(visibleButton(sheet, "ブロック改行時、行末ハイフン削除(&H)"), Qt::LeftButton, {}, QPoint(4, 4));
         QTest::mouseClick(visibleButton(sheet, "置換リストで一括置換を行う(&R)"), Qt::LeftButton, {}, QPoint(4, 4));
-        // What recognition does not do is greyed: the ruby character class,
-        // the misreading analysis and the text over the picture after it.
+        // What recognition does not do is greyed: the ruby character class.
         ASSERT_NE(listAfter(sheet, "ルビ認識文字種(&K):"), nullptr);
         EXPECT_FALSE(listAfter(sheet, "ルビ認識文字種(&K):")->isEnabled());
+        // The analysis conditions follow the misreading analysis's box.
+        QAbstractButton* conditions = visibleButton(sheet, "解析条件設定(&C)...");
+        ASSERT_NE(conditions, nullptr);
+        EXPECT_FALSE(conditions->isEnabled());
         for (const char* box : {"誤認識解析を行う(&L)", "テキストを画像ウィンドウに表示する(&O)"}) {
             ASSERT_NE(visibleButton(sheet, box), nullptr) << box;
-            EXPECT_FALSE(visibleButton(sheet, box)->isEnabled()) << box;
+            QTest::mouseClick(visibleButton(sheet, box), Qt::LeftButton, {}, QPoint(4, 4));
         }
+        EXPECT_TRUE(conditions->isEnabled());
         // File saving: automatic, one file of a given name; the name's
         // extension is dropped and the typed name heads its history.
         show("ファイル保存");
@@ -298,16 +295,15 @@ TEST_F(SettingsProgram, OperationSheetWritesItsPagesAndMarksTheSheetConfirmed) {
     EXPECT_EQ(values.at("認識条件/行末ﾊｲﾌﾝ処理"), "1");
     EXPECT_EQ(values.at("認識条件/ルビ文字種"), "9") << "kept: its list is greyed";
     EXPECT_EQ(values.at("WatchFolder/DelAfterSave"), "1");
-    // Straightening of scanned pages (element 6), the replace list (22),
-    // noise (23), the two confirmations (30, 31); element 14 has no control;
-    // the text over the picture (15) and the analysis of misreadings (16)
-    // keep their values, their boxes greyed.
+    // Straightening of scanned pages (element 6), the text over the picture
+    // (15), the analysis of misreadings (16), the replace list (22), noise
+    // (23), the two confirmations (30, 31); element 14 has no control.
     QStringList elements = QString::fromStdString(values.at("AutoProc/処理選択")).split(',');
     ASSERT_GE(elements.size(), 31);
     EXPECT_EQ(elements[5], "1");
     EXPECT_EQ(elements[13], "1");
-    EXPECT_EQ(elements[14], "0");
-    EXPECT_EQ(elements[15], "0");
+    EXPECT_EQ(elements[14], "1");
+    EXPECT_EQ(elements[15], "1");
     EXPECT_EQ(elements[18], "1");  // saved automatically
     EXPECT_EQ(elements[19], "2");  // as one file of the given name
     EXPECT_EQ(elements[21], "1");
@@ -337,9 +333,7 @@ TEST_F(SettingsProgram, LayoutTabChoosesAStoredTemplateInTheStoresDialog) {
     }
     frame->settings().templateFolder = store;
     onSheet(Qt::Key_O, [&](QDialog& sheet) {
-        auto* tabs = sheet.findChild<QTabWidget*>();
-        ASSERT_NE(tabs, nullptr);
-        tabs->setCurrentIndex(tabIndex(*tabs, "レイアウト"));
+        showTab(sheet, "レイアウト");
         QAbstractButton* browse = visibleButton(sheet, "テンプレート参照(&S)...");
         QComboBox* names = listAfter(sheet, "名称(&T):");
         ASSERT_TRUE(browse != nullptr && names != nullptr);
@@ -883,9 +877,7 @@ TEST_F(SettingsProgram, TheReplaceListFileIsChosenThroughItsDialog) {
     std::vector<std::string> shownInBox;
     std::vector<std::string> seenBoxes;
     onSheet(Qt::Key_O, [&](QDialog& sheet) {
-        auto* tabs = sheet.findChild<QTabWidget*>();
-        ASSERT_NE(tabs, nullptr);
-        tabs->setCurrentIndex(tabIndex(*tabs, "認識"));
+        showTab(sheet, "認識");
         QAbstractButton* choose = visibleButton(sheet, "置換リスト選択(&E)...");
         ASSERT_NE(choose, nullptr);
         EXPECT_FALSE(choose->isEnabled());
@@ -928,9 +920,7 @@ TEST_F(SettingsProgram, MixedEuropeanLanguagesAreChosenInTheirDialog) {
     std::vector<std::string> refusals;
     bool englishShown = false;
     onSheet(Qt::Key_O, [&](QDialog& sheet) {
-        auto* tabs = sheet.findChild<QTabWidget*>();
-        ASSERT_NE(tabs, nullptr);
-        tabs->setCurrentIndex(tabIndex(*tabs, "認識"));
+        showTab(sheet, "認識");
         QAbstractButton* open = visibleButton(sheet, "欧文言語(&W)...");
         ASSERT_NE(open, nullptr);
         whenModalUp([&](QWidget& modal) {

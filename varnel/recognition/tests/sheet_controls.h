@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -27,6 +28,19 @@ inline void choosePage(QDialog& sheet, const char* node, const char* leaf) {
         }
     }
     FAIL() << "no page " << node << "::" << leaf;
+}
+
+// The tab of text of a sheet made of tabs shown, as a click on it shows it.
+inline void showTab(QDialog& sheet, const char* text) {
+    auto* tabs = sheet.findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i) == QString::fromUtf8(text)) {
+            tabs->setCurrentIndex(i);
+            return;
+        }
+    }
+    FAIL() << "no tab " << text;
 }
 
 // The visible button (or check box) of text.

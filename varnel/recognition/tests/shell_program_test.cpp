@@ -281,10 +281,7 @@ TEST_F(SettingsEffectProgram, InsertedRubyComesOutInTheBracketsOfTheRubyStringsD
                            " --name ruby >/dev/null").c_str()), 0);
     start({folder + "/ruby.png"}, false);
     onToolsSheet(*frame, Qt::Key_O, [](QDialog& sheet) {
-        auto* tabs = sheet.findChild<QTabWidget*>();
-        ASSERT_NE(tabs, nullptr);
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->tabText(i) == QStringLiteral("認識")) tabs->setCurrentIndex(i);
+        showTab(sheet, "認識");
         bool typed = false;
         whenModalUp([&typed](QWidget& box) {
             EXPECT_EQ(box.windowTitle(), QStringLiteral("ルビ認識挿入文字列設定"));
@@ -322,10 +319,7 @@ TEST_F(SettingsEffectProgram, InsertedRubyComesOutInTheBracketsOfTheRubyStringsD
 // Ticks (or clears) the check box of text on the operation sheet's tab.
 void setSheetBox(CMainFrame& frame, const char* tab, const char* text, bool on) {
     onToolsSheet(frame, Qt::Key_O, [&](QDialog& sheet) {
-        auto* tabs = sheet.findChild<QTabWidget*>();
-        ASSERT_NE(tabs, nullptr);
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->tabText(i) == QString::fromUtf8(tab)) tabs->setCurrentIndex(i);
+        showTab(sheet, tab);
         QAbstractButton* box = visibleButton(sheet, text);
         ASSERT_NE(box, nullptr) << text;
         if (box->isChecked() != on) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));

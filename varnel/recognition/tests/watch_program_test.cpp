@@ -10,6 +10,7 @@
 // by the shared scorer.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -392,9 +393,14 @@ TEST_F(UnattendedProgram, WizardByKeysReachesASavedResult) {
     start({}, false);
     const std::string out = testing::freshFolder("wizard_results");
     saveEachPageInto(out);
-    // The choices the wizard must change.
-    frame->settings().processOptions[autoprocess::kFromFile] = 0;
-    frame->settings().processOptions[autoprocess::kStopAfterRecognition] = 1;
+    // The choices the wizard must change; the misreading analysis on and
+    // the replace list off, as the operation sheet keeps them.
+    auto& options = frame->settings().processOptions;
+    options[autoprocess::kFromFile] = 0;
+    options[autoprocess::kStopAfterRecognition] = 1;
+    options[autoprocess::kMisrecognitionCheck] = 1;
+    options[autoprocess::kReplaceList] = 0;
+    options[autoprocess::kTextOnPicture] = 0;
     QWizard* shown = nullptr;
     whenModalUp([&](QWidget& modal) {
         auto* wizard = qobject_cast<QWizard*>(&modal);
@@ -421,6 +427,20 @@ TEST_F(UnattendedProgram, WizardByKeysReachesASavedResult) {
         QTest::keyClick(wizard, Qt::Key_Return);
         if (!onPage(1)) return;
         choose("英語(&E)");
+        // The two boxes show the sheet's choices; the analysis is turned
+        // off by the space bar.
+        QCheckBox* analysis = nullptr;
+        QCheckBox* replaceList = nullptr;
+        for (QCheckBox* box : wizard->currentPage()->findChildren<QCheckBox*>()) {
+            if (box->text() == QStringLiteral("誤認識解析を行う(&A)")) analysis = box;
+            if (box->text() == QStringLiteral("置換リストで一括置換を行う(&R)")) replaceList = box;
+        }
+        EXPECT_TRUE(analysis != nullptr && analysis->isChecked());
+        EXPECT_TRUE(replaceList != nullptr && !replaceList->isChecked());
+        if (analysis != nullptr) {
+            analysis->setFocus();
+            QTest::keyClick(analysis, Qt::Key_Space);
+        }
         QTest::keyClick(wizard, Qt::Key_Return);
         if (!onPage(2)) return;
         choose("修正せずに保存する(&S)");
@@ -450,6 +470,9 @@ TEST_F(UnattendedProgram, WizardByKeysReachesASavedResult) {
     EXPECT_EQ(frame->settings().languageCommand, static_cast<UINT>(kCmdLangEnglish));
     EXPECT_EQ(frame->settings().processOptions[autoprocess::kFromFile], 1);
     EXPECT_EQ(frame->settings().processOptions[autoprocess::kStopAfterRecognition], 0);
+    EXPECT_EQ(frame->settings().processOptions[autoprocess::kMisrecognitionCheck], 0);
+    EXPECT_EQ(frame->settings().processOptions[autoprocess::kReplaceList], 0);
+    EXPECT_EQ(frame->settings().processOptions[autoprocess::kTextOnPicture], 0);
     keepScreenshot(*frame, "wizard_result");
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }

@@ -715,6 +715,7 @@ BEGIN_MESSAGE_MAP(CPropPageRecg, CPropertyPage)
     ON_BN_CLICKED(kIdcRubyStrings, OnRubyStrings)
     ON_BN_CLICKED(kIdcMixedLanguages, OnMixedLanguages)
     ON_BN_CLICKED(kCmdAnalysisSettings, OnAnalysisSettings)
+    ON_BN_CLICKED(kIdcErrorAnalysis, OnErrorAnalysis)
     ON_BN_CLICKED(kIdcReplaceList, OnReplaceList)
     ON_BN_CLICKED(kIdcReplaceFile, OnReplaceListFile)
 END_MESSAGE_MAP()
@@ -751,12 +752,12 @@ BOOL CPropPageRecg::OnInitDialog() {
     // Ruby, hyphens, figure text, analysis and replacing belong to the
     // Japanese engine.
     const bool japanese = m_nEngineMode == kJapaneseEngineMode;
-    for (const int id : {kIdcHyphen, kIdcRubyStrings, kIdcIgnoreFigure, kIdcReplaceList}) EnableItem(*this, id, japanese);
-    // Not offered: recognition neither analyses misreadings nor shows the
-    // text over the picture when it ends (both are commands of their own),
-    // and the engine takes no ruby character class. Their stored values
-    // are kept. The analysis conditions stay reachable for the command.
-    for (const int id : {kIdcErrorAnalysis, kIdcTextOnPicture, kIdcRubyKind}) EnableItem(*this, id, false);
+    for (const int id : {kIdcHyphen, kIdcRubyStrings, kIdcIgnoreFigure, kIdcErrorAnalysis, kIdcReplaceList})
+        EnableItem(*this, id, japanese);
+    // Not offered: the engine takes no ruby character class; the stored
+    // value is kept.
+    EnableItem(*this, kIdcRubyKind, false);
+    EnableItem(*this, kCmdAnalysisSettings, m_bErrorAnalysis == 1);
     EnableItem(*this, kIdcReplaceFile, japanese && m_bReplaceList == 1);
     OnCameraRecog();
     return TRUE;
@@ -775,6 +776,10 @@ void CPropPageRecg::OnCameraRecog() {
     const bool camera = IsDlgButtonChecked(kIdcCamera) == BST_CHECKED;
     EnableItem(*this, kIdcAccuracy, !camera);
     EnableItem(*this, kIdcSpeed, !camera);
+}
+
+void CPropPageRecg::OnErrorAnalysis() {
+    EnableItem(*this, kCmdAnalysisSettings, IsDlgButtonChecked(kIdcErrorAnalysis) == BST_CHECKED);
 }
 
 void CPropPageRecg::OnReplaceList() {

@@ -96,6 +96,7 @@ public:
     afx_msg void OnRubyStrings();
     afx_msg void OnMixedLanguages();
     afx_msg void OnAnalysisSettings();
+    afx_msg void OnErrorAnalysis();
     afx_msg void OnReplaceList();
     afx_msg void OnReplaceListFile();
 
