@@ -186,8 +186,8 @@ public:
     void paint(QPainter& painter, double zoom, const LayoutPaintStyle& style) const;
     // The page image as it is laid behind the text: every character box
     // and every separator's box painted in the colour of the paper around
-    // it, so that only pictures, rules and marks remain. Null without an
-    // image.
+    // it, so that only pictures, table rules and marks remain. Null
+    // without an image.
     QImage paintedOutPage(LayoutOutput output) const;
 
 private:
@@ -198,9 +198,9 @@ private:
     void paintTables(QPainter& painter, double zoom) const;
     void paintSeparators(QPainter& painter, double zoom) const;
     void paintLine(QPainter& painter, const LayoutLineCell& line, double zoom, const LayoutPaintStyle& style) const;
-    // The page image with its characters painted out, at the zoom; made
-    // when first drawn and kept until the image, the records, the
-    // separators or the zoom change.
+    // The page image with its characters and separators painted out, at
+    // the zoom; made when first drawn and kept until the image, the
+    // records, the separators or the zoom change.
     const QImage& backdrop(double zoom) const;
 
     std::vector<TextChar> m_records;
