@@ -517,12 +517,12 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     if (pHandlerInfo == nullptr && RouteFilingExportCommand(*this, nID, nCode, pExtra)) return TRUE;
     if (pHandlerInfo == nullptr && RouteDesktopSearchCommand(*this, nID, nCode, pExtra)) return TRUE;
     if (pHandlerInfo == nullptr && RouteCandidateCommand(*this, nID, nCode, pExtra)) return TRUE;
-    // The edit commands belong to the active window: an active text window
-    // takes them before the picture window does.
-    const bool textEdits = nID >= kCmdEditUndo && nID <= kCmdEditSelectAll && MDIGetActive() != nullptr &&
-                           MDIGetActive() == GetChildFrame(ChildKind::Text);
+    // The edit commands and the print command belong to the active window:
+    // an active text window takes them before the picture window does.
+    const bool textActive = MDIGetActive() != nullptr && MDIGetActive() == GetChildFrame(ChildKind::Text);
+    const bool textTakes = textActive && ((nID >= kCmdEditUndo && nID <= kCmdEditSelectAll) || nID == kCmdFilePrint);
     // The picture window's commands reach it whichever window is active.
-    if (IsPictureWindowCommand(nID) && pHandlerInfo == nullptr && !textEdits) {
+    if (IsPictureWindowCommand(nID) && pHandlerInfo == nullptr && !textTakes) {
         CMDIChildWnd* picture = GetChildFrame(ChildKind::Picture);
         if (picture != nullptr && picture->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     }

@@ -173,11 +173,13 @@ private:
 // committed.
 class PdfPrinterWriter final : public DocumentWriter {
 public:
-    PdfPrinterWriter(CDrawListDlg& pages, TextSaveHost& host) : pages_(pages), host_(host) {}
+    PdfPrinterWriter(CDrawListDlg& pages, TextSaveHost& host, const OutputOptions& options)
+        : pages_(pages), host_(host), options_(options) {}
 
     std::string progressText() const override { return "PDFファイル保存中..."; }
     bool begin(const std::string& path, const DocumentInfo& info) override {
-        job_ = {path, {}, info.title, info.subject, info.author, info.keywords};
+        job_ = {path, {}, info.title, info.subject, info.author, info.keywords, options_.imageOutput > 0,
+                options_.ruledLines != 0};
         return true;
     }
     void end() override {}
@@ -205,6 +207,7 @@ public:
 private:
     CDrawListDlg& pages_;
     TextSaveHost& host_;
+    const OutputOptions options_;
     PdfPrinterJob job_;
 };
 
@@ -223,7 +226,7 @@ int PdfSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
 }
 
 int PdfPrinterSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
-    PdfPrinterWriter writer(saves.pages(), saves.host());
+    PdfPrinterWriter writer(saves.pages(), saves.host(), saves.options());
     return saves.writePages(writer, job.path, job.list, job.progress);
 }
 

@@ -82,6 +82,10 @@ struct PdfPrinterJob {
     std::string path;  // the PDF file
     std::vector<PdfPrinterPage> pages;
     std::string title, subject, author, keywords;  // the document information
+    // The figure areas' pictures and the table borders go on the pages
+    // (the save's image output and ruled-lines options).
+    bool withPictures = true;
+    bool withRuledLines = true;
 };
 enum class PdfPrinterResult {
     kPrinted,

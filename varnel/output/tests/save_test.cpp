@@ -237,6 +237,20 @@ TEST_F(SavedPagesTest, PdfPrinterSavePrintsTheChosenPagesOrSaysWhy) {
             EXPECT_EQ(host.messages[0].rfind(row.message, 0), 0u) << host.messages[0];
         }
     }
+    // The save's image output and ruled-lines options go with the job: the
+    // figures' pictures and the table borders on its pages.
+    host.printerResult = PdfPrinterResult::kPrinted;
+    for (const auto& [imageOutput, ruledLines] : {std::pair{0, 1}, std::pair{2, 0}}) {
+        SCOPED_TRACE(imageOutput);
+        host.options.imageOutput = imageOutput;
+        host.options.ruledLines = ruledLines;
+        host.printJobs.clear();
+        PageSelection list = allPages();
+        EXPECT_EQ(commands.SaveByFormat(out("options.pdf"), kKindPdfFactory, list, false, 0), 1);
+        ASSERT_EQ(host.printJobs.size(), 1u);
+        EXPECT_EQ(host.printJobs[0].withPictures, imageOutput > 0);
+        EXPECT_EQ(host.printJobs[0].withRuledLines, ruledLines != 0);
+    }
     // Nothing selected: no job, and the save says so.
     host.printJobs.clear();
     PageSelection none = allPages();

@@ -11,7 +11,10 @@
 #include <QApplication>
 #include <QImage>
 #include <QMdiSubWindow>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPrintDialog>
 #include <QTreeWidget>
 #include <QPainter>
 #include <QScrollBar>
@@ -58,7 +61,11 @@ constexpr int kBlackBorder = 80;
 // and the edges of its characters).
 constexpr int kMinBehindPixels = 100;
 // A rule in the left margin of the second page, page pixels.
+// A rule in the left margin of the second page, page pixels, and its grey:
+// pale enough for layout to find no separator in it (a separator's box is
+// painted out of the image behind the text), dark enough to show.
 const QRect kMarginRule(100, 300, 600, 14);
+const QColor kMarginRuleGrey(170, 170, 170);
 // Page pixels between the points tried when a table cell is looked for.
 constexpr int kCellProbeStep = 20;
 bool isLayoutInk(QRgb p) {
@@ -114,6 +121,26 @@ void chooseComparedZoom(CMainFrame& frame, text::COcrTxView& view) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.zoomDivisor() == kComparedZoom; }, kMenuKeyWaitMs));
 }
 
+// The started program's one page recognised by Shift+F6 on the main window;
+// false when it is not done in time.
+bool recogniseByShiftF6(CMainFrame& frame, recognition::RecognitionWorkspace& workspace, int id) {
+    frame.widget()->activateWindow();
+    if (!QTest::qWaitForWindowActive(frame.widget())) return false;
+    QTest::keyClick(frame.widget(), Qt::Key_F6, Qt::ShiftModifier);
+    return QTest::qWaitFor(
+        [&] { return workspace.pages().GetPageStatus(id) == document::kPageDone && frame.GetBusyMode() == kBusyIdle; },
+        kPageWaitMs);
+}
+
+// The text window's view once it is shown after a recognition; null when
+// it is not.
+text::COcrTxView* shownTextView(CMainFrame& frame) {
+    auto* window = static_cast<text::CChildFrameText*>(frame.GetChildFrame(ChildKind::Text));
+    if (window == nullptr) return nullptr;
+    text::COcrTxView* view = window->view();
+    return QTest::qWaitFor([&] { return view->isVisible(); }, kPageWaitMs) ? view : nullptr;
+}
+
 TEST_F(StartedProgram, LayoutDisplayShowsVerticalBodyCaptionAndTableInPlace) {
     const std::string folder = testing::freshFolder("layout_display");
     const std::string page = composePage(folder);
@@ -122,17 +149,10 @@ TEST_F(StartedProgram, LayoutDisplayShowsVerticalBodyCaptionAndTableInPlace) {
     // The text colour of the settings ("ﾃｷｽﾄ色", black by default) is blue
     // here: the comparisons below find the drawn text by it.
     frame->settings().setIntValue("Settings", "ﾃｷｽﾄ色", kBlueText);
-    frame->widget()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
-    QTest::keyClick(frame->widget(), Qt::Key_F6, Qt::ShiftModifier);
     const int id = pageId(1);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return workspace->pages().GetPageStatus(id) == document::kPageDone && frame->GetBusyMode() == kBusyIdle; },
-        kPageWaitMs));
-    auto* window = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
-    ASSERT_NE(window, nullptr);
-    text::COcrTxView* view = window->view();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, kWindowWaitMs));
+    ASSERT_TRUE(recogniseByShiftF6(*frame, *workspace, id));
+    text::COcrTxView* view = shownTextView(*frame);
+    ASSERT_NE(view, nullptr);
     // The settings start the text window in its layout display; Ctrl+H
     // switches it off and on again.
     ASSERT_EQ(view->displayMode(), text::kLayoutDisplay);
@@ -259,6 +279,104 @@ TEST_F(StartedProgram, LayoutDisplayShowsVerticalBodyCaptionAndTableInPlace) {
 }
 
 
+// A small English page with three lines of type, a rule under them and a
+// picture, rendered by printed_layout_page.py.
+std::string composePrintedPage(const std::string& folder) {
+    const char* source = std::getenv("VARNEL_SOURCE_DIR");
+    if (source == nullptr) return {};
+    const std::string page = folder + "/printed_page.png";
+    const std::string command =
+        std::string("/usr/bin/python3 ") + source + "/varnel/recognition/tests/printed_layout_page.py " + page;
+    return std::system(command.c_str()) == 0 ? page : std::string();
+}
+// Its parts, page pixels.
+const QRect kPrintedTextBlock(100, 100, 1000, 320);
+const QRect kPrintedRule(120, 460, 1561, 7);
+const QRect kPrintedPicture(700, 620, 600, 400);
+// Grey below this is ink; picture pixels may differ by this much after
+// the PDF writer's lossy image compression (7 grey levels seen at the
+// disc's edge).
+constexpr int kPrintedInkGrey = 128;
+constexpr int kPictureTolerance = 16;
+// The table file's separators the layout display draws (kinds 0 to 100).
+constexpr int kDrawnSeparatorKinds = 1;
+
+// The text window's layout display printed into a PDF file by the File
+// menu's "印刷(&P)..." and the print dialog, all by keys: the page image
+// behind the text is printed with the recognised characters and the rule's
+// separator painted out and the picture kept (read back by pdfimages), the
+// text reads as its three lines (pdftotext).
+TEST_F(StartedProgram, TheLayoutDisplayPrintsIntoAPdfFileWithOnlyThePictureBehindTheText) {
+    const std::string folder = testing::freshFolder("printed_layout");
+    const std::string page = composePrintedPage(folder);
+    ASSERT_FALSE(page.empty()) << "the page was not rendered";
+    start({page});
+    ASSERT_TRUE(recogniseByShiftF6(*frame, *workspace, pageId(1)));
+    text::COcrTxView* view = shownTextView(*frame);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->displayMode(), text::kLayoutDisplay);
+    // The text window made the active one by a click into it.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->MDIGetActive() == frame->GetChildFrame(ChildKind::Text); }, kWindowWaitMs));
+    if (const char* path = std::getenv("VARNEL_LAYOUT_SCREENSHOT")) frame->widget()->grab().save(QString::fromUtf8(path));
+
+    const QString pdf = QString::fromStdString(folder + "/printed.pdf");
+    bool printed = false;
+    whenModalUp([&](QWidget& dialog) {
+        ASSERT_NE(qobject_cast<QPrintDialog*>(&dialog), nullptr) << modalDescription();
+        // No printer on this machine: the dialog prints into a file, whose
+        // name is typed over the one it offers.
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+        ASSERT_NE(name, nullptr);
+        focusAndType(dialog, *name, QString());
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, pdf);
+        ASSERT_EQ(name->text(), pdf);
+        QTest::keyClick(name, Qt::Key_Return);
+        printed = true;
+    });
+    chooseByKeys(frame->mainWindow(), {Qt::Key_F, Qt::Key_P});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printed && QApplication::activeModalWidget() == nullptr; }, kWindowWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(pdf).size() > 0; }, kWindowWaitMs));
+    if (const char* path = std::getenv("VARNEL_LAYOUT_SCREENSHOT"))
+        testing::runCommand("pdftoppm -r 60 -png -singlefile '" + pdf.toStdString() + "' '" + path + ".printed'");
+
+    std::string text = testing::runCommand("pdftotext -layout '" + pdf.toStdString() + "' -");
+    const auto quick = text.find("quick"), lazy = text.find("lazy"), morning = text.find("morning");
+    ASSERT_NE(quick, std::string::npos) << text;
+    ASSERT_NE(lazy, std::string::npos) << text;
+    ASSERT_NE(morning, std::string::npos) << text;
+    EXPECT_NE(text.substr(quick, lazy - quick).find('\n'), std::string::npos) << text;
+    EXPECT_NE(text.substr(lazy, morning - lazy).find('\n'), std::string::npos) << text;
+
+    // The one image of the sheet is the page behind the text, at its own size.
+    const std::string images = testing::runCommand("pdfimages -list '" + pdf.toStdString() + "'");
+    EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 3) << images;
+    testing::runCommand("pdfimages -png '" + pdf.toStdString() + "' '" + folder + "/behind'");
+    const QImage behind(QString::fromStdString(folder + "/behind-000.png"));
+    const QImage original(QString::fromStdString(page));
+    ASSERT_EQ(behind.size(), original.size());
+    const auto inked = [&](const QRect& r) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) n += qGray(behind.pixel(x, y)) < kPrintedInkGrey;
+        return n;
+    };
+    EXPECT_EQ(inked(kPrintedTextBlock), 0) << "the characters are painted out";
+    std::vector<document::SeparatorRecord> separators;
+    std::string tablePath;
+    ASSERT_EQ(workspace->textPages().GetTableFilePath(tablePath, 1), 1);
+    document::LoadFltSeparators(separators, tablePath, kDrawnSeparatorKinds);
+    ASSERT_FALSE(separators.empty()) << "the rule is a separator";
+    EXPECT_EQ(inked(kPrintedRule), 0) << "the separator is painted out";
+    int differing = 0;
+    for (int y = kPrintedPicture.top(); y <= kPrintedPicture.bottom(); ++y)
+        for (int x = kPrintedPicture.left(); x <= kPrintedPicture.right(); ++x)
+            differing += std::abs(qGray(behind.pixel(x, y)) - qGray(original.pixel(x, y))) > kPictureTolerance;
+    EXPECT_EQ(differing, 0) << "the picture stays";
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
 // The View menu's layout display item, chosen by keys: Alt+V, then H until
 // the item (the menu has two items on H) is the active one, then Return.
 void chooseLayoutDisplayByMenu(CMainFrame& frame) {
@@ -290,7 +408,7 @@ TEST_F(StartedProgram, LayoutDisplayShowsThePageBehindTheTextStepsPagesAndKeepsB
     // area holds, so that only the page image behind the text shows it.
     const std::string second = folder + "/layout_page_2.png";
     QImage ruled(QString::fromStdString(page));
-    QPainter(&ruled).fillRect(kMarginRule, Qt::black);
+    QPainter(&ruled).fillRect(kMarginRule, kMarginRuleGrey);
     ASSERT_TRUE(ruled.save(QString::fromStdString(second)));
     start({page, second}, false);
     QWidget* window = frame->widget();
@@ -368,8 +486,8 @@ TEST_F(StartedProgram, LayoutDisplayShowsThePageBehindTheTextStepsPagesAndKeepsB
          x < static_cast<int>(kMarginRule.right() * zoom) - scroll.x() - 2; ++x) {
         if (!on.rect().contains(x, ruleY)) continue;
         ++ruleSeen;
-        ruleDarkOn += qGray(on.pixel(x, ruleY)) < 128;
-        ruleDarkOff += qGray(off.pixel(x, ruleY)) < 128;
+        ruleDarkOn += qGray(on.pixel(x, ruleY)) < kPageInkGrey;
+        ruleDarkOff += qGray(off.pixel(x, ruleY)) < kPageInkGrey;
     }
     ASSERT_GT(ruleSeen, 20) << "the rule lies in the window";
     EXPECT_GE(ruleDarkOn, ruleSeen * 9 / 10);

@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +39,7 @@
 #include "app/office_paste.h"  // for OfficePipeName
 #include "base/folders.h"  // for MakeWorkFilePath
 #include "document/language/keywords.h"
+#include "document/table_file.h"  // for LoadFltAreaRecords
 #include "pdfprinter.h"  // for the driver's keys
 #include "registry.h"
 #include "recognition/tests/layout_page_checks.h"
@@ -578,11 +580,23 @@ TEST_F(ProgramTransfer, AMouseDragOutOfThePictureDropsThePageOnAnotherWindow) {
 
 // The PDF printer transfer, chosen in the transfer menu: the page printed
 // through the PDF printer driver goes to the desktop's handler; pdftotext
-// reads the recognised text from it and qpdf finds it sound. The driver's
-// settings are as before afterwards.
+// reads the recognised text from it and qpdf finds it sound; rendered by
+// pdftoppm, its text areas hold no marks of spaces or line feeds (grey
+// beside the blue text) and the sheet no page frame. The driver's settings
+// are as before afterwards.
+// Blue text on the printed sheet, so that grey there is a mark or a frame;
+// grey is below this lightness and has red and blue this close.
+constexpr int kBlueText = 0xFF0000;  // 0x00BBGGRR
+constexpr int kMarkGrey = 200;
+constexpr int kBlueOverRed = 30;
+constexpr int kSheetDpi = 100;
+// The sheet pixels along its edges where a page frame would stand.
+constexpr int kFrameBand = 3;
+
 TEST_F(ProgramTransfer, PdfPrinterTransferHandsOverThePrintedPage) {
     const std::u32string recognised = startAndRecognise();
     ASSERT_FALSE(HasFailure()) << "the page recognised";
+    frame->settings().setIntValue("Settings", "ﾃｷｽﾄ色", kBlueText);
     useStandIns({"xdg-open"});
     triggerMenu(kCmdTransferPdfFactory);
     const std::vector<std::string> call = callOf("xdg-open");
@@ -599,6 +613,42 @@ TEST_F(ProgramTransfer, PdfPrinterTransferHandsOverThePrintedPage) {
     EXPECT_EQ(missing(letters(printed), letters(expected)), 0) << printed;
     EXPECT_NE(runCommand("qpdf --check '" + pdf + "' 2>&1").find("No syntax or stream encoding errors"),
               std::string::npos);
+    // The paper is the page's size: page pixels scale to the rendered sheet.
+    runCommand("pdftoppm -r " + std::to_string(kSheetDpi) + " -png -singlefile '" + pdf + "' '" + file("sheet") + "'");
+    const QImage sheet(QString::fromStdString(file("sheet.png")));
+    ASSERT_FALSE(sheet.isNull());
+    std::istringstream pageSize(
+        runCommand("/usr/bin/python3 -c 'import sys; from PIL import Image; print(*Image.open(sys.argv[1]).size)' '" +
+                   layoutPage() + "'"));
+    int pageWidth = 0;
+    pageSize >> pageWidth;
+    ASSERT_GT(pageWidth, 0);
+    const double scale = static_cast<double>(sheet.width()) / pageWidth;
+    const auto grey = [&](const QRect& onPage) {
+        const QRect r = QRectF(QPointF(onPage.topLeft()) * scale, QSizeF(onPage.size()) * scale).toRect() & sheet.rect();
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor p = sheet.pixelColor(x, y);
+                n += p.lightness() < kMarkGrey && std::abs(p.red() - p.blue()) < kBlueOverRed;
+            }
+        return n;
+    };
+    std::string tablePath;
+    ASSERT_EQ(workspace->textPages().GetTableFilePath(tablePath, 1), 1);
+    std::vector<document::FltAreaRecord> areas;
+    document::LoadFltAreaRecords(areas, tablePath);
+    int textAreas = 0;
+    for (const document::FltAreaRecord& area : areas) {
+        if (area.classLetter != document::kAreaClassText) continue;
+        ++textAreas;
+        EXPECT_EQ(grey(QRect(QPoint(area.left, area.top), QPoint(area.right, area.bottom))), 0)
+            << "no marks in the text area at " << area.left << ", " << area.top;
+    }
+    EXPECT_GT(textAreas, 0);
+    const int band = static_cast<int>(std::ceil(kFrameBand / scale));
+    EXPECT_EQ(grey(QRect(0, 0, pageWidth, band)) + grey(QRect(0, 0, band, static_cast<int>(sheet.height() / scale))), 0)
+        << "no page frame";
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, pdfprinter::kBaseKey, 0, KEY_QUERY_VALUE, &key), ERROR_SUCCESS);
     EXPECT_EQ(RegQueryValueExA(key, "AutoSaveDir", nullptr, nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND)

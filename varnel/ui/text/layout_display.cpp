@@ -50,6 +50,21 @@ constexpr int kTypefaceByCharacter = 3;
 constexpr double kSpaceMarkHeight = 3.0 / 5;
 // The caret is this many screen pixels thick.
 constexpr double kCaretThickness = 2;
+// A separator's box is painted out of the page image grown by this many
+// page pixels each side, to take the rule's ragged edges and slant with it:
+// on the screen 8, an edge coming within 10 pixels of the page's border
+// kept 2 pixels inside it; on a sheet 10, up to the page's edge.
+constexpr int kScreenSeparatorGrowth = 8;
+constexpr int kScreenBorderReach = 10;
+constexpr int kScreenBorderKeep = 2;
+constexpr int kPrintSeparatorGrowth = 10;
+// A printed Western line stands this many page pixels higher than on the
+// screen.
+constexpr double kPrintedWesternRaise = 2;
+// Single-byte codes from here up are the letters of the other engines in a
+// Japanese line (a negative rectangle index), but for the acute accent.
+constexpr std::uint8_t kFirstOtherEngineLetter = 0x80;
+constexpr std::uint8_t kAcuteAccent = 0xB4;
 // A double border is two lines this many screen pixels either side of the
 // cell edge, by zoom: below 0.5, below 1, below 1.5, below 2, then 1 again.
 int doubleBorderOffset(double zoom) {
@@ -142,6 +157,11 @@ void LayoutDisplay::setPageTables(std::vector<document::FltAreaRecord> areas,
 
 void LayoutDisplay::setPageImage(QImage image) {
     m_image = std::move(image);
+    m_backdrop = QImage();
+}
+
+void LayoutDisplay::setSeparators(std::vector<document::SeparatorRecord> separators) {
+    m_separators = std::move(separators);
     m_backdrop = QImage();
 }
 
@@ -546,6 +566,16 @@ int lineCharset(ScriptClass script) {
     }
 }
 
+bool throughPdfDriver(LayoutOutput output) {
+    return output == LayoutOutput::kPdfWithPictures || output == LayoutOutput::kPdfWithoutPictures;
+}
+
+// A letter another engine read into a Japanese line: a Western single
+// byte, drawn in the Western font.
+bool isOtherEngineLetter(const TextChar& r) {
+    return r.leadByte == 0 && r.codeByte >= kFirstOtherEngineLetter && r.codeByte != kAcuteAccent && r.rectIndex < 0;
+}
+
 // Spaces of the line's script: the single-byte space, the Japanese
 // full-width space, and the full-width spaces of the Chinese and Korean
 // code pages.
@@ -593,13 +623,19 @@ void LayoutDisplay::paintLine(QPainter& painter, const LayoutLineCell& line, dou
     };
     // The code page the line's engine wrote its double-byte codes in.
     const int charset = lineCharset(line.script);
+    const bool onSheet = style.output != LayoutOutput::kScreen;
+    // A PDF made through the printer driver carries no marks of spaces and
+    // line feeds. Its writer puts no glyph for a line feed into the page's
+    // text (readers take the breaks from the lines' places), so nothing is
+    // drawn for either.
+    const bool pdf = throughPdfDriver(style.output);
     for (std::size_t k = 0; k < line.positions.size(); ++k) {
         const TextChar& r = m_records[static_cast<std::size_t>(line.positions[k])];
         const double along = line.alongAt(k) * zoom;
         const double across = line.across * zoom;
         const QRectF cell = line.vertical ? QRectF(across, along, size, size) : QRectF(along, across, size, size);
         if (isControl(r, kTextTab)) continue;
-        if (!style.controlMarks && (isSpaceRecord(r, line.script) || isControl(r, kTextLineFeed))) continue;
+        if (pdf && (isSpaceRecord(r, line.script) || isControl(r, kTextLineFeed))) continue;
         if (isSpaceRecord(r, line.script)) {
             // The space mark: an outline half as wide as high, in the lower
             // three fifths of the character's height.
@@ -636,11 +672,29 @@ void LayoutDisplay::paintLine(QPainter& painter, const LayoutLineCell& line, dou
         if (!line.vertical) {
             const QString glyph = QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size()));
             // A Western letter's ink starts at its box: the glyph's left
-            // bearing is taken off.
-            if (western)
-                painter.drawText(QPointF(cell.left() - metrics.leftBearing(glyph.front()), cell.bottom() - metrics.descent()),
-                                 glyph);
-            else drawCentred(cell.center(), glyph);
+            // bearing is taken off. Western lines stand on their box's
+            // bottom, on a sheet a little higher.
+            if (western) {
+                const double raise = onSheet ? kPrintedWesternRaise * zoom : 0;
+                painter.drawText(
+                    QPointF(cell.left() - metrics.leftBearing(glyph.front()), cell.bottom() - metrics.descent() - raise), glyph);
+                continue;
+            }
+            // Another engine's letter in a Japanese line: in the Western
+            // font at the line's full size, hanging from the box's top.
+            if (japanese && isOtherEngineLetter(r)) {
+                const QFont shown = painter.font();
+                painter.setFont(lineFont(style.westernFont, size * kWesternFontScale));
+                const QFontMetricsF letter(painter.font());
+                painter.drawText(QPointF(cell.left() - letter.leftBearing(glyph.front()), cell.top() + letter.ascent()), glyph);
+                painter.setFont(shown);
+                continue;
+            }
+            // Fixed-pitch characters in a cell of the font's height: on the
+            // screen it stands on the box's bottom, on a sheet it hangs from
+            // the box's top.
+            const double fontHeight = painter.font().pixelSize();
+            drawCentred(QRectF(cell.left(), onSheet ? cell.top() : cell.bottom() - fontHeight, size, fontHeight).center(), glyph);
             continue;
         }
         // Vertical lines: every character upright in its cell; punctuation
@@ -707,16 +761,37 @@ void LayoutDisplay::paintSeparators(QPainter& painter, double zoom) const {
     painter.restore();
 }
 
+QImage LayoutDisplay::paintedOutPage(LayoutOutput output) const {
+    if (m_image.isNull()) return {};
+    QImage page = m_image.convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&page);
+    const auto paintOut = [&](const QRect& box) { painter.fillRect(box, QColor(surroundingColour(m_image, box))); };
+    for (const TextRect& r : m_characterBoxes) paintOut(QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)));
+    const bool screen = output == LayoutOutput::kScreen;
+    const int growth = screen ? kScreenSeparatorGrowth : kPrintSeparatorGrowth;
+    const int lastX = page.width() - 1, lastY = page.height() - 1;
+    for (const document::SeparatorRecord& separator : m_separators) {
+        int left = std::min(separator.left, separator.right) - growth;
+        int right = std::max(separator.left, separator.right) + growth;
+        int top = std::min(separator.top, separator.bottom) - growth;
+        int bottom = std::max(separator.top, separator.bottom) + growth;
+        if (screen) {
+            if (left < kScreenBorderReach) left = kScreenBorderKeep;
+            if (top < kScreenBorderReach) top = kScreenBorderKeep;
+            if (right > lastX - kScreenBorderReach) right = lastX - kScreenBorderKeep;
+            if (bottom > lastY - kScreenBorderReach) bottom = lastY - kScreenBorderKeep;
+        } else {
+            left = std::max(left, 0), top = std::max(top, 0);
+            right = std::min(right, lastX), bottom = std::min(bottom, lastY);
+        }
+        if (left <= right && top <= bottom) paintOut(QRect(QPoint(left, top), QPoint(right, bottom)));
+    }
+    return page;
+}
+
 const QImage& LayoutDisplay::backdrop(double zoom) const {
     if (!m_backdrop.isNull() && m_backdropZoom == zoom) return m_backdrop;
-    QImage page = m_image.convertToFormat(QImage::Format_RGB32);
-    {
-        QPainter painter(&page);
-        for (const TextRect& r : m_characterBoxes) {
-            const QRect box(QPoint(r.left, r.top), QPoint(r.right, r.bottom));
-            painter.fillRect(box, QColor(surroundingColour(m_image, box)));
-        }
-    }
+    const QImage page = paintedOutPage(LayoutOutput::kScreen);
     // Reduced once per zoom, then copied unscaled on every paint.
     const QSize size(std::max(1, static_cast<int>(std::lround(page.width() * zoom))),
                      std::max(1, static_cast<int>(std::lround(page.height() * zoom))));
@@ -727,25 +802,36 @@ const QImage& LayoutDisplay::backdrop(double zoom) const {
 
 void LayoutDisplay::paint(QPainter& painter, double zoom, const LayoutPaintStyle& style) const {
     painter.save();
+    const bool onScreen = style.output == LayoutOutput::kScreen;
+    const bool pdf = throughPdfDriver(style.output);
     const QRectF page(0, 0, m_pageSize.width() * zoom, m_pageSize.height() * zoom);
     painter.fillRect(page, style.background);
-    if (style.pageImageBehind && !m_image.isNull()) painter.drawImage(QPointF(0, 0), backdrop(zoom));
-    painter.setPen(kPageFrame);
-    painter.drawRect(page);
+    if (style.pageImageBehind && !m_image.isNull()) {
+        // The screen copies its image reduced once per zoom; a sheet
+        // stretches the full-size one, made for this sheet alone.
+        if (onScreen) painter.drawImage(QPointF(0, 0), backdrop(zoom));
+        else painter.drawImage(page, paintedOutPage(style.output));
+    }
+    if (!pdf) {
+        painter.setPen(kPageFrame);
+        painter.drawRect(page);
+    }
+    const bool figures = !style.pageImageBehind && style.output != LayoutOutput::kPdfWithoutPictures;
     for (const document::FltAreaRecord& area : m_areas) {
         const QRectF rect(area.left * zoom, area.top * zoom, (area.right - area.left + 1) * zoom,
                           (area.bottom - area.top + 1) * zoom);
-        if (area.classLetter == document::kAreaClassFigure && !m_image.isNull() && !style.pageImageBehind) {
+        if (area.classLetter == document::kAreaClassFigure && !m_image.isNull() && figures) {
             painter.drawImage(rect, m_image,
                               QRectF(area.left, area.top, area.right - area.left + 1, area.bottom - area.top + 1));
-        } else if (area.classLetter == document::kAreaClassText) {
+        } else if (area.classLetter == document::kAreaClassText && onScreen) {
             painter.setPen(kAreaFrame);
             painter.drawRect(rect);
         }
     }
-    paintTables(painter, zoom);
+    if (!pdf || style.pdfTableBorders) paintTables(painter, zoom);
     paintSeparators(painter, zoom);
-    const QRectF clip = painter.clipBoundingRect();
+    // A sheet shows the whole page.
+    const QRectF clip = onScreen ? painter.clipBoundingRect() : page;
     for (const LayoutLineCell& line : m_lines) {
         if (line.positions.empty()) continue;
         const double length = line.alongAt(line.positions.size()) - line.start + line.pitch;
@@ -754,6 +840,10 @@ void LayoutDisplay::paint(QPainter& painter, double zoom, const LayoutPaintStyle
         const QRectF screen(band.topLeft() * zoom, band.size() * zoom);
         if (!clip.isEmpty() && !clip.intersects(screen)) continue;
         paintLine(painter, line, zoom, style);
+    }
+    if (!onScreen) {
+        painter.restore();
+        return;
     }
     // The selection, inverted position by position.
     const int a = std::min(style.selectionStart, style.selectionEnd);

@@ -109,6 +109,10 @@ bool ApplyCellAttributes(document::CTableFld& table, int tableNumber, int row, i
 // Keys that move the caret in the layout.
 enum class LayoutKey { kLeft, kRight, kUp, kDown, kHome, kEnd };
 
+// Where the layout is drawn: the window, a printer's sheet, or a sheet of
+// the PDF printer driver with or without the figure areas' pictures.
+enum class LayoutOutput : std::uint8_t { kScreen, kPrinter, kPdfWithPictures, kPdfWithoutPictures };
+
 // The colours and marks the layout is drawn with.
 struct LayoutPaintStyle {
     // Faces of the Japanese (and Chinese and Korean) and the Western lines;
@@ -129,8 +133,10 @@ struct LayoutPaintStyle {
     // to 4 (index 0 unused), sizes left out.
     int typefaceMode = 0;
     std::array<std::optional<QFont>, 5> typefaceFonts;
-    // The marks of spaces and line feeds (not in a PDF made of the page).
-    bool controlMarks = true;
+    LayoutOutput output = LayoutOutput::kScreen;
+    // A PDF printer's sheet draws the table borders only when the save
+    // asks for ruled lines; every other output draws them.
+    bool pdfTableBorders = false;
     bool showCaret = false;
     int selectionStart = 0, selectionEnd = 0;  // [start, end) record indexes
     int caret = 0;
@@ -144,7 +150,7 @@ public:
     void setPageTables(std::vector<document::FltAreaRecord> areas, std::vector<document::TableCellRecord> cells);
     // The separators layout found on the page (kinds 0 to 100; others are
     // not drawn).
-    void setSeparators(std::vector<document::SeparatorRecord> separators) { m_separators = std::move(separators); }
+    void setSeparators(std::vector<document::SeparatorRecord> separators);
     void setPageImage(QImage image);
     // Builds the lines of the page. records end with the end record; rects
     // is indexed by the records' rectangle index (entry 0 unused).
@@ -175,9 +181,14 @@ public:
     // an empty rectangle shows none.
     void setCellHighlight(QRectF page) { m_cellHighlight = page; }
 
-    // Draws the page at a zoom (screen pixels per page pixel) with the page
-    // point origin at the painter's (0, 0).
+    // Draws the page at a zoom (screen pixels per page pixel; on a sheet the
+    // print scale) with the page point origin at the painter's (0, 0).
     void paint(QPainter& painter, double zoom, const LayoutPaintStyle& style) const;
+    // The page image as it is laid behind the text: every character box
+    // and every separator's box painted in the colour of the paper around
+    // it, so that only pictures, table rules and marks remain. Null
+    // without an image.
+    QImage paintedOutPage(LayoutOutput output) const;
 
 private:
     void placeLine(LayoutLineCell& line, std::span<const TextChar> records, std::span<const TextRect> rects,
@@ -187,9 +198,9 @@ private:
     void paintTables(QPainter& painter, double zoom) const;
     void paintSeparators(QPainter& painter, double zoom) const;
     void paintLine(QPainter& painter, const LayoutLineCell& line, double zoom, const LayoutPaintStyle& style) const;
-    // The page image with its characters painted out, at the zoom; made
-    // when first drawn and kept until the image, the records or the zoom
-    // change.
+    // The page image with its characters and separators painted out, at
+    // the zoom; made when first drawn and kept until the image, the
+    // records, the separators or the zoom change.
     const QImage& backdrop(double zoom) const;
 
     std::vector<TextChar> m_records;

@@ -111,7 +111,10 @@ document::PdfPrinterResult TextFramePanel::PrintToPdfFactory(const document::Pdf
                                page.height * kMillimetresPerInch / page.resolution);
             QPainter* painter = printJob.newPage(paper);
             printed = painter != nullptr;
-            if (printed) view.PrintLayoutPage(*painter, printJob.pageSize().toSize(), true);
+            if (printed)
+                view.PrintLayoutPage(*painter, printJob.pageSize().toSize(),
+                                     job.withPictures ? LayoutOutput::kPdfWithPictures : LayoutOutput::kPdfWithoutPictures,
+                                     job.withRuledLines);
         }
         printed = printed && printJob.end();
     }

@@ -261,9 +261,11 @@ public:
 
     // The page as the layout display draws it, fitted to the device's
     // sheet (text_view_layout.cpp).
-    // Through the PDF printer driver the page carries its text alone: no
-    // marks of spaces or line feeds.
-    void PrintLayoutPage(QPainter& painter, const QSize& sheet, bool throughPdfDriver = false);
+    // Through the PDF printer driver the page carries no marks of spaces
+    // or line feeds, no page frame and no image behind its text; the table
+    // borders only when asked.
+    void PrintLayoutPage(QPainter& painter, const QSize& sheet, LayoutOutput output = LayoutOutput::kPrinter,
+                         bool pdfTableBorders = false);
 
     PlainTextEngine& engine() { return *m_engine; }
     const PlainTextEngine& engine() const { return *m_engine; }

@@ -181,7 +181,7 @@ void COcrTxView::SyncLayoutScroll(int x, int y, double zoom) {
     verticalScrollBar()->setValue(static_cast<int>(y / zoom * m_zoom));
 }
 
-void COcrTxView::PrintLayoutPage(QPainter& painter, const QSize& sheet, bool throughPdfDriver) {
+void COcrTxView::PrintLayoutPage(QPainter& painter, const QSize& sheet, LayoutOutput output, bool pdfTableBorders) {
     if (!layoutShown()) return;
     const QSize page = m_layout.pageSize();
     if (page.isEmpty()) return;
@@ -197,11 +197,13 @@ void COcrTxView::PrintLayoutPage(QPainter& painter, const QSize& sheet, bool thr
     style.background = Qt::white;
     style.colors = m_host.colors();
     setTypefaces(style);
-    // The sheet shows the page image as the window does: behind the text
-    // or in the figure areas.
+    // A printer's sheet shows the page image as the window does: behind
+    // the text or in the figure areas; the PDF printer driver's only in the
+    // figure areas, and only when the save asks for pictures.
     if (m_layout.pageImage().isNull()) m_layout.setPageImage(m_host.pageImage(m_doc.header().pageId));
-    style.pageImageBehind = m_host.pageImageBehindText();
-    style.controlMarks = !throughPdfDriver;
+    style.output = output;
+    style.pageImageBehind = output == LayoutOutput::kPrinter && m_host.pageImageBehindText();
+    style.pdfTableBorders = pdfTableBorders;
     style.showCaret = false;
     m_layout.paint(painter, scale, style);
 }

@@ -14,9 +14,11 @@
 #include <QTimer>
 #include <QFontDatabase>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -362,12 +364,12 @@ TEST(LayoutModel, WesternLinesStandOnTheirCharactersBoxes) {
         return n;
     };
     EXPECT_GT(markPixels(), 20);
-    // A PDF made of the page carries no marks.
+    // A PDF made through the printer driver carries no marks.
     image.fill(Qt::white);
     {
         QPainter painter(&image);
         LayoutPaintStyle style;
-        style.controlMarks = false;
+        style.output = LayoutOutput::kPdfWithPictures;
         layout.paint(painter, 1.0, style);
     }
     EXPECT_EQ(markPixels(), 0);
@@ -448,6 +450,253 @@ TEST(LayoutModel, SeparatorsAreDrawnInTheirKindsPens) {
     EXPECT_GT(column(181, red), 300) << "and right";
     EXPECT_EQ(column(180, red), 0);
     EXPECT_EQ(column(220, red), 0) << "kind 101 not drawn";
+}
+
+// ---- The layout on a sheet ----
+
+// A scanned page: cream paper, three characters' ink, a picture of four
+// flat colours in a figure area, a rule along a separator with a speck 9
+// pixels under it, and a rule beside the left border over the scanner's
+// dark edge.
+struct ScannedLayoutPage {
+    static constexpr QRgb kInk = qRgb(0, 0, 0);
+    QImage image{400, 300, QImage::Format_RGB32};
+    ResultBuilder records;
+    std::vector<document::FltAreaRecord> areas{{1, document::kAreaClassText, 0, 0, 20, 30, 200, 90, 0, 0},
+                                               {2, document::kAreaClassFigure, 0, 0, 250, 20, 369, 99, 0, 0}};
+    std::vector<document::SeparatorRecord> separators{{20, 200, 380, 200, 0x0000FF, 1}, {5, 120, 5, 280, 0x0000FF, 1}};
+    const QColor paper{250, 240, 200};
+    const QColor quadrants[4] = {QColor(0, 160, 0), QColor(0, 0, 200), QColor(120, 120, 255), QColor(0, 200, 200)};
+
+    ScannedLayoutPage() {
+        image.fill(paper);
+        QPainter painter(&image);
+        for (int i = 0; i < 3; ++i) painter.fillRect(QRect(45 + 50 * i, 45, 30, 30), QColor(kInk));
+        for (int q = 0; q < 4; ++q) painter.fillRect(QRect(250 + 60 * (q % 2), 20 + 40 * (q / 2), 60, 40), quadrants[q]);
+        painter.fillRect(QRect(20, 197, 361, 7), QColor(kInk));   // the rule, ragged to 3 pixels either side
+        painter.fillRect(QRect(200, 209, 2, 1), QColor(kInk));    // a speck 9 pixels under it
+        painter.fillRect(QRect(4, 120, 3, 161), QColor(kInk));    // the rule by the border
+        painter.fillRect(QRect(0, 130, 2, 141), QColor(kInk));    // the scanner's edge
+        painter.end();
+        addLine(records, "日本語", 40, 40, 50, false);
+        records.areaEnd(1);
+        records.control(kTextEnd);
+    }
+    LayoutDisplay layout() const {
+        LayoutDisplay layout;
+        layout.setPageTables(areas, {});
+        layout.setSeparators(separators);
+        layout.setPageImage(image);
+        layout.build(records.records, records.rects);
+        return layout;
+    }
+};
+
+// The page image behind the text: on the screen and on a printer's sheet
+// the characters' boxes and the separators' boxes (grown by 8 pixels on
+// the screen, kept 2 pixels off the border; by 10 on the sheet, up to the
+// edge) are painted in the paper's colour, the picture stays. Nothing of
+// the ink is left under the drawn text (blue) or the red rules.
+TEST(LayoutModel, ThePageImageBehindTheTextOnScreenAndSheetKeepsOnlyThePicture) {
+    const ScannedLayoutPage page;
+    const LayoutDisplay layout = page.layout();
+    struct Case {
+        const char* name;
+        LayoutOutput output;
+        double scale;
+        bool speckStays, edgeStays;
+    } const cases[] = {{"screen", LayoutOutput::kScreen, 1.0, true, true},
+                       {"screen reduced", LayoutOutput::kScreen, 0.5, true, true},
+                       {"printer's sheet", LayoutOutput::kPrinter, 2.0, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage sheet(static_cast<int>(400 * c.scale), static_cast<int>(300 * c.scale), QImage::Format_RGB32);
+        sheet.fill(Qt::gray);
+        {
+            QPainter painter(&sheet);
+            LayoutPaintStyle style;
+            style.output = c.output;
+            style.pageImageBehind = true;
+            style.colors.text = 0xFF0000;  // blue
+            layout.paint(painter, c.scale, style);
+        }
+        // The page pixel's colour on the sheet: the middle of its square.
+        const auto at = [&](int x, int y) {
+            return sheet.pixel(static_cast<int>((x + 0.5) * c.scale), static_cast<int>((y + 0.5) * c.scale)) & 0xFFFFFF;
+        };
+        const auto inkIn = [&](const QRect& r) {
+            int n = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) n += at(x, y) == (ScannedLayoutPage::kInk & 0xFFFFFF);
+            return n;
+        };
+        EXPECT_EQ(inkIn(QRect(40, 40, 140, 40)), 0) << "the characters are painted out";
+        EXPECT_EQ(inkIn(QRect(20, 196, 361, 9)), 0) << "the rule along the separator";
+        EXPECT_EQ(inkIn(QRect(3, 120, 5, 161)), 0) << "the rule by the border";
+        if (c.scale >= 1) {
+            EXPECT_EQ(at(200, 209) == (ScannedLayoutPage::kInk & 0xFFFFFF), c.speckStays) << "the speck 9 pixels off";
+            EXPECT_EQ(at(1, 200) == (ScannedLayoutPage::kInk & 0xFFFFFF), c.edgeStays) << "the border's edge";
+        }
+        for (int q = 0; q < 4; ++q)
+            EXPECT_EQ(at(280 + 60 * (q % 2), 40 + 40 * (q / 2)), page.quadrants[q].rgb() & 0xFFFFFF) << "the picture stays";
+        EXPECT_EQ(at(300, 150), page.paper.rgb() & 0xFFFFFF);
+    }
+}
+
+// A printed line stands where the screen draws it at that zoom, times the
+// print scale, but for its height: Japanese lines hang from their box's top
+// (the screen stands them on its bottom: a tenth of the character size
+// higher), Western lines 2 page pixels higher, another engine's letter in a
+// Japanese line at its box's top in both.
+TEST(LayoutModel, PrintedLinesStandAtTheirPrintPlaces) {
+    ResultBuilder r;
+    addLine(r, "日本", 40, 20, 60, false);
+    r.areaEnd(1);
+    r.line("Held", 40, 120, 40);
+    r.areaEnd(2);
+    r.lineIn("CP1252", "éà", 40, 220, 40, true);
+    r.areaEnd(3);
+    r.control(kTextEnd);
+    constexpr int kEnglish = 1;
+    LayoutDisplay layout;
+    layout.setPageTables({document::FltAreaRecord{1, 'd', 0, 0, 30, 10, 300, 70, 0, 0},
+                          document::FltAreaRecord{2, 'd', 0, 0, 30, 110, 300, 170, kEnglish, 0},
+                          document::FltAreaRecord{3, 'd', 0, 0, 30, 210, 300, 270, 0, 0}},
+                         {});
+    layout.build(r.records, r.rects);
+    ASSERT_EQ(layout.lines().size(), 3u);
+    const auto draw = [&](LayoutOutput output, double scale) {
+        QImage image(static_cast<int>(320 * scale), static_cast<int>(290 * scale), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        LayoutPaintStyle style;
+        style.output = output;
+        style.japaneseFont = QFont(QStringLiteral("Noto Sans CJK JP"));
+        style.westernFont = QFont(QStringLiteral("DejaVu Sans"));
+        layout.paint(painter, scale, style);
+        return image;
+    };
+    struct Case {
+        const char* name;
+        int top;                // the line's box top (page pixels)
+        double scale;
+        double expectedRise;    // sheet pixels the print stands higher than the screen
+    } const cases[] = {
+        {"Japanese at 2", 20, 2.0, 80 - 72},  // box 80 sheet pixels, font 72: hung from the top
+        {"Japanese at 1/2", 20, 0.5, 20 - 18},
+        {"Western at 2", 120, 2.0, 2 * 2.0},
+        {"Western at 1/2", 120, 0.5, 2 * 0.5},
+        {"other engine's letters at 2", 220, 2.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage screen = draw(LayoutOutput::kScreen, c.scale), sheet = draw(LayoutOutput::kPrinter, c.scale);
+        const QRect band(static_cast<int>(35 * c.scale), static_cast<int>((c.top - 8) * c.scale), static_cast<int>(260 * c.scale),
+                         static_cast<int>(56 * c.scale));
+        const QRect onScreen = inkBox(screen, band), printed = inkBox(sheet, band);
+        ASSERT_FALSE(onScreen.isEmpty());
+        ASSERT_FALSE(printed.isEmpty());
+        EXPECT_NEAR(onScreen.top() - printed.top(), c.expectedRise, 1);
+        EXPECT_NEAR(onScreen.bottom() - printed.bottom(), c.expectedRise, 1);
+        EXPECT_NEAR(printed.left(), onScreen.left(), 1) << "along the line as on the screen";
+        EXPECT_NEAR(printed.right(), onScreen.right(), 1);
+        // The printed glyphs keep within their boxes, times the scale.
+        EXPECT_GE(printed.top(), (c.top - 2) * c.scale - 1);
+        EXPECT_LE(printed.bottom(), (c.top + 40) * c.scale);
+    }
+}
+
+// What each sheet carries, read from PDF files by poppler's tools: a
+// printer's sheet has the marks of spaces and line feeds and the page
+// frame; the PDF printer driver's none of them, the figure's picture only
+// when asked and the table borders only when asked; its text reads as its
+// lines.
+TEST(LayoutModel, EachSheetCarriesWhatItsOutputAsks) {
+    ResultBuilder r;
+    // Lines of 20-pixel letters 30 pixels high, each ended by a line feed.
+    const auto westernLine = [&r](const std::string& text, int left, int top) {
+        for (const char letter : text) r.character(std::string(1, letter), {left, top, left + 18, top + 30}), left += 20;
+        r.control(kTextLineFeed);
+        r.control(kTextLineBoundary);
+    };
+    westernLine("Hello world", 40, 40);
+    westernLine("second line", 40, 90);
+    r.areaEnd(1);
+    westernLine("cell", 60, 230);
+    r.areaEnd(3, 1, 1);
+    r.control(kTextEnd);
+    constexpr int kEnglish = 1;
+    QImage image(500, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter(&image).fillRect(QRect(420, 30, 60, 60), QColor(0, 160, 0));
+    document::TableCellRecord cell{};
+    cell.table = 1, cell.row = 1, cell.column = 1;
+    cell.left = 50, cell.top = 220, cell.width = 300, cell.height = 60;
+    cell.border = 0x01010101;  // solid on every side
+    LayoutDisplay layout;
+    layout.setPageTables({document::FltAreaRecord{1, 'd', 0, 0, 30, 30, 400, 130, kEnglish, 0},
+                          document::FltAreaRecord{2, 'e', 0, 0, 420, 30, 479, 89, 0, 0},
+                          document::FltAreaRecord{3, 'f', 0, 0, 50, 220, 350, 280, kEnglish, 0}},
+                         {cell});
+    layout.setPageImage(image);
+    layout.build(r.records, r.rects);
+
+    struct Case {
+        const char* name;
+        LayoutOutput output;
+        bool tableBorders;
+        bool marks, frame, picture, borders;
+    } const cases[] = {
+        {"printer", LayoutOutput::kPrinter, false, true, true, true, true},
+        {"PDF with pictures", LayoutOutput::kPdfWithPictures, false, false, false, true, false},
+        {"PDF without pictures, with ruled lines", LayoutOutput::kPdfWithoutPictures, true, false, false, false, true},
+    };
+    const std::string folder = ::testing::TempDir() + "layout_sheets";
+    std::filesystem::create_directories(folder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string pdf = folder + "/sheet.pdf";
+        {
+            // One point per page pixel, so that a rendering at 72 dpi is the page.
+            QPdfWriter writer(QString::fromStdString(pdf));
+            writer.setResolution(72);
+            writer.setPageLayout(QPageLayout(QPageSize(QSizeF(500, 400), QPageSize::Point), QPageLayout::Portrait, {}));
+            QPainter painter(&writer);
+            LayoutPaintStyle style;
+            style.output = c.output;
+            style.pdfTableBorders = c.tableBorders;
+            style.westernFont = QFont(QStringLiteral("DejaVu Sans"));
+            style.colors.text = 0xFF0000;                                            // blue
+            style.colors.table[static_cast<std::size_t>(style.colors.classColors[kLineFeedColorIndex])] = 0x0000FF;  // red marks
+            layout.paint(painter, 1.0, style);
+        }
+        int status = 0;
+        // Each letter stands at its own box: read back with the gaps left out.
+        std::string text = run("pdftotext -layout " + pdf + " -", status);
+        ASSERT_EQ(status, 0);
+        std::erase(text, ' ');
+        const auto hello = text.find("Helloworld"), second = text.find("secondline");
+        ASSERT_NE(hello, std::string::npos) << text;
+        ASSERT_NE(second, std::string::npos) << text;
+        EXPECT_NE(text.substr(hello, second - hello).find('\n'), std::string::npos) << "two lines";
+        const std::string images = run("pdfimages -list " + pdf, status);
+        EXPECT_EQ(std::count(images.begin(), images.end(), '\n') > 2, c.picture) << images;
+        run("pdftoppm -r 72 -png -singlefile " + pdf + " " + folder + "/sheet", status);
+        QImage shown(QString::fromStdString(folder + "/sheet.png"));
+        ASSERT_FALSE(shown.isNull());
+        ASSERT_EQ(shown.size(), QSize(500, 400));
+        const auto count = [&](const QRect& r, auto&& wanted) {
+            int n = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) n += wanted(shown.pixelColor(x, y));
+            return n;
+        };
+        const auto red = [](const QColor& p) { return p.red() > 150 && p.green() < 110 && p.blue() < 110; };
+        const auto dark = [](const QColor& p) { return p.blue() < 150 && std::abs(p.red() - p.blue()) < 20 && p.red() < 150; };
+        EXPECT_EQ(count(QRect(30, 30, 380, 100), red) > 0, c.marks) << "marks of spaces and line feeds";
+        EXPECT_EQ(count(QRect(0, 100, 2, 200), dark) > 20, c.frame) << "the page frame";
+        EXPECT_EQ(count(QRect(348, 225, 5, 50), dark) > 20, c.borders) << "the cell's right border";
+    }
 }
 
 class LayoutHost : public TextViewHost {
