@@ -85,7 +85,7 @@ bool LaidOutPage::load(const std::string& path, const PageOptions& options) {
         const std::int16_t dpi = options.dpiOverride != 0 ? options.dpiOverride : kDefaultDpi;
         image_.xDpi = image_.yDpi = dpi;
     }
-    image_.effectiveDpi = image_.yDpi;
+    image_.effectiveDpi = options.typeDpi != 0 ? options.typeDpi : image_.yDpi;
     return true;
 }
 

@@ -266,19 +266,31 @@ TEST(DenseTablePageTest, SmallCellsAreReadAcrossWhereThePageLeavesTheDirectionOp
 // program lays out a page by default (dotted lines not asked for): its dotted
 // rules are no separators of the page, yet they bound the table's cells.
 // The table once lost its columns (four became two) and ran the numbers of a
-// row together.
+// row together. The thin-rule cases (two-pixel dots at 300 dpi) are laid out
+// at the finer resolution the library measures from small type: the dots
+// were then erased as specks.
 TEST(DottedRulesTablePageTest, DottedInnerRulesKeepTheCellsWithoutTheDottedLineOption) {
     ASSERT_FALSE(testEnv("VARNEL_BIN_DIR").empty() || testEnv("VARNEL_SOURCE_DIR").empty()) << "run through ctest";
     probe_layout::initLayoutParameters();
-    for (const char* frame : {"solid", "double"}) {
-        SCOPED_TRACE(frame);
-        const RenderedPage page = renderPage("layout_table_pages", std::string("dotted_in_") + frame,
-                                             std::string(kGoods), "--kind ruled-table --page a5 --inner-rules dotted --frame " +
-                                                                      std::string(frame));
+    const struct {
+        const char* name;
+        const char* renderOptions;
+        std::int16_t typeDpi;  // 0: the scan's resolution
+    } cases[] = {
+        {"dotted_in_solid", "--frame solid", 0},
+        {"dotted_in_double", "--frame double", 0},
+        {"thin_dotted_small_type", "--frame double --rule-width 0.5pt", 370},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RenderedPage page =
+            renderPage("layout_table_pages", c.name, std::string(kGoods),
+                       std::string("--kind ruled-table --page a5 --inner-rules dotted ") + c.renderOptions);
         ASSERT_FALSE(page.chars.empty());
         probe_layout::LaidOutPage laidOut;
-        ASSERT_TRUE(laidOut.load(page.tiff, {})) << laidOut.error();
         probe_layout::PageOptions options;
+        options.typeDpi = c.typeDpi;
+        ASSERT_TRUE(laidOut.load(page.tiff, options)) << laidOut.error();
         options.ruledLines = true;
         ASSERT_EQ(laidOut.layout(options), 1);
         const std::vector<const Fld*> tables = tablesOf(laidOut.result());
