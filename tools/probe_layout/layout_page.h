@@ -23,6 +23,7 @@ struct PageOptions {
     bool ruledLines = false;       // the page's ruled lines are found first and handed to the layout
     bool removeUnderlines = false;  // FldAttr::removeUnderlines
     bool dottedLines = false;       // dotted lines separate text and bound table cells
+    bool straighten = false;        // a turned page is straightened first, as the program does
 };
 
 // The page and its layout; releases both on destruction.

@@ -431,11 +431,10 @@ const DottedTableScan kThinRuleDottedTableScans[] = {
 INSTANTIATE_TEST_SUITE_P(ThinRuleScans, ScannedDottedTable, ::testing::ValuesIn(kThinRuleDottedTableScans),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A page the program still reads wrong: the program straightens the page
-// before the layout, which turns the two-pixel dots into three-pixel crosses;
-// the second and third columns then run together in every row ("12150",
-// the rule's dots read as ";" or ":"), while the layout alone finds the 20
-// cells of that straightened image. Disabled: reproduced, not fixed.
+// A page the program still reads wrong: it straightens the page before the
+// layout, which turns the two-pixel dots into three-pixel crosses. The table
+// keeps its four columns there, but two thousands separators come out wrong
+// ("1’800", "3000"). Disabled: reproduced, not fixed.
 const DottedTableScan kUnreadDottedTableScans[] = {
     {"dotted_250dpi_turned_1deg", "--inner-rules dotted --dpi 250 --blur 0.7 --noise 6 --jpeg 60 --rotate 1.0"},
 };
