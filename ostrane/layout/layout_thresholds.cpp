@@ -1,5 +1,7 @@
 #include "layout/layout_thresholds.h"
 
+#include <algorithm>
+
 #include "layout/tuning_params.h"
 
 namespace ostrane {
@@ -64,6 +66,14 @@ void writeLayoutThresholdDefaults() { writeTuningDefaults(kThresholds, layoutThr
 
 void scaleLayoutThresholds(int /*flag*/, std::int16_t dpi) {
     scaleTuningTable(kThresholds, layoutThresholdDefaults, layoutThresholds, dpi);
+}
+
+std::int32_t dotSpeckSize(std::int16_t scanDpi) {
+    const std::int32_t working = layoutThresholds[minComponentSize];
+    if (scanDpi <= 0) return working;
+    const std::int32_t atScan = scaleTuningValue(layoutThresholdDefaults[minComponentSize],
+                                                 kThresholds[minComponentSize].unit, resolutionFactor(scanDpi));
+    return std::min(working, atScan);
 }
 
 }  // namespace ostrane

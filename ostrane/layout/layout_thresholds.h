@@ -59,6 +59,15 @@ extern std::int32_t layoutThresholds[kLayoutThresholdCount];
 // Recomputes layoutThresholds from the defaults for a resolution in dpi. The
 // flag is not used (callers pass 1).
 void scaleLayoutThresholds(int flag, std::int16_t dpi);
+// The smallest component (width + height, pixels) kept by the extractions
+// that may meet the dots of a thin dotted rule. Such dots are a few of the
+// scanner's pixels whatever size the type is: where the type measures a
+// higher resolution than the scan's (small type), this is the size for the
+// scan's resolution scanDpi, below layoutThresholds[minComponentSize], and
+// the specks between the two are kept only in dot runs
+// (dropSpecksOffDotRuns). Otherwise, and when scanDpi is 0 (not known),
+// layoutThresholds[minComponentSize].
+std::int32_t dotSpeckSize(std::int16_t scanDpi);
 
 // Writes the defaults; called once when the library initialises.
 void writeLayoutThresholdDefaults();

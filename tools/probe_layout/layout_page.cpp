@@ -17,6 +17,7 @@
 #include "idrava_file.h"   // for LoadImageFileProc
 #include "idrava_image.h"  // for ClearCPictInfo
 #include "layout/layout_thresholds.h"
+#include "layout/skew/skew.h"  // for deskewWholeImage
 #include "layout/ruled_line_params.h"
 #include "recognition/horz_seg_params.h"
 #include "layout/lines/strings_area_classifier.h"  // for setStringAreaClassifier
@@ -39,6 +40,7 @@ void initLayoutParameters() {
     ostrane::initLayPassParams();
     ostrane::initHorzSegParams();
     ostrane::initVertSegParams();
+    ostrane::writeSlopeThresholdDefaults();
     // Layout alone: the small-field filter would need the engines.
     ostrane::recognitionServices = {ostrane::resetHorzSegParams, nullptr};
 }
@@ -85,7 +87,13 @@ bool LaidOutPage::load(const std::string& path, const PageOptions& options) {
         const std::int16_t dpi = options.dpiOverride != 0 ? options.dpiOverride : kDefaultDpi;
         image_.xDpi = image_.yDpi = dpi;
     }
-    image_.effectiveDpi = image_.yDpi;
+    image_.effectiveDpi = options.typeDpi != 0 ? options.typeDpi : image_.yDpi;
+    double angle = 0;
+    if (options.straighten &&
+        ostrane::deskewWholeImage(&angle, &image_, ostrane::kSkewTextPage, ostrane::kSkewHorizontal, true) < 0) {
+        error_ = "cannot straighten " + path;
+        return false;
+    }
     return true;
 }
 

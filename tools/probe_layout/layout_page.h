@@ -16,10 +16,14 @@ struct PageOptions {
     std::uint8_t areaType = 0;     // FldAttr::areaType of the page area
     std::uint8_t direction = 0;    // FldAttr::direction: 0 horizontal, 4 decide
     std::int16_t dpiOverride = 0;  // used when the file gives no resolution (or always, when set)
+    // The resolution the type size gives (the page's effective resolution,
+    // as the library measures it when a page is set); the scan's when 0.
+    std::int16_t typeDpi = 0;
     std::int16_t language = 0;     // FldAttr::language: 0 Japanese, 1 English (alphabetic layout)
     bool ruledLines = false;       // the page's ruled lines are found first and handed to the layout
     bool removeUnderlines = false;  // FldAttr::removeUnderlines
     bool dottedLines = false;       // dotted lines separate text and bound table cells
+    bool straighten = false;        // a turned page is straightened first, as the program does
 };
 
 // The page and its layout; releases both on destruction.

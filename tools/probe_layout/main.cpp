@@ -1,13 +1,17 @@
 // Probe: lays out a page image as one area and prints its fields in reading
 // order: class, rectangle, number of lines and of character boxes.
 //
-// Usage: probe_layout [--trace] [--dump STEP] [--lines] [--dpi N] [--direction N] [--area-type N] [--lang ja|en|N] <image>
+// Usage: probe_layout [--trace] [--dump STEP] [--lines] [--dpi N] [--type-dpi N] [--straighten] [--direction N]
+//                     [--area-type N] [--lang ja|en|N] <image>
 //   --trace       each layout step as it ends, with the sizes of the context's lists
 //   --dump STEP   the context's outline tree each time the step STEP ends: every
 //                 record (a line, or a block) with its members (lines of a block)
 //                 and the number of their members (characters)
 //   --lines       each line's box (x1 y1 x2 y2) and its number of boxes under its field
 //   --dpi N       resolution to use (else the file's, or 300 when it gives none)
+//   --type-dpi N  the resolution the type size gives, as setting a page measures
+//                 it (else the scan's): the layout lengths follow it
+//   --straighten  a turned page is straightened first
 //   --direction   FldAttr direction of the area: 0 horizontal (default), 4 decide
 //   --area-type   FldAttr area type: 0 automatic (default), 1, 2 text, 255 table
 //   --lang        FldAttr language: ja (0, default) or en (1, laid out as alphabetic text), or a code
@@ -56,6 +60,10 @@ bool parse(int argc, char** argv, Arguments& args) {
             args.page.dottedLines = true;
         } else if (a == "--dpi" && hasValue) {
             args.page.dpiOverride = static_cast<std::int16_t>(std::atoi(argv[++i]));
+        } else if (a == "--straighten") {
+            args.page.straighten = true;
+        } else if (a == "--type-dpi" && hasValue) {
+            args.page.typeDpi = static_cast<std::int16_t>(std::atoi(argv[++i]));
         } else if (a == "--direction" && hasValue) {
             args.page.direction = static_cast<std::uint8_t>(std::atoi(argv[++i]));
         } else if (a == "--area-type" && hasValue) {
@@ -146,8 +154,8 @@ int main(int argc, char** argv) {
     Arguments args;
     if (!parse(argc, argv, args)) {
         std::fprintf(stderr,
-                     "usage: probe_layout [--trace] [--dump STEP] [--lines] [--dpi N] [--direction N] [--area-type N] "
-                     "[--lang ja|en|N] [--ruled] [--dotted] [--cells] <image>\n");
+                     "usage: probe_layout [--trace] [--dump STEP] [--lines] [--dpi N] [--type-dpi N] [--straighten] "
+                     "[--direction N] [--area-type N] [--lang ja|en|N] [--ruled] [--dotted] [--cells] <image>\n");
         return 2;
     }
     probe_layout::initLayoutParameters();

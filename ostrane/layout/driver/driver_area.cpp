@@ -13,6 +13,7 @@
 #include "layout/components/outline_extract.h"
 #include "layout/components/outline_extract_pictures.h"
 #include "layout/components/noise_speckle.h"
+#include "layout/components/dot_runs.h"
 #include "records/status.h"
 #include "fld.h"
 #include "layout/driver/hpipeline.h"
@@ -73,8 +74,12 @@ private:
 };
 
 int extractComponents(LayoutContext& context, CPICT_INFO* image) {
-    return extractOutlines(&context.outlineLists[outlines], image, context.extractRect, 1,
-                           layoutThresholds[minComponentSize], kMaxComponents, 0);
+    const int result = extractOutlines(&context.outlineLists[outlines], image, context.extractRect, 1,
+                                       dotSpeckSize(context.image->yDpi), kMaxComponents, 0);
+    if (result != kSuccess) return result;
+    // Specks below the type's size were kept for the dots of thin rules only.
+    dropSpecksOffDotRuns(context.outlineLists[outlines], layoutThresholds[minComponentSize], image, nullptr);
+    return result;
 }
 
 // Table areas with manual ruled lines: ruled lines touching characters are

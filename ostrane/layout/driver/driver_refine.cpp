@@ -8,6 +8,7 @@
 #include "records/circular_list.h"  // for list::isEmpty, list::unlink, list::linkBefore
 #include "records/outline.h"
 #include "layout/components/outline_extract.h"
+#include "layout/components/dot_runs.h"
 #include "records/status.h"
 #include "layout/layout_context.h"
 #include "layout/layout_thresholds.h"
@@ -53,12 +54,14 @@ Outline* appendCopy(Outline** list, const Outline& c) {
 
 // The limits of the walk, read once from the thresholds and the context.
 struct RefineLimits {
-    int minSize;                           // components smaller in width + height are erased
+    int minSize;                           // components smaller in width + height are small
+    int erasedBelow;                       // smaller components are erased (dots of thin rules kept)
     int smallSize;                         // components this small both ways are small outlines
     pictures_detail::LineLikeTest lines;  // line-like components and rules drawn along text
 
     explicit RefineLimits(const LayoutContext& c)
         : minSize(layoutThresholds[minComponentSize]),
+          erasedBelow(dotSpeckSize(c.image->yDpi)),
           smallSize(layoutThresholds[smallOutlineSize]),
           lines(c, recognitionServices.gbkLanguage != nullptr ? recognitionServices.gbkLanguage() : 0) {}
 
@@ -77,7 +80,7 @@ int reextractSmallOutlines(LayoutContext& context, const LayoutRect& rect) {
     for (Outline* s = small->next; s != small; s = s->next) {
         if (!insideRect(*s, rect)) continue;
         const int before = countOutlines(found);
-        const int result = extractOutlines(&found, context.image, rectOf(*s), 1, layoutThresholds[minComponentSize],
+        const int result = extractOutlines(&found, context.image, rectOf(*s), 1, dotSpeckSize(context.image->yDpi),
                                            kMaxComponents, 0);
         if (result == kOutOfMemory) {
             releaseOutlines(&found);
@@ -160,7 +163,7 @@ private:
         Outline* small = context_.outlineLists[smallOutlines];
         if (limits_.isSmall(c)) {
             if (coveredAlready(c, o, small)) return kSuccess;
-            if (width(c) + height(c) < limits_.minSize) {
+            if (width(c) + height(c) < limits_.erasedBelow) {
                 clearImageRect(context_.image, rectOf(c));
                 if (context_.altImage != nullptr) clearImageRect(context_.altImage, rectOf(c));
                 return kSuccess;
@@ -231,6 +234,10 @@ int refineOutlinesOnOriginal(LayoutContext& context, const LayoutRect& extractRe
         if (result == kOutOfMemory) return kOutOfMemory;
         if (result == kNothingDone) break;
     }
+    // The pieces of closed-image outlines were kept down to the scan's speck
+    // size, for the dots of thin rules only.
+    dropSpecksOffDotRuns(context.outlineLists[smallOutlines], layoutThresholds[minComponentSize], context.image,
+                         context.altImage);
     return refiner.finish();
 }
 

@@ -342,6 +342,10 @@ int findDottedSeparators(LayoutContext& context, LayoutResult& subResult) {
         if (makeSeparatorFields(Axis{false}, horizontalChains, &subResult.horzSeparators, context) == kOutOfMemory)
             return kOutOfMemory;
     }
+    // The dots of the horizontal lines leave the lists first: where a dotted
+    // grid is drawn on a turned or straightened page, they lie beside the
+    // vertical lines' centres and would count as crossing them.
+    removeSeparatorDots(horizontalDots, context);
     if (a.vDottedLines != 0) {
         verticalDots = collectCandidates(context, sizes.maxWidth(Axis{true}), sizes.maxHeight(Axis{true}));
         if (verticalDots.size() > kMaxCandidates) return kSuccess;
@@ -349,7 +353,6 @@ int findDottedSeparators(LayoutContext& context, LayoutResult& subResult) {
         if (makeSeparatorFields(Axis{true}, verticalChains, &subResult.vertSeparators, context) == kOutOfMemory)
             return kOutOfMemory;
     }
-    removeSeparatorDots(horizontalDots, context);
     if (a.hDottedCellLines != 0 &&
         appendSeparatorSegments(Axis{false}, horizontalChains, &context.outlineLists[hSeparators]) == kOutOfMemory)
         return kOutOfMemory;

@@ -266,19 +266,38 @@ TEST(DenseTablePageTest, SmallCellsAreReadAcrossWhereThePageLeavesTheDirectionOp
 // program lays out a page by default (dotted lines not asked for): its dotted
 // rules are no separators of the page, yet they bound the table's cells.
 // The table once lost its columns (four became two) and ran the numbers of a
-// row together.
+// row together. The thin-rule cases (two-pixel dots at 300 dpi) are laid out
+// at the finer resolution the library measures from small type: the dots
+// were then erased as specks. The turned scan is straightened first, as the
+// program does: the dots of the row rules then lie beside the column rules
+// and once counted as crossing them, so a column rule was lost and the
+// header of one column went into the next.
 TEST(DottedRulesTablePageTest, DottedInnerRulesKeepTheCellsWithoutTheDottedLineOption) {
     ASSERT_FALSE(testEnv("VARNEL_BIN_DIR").empty() || testEnv("VARNEL_SOURCE_DIR").empty()) << "run through ctest";
     probe_layout::initLayoutParameters();
-    for (const char* frame : {"solid", "double"}) {
-        SCOPED_TRACE(frame);
-        const RenderedPage page = renderPage("layout_table_pages", std::string("dotted_in_") + frame,
-                                             std::string(kGoods), "--kind ruled-table --page a5 --inner-rules dotted --frame " +
-                                                                      std::string(frame));
+    const struct {
+        const char* name;
+        const char* renderOptions;
+        std::int16_t typeDpi;  // 0: the scan's resolution
+        bool straighten;
+    } cases[] = {
+        {"dotted_in_solid", "--frame solid", 0, false},
+        {"dotted_in_double", "--frame double", 0, false},
+        {"thin_dotted_small_type", "--frame double --rule-width 0.5pt", 370, false},
+        {"turned_scan_straightened",
+         "--frame double --rule-width 0.5pt --dpi 250 --blur 0.7 --noise 6 --jpeg 60 --rotate 1.0", 310, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RenderedPage page =
+            renderPage("layout_table_pages", c.name, std::string(kGoods),
+                       std::string("--kind ruled-table --page a5 --inner-rules dotted ") + c.renderOptions);
         ASSERT_FALSE(page.chars.empty());
         probe_layout::LaidOutPage laidOut;
-        ASSERT_TRUE(laidOut.load(page.tiff, {})) << laidOut.error();
         probe_layout::PageOptions options;
+        options.typeDpi = c.typeDpi;
+        options.straighten = c.straighten;
+        ASSERT_TRUE(laidOut.load(page.tiff, options)) << laidOut.error();
         options.ruledLines = true;
         ASSERT_EQ(laidOut.layout(options), 1);
         const std::vector<const Fld*> tables = tablesOf(laidOut.result());
@@ -289,6 +308,16 @@ TEST(DottedRulesTablePageTest, DottedInnerRulesKeepTheCellsWithoutTheDottedLineO
         for (const Fld* cell = table.cells->next; cell != table.cells; cell = cell->next)
             places.emplace(cell->order, cell->column);
         EXPECT_EQ(places.size(), 20u) << "five rows of four cells";
+        std::set<std::pair<int, int>> written;
+        for (const CharBox& ch : page.chars) written.emplace(ch.row + 1, ch.col + 1);
+        for (const Fld* cell = table.cells->next; cell != table.cells; cell = cell->next) {
+            const bool holdsText = cell->lines != nullptr && cell->lines->next != cell->lines;
+            EXPECT_EQ(holdsText, written.contains({cell->order, cell->column}))
+                << "row " << cell->order << " column " << cell->column;
+            if (cell->column > 1) EXPECT_TRUE(cell->borderLeft & ostrane::kBorderDotted) << "column " << cell->column;
+        }
+        // The renderer's character boxes are those of the page before it was straightened.
+        if (c.straighten) continue;
         for (const CharBox& ch : page.chars) {
             const Fld* cell = cellHolding(ch, table);
             ASSERT_NE(cell, nullptr) << "a character of row " << ch.row << " column " << ch.col << " is in no cell";

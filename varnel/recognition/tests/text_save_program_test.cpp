@@ -419,13 +419,23 @@ const DottedTableScan kDottedTableScans[] = {
 INSTANTIATE_TEST_SUITE_P(Scans, ScannedDottedTable, ::testing::ValuesIn(kDottedTableScans),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Pages whose thin dotted rules the program still reads wrong: a row's
-// figures run together ("12150") or the table's cells fall apart into
-// lines, while the layout library on its own (the clean page, its ruled
-// lines found first) finds the four columns. Disabled: reproduced, not fixed.
-const DottedTableScan kUnreadDottedTableScans[] = {
+// Pages of small type, which the layout measures as finer than their scan
+// (about 370 dpi for the clean 300 dpi page), with thin dotted rules: their
+// two-pixel dots were erased as specks, the table kept no columns and a
+// row's figures ran together ("12150") or its cells fell apart into lines.
+const DottedTableScan kThinRuleDottedTableScans[] = {
     {"dotted_300dpi_clean", "--inner-rules dotted"},
     {"dotted_200dpi", "--inner-rules dotted --dpi 200 --blur 0.6 --noise 5 --jpeg 70 --rotate 0.3"},
+};
+
+INSTANTIATE_TEST_SUITE_P(ThinRuleScans, ScannedDottedTable, ::testing::ValuesIn(kThinRuleDottedTableScans),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A page the program still reads wrong: it straightens the page before the
+// layout, which turns the two-pixel dots into three-pixel crosses. The table
+// keeps its four columns there, but two thousands separators come out wrong
+// ("1’800", "3000"). Disabled: reproduced, not fixed.
+const DottedTableScan kUnreadDottedTableScans[] = {
     {"dotted_250dpi_turned_1deg", "--inner-rules dotted --dpi 250 --blur 0.7 --noise 6 --jpeg 60 --rotate 1.0"},
 };
 
