@@ -81,6 +81,52 @@ std::int32_t widestCharacter(const Outline& line) {
 
 bool hasOneCharacter(const Outline& line) { return countOutlines(line.subOutlines) == 1; }
 
+// The box of the line's characters that reach into rows top..bottom; empty
+// (left > right) when none of them does.
+LayoutRect charactersWithin(const Outline& line, std::int32_t top, std::int32_t bottom) {
+    LayoutRect box{std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max(),
+                   std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min()};
+    if (isEmptyList(line.subOutlines)) return box;
+    for (const Outline* c = line.subOutlines->next; c != line.subOutlines; c = c->next) {
+        if (c->bottom < top || c->top > bottom) continue;
+        box = {std::min(box.left, c->left), std::min(box.top, c->top), std::max(box.right, c->right),
+               std::max(box.bottom, c->bottom)};
+    }
+    return box;
+}
+
+bool isEmpty(const LayoutRect& r) { return r.left > r.right; }
+
+// Whether two lines that share rows are neighbouring columns whose boxes
+// overlap only because the page is turned: over a long column the
+// characters drift sideways (38 px over 2200 px at 1 degree), about the
+// blank between two columns, so each box reaches into the next column.
+// Row by row, at most of the rows of B's characters where A has
+// characters too, the two do not overlap and together are wider than one
+// column. Pieces of one column (a character broken into a left and a right
+// part, one in each piece) are narrow together; lines whose characters
+// share less than a character's height of rows are pieces one above the
+// other.
+bool areTurnedNeighbourColumns(const Outline& a, const Outline& b, const LayoutContext& context) {
+    const std::int32_t top = std::max(a.top, b.top), bottom = std::min(a.bottom, b.bottom);
+    const LayoutRect inA = charactersWithin(a, top, bottom), inB = charactersWithin(b, top, bottom);
+    if (isEmpty(inA) || isEmpty(inB)) return false;
+    if (std::min(inA.bottom, inB.bottom) - std::max(inA.top, inB.top) + 1 < context.charHeight) return false;
+    const std::int64_t oneColumn = std::int64_t{context.charWidth} * kSmallUnionPercent / 100;
+    int measured = 0, apart = 0;
+    for (const Outline* c = b.subOutlines->next; c != b.subOutlines; c = c->next) {
+        if (c->bottom < top || c->top > bottom) continue;
+        const LayoutRect rowA = charactersWithin(a, c->top, c->bottom);
+        if (isEmpty(rowA)) continue;
+        const LayoutRect rowB = charactersWithin(b, c->top, c->bottom);
+        const std::int32_t overlap = std::min(rowA.right, rowB.right) - std::max(rowA.left, rowB.left) + 1;
+        const std::int32_t united = std::max(rowA.right, rowB.right) - std::min(rowA.left, rowB.left) + 1;
+        ++measured;
+        if (overlap <= 0 && united > oneColumn) ++apart;
+    }
+    return measured > 0 && 2 * apart > measured;
+}
+
 // The blank between two lines one above the other, over their common width.
 LayoutRect blankBetween(const Outline& a, const Outline& b) {
     const std::int32_t left = std::max(a.left, b.left), right = std::min(a.right, b.right);
@@ -113,7 +159,11 @@ bool thirdLineBlocks(const Outline* lines, const Outline* a, const Outline* b, c
     const std::int64_t minWidth = std::int64_t{context.charWidth} * kBlockingLinePercent / 100;
     for (const Outline* x = lines->next; x != lines; x = x->next) {
         if (x == a || x == b || widestCharacter(*x) < minWidth || heightOf(*x) < context.charHeight) continue;
-        if (overlaps(gap, *x)) return true;
+        if (!overlaps(gap, *x)) continue;
+        // Where the line runs within a pitch of the gap's rows: on a turned
+        // page its box reaches into the gap where its characters do not.
+        const LayoutRect near = charactersWithin(*x, gap.top - pitchY(context), gap.bottom + pitchY(context));
+        if (isEmpty(near) || (near.left <= gap.right && near.right >= gap.left)) return true;
     }
     return false;
 }
@@ -136,6 +186,7 @@ bool isPieceOf(const Outline& s, const Outline& p, const Outline* lines, const L
     if (stackedBlank(s, p) > kMaxStackedBlankPitches * pitchY(context) && !joinsAcrossLongBlank(s, p, context)) {
         return false;
     }
+    if (overlapsVertically(s, p) && areTurnedNeighbourColumns(s, p, context)) return false;
     const std::int64_t ov = horizontalOverlap(s, p);
     if (100 * ov > kInsideShare * wP && 100 * ov < kInsideShare * wS && 100 * hP < kPieceHeightPercentOfWidth * wS &&
         hS > 2 * hP) {
