@@ -38,6 +38,9 @@ constexpr int kPieceHeightPercentOfWidth = 130;
 // Side-by-side pieces: narrow means below this share of a character width, percent.
 constexpr int kNarrowPiecePercent = 60;
 constexpr int kSideOverlapPercent = 20;
+// A line whose box is wider than its widest character by more than this
+// share of a character width drifts sideways along its length, percent.
+constexpr int kDriftPercent = 50;
 // Stacked pieces overlap by at least half the width of one of them, percent.
 constexpr int kStackedOverlapPercent = 50;
 // A third line blocks a gap when at least this share of a character wide, percent.
@@ -96,6 +99,21 @@ LayoutRect charactersWithin(const Outline& line, std::int32_t top, std::int32_t 
 }
 
 bool isEmpty(const LayoutRect& r) { return r.left > r.right; }
+
+// How far the narrow line N overlaps the wide line W. When W drifts
+// sideways along its length (a turned page: its box is wider than its
+// widest character by more than kDriftPercent of a character width), its
+// box reaches beyond its characters into the next column, where a mark
+// beside that column's characters would be taken for W's own: W is then
+// measured by its characters in N's rows, where it has any.
+std::int32_t overlapBesideCharacters(const Outline& n, const Outline& w, const LayoutContext& context) {
+    if (100 * std::int64_t{widthOf(w) - widestCharacter(w)} <= std::int64_t{kDriftPercent} * context.charWidth) {
+        return horizontalOverlap(n, w);
+    }
+    const LayoutRect beside = charactersWithin(w, n.top, n.bottom);
+    if (isEmpty(beside)) return horizontalOverlap(n, w);
+    return std::min(n.right, beside.right) - std::max(n.left, beside.left) + 1;
+}
 
 // Whether two lines that share rows are neighbouring columns whose boxes
 // overlap only because the page is turned: over a long column the
@@ -197,8 +215,12 @@ bool isPieceOf(const Outline& s, const Outline& p, const Outline* lines, const L
         if (s.left + s.right < p.left + p.right) return false;
         // Narrow by its characters: a run of ruby on a skewed page spans a
         // wider box than any of its kana.
-        if (100 * widestCharacter(s) < kNarrowPiecePercent * cw && wS < wP) return 100 * ov > kNarrowPiecePercent * wS;
-        if (100 * widestCharacter(p) < kNarrowPiecePercent * cw && wP < wS) return ov > wP * kNarrowPiecePercent / 100;
+        if (100 * widestCharacter(s) < kNarrowPiecePercent * cw && wS < wP) {
+            return 100 * overlapBesideCharacters(s, p, context) > kNarrowPiecePercent * wS;
+        }
+        if (100 * widestCharacter(p) < kNarrowPiecePercent * cw && wP < wS) {
+            return overlapBesideCharacters(p, s, context) > wP * kNarrowPiecePercent / 100;
+        }
         return 100 * ov > kSideOverlapPercent * wS || 100 * ov > kSideOverlapPercent * wP || wP < cw / 2;
     }
     if (100 * ov < kStackedOverlapPercent * wS && 100 * ov < kStackedOverlapPercent * wP) return false;
