@@ -180,6 +180,27 @@ class VerticalPagesTest(unittest.TestCase):
             self.assertNotIn('LEAK', run.stderr)
             self.assertLessEqual(character_error('cjk', page.text, run.stdout), 0.01)
 
+    def test_turned_loosely_set_columns_read_whole_and_in_order(self):
+        # Turned a degree, a long column drifts sideways by about the blank
+        # between two loosely set columns: the columns were read as one line
+        # across the page (60 % to 75 % of the characters wrong), and on the
+        # scan a comma beside the next column's box went to that column.
+        text = ('春の日の東の空を見る人の日記\n'
+                '　春の朝、窓を開けると、やわらかな風が部屋に入ってきた。庭の桜はもう満開で、花びらが静かに舞っている。\n'
+                '　「今日はどこへ行こうか」と妹が言った。私は少し考えてから、川沿いの道を歩こうと答えた。\n'
+                '　遠くで電車の音が聞こえる。ボールを追いかける子どもたちの声も、どこか楽しそうだ。\n')
+        # Measured 2.0 %, 2.0 %, 4.8 % and 1.4 %.
+        cases = [('turned', dict(dpi=300, rotate=1)),
+                 ('turned_back', dict(dpi=300, rotate=-1)),
+                 ('turned_scan', dict(dpi=300, rotate=1, blur=0.6, noise=5, jpeg=70)),
+                 ('turned_scan_250', dict(dpi=250, rotate=1, blur=0.9, noise=5, jpeg=70))]
+        for name, settings in cases:
+            with self.subTest(page=name), tempfile.TemporaryDirectory() as folder:
+                page = render_page(folder, name, kind='vertical', text=text, page='a5', line_spacing=1.3, **settings)
+                run = probe('--lang', 'ja', page.png)
+                self.assertNotIn('LEAK', run.stderr)
+                self.assertLessEqual(character_error('cjk', page.text, run.stdout), 0.08, run.stdout)
+
 
 class MagazineRenderTest(unittest.TestCase):
     def photograph(self, page) -> tuple:

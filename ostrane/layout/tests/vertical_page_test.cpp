@@ -249,4 +249,82 @@ TEST(VerticalPunctuationRowsTest, ColumnsStayWholeUnderARowOfCommas) {
     }
 }
 
+// The line of each rendered column is the one holding most of its
+// characters' centres (on a turned page the boxes of neighbouring lines
+// overlap, each wider than its line by the drift along it). Every character
+// lies inside its column's line, no line holds two columns, and the
+// columns are read in their order.
+void expectColumnsWholeAndInOrder(const RenderedPage& page, const std::vector<const Fld*>& fields) {
+    std::vector<std::pair<const FldLine*, std::pair<int, int>>> lines;  // line, (field, index)
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+        if (fields[f]->lines == nullptr) continue;
+        int index = 0;
+        for (const FldLine* l = fields[f]->lines->next; l != fields[f]->lines; l = l->next, ++index) {
+            lines.push_back({l, {static_cast<int>(f), index}});
+        }
+    }
+    const auto holds = [](const FldLine& l, const CharBox& c) {
+        const int x = (c.left + c.right) / 2, y = (c.top + c.bottom) / 2;
+        return x >= l.left && x <= l.right && y >= l.top && y <= l.bottom;
+    };
+    std::map<int, std::map<std::size_t, int>> votes;  // rendered column -> line -> characters
+    for (const CharBox& ch : page.chars) {
+        for (std::size_t i = 0; i < lines.size(); ++i) votes[ch.line][i] += holds(*lines[i].first, ch) ? 1 : 0;
+    }
+    std::map<int, std::size_t> lineOfColumn;
+    for (const auto& [column, counts] : votes) {
+        const auto most = std::max_element(counts.begin(), counts.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        ASSERT_TRUE(most != counts.end() && most->second > 0) << "column " << column << " lies in no line";
+        lineOfColumn[column] = most->first;
+    }
+    for (const CharBox& ch : page.chars) {
+        EXPECT_TRUE(holds(*lines[lineOfColumn[ch.line]].first, ch))
+            << "column " << ch.line << " is cut at (" << ch.left << ", " << ch.top << ")";
+    }
+    std::map<std::size_t, int> columnOfLine;
+    std::pair<int, int> previous{-1, -1};
+    for (const auto& [column, line] : lineOfColumn) {
+        const auto [it, added] = columnOfLine.emplace(line, column);
+        EXPECT_TRUE(added) << "columns " << it->second << " and " << column << " share a line";
+        EXPECT_GT(lines[line].second, previous) << "column " << column << " is read too early";
+        previous = lines[line].second;
+    }
+}
+
+// A page turned by up to a degree, its columns set with a loose line pitch:
+// over a long column the characters drift sideways by about the blank
+// between two columns, so the box of one column reaches into its
+// neighbour's. Each column stays one line, read in its turn; the columns
+// were merged into one line across the page. Tight pitches are the control.
+TEST(VerticalTurnedPageTest, LooselySetColumnsStayWholeAndInOrder) {
+    ASSERT_FALSE(testEnv("VARNEL_BIN_DIR").empty() || testEnv("VARNEL_SOURCE_DIR").empty()) << "run through ctest";
+    probe_layout::initLayoutParameters();
+    const std::string text =
+        "春の日の東の空を見る人の日記\n"
+        "　春の朝、窓を開けると、やわらかな風が部屋に入ってきた。庭の桜はもう満開で、花びらが静かに舞っている。\n"
+        "　「今日はどこへ行こうか」と妹が言った。私は少し考えてから、川沿いの道を歩こうと答えた。\n"
+        "　遠くで電車の音が聞こえる。ボールを追いかける子どもたちの声も、どこか楽しそうだ。\n";
+    struct Row {
+        const char* name;
+        const char* options;
+    } const rows[] = {
+        {"turned_1_loose_300", "--dpi 300 --rotate 1 --line-spacing 1.3"},
+        {"turned_half_loose_300", "--dpi 300 --rotate 0.5 --line-spacing 1.3"},
+        {"turned_back_1_loose_300", "--dpi 300 --rotate -1 --line-spacing 1.3"},
+        {"turned_1_loose_300_scan", "--dpi 300 --rotate 1 --line-spacing 1.3 --blur 0.6 --noise 5 --jpeg 70"},
+        {"turned_1_loose_250_scan", "--dpi 250 --rotate 1 --line-spacing 1.3 --blur 0.9 --noise 5 --jpeg 70"},
+        {"level_tight_300", "--dpi 300 --line-spacing 1.0"},
+        {"turned_back_half_tight_300", "--dpi 300 --rotate -0.5 --line-spacing 1.0"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const RenderedPage page =
+            renderPage("layout_vertical_pages", row.name, text, std::string("--kind vertical ") + row.options);
+        probe_layout::LaidOutPage laidOut;
+        ASSERT_NO_FATAL_FAILURE(layOutVertically(page, laidOut));
+        expectColumnsWholeAndInOrder(page, fieldsOf(laidOut.result()));
+    }
+}
+
 }  // namespace

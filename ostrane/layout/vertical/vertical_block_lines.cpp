@@ -38,6 +38,9 @@ constexpr int kPieceHeightPercentOfWidth = 130;
 // Side-by-side pieces: narrow means below this share of a character width, percent.
 constexpr int kNarrowPiecePercent = 60;
 constexpr int kSideOverlapPercent = 20;
+// A line whose box is wider than its widest character by more than this
+// share of a character width drifts sideways along its length, percent.
+constexpr int kDriftPercent = 50;
 // Stacked pieces overlap by at least half the width of one of them, percent.
 constexpr int kStackedOverlapPercent = 50;
 // A third line blocks a gap when at least this share of a character wide, percent.
@@ -81,6 +84,67 @@ std::int32_t widestCharacter(const Outline& line) {
 
 bool hasOneCharacter(const Outline& line) { return countOutlines(line.subOutlines) == 1; }
 
+// The box of the line's characters that reach into rows top..bottom; empty
+// (left > right) when none of them does.
+LayoutRect charactersWithin(const Outline& line, std::int32_t top, std::int32_t bottom) {
+    LayoutRect box{std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max(),
+                   std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min()};
+    if (isEmptyList(line.subOutlines)) return box;
+    for (const Outline* c = line.subOutlines->next; c != line.subOutlines; c = c->next) {
+        if (c->bottom < top || c->top > bottom) continue;
+        box = {std::min(box.left, c->left), std::min(box.top, c->top), std::max(box.right, c->right),
+               std::max(box.bottom, c->bottom)};
+    }
+    return box;
+}
+
+bool isEmpty(const LayoutRect& r) { return r.left > r.right; }
+
+// How far the narrow line N overlaps the wide line W. When W drifts
+// sideways along its length (a turned page: its box is wider than its
+// widest character by more than kDriftPercent of a character width), its
+// box reaches beyond its characters into the next column, where a mark
+// beside that column's characters would be taken for W's own: W is then
+// measured by its characters in N's rows, where it has any.
+std::int32_t overlapBesideCharacters(const Outline& n, const Outline& w, const LayoutContext& context) {
+    if (100 * std::int64_t{widthOf(w) - widestCharacter(w)} <= std::int64_t{kDriftPercent} * context.charWidth) {
+        return horizontalOverlap(n, w);
+    }
+    const LayoutRect beside = charactersWithin(w, n.top, n.bottom);
+    if (isEmpty(beside)) return horizontalOverlap(n, w);
+    return std::min(n.right, beside.right) - std::max(n.left, beside.left) + 1;
+}
+
+// Whether two lines that share rows are neighbouring columns whose boxes
+// overlap only because the page is turned: over a long column the
+// characters drift sideways (38 px over 2200 px at 1 degree), about the
+// blank between two columns, so each box reaches into the next column.
+// Row by row, at most of the rows of B's characters where A has
+// characters too, the two do not overlap and together are wider than one
+// column. Pieces of one column (a character broken into a left and a right
+// part, one in each piece) are narrow together; lines whose characters
+// share less than a character's height of rows are pieces one above the
+// other.
+bool areTurnedNeighbourColumns(const Outline& a, const Outline& b, const LayoutContext& context) {
+    const std::int32_t top = std::max(a.top, b.top), bottom = std::min(a.bottom, b.bottom);
+    const LayoutRect inA = charactersWithin(a, top, bottom), inB = charactersWithin(b, top, bottom);
+    if (isEmpty(inA) || isEmpty(inB)) return false;
+    if (std::min(inA.bottom, inB.bottom) - std::max(inA.top, inB.top) + 1 < context.charHeight) return false;
+    const std::int64_t oneColumn = std::int64_t{context.charWidth} * kSmallUnionPercent / 100;
+    int measured = 0, apart = 0;
+    for (const Outline* c = b.subOutlines->next; c != b.subOutlines; c = c->next) {
+        if (c->bottom < top || c->top > bottom) continue;
+        const LayoutRect rowA = charactersWithin(a, c->top, c->bottom);
+        if (isEmpty(rowA)) continue;
+        const LayoutRect rowB = charactersWithin(b, c->top, c->bottom);
+        const std::int32_t overlap = std::min(rowA.right, rowB.right) - std::max(rowA.left, rowB.left) + 1;
+        const std::int32_t united = std::max(rowA.right, rowB.right) - std::min(rowA.left, rowB.left) + 1;
+        ++measured;
+        if (overlap <= 0 && united > oneColumn) ++apart;
+    }
+    return measured > 0 && 2 * apart > measured;
+}
+
 // The blank between two lines one above the other, over their common width.
 LayoutRect blankBetween(const Outline& a, const Outline& b) {
     const std::int32_t left = std::max(a.left, b.left), right = std::min(a.right, b.right);
@@ -113,7 +177,11 @@ bool thirdLineBlocks(const Outline* lines, const Outline* a, const Outline* b, c
     const std::int64_t minWidth = std::int64_t{context.charWidth} * kBlockingLinePercent / 100;
     for (const Outline* x = lines->next; x != lines; x = x->next) {
         if (x == a || x == b || widestCharacter(*x) < minWidth || heightOf(*x) < context.charHeight) continue;
-        if (overlaps(gap, *x)) return true;
+        if (!overlaps(gap, *x)) continue;
+        // Where the line runs within a pitch of the gap's rows: on a turned
+        // page its box reaches into the gap where its characters do not.
+        const LayoutRect near = charactersWithin(*x, gap.top - pitchY(context), gap.bottom + pitchY(context));
+        if (isEmpty(near) || (near.left <= gap.right && near.right >= gap.left)) return true;
     }
     return false;
 }
@@ -136,6 +204,7 @@ bool isPieceOf(const Outline& s, const Outline& p, const Outline* lines, const L
     if (stackedBlank(s, p) > kMaxStackedBlankPitches * pitchY(context) && !joinsAcrossLongBlank(s, p, context)) {
         return false;
     }
+    if (overlapsVertically(s, p) && areTurnedNeighbourColumns(s, p, context)) return false;
     const std::int64_t ov = horizontalOverlap(s, p);
     if (100 * ov > kInsideShare * wP && 100 * ov < kInsideShare * wS && 100 * hP < kPieceHeightPercentOfWidth * wS &&
         hS > 2 * hP) {
@@ -146,8 +215,12 @@ bool isPieceOf(const Outline& s, const Outline& p, const Outline* lines, const L
         if (s.left + s.right < p.left + p.right) return false;
         // Narrow by its characters: a run of ruby on a skewed page spans a
         // wider box than any of its kana.
-        if (100 * widestCharacter(s) < kNarrowPiecePercent * cw && wS < wP) return 100 * ov > kNarrowPiecePercent * wS;
-        if (100 * widestCharacter(p) < kNarrowPiecePercent * cw && wP < wS) return ov > wP * kNarrowPiecePercent / 100;
+        if (100 * widestCharacter(s) < kNarrowPiecePercent * cw && wS < wP) {
+            return 100 * overlapBesideCharacters(s, p, context) > kNarrowPiecePercent * wS;
+        }
+        if (100 * widestCharacter(p) < kNarrowPiecePercent * cw && wP < wS) {
+            return overlapBesideCharacters(p, s, context) > wP * kNarrowPiecePercent / 100;
+        }
         return 100 * ov > kSideOverlapPercent * wS || 100 * ov > kSideOverlapPercent * wP || wP < cw / 2;
     }
     if (100 * ov < kStackedOverlapPercent * wS && 100 * ov < kStackedOverlapPercent * wP) return false;
