@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QListView>
 #include <QApplication>
 #include <QCoreApplication>
@@ -31,6 +32,7 @@
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 #include "ui/page_list.h"
+#include "ui/picture/picture_frame.h"
 #include "ui/text/text_frame.h"
 #include "ui/text/text_view.h"
 
@@ -298,7 +300,21 @@ TEST_F(ClosingProgram, DeletedPagesLeaveTheOtherPagesAndTheirTextWhole) {
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetCurrentPageId() == second; }, kSaveWaitMs));
+    // The page is in image correction, chosen by Down in the picture
+    // window's mode box; the deletion ends it.
+    auto* pictureWindow = dynamic_cast<picture::CChildFramePict*>(frame->GetChildFrame(ChildKind::Picture));
+    ASSERT_TRUE(pictureWindow != nullptr && pictureWindow->panel() != nullptr);
+    picture::PictureFramePanel& panel = *pictureWindow->panel();
+    QComboBox* modeBox = nullptr;
+    for (QComboBox* box : panel.findChildren<QComboBox*>())
+        if (box->count() > 0 && box->itemText(0) == QString::fromUtf8("範囲設定")) modeBox = box;
+    ASSERT_NE(modeBox, nullptr);
+    modeBox->setFocus();
+    QTest::keyClick(modeBox, Qt::Key_Down);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.mode() == picture::kCmdImageEditMode; }, kSaveWaitMs));
     deleteSelectedByKey();
+    EXPECT_EQ(panel.mode(), picture::kCmdAreaMode);
+    EXPECT_EQ(modeBox->currentIndex(), 0);
     EXPECT_EQ(workspace->pages().FindPageIndex(second), -1);
     ASSERT_EQ(list.itemCount(), 1);
     EXPECT_EQ(status(0), "済");
