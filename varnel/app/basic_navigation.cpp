@@ -106,7 +106,7 @@ int CMainFrame::NaviRun(UINT id) {
     if (added.empty()) return -1;
     const auto removeAdded = [this, &added] {
         m_recognition->ShowPage(0);  // the windows let the shown page go first
-        for (const std::int16_t pageId : added) m_recognition->pageCommands().DeletePage(pageId);
+        m_recognition->pageCommands().DeletePages(added);
     };
 
     // The language of new areas for this run only.

@@ -428,7 +428,7 @@ bool CMainFrame::loadRecogniseAndSave(const std::string& path) {
     if (saved && m_settings.intValue(kWatch, keys::kDelAfterSave) != 0) {
         // The windows let the pages go before the store deletes them.
         m_recognition->ShowPage(0);
-        for (const std::int16_t id : ids) m_recognition->pageCommands().DeletePage(id);
+        m_recognition->pageCommands().DeletePages(ids);
         watchLog("画像リストから削除しました。");
     }
     return saved;

@@ -368,6 +368,10 @@ public:
     // The title and the status bar name the current page with its size:
     // after it was shown, or its image turned or was cut.
     void showCurrentPage();
+    // The page shown is being deleted: the synchronised display and the
+    // image-correction mode end, the picture window keeps its bar state,
+    // lets the text over the picture go and hides.
+    void letDeletedPageGo();
 
     // Folder watching (folder_watch.cpp): request a WatchRequest, the
     // operation settings shown first when showPanel, a cloud client's folder

@@ -152,9 +152,20 @@ int CMainFrame::DeleteCurrentImage(bool ask) {
                                                    : 0;
     // The windows let the page's image and areas go before the store deletes them.
     m_recognition->ShowPage(0);
-    m_recognition->pageCommands().DeletePage(pageId);
+    m_recognition->pageCommands().DeletePages({static_cast<std::int16_t>(pageId)});
     if (next > 0 && pages.PageHasImage(next) == 1) m_recognition->ShowPage(next);
     return 1;
+}
+
+void CMainFrame::letDeletedPageGo() {
+    auto* picture = dynamic_cast<picture::CChildFramePict*>(GetChildFrame(ChildKind::Picture));
+    if (picture == nullptr) return;
+    EndSyncDisplay(*this);
+    // Edits of the image belonged to the page that goes.
+    if (picture->panel() != nullptr) picture->panel()->LeaveImageEditMode();
+    if (const CVnlOcrApp* app = GetVnlApp(); app == nullptr || app->m_bAutomation == 0) picture->SaveBarState();
+    EndTextOnPicture(*this);
+    picture->ShowWindow(SW_HIDE);
 }
 
 bool CMainFrame::DiscardAllPages() {
@@ -182,7 +193,21 @@ void CMainFrame::createRecognition() {
         text->ShowWindow(SW_HIDE);
         RetileWindows();
     };
-    window.pageShown = [this](int) { showCurrentPage(); };
+    window.pageShown = [this](int pageId) {
+        // A picture window hidden when its page was deleted comes back with
+        // the next page that has an image.
+        CMDIChildWnd* picture = GetChildFrame(ChildKind::Picture);
+        if (picture != nullptr && !picture->IsWindowVisible() && m_recognition &&
+            m_recognition->pages().PageHasImage(pageId) == 1) {
+            picture->ShowWindow(SW_SHOW);
+            // The text window may have taken the whole area meanwhile.
+            MDITile(MDITILE_VERTICAL);
+            RetileWindows();
+        }
+        showCurrentPage();
+    };
+    window.currentPageDeleted = [this] { letDeletedPageGo(); };
+    window.tileWindows = [this] { RetileWindows(); };
     window.showPageNumber = [this](int current, int count) { ShowTextPageNumber(current, count); };
     window.recognitionEnded = [this](int result) {
         if (result != recognition::kRecognizeDone) return;

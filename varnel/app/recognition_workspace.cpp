@@ -276,9 +276,15 @@ public:
     bool pageHasImage(int pageId) const override { return pages.PageHasImage(pageId) == 1; }
 
     // PageCommandHost.
-    void deletePage(int pageId) override {
+    int deletePageImage(int pageId) override {
+        // The windows let the page shown go before its files do.
+        if (pageId == pages.GetCurrentPageId() && window.currentPageDeleted) window.currentPageDeleted();
         activeSource->pageDeleted(pageId);
-        pages.DeletePageImage(pageId);
+        return pages.DeletePageImage(pageId);
+    }
+    void pageImageDeleted(bool keptWithoutImage) override {
+        if (keptWithoutImage && window.tileWindows) window.tileWindows();
+        if (window.refreshAreaNumbers) window.refreshAreaNumbers();
     }
     void textPagesRemoved(int remaining, int current) override {
         if (remaining == 0) document.OnNewDocument();

@@ -72,6 +72,8 @@ struct WorkspaceWindow {
     // A line for the program's trace log (UTF-8): runs, refusals, results.
     std::function<void(const std::string&)> trace;
     std::function<void()> saveRecoveryBackup;          // the recovery checkpoint of the work state
+    std::function<void()> currentPageDeleted;          // the page shown is being deleted: the picture window lets it go
+    std::function<void()> tileWindows;                 // the child windows are tiled again
     std::function<void(int)> beforePage;               // a page is about to be read: the text overlay goes
     // The engine mode, kept by the application (the settings' engineMode is read).
     std::function<void(int)> setEngineMode;

@@ -69,8 +69,8 @@ void CMainFrame::UpdateTaskNavigation() {
     if (m_recognition) {
         const document::CDrawListDlg& pages = m_recognition->pages();
         switch (pages.GetPageProcessState(pages.GetCurrentPageId())) {
-        case 1: state.pageState = kNotRecognised; break;
-        case 2: state.pageState = kRecognised; break;
+        case document::kProcessUnrecognised: state.pageState = kNotRecognised; break;
+        case document::kProcessResultWithImage: state.pageState = kRecognised; break;
         default: state.pageState = kNoPage; break;
         }
     }

@@ -118,9 +118,7 @@ bool CMainFrame::clearPagesForTraining(const char* question) {
     // Every page goes with its image and its result; the windows let the
     // shown page go first.
     m_recognition->ShowPage(0);
-    document::CDrawListDlg& pages = m_recognition->pages();
-    while (pages.entryCount() > 0)
-        if (m_recognition->pageCommands().DeletePage(pages.entryAt(pages.entryCount() - 1).pageId) == 0) break;
+    m_recognition->pageCommands().DeleteAllPages();
     return true;
 }
 

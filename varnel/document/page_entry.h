@@ -24,6 +24,16 @@ enum PageStatus : std::int16_t {
     kPageOnHold = 2,        // 保留
 };
 
+// Where a page stands between its image and its result
+// (CDrawListDlg::GetPageProcessState).
+enum PageProcessState : int {
+    kProcessMissing = -1,
+    kProcessSetAsideUnrecognised = 0,  // no result, marked done or on hold
+    kProcessUnrecognised = 1,          // no result, not processed
+    kProcessResultWithImage = 2,
+    kProcessResultWithoutImage = 3,
+};
+
 // How a page image was prepared; selects the corrections and is stored.
 enum SourceKind : std::int16_t {
     kSourceScanner = 1,

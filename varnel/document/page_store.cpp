@@ -372,9 +372,9 @@ int CDrawListDlg::GetPageContentState(int id) const {
 
 int CDrawListDlg::GetPageProcessState(int id) const {
     const PageEntry* e = find(id);
-    if (!e) return -1;
-    if (e->resultCount == 0) return e->status == kPageNotProcessed ? 1 : 0;
-    return hasImage(*e) ? 2 : 3;
+    if (!e) return kProcessMissing;
+    if (e->resultCount == 0) return e->status == kPageNotProcessed ? kProcessUnrecognised : kProcessSetAsideUnrecognised;
+    return hasImage(*e) ? kProcessResultWithImage : kProcessResultWithoutImage;
 }
 
 int CDrawListDlg::CopyPageEntry(int id, PageEntry& out) const {

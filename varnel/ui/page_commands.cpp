@@ -35,27 +35,35 @@ void PageCommands::afterResultsRemoved() {
 int PageCommands::DeleteSelectedPages() {
     const std::vector<std::int16_t> ids = list_.selectedItemPages();
     if (ids.empty() || !host_.confirm(kDeletePagesQuestion)) return 0;
-    return deletePages(ids);
+    return DeletePages(ids);
 }
 
 int PageCommands::DeletePage(int pageId) {
-    if (pageId <= 0 || pages_.FindPageIndex(pageId) < 0) return 0;
-    return deletePages({static_cast<std::int16_t>(pageId)});
+    if (pageId <= 0) return 0;
+    const int state = pages_.GetPageProcessState(pageId);
+    if (state == document::kProcessMissing || state == document::kProcessResultWithoutImage) return 0;
+    const int deleted = host_.deletePageImage(pageId);
+    if (deleted == 0) return 0;
+    const bool kept = state == document::kProcessResultWithImage;
+    if (kept)
+        list_.SetPageStatus(pageId, document::kPageDone);
+    else
+        list_.DeletePageItem(pageId);
+    host_.pageImageDeleted(kept);
+    return deleted;
 }
 
 int PageCommands::DeleteAllPages() {
     std::vector<std::int16_t> ids;
     pages_.GetAllPageIds(ids);
-    return deletePages(ids);
+    return DeletePages(ids);
 }
 
-int PageCommands::deletePages(const std::vector<std::int16_t>& ids) {
+int PageCommands::DeletePages(const std::vector<std::int16_t>& ids) {
     if (ids.empty()) return 0;
+    // The text pages go first, so that no result keeps a page.
     deleteTextPagesOf(ids);
-    for (std::int16_t id : ids) {
-        host_.deletePage(id);
-        list_.DeletePageItem(id);
-    }
+    for (std::int16_t id : ids) DeletePage(id);
     afterResultsRemoved();
     if (pages_.GetCurrentPageId() <= 0 || pages_.FindPageIndex(pages_.GetCurrentPageId()) < 0) host_.noCurrentPage();
     host_.saveRecoveryCheckpoint();
@@ -71,9 +79,13 @@ int PageCommands::DeleteSelectedResults() {
 int PageCommands::deleteResults(const std::vector<std::int16_t>& ids) {
     if (ids.empty()) return 0;
     deleteTextPagesOf(ids);
-    // The list follows the store: a page whose result went is not done any more.
+    // The list follows the store: a page whose result went is not done any
+    // more, and one that had nothing else left is gone.
     for (std::int16_t id : ids)
-        if (pages_.FindPageIndex(id) >= 0) list_.SetPageStatus(id, pages_.GetPageStatus(id));
+        if (pages_.FindPageIndex(id) >= 0)
+            list_.SetPageStatus(id, pages_.GetPageStatus(id));
+        else
+            list_.DeletePageItem(id);
     afterResultsRemoved();
     host_.saveRecoveryCheckpoint();
     return 1;

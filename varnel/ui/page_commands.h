@@ -21,8 +21,13 @@ namespace varnel::recognition {
 class PageCommandHost {
 public:
     virtual ~PageCommandHost() = default;
-    // Deletes one page (image, layout and result files) without asking.
-    virtual void deletePage(int pageId) = 0;
+    // Deletes one page's image and layout files; the page store keeps the
+    // entry while it has a result. The windows let the page go first when it
+    // is the current one. 1 done, 0 when the store has no such page.
+    virtual int deletePageImage(int pageId) = 0;
+    // After one page was deleted: keptWithoutImage when its entry stays for
+    // its result (the windows are tiled again); the area numbers follow.
+    virtual void pageImageDeleted(bool keptWithoutImage) = 0;
     // The text window after results went: no text page left, or none current.
     virtual void textPagesRemoved(int remaining, int current) = 0;
     // No current page remains: default attributes and the product title.
@@ -42,10 +47,15 @@ public:
     // The delete commands of the page list's selection ask first: 0 when
     // nothing is selected (nothing asked) or the user cancels, else 1.
     int DeleteSelectedPages();
-    // Deletes one page with its result (the picture window's close box); 0
-    // when there is no such page.
+    // Deletes one page's image without asking. A page with a result keeps
+    // its entry, its text and its list item (shown done); any other page
+    // goes with its list item. 0 for a missing page, for a page that has
+    // lost its image already, or when the store refuses; else 1.
     int DeletePage(int pageId);
-    // Deletes every page with its result, without asking; 0 when there was none.
+    // Deletes the pages with their results, without asking: their text
+    // pages first, then each page. 0 when there is none, else 1.
+    int DeletePages(const std::vector<std::int16_t>& ids);
+    // DeletePages of every page.
     int DeleteAllPages();
     int DeleteSelectedResults();
     // 0 when results were deleted, -1 otherwise.
@@ -67,7 +77,6 @@ public:
     bool canStepToPage(int direction, bool recognisedOnly) const;
 
 private:
-    int deletePages(const std::vector<std::int16_t>& ids);
     int deleteResults(const std::vector<std::int16_t>& ids);
     void deleteTextPagesOf(const std::vector<std::int16_t>& ids);
     void afterResultsRemoved();

@@ -162,7 +162,7 @@ public:
     QTreeView* rows = nullptr;
     QColor background = QColor(Qt::white);
     std::function<void(int)> tabChanged;
-    bool programCurrent = false;  // markCurrent is at work
+    bool programCurrent = false;  // markCurrent or an item's deletion is at work
     // What the last image lookup found, shown for its page.
     int lookedWidth = 0;
     int lookedHeight = 0;
@@ -418,7 +418,11 @@ int CWListCtrl::DeletePageItem(int pageId) {
     QStandardItem* item = d->itemOf(pageId);
     if (item == nullptr) return 0;
     DeletePreviewFile(pageId);
+    // The item that takes the deleted one's place is not chosen by the user:
+    // it does not become the page shown.
+    d->programCurrent = true;
     d->model.removeRow(item->row());
+    d->programCurrent = false;
     d->icons->doItemsLayout();
     return 1;
 }

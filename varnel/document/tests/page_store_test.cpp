@@ -131,6 +131,41 @@ TEST_F(PageStoreTest, RecognisedPageKeepsItsEntryAfterItsImageIsDeleted) {
     EXPECT_EQ(store.FindPageIndex(2), -1);
 }
 
+// A page lives while it has an image or a result: each state, then its
+// image deleted, then its result removed.
+TEST_F(PageStoreTest, APageLivesWhileItHasAnImageOrAResult) {
+    const PackedDib dib = testing::makeDib(16, 8, 1, 300);
+    const struct {
+        const char* what;
+        bool image;
+        bool result;
+        int state;             // GetPageProcessState before anything is deleted
+        int afterImageDeleted; // the same after DeletePageImage, -1 when erased
+        int removeResult;      // RemovePageResult after that
+    } cases[] = {
+        {"image only", true, false, kProcessUnrecognised, kProcessMissing, -1},
+        {"image and result", true, true, kProcessResultWithImage, kProcessResultWithoutImage, 1},
+        {"result only", false, true, kProcessResultWithoutImage, kProcessResultWithoutImage, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int id = store.AddPage(c.image ? dib : PackedDib{}, 16, 8, c.image ? 300 : 0, "page.bmp", 0,
+                                     kSourceImageFile, 0);
+        ASSERT_GT(id, 0);
+        if (c.result) store.AddPageResult(id);
+        EXPECT_EQ(store.GetPageProcessState(id), c.state);
+        EXPECT_EQ(store.DeletePageImage(id), 1);
+        EXPECT_EQ(store.GetPageProcessState(id), c.afterImageDeleted);
+        EXPECT_EQ(store.PageHasImage(id), 0);
+        EXPECT_FALSE(std::filesystem::exists(folder.file("page.tif")));
+        EXPECT_EQ(store.GetCurrentPageId(), c.result ? id : 0);
+        EXPECT_EQ(store.RemovePageResult(id), c.removeResult);
+        EXPECT_EQ(store.FindPageIndex(id), -1);
+        EXPECT_EQ(store.entryCount(), 0);
+    }
+    EXPECT_EQ(store.DeletePageImage(7), 0);
+}
+
 TEST_F(PageStoreTest, RemovingTheResultOfAPageWithImageKeepsIt) {
     ASSERT_EQ(addPage("one.bmp"), 1);
     store.AddPageResult(1);

@@ -25,6 +25,7 @@
 #include "document/page_results.h"     // for the character sets
 #include "document/text_page_store.h"  // for CTextPage::LoadTextPage
 #include "recognition/tests/dialog_answers.h"
+#include "recognition/tests/saving_program.h"
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 #include "ui/page_list.h"
@@ -81,39 +82,6 @@ double cjkCer(const std::string& truth, const std::string& hypothesis) {
     fields >> truthLength >> textLength >> edits >> cer;
     return cer;
 }
-
-// The started program with a scratch folder, saving its text as a user does.
-class SavingProgram : public StartedProgram {
-protected:
-    std::string file(const std::string& name) const { return folder.path().toStdString() + "/" + name; }
-
-    // F8, "Unicodeテキスト", the name typed and Return: the saved text as
-    // UTF-8 (decoded by iconv) in name_utf8.txt, whose path is returned.
-    std::string saveAsUnicodeText(const std::string& name) {
-        const std::string saved = file(name + "_read.txt");
-        bool seen = false;
-        whenModalUp([&](QWidget& modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(&modal);
-            if (dialog == nullptr) return;
-            seen = true;
-            chooseFileType(*dialog, "Unicodeテキスト (");
-            typeNameAndReturn(*dialog, saved);
-        });
-        QWidget* window = frame->widget();
-        window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-        QTest::keyClick(window, Qt::Key_F8);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return seen; }, kDialogWaitMs)) << modalDescription();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(saved); }, kDialogWaitMs))
-            << modalDescription() << (boxes.empty() ? "" : boxes.front());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return frame->GetBusyMode() == kBusyIdle; }, kDialogWaitMs));
-        const std::string decoded = file(name + "_utf8.txt");
-        std::ofstream(decoded, std::ios::binary) << runCommand("iconv -f UTF-16 -t UTF-8 " + saved);
-        return decoded;
-    }
-
-    QTemporaryDir folder;
-};
 
 class AsianProgram : public SavingProgram, public ::testing::WithParamInterface<AsianPage> {
 protected:

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QListView>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMdiSubWindow>
@@ -25,10 +27,12 @@
 #include "document/text_document.h"
 #include "document/text_page_store.h"
 #include "fld.h"
+#include "recognition/tests/saving_program.h"
 #include "recognition/tests/sheet_controls.h"
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 #include "ui/page_list.h"
+#include "ui/picture/picture_frame.h"
 #include "ui/text/text_frame.h"
 #include "ui/text/text_view.h"
 
@@ -63,7 +67,7 @@ private:
     QTimer poll_;
 };
 
-class ClosingProgram : public StartedProgram {
+class ClosingProgram : public SavingProgram {
 protected:
     void startShowingBoxes(std::vector<std::string> files) {
         start(std::move(files));
@@ -255,6 +259,93 @@ constexpr std::size_t kSomeLines = 100;
 std::string readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Deleting pages and results by keys and menus, as a user meets it: a page
+// deleted alone leaves the recognised page listed done with its text, which
+// still saves; deleting the result of a page keeps the page, not done; the
+// page shown goes with its text (the question says so), the picture window
+// hides and comes back with the next page shown.
+TEST_F(ClosingProgram, DeletedPagesLeaveTheOtherPagesAndTheirTextWhole) {
+    startShowingBoxes({testing::sharedPage("phototest.tif"), testing::sharedPage("eurotext.tif")});
+    recogniseAllByKey(2);
+    const int first = pageId(1), second = pageId(2);
+    CWListCtrl& list = workspace->pageList();
+    auto* view = list.findChild<QListView*>();
+    ASSERT_NE(view, nullptr);
+    const auto status = [&](int item) { return list.itemText(item, kColumnStatus).toStdString(); };
+    const auto deleteSelectedByKey = [&] {
+        BoxAnswer ok(QMessageBox::Ok);
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Delete);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ok.answered(); }, kSaveWaitMs)) << modalDescription();
+    };
+
+    // The second page's result goes by the menu: its page stays, not done.
+    list.ClearSelection();
+    list.SelectPage(second);
+    {
+        BoxAnswer ok(QMessageBox::Ok);
+        triggerMenu(kCmdDeleteResults);
+        EXPECT_TRUE(ok.answered());
+    }
+    ASSERT_EQ(list.itemCount(), 2);
+    EXPECT_EQ(status(1), "未");
+    EXPECT_EQ(workspace->pages().PageHasImage(second), 1);
+
+    // The second page, shown by Return in the list, is deleted by Delete:
+    // the first stays done with its text; the picture window lets the page go.
+    list.ClearSelection();
+    list.SelectPage(second);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetCurrentPageId() == second; }, kSaveWaitMs));
+    // The page is in image correction, chosen by Down in the picture
+    // window's mode box; the deletion ends it.
+    auto* pictureWindow = dynamic_cast<picture::CChildFramePict*>(frame->GetChildFrame(ChildKind::Picture));
+    ASSERT_TRUE(pictureWindow != nullptr && pictureWindow->panel() != nullptr);
+    picture::PictureFramePanel& panel = *pictureWindow->panel();
+    QComboBox* modeBox = nullptr;
+    for (QComboBox* box : panel.findChildren<QComboBox*>())
+        if (box->count() > 0 && box->itemText(0) == QString::fromUtf8("範囲設定")) modeBox = box;
+    ASSERT_NE(modeBox, nullptr);
+    modeBox->setFocus();
+    QTest::keyClick(modeBox, Qt::Key_Down);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.mode() == picture::kCmdImageEditMode; }, kSaveWaitMs));
+    deleteSelectedByKey();
+    EXPECT_EQ(panel.mode(), picture::kCmdAreaMode);
+    EXPECT_EQ(modeBox->currentIndex(), 0);
+    EXPECT_EQ(workspace->pages().FindPageIndex(second), -1);
+    ASSERT_EQ(list.itemCount(), 1);
+    EXPECT_EQ(status(0), "済");
+    EXPECT_GT(workspace->pages().GetPageTextId(first), 0);
+    EXPECT_EQ(workspace->textPages().GetTextPageCount(), 1);
+    EXPECT_EQ(frame->GetVisibleChildFrame(ChildKind::Picture), nullptr);
+
+    // Return on the first page shows it again, picture and text.
+    list.ClearSelection();
+    list.SelectPage(first);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->GetVisibleChildFrame(ChildKind::Picture) != nullptr; },
+                                kSaveWaitMs));
+    EXPECT_EQ(workspace->pages().GetCurrentPageId(), first);
+    if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) {
+        QTest::qWait(300);
+        frame->mainWindow()->grab().save(QString::fromUtf8(shot));
+    }
+    const std::string saved = readBytes(saveAsUnicodeText("kept"));
+    EXPECT_NE(saved.find("quick brown"), std::string::npos) << saved;
+
+    // The page shown, recognised, goes with its text.
+    list.ClearSelection();
+    list.SelectPage(first);
+    deleteSelectedByKey();
+    EXPECT_EQ(workspace->pages().entryCount(), 0);
+    EXPECT_EQ(list.itemCount(), 0);
+    EXPECT_EQ(workspace->textPages().GetTextPageCount(), 0);
+    EXPECT_EQ(frame->GetVisibleChildFrame(ChildKind::Picture), nullptr);
+    EXPECT_EQ(frame->GetVisibleChildFrame(ChildKind::Text), nullptr);
 }
 
 // The checkpoint of this test program's runs: the work folder lies below

@@ -65,6 +65,23 @@ protected:
         return id;
     }
 
+    // Recognises the pages through the routine, every unprocessed one when
+    // ids is empty, so that each gets a text page.
+    int recognise(const std::vector<std::int16_t>& ids = {}) {
+        testing::ScriptedLibrary library;
+        testing::RecordingHost recognitionHost;
+        recognitionHost.document = world.document.get();
+        recognitionHost.pages = &world.pages;
+        recognitionHost.textPages = &world.textPages;
+        CRecognize driver(library);
+        StorePageSource source(world.pages, library);
+        PageRecognition routine(driver, world.pages, source, recognitionHost);
+        RecognizeRequest request;
+        request.allPages = ids.empty();
+        if (!ids.empty()) request.list = &ids;
+        return routine.RecognizePages(request);
+    }
+
     testing::PagesWithDocument world;
     ListHost host;
     CWListCtrl list;
@@ -207,10 +224,11 @@ TEST_F(PageListTest, TabsSwitchTheViewAndRefuseAnUnknownTab) {
 class Commands : public PageCommandHost {
 public:
     explicit Commands(document::CDrawListDlg& pages) : pages_(pages) {}
-    void deletePage(int pageId) override {
-        pages_.DeletePageImage(pageId);
+    int deletePageImage(int pageId) override {
         deleted.push_back(pageId);
+        return pages_.DeletePageImage(pageId);
     }
+    void pageImageDeleted(bool keptWithoutImage) override { kept.push_back(keptWithoutImage); }
     void textPagesRemoved(int remaining, int) override { textPagesLeft = remaining; }
     void noCurrentPage() override { ++noPage; }
     void saveRecoveryCheckpoint() override {}
@@ -222,6 +240,7 @@ public:
     int busyMode() const override { return busy; }
 
     std::vector<int> deleted;
+    std::vector<bool> kept;
     std::vector<std::string> questions;
     bool answer = true;
     int textPagesLeft = -1;
@@ -256,18 +275,8 @@ TEST_F(PageListTest, HoldSwapsNotProcessedAndOnHoldAndLeavesDonePages) {
 TEST_F(PageListTest, DeletingResultsKeepsThePagesAndDeletingPagesRemovesThem) {
     const int a = addPage(40, 40, 1, 200, "a.tif");
     const int b = addPage(40, 40, 1, 200, "b.tif");
-    // Both pages recognised through the routine, so that each has a text page.
-    testing::ScriptedLibrary library;
-    testing::RecordingHost recognitionHost;
-    recognitionHost.document = world.document.get();
-    recognitionHost.pages = &world.pages;
-    recognitionHost.textPages = &world.textPages;
-    CRecognize driver(library);
-    StorePageSource source(world.pages, library);
-    PageRecognition routine(driver, world.pages, source, recognitionHost);
-    RecognizeRequest all;
-    all.allPages = true;
-    ASSERT_EQ(routine.RecognizePages(all), kRecognizeDone);
+    // Both pages recognised, so that each has a text page.
+    ASSERT_EQ(recognise(), kRecognizeDone);
     list.SetPageStatus(a, 1);
     list.SetPageStatus(b, 1);
 
@@ -300,6 +309,53 @@ TEST_F(PageListTest, DeletingResultsKeepsThePagesAndDeletingPagesRemovesThem) {
     list.ClearSelection();
     EXPECT_EQ(commands.DeleteSelectedPages(), 0);
     EXPECT_EQ(host2.questions.size(), 3U);
+}
+
+// Deleting one page's image: a page with a result stays with its text and
+// its list item shown done, until its result goes too.
+TEST_F(PageListTest, DeletingThePageImageKeepsARecognisedPageUntilItsResultGoes) {
+    const int plain = addPage(40, 40, 1, 200, "plain.tif");
+    const int read = addPage(40, 40, 1, 200, "read.tif");
+    ASSERT_EQ(recognise({static_cast<std::int16_t>(read)}), kRecognizeDone);
+    list.SetPageStatus(read, document::kPageDone);
+    ASSERT_EQ(world.textPages.GetTextPageCount(), 1);
+
+    Commands pageHost(world.pages);
+    PageCommands commands(list, world.pages, world.textPages, pageHost);
+    const struct {
+        const char* what;
+        int pageId;
+        int answer;
+        bool entryStays;
+        int items;
+    } steps[] = {
+        {"no such page", 9, 0, false, 2},
+        {"never recognised: the page and its item go", plain, 1, false, 1},
+        {"recognised: kept without image, item shown done", read, 1, true, 1},
+        {"recognised, image gone already", read, 0, true, 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_EQ(commands.DeletePage(step.pageId), step.answer);
+        EXPECT_EQ(world.pages.FindPageIndex(step.pageId) >= 0, step.entryStays);
+        EXPECT_EQ(list.itemCount(), step.items);
+    }
+    EXPECT_EQ(pageHost.deleted, (std::vector<int>{plain, read}));
+    EXPECT_EQ(pageHost.kept, (std::vector<bool>{false, true}));
+    EXPECT_EQ(world.pages.PageHasImage(read), 0);
+    EXPECT_EQ(list.itemText(0, kColumnStatus).toStdString(), "済");
+    EXPECT_EQ(world.textPages.GetTextPageCount(), 1);
+    EXPECT_EQ(world.pages.GetResultPageNumber(read), 1);
+    EXPECT_TRUE(pageHost.questions.empty());
+
+    // Deleting its result afterwards erases the entry and its item.
+    list.ClearSelection();
+    list.SelectPage(read);
+    EXPECT_TRUE(commands.canDeleteResults());
+    EXPECT_EQ(commands.DeleteSelectedResults(), 1);
+    EXPECT_EQ(world.pages.FindPageIndex(read), -1);
+    EXPECT_EQ(list.itemCount(), 0);
+    EXPECT_EQ(world.textPages.GetTextPageCount(), 0);
 }
 
 }  // namespace

@@ -154,6 +154,8 @@ public:
     // keeps the bar as it is when the profile has none.
     void SaveBarState() const;
     void LoadBarState();
+    // The page shown went: back to setting areas, its image edits dropped.
+    void LeaveImageEditMode();
     // The commands of the image-correction mode and of the mode switch
     // (picture_frame_edit.cpp).
     static const std::vector<int>& editCommands();

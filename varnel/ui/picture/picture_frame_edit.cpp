@@ -172,6 +172,16 @@ void PictureFramePanel::OnAreaMode() {
     m_host.areaModeEntered();
 }
 
+void PictureFramePanel::LeaveImageEditMode() {
+    if (m_nMode != kCmdImageEditMode) return;
+    m_view->editTool().clearEdited();
+    m_view->SetEditMode(kModeAreas);
+    m_nPointerTool = 0;
+    m_nMode = kCmdAreaMode;
+    showModeInCombo();
+    RebuildPictToolBar(false);
+}
+
 void PictureFramePanel::OnImageEditMode() {
     if (m_nMode == kCmdImageEditMode) return;
     if (m_view->areas().IsRenumberMode()) m_view->EndRenumberMode();

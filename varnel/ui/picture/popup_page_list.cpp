@@ -177,9 +177,8 @@ void CPopupDrawListCtrl::fill() {
     clear();
     std::vector<std::int16_t> ids;
     m_pages.GetResultPageIds(ids);
-    constexpr int kRecognisedWithoutImage = 3;
     for (const std::int16_t id : ids) {
-        if (m_pages.GetPageProcessState(id) == kRecognisedWithoutImage) continue;
+        if (m_pages.GetPageProcessState(id) == document::kProcessResultWithoutImage) continue;
         std::string path;
         if (m_pages.GetPageImagePath(id, path) < 0 || path.empty()) continue;
         auto* item = new QTreeWidgetItem(this);
