@@ -225,6 +225,10 @@ public:
         if (text::TextFramePanel* panel = textPanel()) panel->RefreshTextToolBar();
     }
     bool folderWatching() const override { return frame_.IsWatching(); }
+    bool isAutomation() const override {
+        const CVnlOcrApp* app = GetVnlApp();
+        return app != nullptr && app->m_bAutomation != 0;
+    }
     int typefaceMode() const override { return frame_.settings().intValue(kSettingsSection, keys::kTypefaceDisplay); }
     std::optional<text::DisplayFont> typefaceFont(int typeface) const override {
         const std::optional<TypefaceFont> font = RecognisedTypefaceFontOf(frame_.settings(), typeface);

@@ -134,6 +134,7 @@ TextFramePanel::TextFramePanel(document::COcrTxDoc& doc, document::CTextPage& te
     // The candidate bar serves the Japanese engines only.
     m_candidateBar->setVisible(host.engineMode() == kJapaneseEngineMode);
     barAction(kCmdVirtualKeyboard)->setVisible(false);
+    barAction(kCmdFullScreenText)->setVisible(!host.isAutomation());
     SetToolBarForEngine(host.engineMode());
     LoadReplaceList();
     setWindowTitle(QString::fromUtf8("テキスト"));

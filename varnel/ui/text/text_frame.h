@@ -114,6 +114,9 @@ public:
     virtual int searchEngine() const = 0;
     // Folder watching runs: the toolbar is left as it is.
     virtual bool folderWatching() const = 0;
+    // An automation client runs the program: the text toolbar offers no
+    // full-screen display.
+    virtual bool isAutomation() const = 0;
     // An error message (error icon, the program's title).
     virtual void showError(const std::string& text) = 0;
     // A message with the information icon.

@@ -112,6 +112,8 @@ public:
     void textZoomChanged() override {}
     bool folderWatching() const override { return watching; }
     bool watching = false;
+    bool isAutomation() const override { return automation; }
+    bool automation = false;
     int typefaceMode() const override { return 0; }
     std::optional<DisplayFont> typefaceFont(int) const override { return std::nullopt; }
     void setPageImageBehindText(bool on) override { behindText = on; }
@@ -693,6 +695,17 @@ TEST_F(TextWindowTest, TheZoomButtonFollowsTheTextZoomOutsideFolderWatching) {
         EXPECT_EQ(panel().buttonImage(kCmdTextScaleSetting), row.image);
     }
     EXPECT_EQ(panel().buttonImage(kCmdWebSearch), -1) << "a theme picture";
+}
+
+// For an automation client the text toolbar offers no full-screen display.
+TEST_F(TextWindowTest, TheFullScreenButtonIsHiddenForAnAutomationClient) {
+    EXPECT_TRUE(button(kCmdFullScreenText)->isVisible());
+    host.automation = true;
+    auto* automated = new CChildFrameText(doc, textPages, host);
+    ASSERT_TRUE(automated->Create("テキスト", &mainFrame));
+    for (QAction* action : automated->panel()->textBar()->actions())
+        if (commandIdOf(action) == kCmdFullScreenText) EXPECT_FALSE(action->isVisible());
+    automated->DestroyWindow();
 }
 
 TEST_F(TextWindowTest, ClosingDiscardsThePageAfterAskingAndKeepsTheWindow) {
