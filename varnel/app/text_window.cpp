@@ -221,6 +221,14 @@ public:
         if (frame_.GetVisibleChildFrame(ChildKind::Picture) != nullptr) frame_.PictureFollowsTextZoom(divisor);
     }
     void stepTextReduction(int step) override { frame_.StepTextReduction(step); }
+    void textZoomChanged() override {
+        if (text::TextFramePanel* panel = textPanel()) panel->RefreshTextToolBar();
+    }
+    bool folderWatching() const override { return frame_.IsWatching(); }
+    bool isAutomation() const override {
+        const CVnlOcrApp* app = GetVnlApp();
+        return app != nullptr && app->m_bAutomation != 0;
+    }
     int typefaceMode() const override { return frame_.settings().intValue(kSettingsSection, keys::kTypefaceDisplay); }
     std::optional<text::DisplayFont> typefaceFont(int typeface) const override {
         const std::optional<TypefaceFont> font = RecognisedTypefaceFontOf(frame_.settings(), typeface);
@@ -387,9 +395,7 @@ public:
     void tileForSyncDisplay(int arrangement) override { StartSyncDisplay(frame_, arrangement); }
     // The candidate bar follows the caret.
     void caretMoved() override {
-        if (auto* window = static_cast<text::CChildFrameText*>(frame_.GetChildFrame(ChildKind::Text));
-            window != nullptr && window->panel() != nullptr)
-            window->panel()->UpdateCandidateBar();
+        if (text::TextFramePanel* panel = textPanel()) panel->UpdateCandidateBar();
     }
     // The text window changed its page by itself: the picture window shows
     // the page the text came from. A run shows its pages itself.
@@ -412,6 +418,11 @@ public:
     }
 
 private:
+    // The text window's panel; null while the window is being made.
+    text::TextFramePanel* textPanel() const {
+        auto* window = static_cast<text::CChildFrameText*>(frame_.GetChildFrame(ChildKind::Text));
+        return window != nullptr ? window->panel() : nullptr;
+    }
     static std::string caption() { return LoadMessageString(kIdsAppTitle); }
     static SettingsStore profile() {
         const CWinApp* app = AfxGetApp();

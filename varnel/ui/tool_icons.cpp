@@ -45,6 +45,12 @@ QIcon labelIcon(const QString& label, QColor tile) {
     return icon;
 }
 
+QIcon zoomIcon(int step, QColor tile) {
+    static const char* const kRatios[kZoomSteps] = {"1/1", "1/2", "1/3", "1/4", "1/5", "1/6", "1/8", "1/12", "1/16"};
+    if (step < 0 || step >= kZoomSteps) return {};
+    return labelIcon(QString::fromLatin1(kRatios[step]), tile);
+}
+
 QIcon themeIcon(const char* name, const QString& fallbackLabel) {
     const QIcon icon = QIcon::fromTheme(QString::fromLatin1(name));
     return icon.isNull() ? labelIcon(fallbackLabel, QColor(230, 236, 250)) : icon;

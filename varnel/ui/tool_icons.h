@@ -18,4 +18,11 @@ QIcon labelIcon(const QString& label, QColor tile);
 // The theme's icon of the name; the drawn label when the theme has none.
 QIcon themeIcon(const char* name, const QString& fallbackLabel);
 
+// The zoom steps of the picture and text zoom commands: 1/1, 1/2, 1/3,
+// 1/4, 1/5, 1/6, 1/8, 1/12 and 1/16.
+inline constexpr int kZoomSteps = 9;
+// A zoom button's image: its step's ratio drawn on a tile (step 0 is 1/1,
+// step 8 is 1/16); a null icon for another step.
+QIcon zoomIcon(int step, QColor tile);
+
 }  // namespace varnel

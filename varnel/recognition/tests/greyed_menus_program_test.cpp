@@ -11,11 +11,14 @@
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QTest>
+#include <QPointer>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,10 +29,12 @@
 #include "commandactions.h"           // for updateMenuCommands
 #include "res/program_resources.h"    // for kIdsCommandNotBuilt
 #include "recognition/tests/automation_client.h"
+#include "recognition/tests/recording_programs.h"
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 #include "ui/picture/picture_frame.h"
 #include "ui/text/text_frame.h"
+#include "ui/text/text_view.h"
 
 namespace varnel {
 namespace {
@@ -146,6 +151,8 @@ constexpr GreyedItem kGreyed[] = {
     {picture::kCmdTableCellNumbers, picture::kCmdTableCellNumbers, kPageShown, "the page has no areas yet"},
     {picture::kCmdAreaNumbers, picture::kCmdAreaNumbers, kPageShown, "the page has no areas yet"},
     {kCmdAreaDeletion, kCmdAreaDeletion, kPageShown, "the page has no areas yet"},
+    {picture::kCmdSortButton, picture::kCmdSortButton, kTextShown,
+     "layout frames are sorted in layout work of the Japanese mode, not under the text shown over the picture"},
     {text::kCmdWebSearch, text::kCmdWebSearch, kTextShown, "no text selected to search for"},
     {kCmdChooseCandidateFirst, kCmdChooseCandidateLast, kTextShown,
      "no candidates read for the caret's character (the bar fills as the caret moves onto characters)"},
@@ -313,6 +320,8 @@ protected:
         ++run;
     }
     int run = 0;
+    // The buttons clicked, by the object name of their bar.
+    std::map<std::string, int> clicked;
 
     // Runs every menu item shown enabled, each command once; the number of
     // items the menus hold.
@@ -335,27 +344,49 @@ protected:
         }
         return items.size();
     }
-    // Clicks every button of the main window's own toolbars shown enabled
-    // (not those of the picture and text windows inside it); a greyed one
-    // must have its reason in the state. The number of buttons shown.
+    // Clicks every button shown enabled on every toolbar: the main window's
+    // own and those of the picture and text windows inside it (the text
+    // toolbar and the candidate bar); a greyed one must have its reason in
+    // the state. The number of buttons shown.
     int clickEveryEnabledButton(State state) {
         int buttons = 0;
-        for (QToolBar* bar : frame->mainWindow()->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) {
-            for (QAction* action : bar->actions()) {
-                const unsigned id = commandIdOf(action);
-                if (id == 0 || !action->isVisible()) continue;
+        QMainWindow* window = frame->mainWindow();
+        // The bars and their commands as they stand before the first click:
+        // a click may rebuild a bar (the picture toolbar follows the working
+        // mode), so each button is looked for again when its turn comes.
+        std::vector<std::pair<QPointer<QToolBar>, std::vector<unsigned>>> bars;
+        for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+            // A window that is not shown shows no buttons.
+            if (bar->parentWidget() != window && !bar->isVisible()) continue;
+            std::vector<unsigned> ids;
+            for (const QAction* action : bar->actions())
+                if (const unsigned id = commandIdOf(action); id != 0) ids.push_back(id);
+            bars.emplace_back(bar, std::move(ids));
+        }
+        for (const auto& [bar, ids] : bars) {
+            for (const unsigned id : ids) {
+                if (bar == nullptr) break;
+                const QList<QAction*> actions = bar->actions();
+                const auto found = std::find_if(actions.begin(), actions.end(),
+                                                [id](const QAction* a) { return commandIdOf(a) == id; });
+                if (found == actions.end() || !(*found)->isVisible()) continue;
+                QAction* action = *found;
                 ++buttons;
-                const std::string path = bar->windowTitle().toStdString() + " > " + action->toolTip().toStdString();
+                const std::string path = bar->windowTitle().toStdString() + " > " + action->toolTip().toStdString() +
+                                         " " + action->text().toStdString();
                 // The buttons follow their commands on the program's idle
                 // pass, which the test's event loop does not make (a drop-down
                 // button is a menu of its own: its choices are commands of
-                // their own).
-                const bool available = frame->IsCommandAvailable(id);
-                if (action->menu() == nullptr) {
+                // their own). The main window's own buttons are its commands;
+                // the inner windows' buttons ask their own window.
+                if (action->menu() == nullptr && bar->parentWidget() == window) {
+                    const bool available = frame->IsCommandAvailable(id);
                     EXPECT_TRUE(QTest::qWaitFor([&] {
                         app.OnIdle(0);
                         return action->isEnabled() == available;
                     }, kWindowWaitMs)) << path;
+                } else {
+                    app.OnIdle(0);
                 }
                 if (!action->isEnabled()) {
                     EXPECT_TRUE(explained(id, state)) << id << " " << path << " is greyed with no stated reason";
@@ -370,6 +401,11 @@ protected:
                 // A drop-down button offers its choices, menu commands of their own.
                 if (action->menu() != nullptr) EXPECT_FALSE(action->menu()->actions().isEmpty()) << path;
                 expectRuns(id, path, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+                ++clicked[bar->objectName().toStdString()];
+                // The full-screen display hides the bars: its own key leaves
+                // it, and the walk goes on over the bars as they were.
+                if (frame->IsFullScreen()) pressShortcut(frame->widget(), Qt::Key_M, Qt::ControlModifier);
+                EXPECT_FALSE(frame->IsFullScreen()) << path;
             }
         }
         return buttons;
@@ -416,6 +452,46 @@ TEST_F(EnabledCommands, TheAutomationWindowsItemsAndButtonsRunOrAreGreyedForARea
     EXPECT_GE(run, 5) << "enabled items and buttons were run";
     EXPECT_EQ(client.property("UserState").toInt(), -1) << "キャンセル ran after 貼付け";
     EXPECT_EQ(workspace->pages().entryCount(), 0) << "キャンセル discarded the pages";
+}
+
+// The page recognised, its text beside the picture and the caret on a
+// character whose candidates fill the candidate bar: every button of the
+// main window's bars and of the picture and text windows' bars.
+TEST_F(EnabledCommands, WithRecognisedTextEveryButtonOfEveryWindowRunsOrIsGreyedForAReason) {
+    // A Japanese page, whose characters have candidates.
+    start({std::string(std::getenv("VARNEL_SOURCE_DIR")) + "/varnel/recognition/tests/data/misread_page1.tif"}, false);
+    ASSERT_TRUE(recogniseAllUntilDone(1));
+    auto* text = dynamic_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text->panel()->isVisible() && picturePanelShown(); }, kWindowWaitMs));
+    // The caret moved onto a character by key: the bar offers its candidates.
+    text::COcrTxView* view = text->view();
+    view->activateWindow();
+    view->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }, kWindowWaitMs));
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Right);
+    QAction* firstCandidate = nullptr;
+    for (QAction* action : text->panel()->candidateBar()->actions())
+        if (commandIdOf(action) == kCmdChooseCandidateFirst) firstCandidate = action;
+    ASSERT_NE(firstCandidate, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        app.OnIdle(0);
+        return firstCandidate->isEnabled();
+    }, kWindowWaitMs)) << "the candidate bar was filled; caret at " << view->engine().state().caret;
+    // The office and desktop programs the transfer buttons start are
+    // recording stand-ins found first on PATH: nothing outlives the test.
+    const std::string bin = testing::freshFolder("walk_programs");
+    testing::writeRecordingPrograms(bin, {"soffice", "xdg-open", "xdg-email"});
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(bin) + ":" + path);
+    const Canceller cancel;
+    EXPECT_GT(clickEveryEnabledButton(kTextShown), 60) << "the toolbars of the three windows were walked";
+    qputenv("PATH", path);
+    EXPECT_TRUE(std::filesystem::exists(bin + "/soffice.calls")) << "the office transfers handed their files over";
+    EXPECT_GT(run, 30) << "enabled buttons were clicked";
+    EXPECT_GE(clicked["TextToolBar"], 10) << "the text toolbar's buttons were clicked";
+    EXPECT_GE(clicked["KouhoToolBar"], 1) << "a candidate was clicked";
 }
 
 TEST_F(GreyedMenus, WithoutAPageEachGreyedItemWaitsForAStateOrIsNotBuilt) {

@@ -600,6 +600,14 @@ TEST_F(StartedProgram, LayoutDisplayZoomsAboutThePointerAndPlacesEnglishLettersO
     QTest::mouseClick(scale, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->zoomDivisor() == 2; }, kMenuKeyWaitMs));
     delete answer;
+    // The button shows the zoom: image 20 + the zoom's place in 1/1 ... 1/16,
+    // each zoom its own picture.
+    const auto shownPicture = [&] { return scale->icon().pixmap(scale->iconSize()).toImage(); };
+    const auto expectZoomButton = [&](int image) {
+        EXPECT_EQ(window->panel()->buttonImage(text::kCmdTextScaleSetting), image);
+        return shownPicture();
+    };
+    const QImage half = expectZoomButton(21);
 
     const auto pagePointAt = [&](QPoint client) {
         return QPointF((client.x() + view->horizontalScrollBar()->value()) / view->layoutZoom(),
@@ -620,6 +628,7 @@ TEST_F(StartedProgram, LayoutDisplayZoomsAboutThePointerAndPlacesEnglishLettersO
     const QPointF underPointer = pagePointAt(pointer);
     turnWheel(*view, pointer, 120, Qt::ControlModifier);
     ASSERT_EQ(view->zoomDivisor(), 1) << "Ctrl and the wheel away from the user enlarge";
+    EXPECT_NE(expectZoomButton(20), half);
     ASSERT_GT(view->horizontalScrollBar()->maximum(), 0) << "the page at 1/1 is wider than the window";
     expectAt(underPointer, pointer);
 
@@ -638,11 +647,20 @@ TEST_F(StartedProgram, LayoutDisplayZoomsAboutThePointerAndPlacesEnglishLettersO
     const QPointF clicked = pagePointAt(click);
     QTest::mouseClick(view->viewport(), Qt::RightButton, Qt::NoModifier, click);
     ASSERT_EQ(view->zoomDivisor(), 2);
+    EXPECT_EQ(expectZoomButton(21), half) << "the zoom tool's zoom shows as the menu's did";
     expectAt(clicked, view->viewport()->rect().center());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->viewport()->rect().center());
     ASSERT_EQ(view->zoomDivisor(), 1);
     QTest::mouseClick(tool, Qt::LeftButton);
     ASSERT_FALSE(view->IsZoomTool());
+    // The View menu's "テキスト表示縮尺(&T)" by keys: 1/6, then 1/1 again.
+    chooseByKeys(frame->mainWindow(), {Qt::Key_V, Qt::Key_T, Qt::Key_6});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->zoomDivisor() == 6; }, kMenuKeyWaitMs));
+    expectZoomButton(25);
+    if (const char* path = std::getenv("VARNEL_LAYOUT_SCREENSHOT")) window->panel()->grab().save(QString::fromUtf8(path) + ".zoom.png");
+    chooseByKeys(frame->mainWindow(), {Qt::Key_V, Qt::Key_T, Qt::Key_F});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->zoomDivisor() == 1; }, kMenuKeyWaitMs));
+    expectZoomButton(20);
 
     // The letters at 1/1: the left edge of each letter's drawn ink against
     // the left edge of its ink on the page image (the scan's own pixels),

@@ -74,14 +74,13 @@ const ButtonImage kImages[] = {
 };
 // The zoom button shows its zoom: images 3 to 11 for 1/1 to 1/16.
 constexpr int kZoomImageOffset = kCmdZoomFirst - 3;
-const char* const kZoomLabels[] = {"1/1", "1/2", "1/3", "1/4", "1/5", "1/6", "1/8", "1/12", "1/16"};
 const QColor kLabelTile(236, 240, 228);
 
 }  // namespace
 
 QIcon pictureButtonIcon(int index) {
     const int zoom = index + kZoomImageOffset;
-    if (zoom >= kCmdZoomFirst && zoom <= kCmdZoomLast) return labelIcon(QString::fromUtf8(kZoomLabels[zoom - kCmdZoomFirst]), kLabelTile);
+    if (zoom >= kCmdZoomFirst && zoom <= kCmdZoomLast) return zoomIcon(zoom - kCmdZoomFirst, kLabelTile);
     const auto* image = std::find_if(std::begin(kImages), std::end(kImages), [index](const ButtonImage& i) { return i.index == index; });
     if (image == std::end(kImages)) return {};
     const QString label = QString::fromUtf8(image->label);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <span>
 
+#include "base/frame_services.h"  // for TextZoomDivisorToCommandId
 #include "base/vocabulary.h"  // for kAsianEngineMode
 #include "codepage.h"                  // for win::sjisToUtf8
 #include "commandaction.h"             // for AfxCreateCommandAction, AfxUpdateCommandOnIdle
@@ -25,7 +26,7 @@
 #include "ui/text/keyword_search_dialog.h"  // for CKeywordWebSearch
 #include "ui/text/text_view.h"         // for COcrTxView
 #include "ui/text/web_search.h"        // for SearchWeb
-#include "ui/tool_icons.h"             // for kSmallIcons, kLargeIcons
+#include "ui/tool_icons.h"             // for kSmallIcons, kLargeIcons, zoomIcon
 
 namespace varnel::text {
 
@@ -44,12 +45,12 @@ constexpr char kEmptyCandidate[] = "　";
 struct ToolButton {
     int command;  // 0: separator
     const char* tip;
-    const char* icon;  // freedesktop icon name
+    const char* icon;  // freedesktop icon name; none for the zoom button, which shows its zoom
 };
 
 // The text toolbar in its order.
 constexpr ToolButton kTextButtons[] = {
-    {kCmdTextScaleSetting, "縮尺設定", "zoom-fit-best"},
+    {kCmdTextScaleSetting, "縮尺設定", nullptr},
     {kCmdTextScaleStep, "縮小拡大", "zoom-in"},
     {0, nullptr, nullptr},
     {kCmdAnalysisDictSettings, "解析辞書設定", "accessories-dictionary"},
@@ -107,6 +108,11 @@ bool isMainWindowCommand(int id) {
            id == kCmdDictEnglish || (id >= kCmdTextScaleFirst && id <= kCmdTextZoomLast);
 }
 
+// The zoom button's image numbers follow the text zoom commands: image 20
+// for 1/1 to image 28 for 1/16.
+constexpr int kZoomImageOffset = kCmdTextScaleFirst - 20;
+const QColor kZoomTile(230, 236, 250);
+
 bool isColorCommand(int id) { return id >= kCmdColorDefault && id <= kCmdColorReject; }
 bool isCandidateButton(int id) { return id >= kCmdChooseCandidateFirst && id <= kCmdChooseCandidateLast; }
 
@@ -128,6 +134,7 @@ TextFramePanel::TextFramePanel(document::COcrTxDoc& doc, document::CTextPage& te
     // The candidate bar serves the Japanese engines only.
     m_candidateBar->setVisible(host.engineMode() == kJapaneseEngineMode);
     barAction(kCmdVirtualKeyboard)->setVisible(false);
+    barAction(kCmdFullScreenText)->setVisible(!host.isAutomation());
     SetToolBarForEngine(host.engineMode());
     LoadReplaceList();
     setWindowTitle(QString::fromUtf8("テキスト"));
@@ -159,7 +166,7 @@ void TextFramePanel::buildTextBar(CWnd& owner) {
         }
         const QString tip = QString::fromUtf8(b.tip);
         QAction* action = AfxCreateCommandAction(m_textBar, b.command, tip, &owner);
-        action->setIcon(QIcon::fromTheme(QString::fromLatin1(b.icon)));
+        if (b.icon != nullptr) action->setIcon(QIcon::fromTheme(QString::fromLatin1(b.icon)));
         action->setToolTip(tip);
         action->setEnabled(false);
         m_textBar->addAction(action);
@@ -179,6 +186,23 @@ void TextFramePanel::buildTextBar(CWnd& owner) {
             button->setPopupMode(QToolButton::InstantPopup);
     }
     barAction(kCmdTextScaleStep)->setCheckable(true);
+    RefreshTextToolBar();
+}
+
+void TextFramePanel::RefreshTextToolBar() {
+    if (m_host.folderWatching()) return;
+    QAction* zoom = barAction(kCmdTextScaleSetting);
+    const int command = static_cast<int>(TextZoomDivisorToCommandId(m_host.textReduction()));
+    const int image = command - kZoomImageOffset;
+    if (zoom->property("image").toInt() == image) return;
+    zoom->setProperty("image", image);
+    zoom->setIcon(zoomIcon(command - kCmdTextScaleFirst, kZoomTile));
+}
+
+int TextFramePanel::buttonImage(int id) const {
+    const QAction* action = barAction(id);
+    const QVariant image = action != nullptr ? action->property("image") : QVariant();
+    return image.isValid() ? image.toInt() : -1;
 }
 
 void TextFramePanel::buildCandidateBar(CWnd& owner) {
@@ -355,7 +379,10 @@ bool TextFramePanel::OnCommand(int id) {
     case kCmdMultilingualFont: chooseMultilingualFont(); break;
     case kCmdDisplayFont: chooseDisplayFont(); break;
     case kCmdTextIconsSmall:
-    case kCmdTextIconsLarge: m_textBar->RebuildButtonImages(id == kCmdTextIconsLarge ? kLargeIcons : kSmallIcons); break;
+    case kCmdTextIconsLarge:
+        m_textBar->RebuildButtonImages(id == kCmdTextIconsLarge ? kLargeIcons : kSmallIcons);
+        RefreshTextToolBar();
+        break;
     case kCmdWebSearch: searchWebForSelection(); break;
     case kCmdKeywordWebSearch: SearchWebByKeywords(); break;
     case kCmdFilePrint: printText(); break;

@@ -50,7 +50,7 @@ enum TextCommand : int {
     // The text toolbar's context menu: its icon size.
     kCmdTextIconsSmall = 33042,
     kCmdTextIconsLarge = 33043,
-    // Buttons whose work is not built yet.
+    // The zoom drop-down, the zoom tool and the analysis dictionary drop-down.
     kCmdTextScaleSetting = 33941,
     kCmdTextScaleStep = 33942,
     kCmdAnalysisDictSettings = 33548,
@@ -112,6 +112,11 @@ public:
     virtual void setPageImageBehindText(bool on) = 0;
     // The web search service of the settings ("SearchEngineNum").
     virtual int searchEngine() const = 0;
+    // Folder watching runs: the toolbar is left as it is.
+    virtual bool folderWatching() const = 0;
+    // An automation client runs the program: the text toolbar offers no
+    // full-screen display.
+    virtual bool isAutomation() const = 0;
     // An error message (error icon, the program's title).
     virtual void showError(const std::string& text) = 0;
     // A message with the information icon.
@@ -156,6 +161,12 @@ public:
     // the multilingual modes show the keyboard button (which stays from
     // then on) and the multilingual font button when the library is loaded.
     void SetToolBarForEngine(int engineMode);
+    // The zoom button shows the text zoom the main window keeps (images 20
+    // to 28 for 1/1 to 1/16); nothing changes while folder watching runs.
+    void RefreshTextToolBar();
+    // The image number a button of the text toolbar shows; -1 for a button
+    // with a theme picture.
+    int buttonImage(int id) const;
     // Refills the candidate bar for the caret's character once the events
     // of the moment are done (a run of caret moves reads it once).
     void UpdateCandidateBar();

@@ -147,6 +147,8 @@ public:
     // window's zoom commands step it: it sets the layout display's zoom
     // (and the picture window's when the two go together).
     virtual void stepTextReduction(int step) = 0;
+    // The view took a new zoom: the text toolbar's zoom button shows it.
+    virtual void textZoomChanged() = 0;
     // Typeface reproduction in the layout display: 0 off, 1 by area, 2 by
     // line, 3 by character; and the font (face, weight, italic) of the
     // recognised typeface 1 to 4, none for another.

@@ -124,6 +124,7 @@ void COcrTxView::rebuildLayout() {
 
 void COcrTxView::SetZoom(int divisor) {
     m_zoom = 1.0 / std::clamp(divisor, 1, kMaxReduction);
+    m_host.textZoomChanged();
     if (!layoutShown()) return;
     syncLayoutScrollBars();
     ensureLayoutCaretVisible();

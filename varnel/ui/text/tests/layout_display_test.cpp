@@ -735,6 +735,7 @@ public:
     void stepTextReduction(int step) override {
         if (zoomed != nullptr) zoomed->SetZoom(StepTextZoomDivisor(zoomed->zoomDivisor(), step));
     }
+    void textZoomChanged() override {}
     int typefaceMode() const override { return typefaces; }
     std::optional<DisplayFont> typefaceFont(int typeface) const override {
         const auto found = typefaceFaces.find(typeface);

@@ -105,9 +105,15 @@ public:
     std::vector<std::string> histories[4];
     int storedDisplayMode() const override { return displayMode; }
     void storeDisplayMode(int mode) override { displayMode = mode; }
-    int textReduction() const override { return 1; }
+    int textReduction() const override { return reduction; }
+    int reduction = 1;
     void layoutZoomEntered(int) override {}
     void stepTextReduction(int) override {}
+    void textZoomChanged() override {}
+    bool folderWatching() const override { return watching; }
+    bool watching = false;
+    bool isAutomation() const override { return automation; }
+    bool automation = false;
     int typefaceMode() const override { return 0; }
     std::optional<DisplayFont> typefaceFont(int) const override { return std::nullopt; }
     void setPageImageBehindText(bool on) override { behindText = on; }
@@ -671,6 +677,36 @@ public:
     CMDIFrameWnd mainFrame;
     CChildFrameText* child = nullptr;
 };
+
+// The zoom button's image follows the main window's text zoom when the bar
+// is refreshed, except while folder watching runs.
+TEST_F(TextWindowTest, TheZoomButtonFollowsTheTextZoomOutsideFolderWatching) {
+    EXPECT_EQ(panel().buttonImage(kCmdTextScaleSetting), 20) << "1/1";
+    const struct {
+        int reduction;
+        bool watching;
+        int image;
+    } rows[] = {{4, false, 23}, {16, false, 28}, {2, true, 28}, {2, false, 21}, {12, false, 27}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.reduction);
+        host.reduction = row.reduction;
+        host.watching = row.watching;
+        panel().RefreshTextToolBar();
+        EXPECT_EQ(panel().buttonImage(kCmdTextScaleSetting), row.image);
+    }
+    EXPECT_EQ(panel().buttonImage(kCmdWebSearch), -1) << "a theme picture";
+}
+
+// For an automation client the text toolbar offers no full-screen display.
+TEST_F(TextWindowTest, TheFullScreenButtonIsHiddenForAnAutomationClient) {
+    EXPECT_TRUE(button(kCmdFullScreenText)->isVisible());
+    host.automation = true;
+    auto* automated = new CChildFrameText(doc, textPages, host);
+    ASSERT_TRUE(automated->Create("テキスト", &mainFrame));
+    for (QAction* action : automated->panel()->textBar()->actions())
+        if (commandIdOf(action) == kCmdFullScreenText) EXPECT_FALSE(action->isVisible());
+    automated->DestroyWindow();
+}
 
 TEST_F(TextWindowTest, ClosingDiscardsThePageAfterAskingAndKeepsTheWindow) {
     view().engine().setCaret(0);
