@@ -17,7 +17,8 @@ timings.
 
 With --ruled the page's ruled lines are found before the layout, as the
 program finds them. With --instant each page is read by InstantRecognize,
-which straightens a turned page before its layout.
+which straightens a turned page before its layout (the line boxes are
+those of the layout, which InstantRecognize does not list).
 
 --vertical-block adds, on vertical pages, a second reading that needs no
 layout: the whole page read by the engine as one block of vertical lines
@@ -344,7 +345,8 @@ def main(argv: list) -> int:
 
     env = dict(os.environ, OMP_THREAD_LIMIT='1', QT_QPA_PLATFORM='offscreen')
     probe = os.path.join(args.bin, 'probe_page')
-    probe_options = (['--ruled'] if args.ruled else []) + (['--instant'] if args.instant else [])
+    ruled = ['--ruled'] if args.ruled else []
+    reading = ruled + (['--instant'] if args.instant else [])
     work = args.keep or tempfile.mkdtemp(prefix='benchmark_real_pages.')
     os.makedirs(work, exist_ok=True)
     pages = [p for p in shared_pages(args.shared) + rendered_pages(work)
@@ -357,14 +359,14 @@ def main(argv: list) -> int:
     for page in pages:
         ours_out = os.path.join(work, page.name + '.ours.txt')
         tess_out = os.path.join(work, page.name + '.tess.txt')
-        ours = timed([probe, *probe_options, '--lang', page.probe_lang, page.image], ours_out, args.runs, env)
+        ours = timed([probe, *reading, '--lang', page.probe_lang, page.image], ours_out, args.runs, env)
         theirs = timed(['tesseract', page.image, 'stdout', '-l', page.tess_lang], tess_out, args.runs, env)
         rates = ['-', '-']
         if page.truth:
             rates = [f'{100 * cer(args.shared, page.mode, page.truth, out):8.1f}%' for out in (ours_out, tess_out)]
         lines = ''
         if page.lines:
-            listing = subprocess.run([probe, '--lines', *probe_options, '--lang', page.probe_lang, page.image], env=env,
+            listing = subprocess.run([probe, '--lines', *ruled, '--lang', page.probe_lang, page.image], env=env,
                                      capture_output=True, text=True).stdout
             found = text_line_boxes(listing)
             precision, recall = line_scores(found, true_lines(page.lines))
