@@ -13,10 +13,12 @@ A benchmark, not a test: run it on a Release build, nothing depends on its
 timings.
 
     benchmark_real_pages.py BIN_DIR [--shared DIR] [--runs N] [--only SUBSTRING] [--keep DIR]
-                            [--part tuning|untuned] [--ruled] [--vertical-block]
+                            [--part tuning|untuned] [--ruled] [--instant] [--vertical-block]
 
 With --ruled the page's ruled lines are found before the layout, as the
-program finds them.
+program finds them. With --instant each page is read by InstantRecognize,
+which straightens a turned page before its layout (the line boxes are
+those of the layout, which InstantRecognize does not list).
 
 --vertical-block adds, on vertical pages, a second reading that needs no
 layout: the whole page read by the engine as one block of vertical lines
@@ -334,6 +336,7 @@ def main(argv: list) -> int:
     parser.add_argument('--keep', help='keep the renders and outputs in this folder')
     parser.add_argument('--part', choices=('tuning', 'untuned'), help='only the pages of this part')
     parser.add_argument('--ruled', action='store_true', help='find the ruled lines before the layout')
+    parser.add_argument('--instant', action='store_true', help='read by InstantRecognize, which straightens')
     parser.add_argument('--vertical-block', action='store_true',
                         help='on vertical pages, also the engine reading the page as one vertical block')
     parser.add_argument('--fallback', action='store_true',
@@ -343,6 +346,7 @@ def main(argv: list) -> int:
     env = dict(os.environ, OMP_THREAD_LIMIT='1', QT_QPA_PLATFORM='offscreen')
     probe = os.path.join(args.bin, 'probe_page')
     ruled = ['--ruled'] if args.ruled else []
+    reading = ruled + (['--instant'] if args.instant else [])
     work = args.keep or tempfile.mkdtemp(prefix='benchmark_real_pages.')
     os.makedirs(work, exist_ok=True)
     pages = [p for p in shared_pages(args.shared) + rendered_pages(work)
@@ -355,7 +359,7 @@ def main(argv: list) -> int:
     for page in pages:
         ours_out = os.path.join(work, page.name + '.ours.txt')
         tess_out = os.path.join(work, page.name + '.tess.txt')
-        ours = timed([probe, *ruled, '--lang', page.probe_lang, page.image], ours_out, args.runs, env)
+        ours = timed([probe, *reading, '--lang', page.probe_lang, page.image], ours_out, args.runs, env)
         theirs = timed(['tesseract', page.image, 'stdout', '-l', page.tess_lang], tess_out, args.runs, env)
         rates = ['-', '-']
         if page.truth:

@@ -432,9 +432,14 @@ INSTANTIATE_TEST_SUITE_P(ThinRuleScans, ScannedDottedTable, ::testing::ValuesIn(
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A page the program still reads wrong: it straightens the page before the
-// layout, which turns the two-pixel dots into three-pixel crosses. The table
-// keeps its four columns there, but two thousands separators come out wrong
-// ("1’800", "3000"). Disabled: reproduced, not fixed.
+// layout, and the free rotation of the 1-bit page inks a pixel when two of
+// its four samples fall on ink, i.e. when a quarter of it lies on ink: thin
+// strokes and dots gain about a quarter more ink (two-pixel dots
+// become three-pixel crosses, a comma's tail a blob). The table keeps its
+// four columns, but two thousands separators come out wrong ("1’800",
+// "3000"). Inking a pixel only when most of it lies on ink reads "1,800"
+// right, but "3,000" still not, and the thick-rule page above then reads
+// "600" as "60". Disabled: reproduced, not fixed.
 const DottedTableScan kUnreadDottedTableScans[] = {
     {"dotted_250dpi_turned_1deg", "--inner-rules dotted --dpi 250 --blur 0.7 --noise 6 --jpeg 60 --rotate 1.0"},
 };
