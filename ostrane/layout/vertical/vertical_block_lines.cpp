@@ -179,7 +179,8 @@ bool isPieceOf(const Outline& s, const Outline& p, const Outline* lines, const L
     }
     if (overlapsVertically(s, p) && areTurnedNeighbourColumns(s, p, context)) return false;
     const std::int64_t ov = horizontalOverlap(s, p);
-    if (100 * ov > kInsideShare * wP && 100 * ov < kInsideShare * wS && 100 * hP < kPieceHeightPercentOfWidth * wS &&
+    const std::int64_t inside = overlapBesideCharacters(p, s, context);
+    if (100 * inside > kInsideShare * wP && 100 * ov < kInsideShare * wS && 100 * hP < kPieceHeightPercentOfWidth * wS &&
         hS > 2 * hP) {
         return true;
     }
