@@ -189,14 +189,19 @@ class VerticalPagesTest(unittest.TestCase):
                 '　春の朝、窓を開けると、やわらかな風が部屋に入ってきた。庭の桜はもう満開で、花びらが静かに舞っている。\n'
                 '　「今日はどこへ行こうか」と妹が言った。私は少し考えてから、川沿いの道を歩こうと答えた。\n'
                 '　遠くで電車の音が聞こえる。ボールを追いかける子どもたちの声も、どこか楽しそうだ。\n')
-        # Measured 2.0 %, 2.0 %, 4.8 % and 1.4 %.
-        cases = [('turned', dict(dpi=300, rotate=1)),
-                 ('turned_back', dict(dpi=300, rotate=-1)),
-                 ('turned_scan', dict(dpi=300, rotate=1, blur=0.6, noise=5, jpeg=70)),
-                 ('turned_scan_250', dict(dpi=250, rotate=1, blur=0.9, noise=5, jpeg=70))]
+        # Measured 2.0 %, 2.0 %, 4.8 % and 1.4 %. Set tightly and turned a
+        # degree either way, the title and the neighbouring columns were
+        # joined where a column's box reaches a pitch sideways, and a comma
+        # went to the next column (31.3 % and 22.4 %; now 2.7 % each).
+        cases = [('turned', dict(dpi=300, rotate=1, line_spacing=1.3)),
+                 ('turned_back', dict(dpi=300, rotate=-1, line_spacing=1.3)),
+                 ('turned_scan', dict(dpi=300, rotate=1, blur=0.6, noise=5, jpeg=70, line_spacing=1.3)),
+                 ('turned_scan_250', dict(dpi=250, rotate=1, blur=0.9, noise=5, jpeg=70, line_spacing=1.3)),
+                 ('turned_tight', dict(dpi=300, rotate=1, line_spacing=1.0)),
+                 ('turned_back_tight', dict(dpi=300, rotate=-1, line_spacing=1.0))]
         for name, settings in cases:
             with self.subTest(page=name), tempfile.TemporaryDirectory() as folder:
-                page = render_page(folder, name, kind='vertical', text=text, page='a5', line_spacing=1.3, **settings)
+                page = render_page(folder, name, kind='vertical', text=text, page='a5', **settings)
                 run = probe('--lang', 'ja', page.png)
                 self.assertNotIn('LEAK', run.stderr)
                 self.assertLessEqual(character_error('cjk', page.text, run.stdout), 0.08, run.stdout)

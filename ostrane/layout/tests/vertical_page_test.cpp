@@ -296,7 +296,10 @@ void expectColumnsWholeAndInOrder(const RenderedPage& page, const std::vector<co
 // over a long column the characters drift sideways by about the blank
 // between two columns, so the box of one column reaches into its
 // neighbour's. Each column stays one line, read in its turn; the columns
-// were merged into one line across the page. Tight pitches are the control.
+// were merged into one line across the page. Tight pitches are the control,
+// but for the tight page turned a degree, whose drift is about a whole
+// pitch: the title took the first column's lower part, and a comma inside
+// the next column's box went to that column.
 TEST(VerticalTurnedPageTest, LooselySetColumnsStayWholeAndInOrder) {
     ASSERT_FALSE(testEnv("VARNEL_BIN_DIR").empty() || testEnv("VARNEL_SOURCE_DIR").empty()) << "run through ctest";
     probe_layout::initLayoutParameters();
@@ -316,6 +319,7 @@ TEST(VerticalTurnedPageTest, LooselySetColumnsStayWholeAndInOrder) {
         {"turned_1_loose_250_scan", "--dpi 250 --rotate 1 --line-spacing 1.3 --blur 0.9 --noise 5 --jpeg 70"},
         {"level_tight_300", "--dpi 300 --line-spacing 1.0"},
         {"turned_back_half_tight_300", "--dpi 300 --rotate -0.5 --line-spacing 1.0"},
+        {"turned_1_tight_300", "--dpi 300 --rotate 1 --line-spacing 1.0"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

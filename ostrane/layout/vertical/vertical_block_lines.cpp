@@ -38,9 +38,6 @@ constexpr int kPieceHeightPercentOfWidth = 130;
 // Side-by-side pieces: narrow means below this share of a character width, percent.
 constexpr int kNarrowPiecePercent = 60;
 constexpr int kSideOverlapPercent = 20;
-// A line whose box is wider than its widest character by more than this
-// share of a character width drifts sideways along its length, percent.
-constexpr int kDriftPercent = 50;
 // Stacked pieces overlap by at least half the width of one of them, percent.
 constexpr int kStackedOverlapPercent = 50;
 // A third line blocks a gap when at least this share of a character wide, percent.
@@ -74,29 +71,7 @@ std::int32_t horizontalOverlap(const Outline& a, const Outline& b) {
     return std::min(a.right, b.right) - std::max(a.left, b.left) + 1;
 }
 
-// The width of the line's widest character; the line's own width when it holds none.
-std::int32_t widestCharacter(const Outline& line) {
-    if (isEmptyList(line.subOutlines)) return widthOf(line);
-    std::int32_t widest = 0;
-    for (const Outline* c = line.subOutlines->next; c != line.subOutlines; c = c->next) widest = std::max(widest, widthOf(*c));
-    return widest;
-}
-
 bool hasOneCharacter(const Outline& line) { return countOutlines(line.subOutlines) == 1; }
-
-// The box of the line's characters that reach into rows top..bottom; empty
-// (left > right) when none of them does.
-LayoutRect charactersWithin(const Outline& line, std::int32_t top, std::int32_t bottom) {
-    LayoutRect box{std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max(),
-                   std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min()};
-    if (isEmptyList(line.subOutlines)) return box;
-    for (const Outline* c = line.subOutlines->next; c != line.subOutlines; c = c->next) {
-        if (c->bottom < top || c->top > bottom) continue;
-        box = {std::min(box.left, c->left), std::min(box.top, c->top), std::max(box.right, c->right),
-               std::max(box.bottom, c->bottom)};
-    }
-    return box;
-}
 
 bool isEmpty(const LayoutRect& r) { return r.left > r.right; }
 
@@ -107,9 +82,7 @@ bool isEmpty(const LayoutRect& r) { return r.left > r.right; }
 // beside that column's characters would be taken for W's own: W is then
 // measured by its characters in N's rows, where it has any.
 std::int32_t overlapBesideCharacters(const Outline& n, const Outline& w, const LayoutContext& context) {
-    if (100 * std::int64_t{widthOf(w) - widestCharacter(w)} <= std::int64_t{kDriftPercent} * context.charWidth) {
-        return horizontalOverlap(n, w);
-    }
+    if (!driftsSideways(w, widthOf(w), context)) return horizontalOverlap(n, w);
     const LayoutRect beside = charactersWithin(w, n.top, n.bottom);
     if (isEmpty(beside)) return horizontalOverlap(n, w);
     return std::min(n.right, beside.right) - std::max(n.left, beside.left) + 1;
@@ -206,7 +179,8 @@ bool isPieceOf(const Outline& s, const Outline& p, const Outline* lines, const L
     }
     if (overlapsVertically(s, p) && areTurnedNeighbourColumns(s, p, context)) return false;
     const std::int64_t ov = horizontalOverlap(s, p);
-    if (100 * ov > kInsideShare * wP && 100 * ov < kInsideShare * wS && 100 * hP < kPieceHeightPercentOfWidth * wS &&
+    const std::int64_t inside = overlapBesideCharacters(p, s, context);
+    if (100 * inside > kInsideShare * wP && 100 * ov < kInsideShare * wS && 100 * hP < kPieceHeightPercentOfWidth * wS &&
         hS > 2 * hP) {
         return true;
     }

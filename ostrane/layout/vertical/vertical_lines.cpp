@@ -65,11 +65,17 @@ void applyCharWidthDefault(LayoutContext& context) {
     }
 }
 
-// The growing line: its rectangle, the gap it may bridge and its central band.
+// The growing line: its rectangle, the gap it may bridge and its central
+// band. On a turned page a long column drifts sideways along its length, so
+// the centre of its box lies off the column at both ends, by up to the blank
+// between two columns; a drifting line's band is then centred on its own
+// characters nearest the candidate, as wide as the band of its widest one,
+// and a drifting candidate line is measured by its characters in the rows
+// the line reaches, not by its box.
 class GrowingLine {
 public:
     GrowingLine(const LayoutContext& context, std::int64_t joinDistance, const Outline& seed)
-        : context_(context), join_(joinDistance), rect_(rectOf(seed)) {
+        : context_(context), join_(joinDistance), line_(seed), rect_(rectOf(seed)) {
         update();
     }
     const LayoutRect& rect() const { return rect_; }
@@ -78,8 +84,15 @@ public:
         update();
     }
     bool reaches(const Outline& c) const {
-        return c.right >= bandLeft_ && c.left <= bandRight_ && c.bottom >= rect_.top - gap_ &&
-               c.top <= rect_.bottom + gap_;
+        if (c.bottom < rect_.top - gap_ || c.top > rect_.bottom + gap_) return false;
+        const Span reach = candidateSpan(c);
+        if (!drifts_) return reach.right >= bandLeft_ && reach.left <= bandRight_;
+        if (reach.right < rect_.left || reach.left > rect_.right) return false;
+        const LayoutRect near = charactersWithin(line_, static_cast<std::int32_t>(c.top - gap_ - context_.charWidth),
+                                                 static_cast<std::int32_t>(c.bottom + gap_ + context_.charWidth));
+        if (near.left > near.right) return reach.right >= bandLeft_ && reach.left <= bandRight_;
+        const std::int64_t centre2 = std::int64_t{near.left} + near.right;
+        return reach.right >= (centre2 - band_) >> 1 && reach.left <= (centre2 + band_) >> 1;
     }
 
 private:
@@ -88,15 +101,32 @@ private:
         const std::int64_t charWidth = std::max(1, context_.charWidth);
         gap_ = std::min(join_ * width / charWidth, join_ * kMaxGapPercent / 100);
         gap_ = std::max(gap_, join_ * kMinGapPercent / 100);
-        const std::int64_t o = width * vertPassParams[vCentralBandPercent] / 100;
-        bandLeft_ = (std::int64_t{rect_.right} + rect_.left - o) >> 1;
-        bandRight_ = (std::int64_t{rect_.right} + rect_.left + o) >> 1;
+        drifts_ = driftsSideways(line_, widthOf(rect_), context_);
+        const std::int64_t bandBase = drifts_ ? widestCharacter(line_) : width;
+        band_ = bandBase * vertPassParams[vCentralBandPercent] / 100;
+        bandLeft_ = (std::int64_t{rect_.right} + rect_.left - band_) >> 1;
+        bandRight_ = (std::int64_t{rect_.right} + rect_.left + band_) >> 1;
+    }
+
+    struct Span {
+        std::int32_t left, right;
+    };
+    // The candidate's columns: a drifting candidate line's characters in
+    // the rows this line reaches, else its box.
+    Span candidateSpan(const Outline& c) const {
+        if (!driftsSideways(c, widthOf(c), context_)) return {c.left, c.right};
+        const LayoutRect near = charactersWithin(c, static_cast<std::int32_t>(rect_.top - gap_),
+                                                 static_cast<std::int32_t>(rect_.bottom + gap_));
+        if (near.left > near.right) return {c.left, c.right};
+        return {near.left, near.right};
     }
 
     const LayoutContext& context_;
     std::int64_t join_;
+    const Outline& line_;  // its members grow with it
     LayoutRect rect_;
-    std::int64_t gap_ = 0, bandLeft_ = 0, bandRight_ = 0;
+    std::int64_t gap_ = 0, band_ = 0, bandLeft_ = 0, bandRight_ = 0;
+    bool drifts_ = false;
 };
 
 // A long (or user-marked) horizontal separator crosses the union.

@@ -2,7 +2,9 @@
 // unit and the separator crossing tests with a filter on the separators.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "layout/layout_context.h"              // for LayoutContext, LayoutRect
 #include "layout/lines/strings_area.h"          // for areaDpi, rectOf, unite, isEmptyList
@@ -88,6 +90,38 @@ inline Outline* mergeInto(Outline* from, Outline* into) {
     Outline* previous = moveMembersAndDelete(from, into);
     if (previous != nullptr) setRect(*into, united);
     return previous;
+}
+
+// The width of the line's widest character; the line's own width when it holds none.
+inline std::int32_t widestCharacter(const Outline& line) {
+    if (isEmptyList(line.subOutlines)) return widthOf(line);
+    std::int32_t widest = 0;
+    for (const Outline* c = line.subOutlines->next; c != line.subOutlines; c = c->next) widest = std::max(widest, widthOf(*c));
+    return widest;
+}
+
+// A line whose box is wider than its widest character by more than this
+// share of a character width drifts sideways along its length (a turned
+// page), percent.
+constexpr int kDriftPercent = 50;
+
+// Whether a line of box width `width` drifts sideways along its length.
+inline bool driftsSideways(const Outline& line, std::int32_t width, const LayoutContext& context) {
+    return 100 * std::int64_t{width - widestCharacter(line)} > std::int64_t{kDriftPercent} * context.charWidth;
+}
+
+// The box of the line's characters that reach into rows top..bottom; empty
+// (left > right) when none of them does.
+inline LayoutRect charactersWithin(const Outline& line, std::int32_t top, std::int32_t bottom) {
+    LayoutRect box{std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max(),
+                   std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min()};
+    if (isEmptyList(line.subOutlines)) return box;
+    for (const Outline* c = line.subOutlines->next; c != line.subOutlines; c = c->next) {
+        if (c->bottom < top || c->top > bottom) continue;
+        box = {std::min(box.left, c->left), std::min(box.top, c->top), std::max(box.right, c->right),
+               std::max(box.bottom, c->bottom)};
+    }
+    return box;
 }
 
 }  // namespace ostrane::vertical
