@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/unbuilt_commands.h"             // for TellNotBuilt
 #include "app/vnl_ocr_app.h"                  // for GetVnlApp, CheckDiskSpace
 #include "base/command_ids.h"
 #include "base/folders.h"                    // for GetVersionAppDataFolder
@@ -17,6 +16,7 @@
 #include "codepage.h"                         // for win::sjisToUtf8
 #include "document/dib_pict.h"             // for ScopedPict
 #include "pemblor.h"                          // for SetCharspecFilename
+#include "phrelton.h"                         // for CameraImageEnhancementWithCB
 #include "document/page_store.h"
 #include "document/text_document.h"
 #include "document/text_page_store.h"
@@ -418,7 +418,6 @@ public:
 
     int firstPage = 0;  // the first page the file added
     std::optional<input::PageRefusal> refusal;  // why the first page left out was refused
-    bool colourNotBuiltTold = false;
 
     void showMessage(const std::string& text, document::MessageIcon icon) override {
         parts_.showMessage(text, icon);
@@ -490,12 +489,10 @@ public:
     int checkDistortion(CPICT_INFO* picture, CPICT_INFO* corrected) override {
         return input::CropPhotographedPage(*picture, corrected) ? document::kDistortionHereLow : 0;
     }
-    // No colour enhancement library is built: the picture stays as it is,
-    // and the user is told once per file.
-    void enhanceColour(CPICT_INFO*, CPICT_INFO*, int) override {
-        if (colourNotBuiltTold || !parts_.shown()) return;
-        colourNotBuiltTold = true;
-        TellNotBuilt(parts_.window.mainWindow != nullptr ? parts_.window.mainWindow->GetSafeHwnd() : nullptr);
+    // A picture the enhancement refuses stays as it is (the enhanced one
+    // is then left empty).
+    void enhanceColour(CPICT_INFO* picture, CPICT_INFO* enhanced, int mode) override {
+        CameraImageEnhancementWithCB(picture, enhanced, nullptr, mode);
     }
 
     // The main window shows the first new page once the file is read.

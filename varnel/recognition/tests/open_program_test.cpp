@@ -34,6 +34,7 @@
 #include "document/page_entry.h"
 #include "base/folders.h"  // for GetProgramFolder
 #include "document/page_store.h"
+#include "recognition/tests/sheet_controls.h"
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 #include "ui/page_list.h"
@@ -725,6 +726,77 @@ TEST_F(OpeningPages, ACameraPhotographIsCutAtThePaperAndStraightenedWhenAsked) {
             EXPECT_GT(sum / (kPatch * kPatch), kLightestDesk) << corner.x() << "," << corner.y();
         }
     }
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// The same photograph opened twice as a camera page, the operation sheet's
+// "色彩補正" (file reading) off and then on: with it the straightened page's
+// paper comes out white, its ink no lighter, and no channel casts a colour.
+TEST_F(OpeningPages, ColourCorrectionMakesACameraPagesPaperWhite) {
+    const std::string folder = testing::freshFolder("camera-colour");
+    const std::string photo = folder + "/photo.png", again = folder + "/photo-again.png";
+    std::filesystem::copy_file(fixture("camera_photo.png"), photo);
+    std::filesystem::copy_file(fixture("camera_photo.png"), again);
+    start({});
+    // The page's median and dark levels, per channel (red, green, blue).
+    struct Levels {
+        int paper[3];
+        int ink[3];
+    };
+    const auto levelsOfPage = [&](int number) {
+        Levels levels{};
+        picture::COcrDwView* view = pictureView(*frame);
+        if (view == nullptr) return levels;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetCurrentPageId() == pageId(number) &&
+                                                 !view->pageDib().empty(); }, kWindowWaitMs));
+        const QImage page = picture::imageOfDib(view->pageDib());
+        std::vector<int> channels[3];
+        for (int y = 0; y < page.height(); y += 2)
+            for (int x = 0; x < page.width(); x += 2) {
+                const QRgb p = page.pixel(x, y);
+                channels[0].push_back(qRed(p)), channels[1].push_back(qGreen(p)), channels[2].push_back(qBlue(p));
+            }
+        for (int c = 0; c < 3; ++c) {
+            std::sort(channels[c].begin(), channels[c].end());
+            levels.paper[c] = channels[c][channels[c].size() / 2];
+            levels.ink[c] = channels[c][channels[c].size() / 100];  // the darkest hundredth: ink
+        }
+        return levels;
+    };
+    std::vector<Levels> read;
+    for (const bool colourCorrection : {false, true}) {
+        SCOPED_TRACE(colourCorrection ? "色彩補正 on" : "色彩補正 off");
+        onToolsSheet(*frame, Qt::Key_O, [&](QDialog& sheet) {
+            showTab(sheet, "ファイル読込");
+            QAbstractButton* camera = visibleButton(sheet, "デジカメ補正処理(&D)");
+            QAbstractButton* colour = visibleButton(sheet, "色彩補正(&K)");
+            ASSERT_TRUE(camera != nullptr && colour != nullptr);
+            if (!camera->isChecked()) QTest::mouseClick(camera, Qt::LeftButton, {}, QPoint(4, camera->height() / 2));
+            ASSERT_TRUE(colour->isEnabled());
+            if (colour->isChecked() != colourCorrection)
+                QTest::mouseClick(colour, Qt::LeftButton, {}, QPoint(4, colour->height() / 2));
+            EXPECT_EQ(colour->isChecked(), colourCorrection);
+            QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
+        });
+        openByMenu(colourCorrection ? again : photo, [](QFileDialog& dialog) {
+            auto* camera = dialog.findChild<QCheckBox*>(QStringLiteral("1841"));
+            ASSERT_NE(camera, nullptr);
+            EXPECT_TRUE(camera->isChecked());
+        });
+        read.push_back(levelsOfPage(colourCorrection ? 2 : 1));
+    }
+    ASSERT_EQ(workspace->pages().entryCount(), 2);
+    const Levels& plain = read[0];
+    const Levels& corrected = read[1];
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE("channel " + std::to_string(c));
+        std::printf("channel %d: paper %d -> %d, ink %d -> %d\n", c, plain.paper[c], corrected.paper[c], plain.ink[c],
+                    corrected.ink[c]);
+        EXPECT_GE(corrected.paper[c], 245);
+        EXPECT_GE(corrected.paper[c], plain.paper[c]);
+        EXPECT_LE(corrected.ink[c], plain.ink[c]);
+    }
+    if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) frame->mainWindow()->grab().save(QString::fromUtf8(shot));
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
