@@ -37,26 +37,34 @@ constexpr int kProgressDone = 100;
 using Histogram = std::array<std::uint64_t, kGrayLevels>;
 using LevelMap = std::array<std::uint8_t, kGrayLevels>;
 
-// The map stretching [ink, paper] onto [0, 255]; identity for a flat channel.
-LevelMap stretchMap(const Histogram& histogram, const Levels& levels) {
+std::uint64_t samplesIn(const Histogram& histogram) {
     std::uint64_t total = 0;
     for (const std::uint64_t count : histogram) total += count;
+    return total;
+}
+
+// The lowest level with at most perMille of the samples above it.
+int levelWithAbove(const Histogram& histogram, std::uint64_t total, int perMille) {
+    const std::uint64_t wanted = total * static_cast<std::uint64_t>(perMille) / 1000;
+    int level = kGrayLevels - 1;
+    for (std::uint64_t above = 0; level > 0 && above + histogram[level] <= wanted; --level) above += histogram[level];
+    return level;
+}
+
+// The map stretching [ink, paper] onto [0, 255]; identity for a flat channel.
+LevelMap stretchMap(const Histogram& histogram, const Levels& levels) {
     LevelMap map{};
     for (int v = 0; v < kGrayLevels; ++v) map[v] = static_cast<std::uint8_t>(v);
+    const std::uint64_t total = samplesIn(histogram);
     if (total == 0) return map;
     const std::uint64_t inkCount = total * static_cast<std::uint64_t>(levels.inkPerMille) / 1000;
-    const std::uint64_t paperCount = total * static_cast<std::uint64_t>(levels.paperPerMille) / 1000;
     int ink = 0;
     for (std::uint64_t below = 0; ink < kGrayLevels - 1 && below + histogram[ink] <= inkCount; ++ink)
         below += histogram[ink];
-    int paper = kGrayLevels - 1;
-    for (std::uint64_t above = 0; paper > 0 && above + histogram[paper] <= paperCount; --paper)
-        above += histogram[paper];
+    const int paper = levelWithAbove(histogram, total, levels.paperPerMille);
     if (paper - ink < kLeastSpan) return map;
-    for (int v = 0; v < kGrayLevels; ++v) {
-        const int stretched = (v - ink) * (kGrayLevels - 1) / (paper - ink);
-        map[v] = static_cast<std::uint8_t>(stretched < 0 ? 0 : stretched > kGrayLevels - 1 ? kGrayLevels - 1 : stretched);
-    }
+    for (int v = 0; v < kGrayLevels; ++v)
+        map[v] = static_cast<std::uint8_t>(std::clamp((v - ink) * (kGrayLevels - 1) / (paper - ink), 0, kGrayLevels - 1));
     return map;
 }
 
@@ -76,13 +84,6 @@ constexpr int kTilePaperPerMille = 100;
 // keep their tones.
 constexpr int kLeastTilePaperPercent = 40;
 
-int levelWithAbove(const Histogram& histogram, std::uint64_t total, int perMille) {
-    const std::uint64_t wanted = total * static_cast<std::uint64_t>(perMille) / 1000;
-    int level = kGrayLevels - 1;
-    for (std::uint64_t above = 0; level > 0 && above + histogram[level] <= wanted; --level) above += histogram[level];
-    return level;
-}
-
 // Divides one channel (bytes `step` apart, starting at `offset` of each row)
 // by its paper level, interpolated between the tiles' centres.
 void flattenLight(std::uint8_t* bits, int width, int height, int bytesPerRow, int step, int offset) {
@@ -101,11 +102,8 @@ void flattenLight(std::uint8_t* bits, int width, int height, int bytesPerRow, in
     const int pagePaper = levelWithAbove(whole, static_cast<std::uint64_t>(width) * height, kTilePaperPerMille);
     const int leastPaper = std::max(1, pagePaper * kLeastTilePaperPercent / 100);
     std::vector<int> paper(histograms.size());
-    for (std::size_t i = 0; i < histograms.size(); ++i) {
-        std::uint64_t total = 0;
-        for (const std::uint64_t count : histograms[i]) total += count;
-        paper[i] = std::max(leastPaper, levelWithAbove(histograms[i], total, kTilePaperPerMille));
-    }
+    for (std::size_t i = 0; i < histograms.size(); ++i)
+        paper[i] = std::max(leastPaper, levelWithAbove(histograms[i], samplesIn(histograms[i]), kTilePaperPerMille));
     // Bilinear between tile centres; past the outer centres the edge tile's level.
     const auto along = [tile](int position, int count, int& first, double& weight) {
         const double at = (position + 0.5) / tile - 0.5;
