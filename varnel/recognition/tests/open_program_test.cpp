@@ -17,6 +17,9 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
@@ -741,20 +744,26 @@ TEST_F(OpeningPages, AMultiPageTiffOpenedTwiceAsksAboutItsPagesAndAddsNone) {
     for (const Row& row : {Row{"OK", 2, 1}, Row{"すべて無視(&A)", 1, 0}, Row{"キャンセル", 1, 0}}) {
         SCOPED_TRACE(row.button);
         int asked = 0;
+        std::string firstQuestion;
         std::vector<std::string> said;
         QTimer answer;
         QObject::connect(&answer, &QTimer::timeout, [&] {
             auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (box == nullptr || !box->isVisible() || box->property("answered").toBool()) return;
+            // The question shows its text in a box of its own, the message in a label.
             std::string text;
             for (const QLabel* label : box->findChildren<QLabel*>()) text += label->text().toStdString();
+            for (const QPlainTextEdit* shown : box->findChildren<QPlainTextEdit*>())
+                text += shown->toPlainText().toStdString();
             if (text.find("と同名の画像が既に登録されているため画像を開くことができません。") == std::string::npos) return;
             const bool question = buttonNamed(*box, "すべて無視(&A)") != nullptr;
             QAbstractButton* button = buttonNamed(*box, question ? row.button : "OK");
             if (button == nullptr) return;
             box->setProperty("answered", true);
             if (question) {
-                ++asked;
+                if (asked++ == 0) firstQuestion = text;
+                if (const char* shot = std::getenv("VARNEL_SCREENSHOT"); shot != nullptr && asked == 1)
+                    QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromUtf8(shot));
             } else {
                 said.push_back(text);
             }
@@ -766,6 +775,7 @@ TEST_F(OpeningPages, AMultiPageTiffOpenedTwiceAsksAboutItsPagesAndAddsNone) {
             [&] { return frame->GetBusyMode() == kBusyIdle && QApplication::activeModalWidget() == nullptr; }, 30000));
         answer.stop();
         EXPECT_EQ(asked, row.asked);
+        EXPECT_EQ(firstQuestion.rfind("threepage1.tif と同名の画像", 0), 0u) << firstQuestion;
         ASSERT_EQ(static_cast<int>(said.size()), row.said);
         if (!said.empty()) EXPECT_EQ(said[0].rfind("threepage3.tif と同名の画像", 0), 0u) << said[0];
         EXPECT_EQ(workspace->pages().entryCount(), 3) << "no page twice";
