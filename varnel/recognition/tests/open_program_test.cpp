@@ -79,6 +79,20 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return answered && QApplication::activeModalWidget() == nullptr; }, 30000));
         poll.stop();
     }
+    // Ticks a box of a dialog by its Alt key, as a user does. A key that
+    // reaches the dialog before the window system has handed it the focus
+    // goes nowhere; a key the box takes shows it pressed at once, and it
+    // ticks after that short pressed look.
+    static void tickByKey(QDialog& dialog, QCheckBox& box, Qt::Key key) {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (box.isChecked() || box.isDown()) return true;
+                QTest::keyClick(&dialog, key, Qt::AltModifier);
+                return box.isDown() || box.isChecked();
+            },
+            kWindowWaitMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return box.isChecked(); }, kWindowWaitMs));
+    }
     // "画像ファイルを開く(&F)" with the path typed into the name field and Return.
     void openByMenu(const std::string& path, const std::function<void(QFileDialog&)>& check = {}) {
         fileMenuDialog(Qt::Key_F, [&](QFileDialog& dialog) {
@@ -576,17 +590,7 @@ TEST_F(OpeningPages, TheOpenDialogShowsAPreviewKeptBesideThePage) {
         auto* preview = dialog.findChild<QLabel*>(QStringLiteral("20691"));
         auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (showPreview != nullptr && preview != nullptr && name != nullptr) {
-            // A key that reaches the dialog before the window system has
-            // handed it the focus goes nowhere; a key the box takes shows it
-            // pressed at once, and it ticks after that short pressed look.
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] {
-                    if (showPreview->isChecked() || showPreview->isDown()) return true;
-                    QTest::keyClick(&dialog, Qt::Key_V, Qt::AltModifier);
-                    return showPreview->isDown() || showPreview->isChecked();
-                },
-                kWindowWaitMs));
-            EXPECT_TRUE(QTest::qWaitFor([&] { return showPreview->isChecked(); }, kWindowWaitMs));
+            tickByKey(dialog, *showPreview, Qt::Key_V);
             name->setFocus();
             QTest::keyClicks(name, folder + "/page.png");
             if (QWidget* completer = QApplication::activePopupWidget()) completer->hide();
@@ -614,17 +618,6 @@ TEST_F(OpeningPages, TheOpenDialogKeepsAPreviewBesideThePageWhenAsked) {
     ASSERT_TRUE(page.save(folder + "/page.png", "PNG"));
     const QString kept = folder + "/page.wng";
     start({});
-    // Ticks a box of the dialog by its Alt key, as a user does.
-    const auto tickByKey = [](QFileDialog& dialog, QCheckBox& box, Qt::Key key) {
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                if (box.isChecked() || box.isDown()) return true;
-                QTest::keyClick(&dialog, key, Qt::AltModifier);
-                return box.isDown() || box.isChecked();
-            },
-            kWindowWaitMs));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return box.isChecked(); }, kWindowWaitMs));
-    };
     QImage shownFirst, shownAgain;
     for (QImage* shown : {&shownFirst, &shownAgain}) {
         fileMenuDialog(Qt::Key_F, [&](QFileDialog& dialog) {
