@@ -447,7 +447,10 @@ public:
         if (parts_.pages.FindPageBySourceName(name) == 0) return document::kDuplicateGoOn;
         if (!refusal) refusal = input::PageRefusal::RegisteredAlready;
         Parts::DuplicateQuestions& questions = parts_.duplicates;
-        if (!parts_.shown() || questions.ignoreAll) return document::kDuplicateSkip;
+        // Nobody answers behind the automation interface's hidden window.
+        const CVnlOcrApp* app = GetVnlApp();
+        const bool unattended = !parts_.shown() || (app != nullptr && app->m_bAutomation != 0);
+        if (unattended || questions.ignoreAll) return document::kDuplicateSkip;
         std::string text = kPageRegisteredAlready;
         text.replace(text.find("%s"), 2, document::fileNamePart(name));
         if (!questions.asking && !ask) {
