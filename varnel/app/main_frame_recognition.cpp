@@ -219,6 +219,7 @@ void CMainFrame::createRecognition() {
     window.trace = [](const std::string& line) {
         if (CVnlOcrApp* app = GetVnlApp()) app->trace(line.c_str());
     };
+    window.watchLog = [this](const std::string& line) { watchLog(line); };
     window.saveRecoveryBackup = [this] { KeepRecoveryCheckpoint(*this); };
     window.setEngineMode = [](int mode) {
         if (CVnlOcrApp* app = GetVnlApp()) app->m_nRecgEngineMode = mode;

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -24,6 +25,7 @@
 #include "cmdtarget.h"                        // for CCmdUI
 #include "document/page_paths.h"              // for fileStem
 #include "document/page_store.h"
+#include "document/picture_document.h"        // for COcrDwDoc, the window's document
 #include "document/picture_host.h"            // for ImageProgress
 #include "fld.h"
 #include "msgbox.h"                           // for win::messageBoxUtf8, MB_*
@@ -53,15 +55,24 @@ constexpr char kWindowTitle[] = "イメージ";
 // immediate layout of a drawn area.
 constexpr std::size_t kProcessOptionImmediateLayout = 25;
 
-// The current page as the picture window shows it. The source keeps the
-// page's image (the view only points at it) and frees the area list, which the
-// view's areas hold and edit; the page store only points at that list and is
-// told of every new head before the old one goes.
+// The current page as the picture window shows it: the window's picture
+// document holds the page's image, size, resolution and turn (the view only
+// points at the image), hands it to the layout library and writes edits back
+// into the page store; the source frees the area list, which the view's
+// areas hold and edit; the page store only points at that list and is told
+// of every new head before the old one goes.
 class PicturePageSource : public recognition::RecognitionPageSource {
 public:
-    PicturePageSource(document::CDrawListDlg& pages, recognition::OstraneLibrary& library,
-                      const recognition::RecgAttributeCommands& attributes, picture::COcrDwView& view)
-        : pages_(pages), library_(library), attributes_(attributes), view_(view) {}
+    using Save = std::function<int(writers::PageImageSaver&, document::ImageProgress&)>;
+
+    PicturePageSource(CMainFrame& frame, recognition::RecognitionWorkspace& workspace, picture::COcrDwView& view)
+        : frame_(frame),
+          pages_(workspace.pages()),
+          library_(workspace.library()),
+          attributes_(workspace.attributes()),
+          view_(view),
+          host_(frame, viewPart(workspace)),
+          picture_(pages_, library_, host_) {}
     ~PicturePageSource() override { release(); }
     PicturePageSource(const PicturePageSource&) = delete;
     PicturePageSource& operator=(const PicturePageSource&) = delete;
@@ -75,7 +86,7 @@ public:
     }
 
     bool showPage(int pageId) override {
-        if (pageId == pageId_ && !dib_.empty() && isStoreCurrent()) return true;
+        if (pageId == pageId_ && !picture_.image().empty() && isStoreCurrent()) return true;
         storeCurrentPage();
         release();
         document::PageRecord record;
@@ -83,15 +94,14 @@ public:
             if (record.fields != nullptr) library_.freeAreas(&record.fields);
             return false;
         }
-        dib_ = std::move(record.dib);
         pageId_ = pageId;
-        width_ = record.width;
-        height_ = record.height;
-        dpi_ = record.resolution;
         colour_ = record.multiLevel != 0;
-        handImageToLibrary();
-        view_.SetImage(&dib_, width_, height_);
-        view_.SetFieldList(record.fields);
+        // Areas drawn on the page are laid out at once by the layout
+        // library: it opens with the first page shown rather than the first
+        // run. When it cannot open, the run says so.
+        library_.open();
+        const CVnlOcrApp* app = GetVnlApp();
+        imageInLibrary_ = picture_.ShowPageImage(record, app != nullptr ? app->m_nRecgEngineMode : 0) == 1;
         return true;
     }
 
@@ -106,10 +116,10 @@ public:
         // The selected area's attributes; a run over the page lays it out
         // with the attribute commands' current defaults.
         newAreaAttributes_ = selectedOnly && view_.areas().HasSelection() ? *attributes : attributes_.defaults();
-        page.image = &dib_;
-        page.width = width_;
-        page.height = height_;
-        page.dpi = dpi_;
+        page.image = &picture_.image();
+        page.width = static_cast<std::int16_t>(picture_.width());
+        page.height = static_cast<std::int16_t>(picture_.height());
+        page.dpi = static_cast<std::int16_t>(picture_.resolution());
         page.pNewAreaAttr = &newAreaAttributes_;
         page.ppFields = list;
         storeCurrentPage();
@@ -138,38 +148,38 @@ public:
     void pageDeleted(int pageId) override {
         if (pageId == pageId_) release();
     }
-    const document::PackedDib* dib() const { return isStoreCurrent() ? &dib_ : nullptr; }
+    const document::PackedDib* dib() const { return isStoreCurrent() ? &picture_.image() : nullptr; }
 
     // The edit tool's new image replaces the page's, where the view finds it.
     const document::PackedDib* replaceImage(document::PackedDib dib) {
-        if (dib_.empty() || dib.empty() || !isStoreCurrent()) return nullptr;
-        dib_ = std::move(dib);
+        if (picture_.image().empty() || dib.empty() || !isStoreCurrent()) return nullptr;
         // A crop changes the page's size.
-        width_ = static_cast<std::int16_t>(dib_.width());
-        height_ = static_cast<std::int16_t>(dib_.height());
-        return &dib_;
+        picture_.ReplaceDib(std::move(dib));
+        return &picture_.image();
     }
 
     // The layout library cleans the bilevel page it holds, and the page's
     // image with it.
     int removeNoise(int size, const RECT* rect) {
-        if (dib_.empty() || !isStoreCurrent()) return 0;
+        if (picture_.image().empty() || !isStoreCurrent()) return 0;
         if (!imageInLibrary_) handImageToLibrary();
         if (!imageInLibrary_) return 0;
-        return library_.removeNoise(dib_, size, rect);
+        return library_.removeNoise(picture_.image(), size, rect);
     }
 
     // The layout library turns its page and the picture together; it
-    // holds the page first.
+    // holds the page first. A quarter turn adds to the page's turn.
     int rotate(int kind, CPICT_INFO* picture, const FldAttr& attributes, const RECT* rect, int splitX, int* angle) {
-        if (dib_.empty() || !isStoreCurrent()) return -1;
+        if (picture_.image().empty() || !isStoreCurrent()) return -1;
         if (!imageInLibrary_) handImageToLibrary();
-        return library_.rotateImage(kind, picture, &attributes, rect, splitX, angle);
+        const int result = library_.rotateImage(kind, picture, &attributes, rect, splitX, angle);
+        if (result >= 0) picture_.AddRotation(quarterTurnOf(kind));
+        return result;
     }
 
     // The orientation the library reads on the page (see PictureViewHost::pageOrientation).
     int orientation() {
-        if (dib_.empty() || !isStoreCurrent()) return -1;
+        if (picture_.image().empty() || !isStoreCurrent()) return -1;
         if (!imageInLibrary_) handImageToLibrary();
         return imageInLibrary_ ? library_.pageOrientation() : -1;
     }
@@ -191,17 +201,21 @@ public:
     bool isDone() const { return pageId_ > 0 && pages_.GetPageStatus(pageId_) == document::kPageDone; }
 
     // Editing ended with the page changed: the layout library (unless it
-    // made the change itself) and the page's image file take the new image.
+    // made the change itself) and the page store (the image file, the size
+    // and the turn) take the new image.
     void imageEdited(recognition::RecognitionWorkspace& workspace, bool libraryHasIt = false) {
-        if (dib_.empty() || !isStoreCurrent()) return;
+        if (picture_.image().empty() || !isStoreCurrent()) return;
         if (!libraryHasIt || !imageInLibrary_) handImageToLibrary();
-        document::PageRecord record;
-        record.dib = dib_;
-        record.width = width_;
-        record.height = height_;
-        pages_.SaveCurrentPageImage(record);
+        picture_.SaveImageToCurrentPage();
         document::PageEntry entry;
         if (pages_.CopyPageEntry(pageId_, entry) != 0) workspace.pageList().RefreshPageItem(entry);
+    }
+
+    // The page images saved through the window's document: the page it shows
+    // as shown (edited or not), or none when the store moved on to another.
+    int save(const std::string& path, const Save& run) {
+        if (!isStoreCurrent()) release();
+        return RunPictureDocumentSave(frame_, picture_, host_, path, run);
     }
 
     void resetAreas() override {
@@ -219,15 +233,38 @@ private:
     Fld* areas() const { return view_.areas().GetFieldList(); }
     bool isStoreCurrent() const { return pageId_ > 0 && pages_.GetCurrentPageId() == pageId_; }
 
-    // Areas drawn on the page are laid out at once by the layout library:
-    // it opens with the first page shown rather than the first run. When it
-    // cannot open, the run says so.
+    // The degrees a rotation operation of the view turns the page by.
+    static int quarterTurnOf(int kind) {
+        switch (kind) {
+        case document::kOperationRotate270: return 270;
+        case document::kOperationRotate90: return 90;
+        case document::kOperationRotate180: return 180;
+        default: return 0;  // straightening turns by less than a quarter
+        }
+    }
+
+    // The view shows the document's page; in the Asian mode the layout
+    // library's page goes to the multilingual library too.
+    PictureWindowHost::View viewPart(recognition::RecognitionWorkspace& workspace) {
+        PictureWindowHost::View part;
+        part.show = [this](const document::PackedDib& dib, int width, int height, Fld* fields) {
+            view_.SetImage(&dib, width, height);
+            view_.SetFieldList(fields);
+        };
+        part.multilingualImage = [&workspace](CPICT_INFO* page) {
+            if (page != nullptr && page->bits != nullptr)
+                workspace.bridge().SetImage(page->bits, page->bytesPerRow * 8, page->height, page->xDpi);
+        };
+        part.findRuledLines = [this] {
+            library_.findRuledLines();
+            return 1;
+        };
+        return part;
+    }
+
     void handImageToLibrary() {
-        constexpr int kImageSet = 0;
         library_.open();
-        imageInLibrary_ = library_.setPageImage(dib_, pages_.GetPageBinarizeMode(pageId_),
-                                                pages_.GetPageExtractInverted(pageId_),
-                                                pages_.GetPageExtractPhoto(pageId_)) == kImageSet;
+        imageInLibrary_ = picture_.HandImageToLayoutEngine() == 1;
     }
 
     // The store forgets the list, the view lets it go, then it is freed.
@@ -242,19 +279,20 @@ private:
         dropAreas();
         // The view stops painting the image before it goes.
         view_.SetImage(nullptr, 0, 0);
-        dib_ = {};
+        picture_.DeleteContents();
         pageId_ = 0;
         imageInLibrary_ = false;
     }
 
+    CMainFrame& frame_;
     document::CDrawListDlg& pages_;
     recognition::OstraneLibrary& library_;
     const recognition::RecgAttributeCommands& attributes_;
     picture::COcrDwView& view_;
+    PictureWindowHost host_;
+    document::COcrDwDoc picture_;  // the picture window's document
     FldAttr newAreaAttributes_{};
     int pageId_ = 0;
-    document::PackedDib dib_;
-    std::int16_t width_ = 0, height_ = 0, dpi_ = 0;
     bool colour_ = false;
     bool imageInLibrary_ = false;
 };
@@ -435,24 +473,22 @@ public:
     int lastImageFormat() const override { return frame_.lastImageFormat(); }
     void setLastImageFormat(int code) override { frame_.setLastImageFormat(code); }
     int saveCurrentImage(const std::string& path, int code) override {
-        return RunPictureDocumentSave(frame_, shownDib(), path, [&](writers::PageImageSaver& saver, document::ImageProgress&) {
+        return save(path, [&](writers::PageImageSaver& saver, document::ImageProgress&) {
             return saver.SaveCurrentImage(path, code);
         });
     }
     int savePageImages(const std::string& path, int code) override {
-        return RunPictureDocumentSave(frame_, shownDib(), path,
-                                      [&](writers::PageImageSaver& saver, document::ImageProgress& progress) {
-                                          return saver.SavePageImages(path, code, progress);
-                                      });
+        return save(path, [&](writers::PageImageSaver& saver, document::ImageProgress& progress) {
+            return saver.SavePageImages(path, code, progress);
+        });
     }
     int savePagesAsPdf(const std::string& path, bool currentOnly) override {
-        return RunPictureDocumentSave(frame_, shownDib(), path,
-                                      [&](writers::PageImageSaver& saver, document::ImageProgress& progress) {
-                                          return saver.SavePagesAsPdf(path, currentOnly, progress);
-                                      });
+        return save(path, [&](writers::PageImageSaver& saver, document::ImageProgress& progress) {
+            return saver.SavePagesAsPdf(path, currentOnly, progress);
+        });
     }
     int saveImageRegion(const std::string& path, int code, const RECT& rect, int divisor) override {
-        return RunPictureDocumentSave(frame_, shownDib(), path, [&](writers::PageImageSaver& saver, document::ImageProgress&) {
+        return save(path, [&](writers::PageImageSaver& saver, document::ImageProgress&) {
             return saver.SaveImageRegion(path, code, rect, divisor);
         });
     }
@@ -471,7 +507,9 @@ public:
 
 private:
     static std::string caption() { return LoadMessageString(kIdsAppTitle); }
-    const document::PackedDib* shownDib() const { return source_ != nullptr ? source_->dib() : nullptr; }
+    int save(const std::string& path, const PicturePageSource::Save& run) {
+        return source_ != nullptr ? source_->save(path, run) : 0;
+    }
 
     CMainFrame& frame_;
     PicturePageSource* source_ = nullptr;
@@ -506,8 +544,7 @@ public:
 
     // The workspace reads the pages from the window once its view is made.
     void attachSource(recognition::RecognitionWorkspace& workspace) {
-        source_ = std::make_unique<PicturePageSource>(workspace.pages(), workspace.library(), workspace.attributes(),
-                                                      *view());
+        source_ = std::make_unique<PicturePageSource>(frame_, workspace, *view());
         host_->setSource(source_.get());
         workspace.UsePageSource(source_.get());
         workspace.UseAreaAttributeTarget(this);
@@ -520,7 +557,7 @@ public:
         view()->SetAreaAttribute(kind, value, defer ? &kDeferred : nullptr);
     }
     void updatePropBarSelection(int commandId) override { view()->UpdatePropBarSelection(commandId); }
-    const document::PackedDib* shownDib() const { return source_ != nullptr ? source_->dib() : nullptr; }
+    PicturePageSource* source() const { return source_.get(); }
     void repaintPicture() override { view()->repaint(); }
     void closePropBar() override { view()->closePropBar(); }
 
@@ -595,38 +632,39 @@ void ZoomPictureForNewFile(CMainFrame& frame, int scaleSetting) {
 
 namespace {
 
-// The image of the current page as the picture window shows it; nullptr
-// when no picture window shows one.
-const document::PackedDib* shownPageDib(CMainFrame& frame) {
+// The page source of the picture window showing the store's current page;
+// nullptr when no picture window shows one.
+PicturePageSource* shownPageSource(CMainFrame& frame) {
     auto* window = dynamic_cast<PictureWindow*>(frame.GetChildFrame(ChildKind::Picture));
     recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
     if (window == nullptr || workspace == nullptr || workspace->pages().GetCurrentPageId() < 1) return nullptr;
-    return window->shownDib();
+    PicturePageSource* source = window->source();
+    return source != nullptr && source->dib() != nullptr ? source : nullptr;
 }
 
 }  // namespace
 
 int SaveShownPageImage(CMainFrame& frame, const std::string& path, int code) {
-    const document::PackedDib* dib = shownPageDib(frame);
-    if (dib == nullptr) return -1;
-    return RunPictureDocumentSave(frame, dib, path, [&](writers::PageImageSaver& saver, document::ImageProgress&) {
+    PicturePageSource* source = shownPageSource(frame);
+    if (source == nullptr) return -1;
+    return source->save(path, [&](writers::PageImageSaver& saver, document::ImageProgress&) {
         return saver.SaveCurrentImage(path, code);
     });
 }
 
 int SaveShownPageLayoutImage(CMainFrame& frame, const std::string& path, int code) {
-    const document::PackedDib* dib = shownPageDib(frame);
-    if (dib == nullptr) return -1;
+    PicturePageSource* source = shownPageSource(frame);
+    if (source == nullptr) return -1;
     recognition::RecognitionWorkspace& workspace = *frame.GetRecognition();
-    return RunPictureDocumentSave(frame, dib, path, [&](writers::PageImageSaver&, document::ImageProgress&) {
+    return source->save(path, [&](writers::PageImageSaver&, document::ImageProgress&) {
         return writers::SaveLayoutImage(workspace.library(), path, code);
     });
 }
 
 int SavePageImagesAsPdf(CMainFrame& frame, const std::string& path, std::span<const std::int16_t> ids) {
-    const document::PackedDib* dib = shownPageDib(frame);
-    if (dib == nullptr) return -1;
-    return RunPictureDocumentSave(frame, dib, path, [&](writers::PageImageSaver& saver, document::ImageProgress&) {
+    PicturePageSource* source = shownPageSource(frame);
+    if (source == nullptr) return -1;
+    return source->save(path, [&](writers::PageImageSaver& saver, document::ImageProgress&) {
         return saver.SavePageListAsPdf(path, ids);
     });
 }

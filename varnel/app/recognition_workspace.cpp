@@ -17,6 +17,7 @@
 #include "document/dib_pict.h"             // for ScopedPict
 #include "pemblor.h"                          // for SetCharspecFilename
 #include "phrelton.h"                         // for CameraImageEnhancementWithCB
+#include "document/page_paths.h"           // for fileNamePart
 #include "document/page_store.h"
 #include "document/text_document.h"
 #include "document/text_page_store.h"
@@ -39,6 +40,7 @@
 #include "app/text_saving.h"                 // for the save dialog and the settings of the text saves
 #include "ui/dialogs/confirm_dialogs.h"       // for CAlertDlg, CJudge2Dlg
 #include "ui/dialogs/page_order_dialog.h"
+#include "ui/dialogs/pattern_dialogs.h"      // for PatternOpeningQuestions
 #include "ui/page_commands.h"
 #include "ui/page_list.h"
 #include "ui/progress_boxes.h"                // for SaveProgressBox
@@ -153,7 +155,9 @@ public:
         std::snprintf(text, sizeof text, kProgressText, page, total);
         window.showStatus(text);
     }
-    void writeWatchLog(const std::string&) override {}
+    void writeWatchLog(const std::string& line) override {
+        if (window.watchLog) window.watchLog(line);
+    }
 
     // TextDocumentHost; its message and engine mode answer TextSaveHost too.
     void showMessage(const std::string& text, document::MessageIcon icon) override {
@@ -401,7 +405,10 @@ namespace {
 // The user's pattern dictionary in the application-data folder when the
 // settings name none.
 constexpr char kUserPatternFile[] = "USRPAT.upt";
-constexpr char kPageRegisteredAlready[] = "同じ名前の画像がすでに登録されています。\n";
+// An image of the same name is open already: said with its help topic, or
+// asked with "すべて無視" and Cancel while more images follow.
+constexpr char kPageRegisteredAlready[] = "%s と同名の画像が既に登録されているため画像を開くことができません。";
+constexpr char kPageRegisteredAlreadyTopic[] = "::/エラーメッセージ/msg_10.htm";
 // Free space a new page needs on the work folder's drive, in megabytes.
 constexpr unsigned kPageDiskSpaceMb = 50;
 // Full colour: what pages are read in when no colour mode is set.
@@ -434,19 +441,24 @@ public:
     bool quietImageMessages() override { return !parts_.shown(); }
 
     void storeCurrentPage() override { workspace_.StoreCurrentPage(); }
-    int checkDuplicateImageFile(const std::string& name, bool) override {
+    int checkDuplicateImageFile(const std::string& name, bool ask) override {
         // Only a file of the same name and extension: one of the same name
         // in another format is a page of its own, with an image of its own.
         if (parts_.pages.FindPageBySourceName(name) == 0) return document::kDuplicateGoOn;
         if (!refusal) refusal = input::PageRefusal::RegisteredAlready;
         Parts::DuplicateQuestions& questions = parts_.duplicates;
-        if (!parts_.shown() || questions.ignoreAll) return document::kDuplicateSkip;
-        if (!questions.asking) {
-            parts_.box(kPageRegisteredAlready + name, MB_ICONEXCLAMATION);
+        // Nobody answers behind the automation interface's hidden window.
+        const CVnlOcrApp* app = GetVnlApp();
+        const bool unattended = !parts_.shown() || (app != nullptr && app->m_bAutomation != 0);
+        if (unattended || questions.ignoreAll) return document::kDuplicateSkip;
+        std::string text = kPageRegisteredAlready;
+        text.replace(text.find("%s"), 2, document::fileNamePart(name));
+        if (!questions.asking && !ask) {
+            if (CVnlOcrApp* app = GetVnlApp()) app->ShowMessageWithHelp(text.c_str(), kPageRegisteredAlreadyTopic);
             return document::kDuplicateSkip;
         }
         CJudge2Dlg question(parts_.window.mainWindow);
-        question.m_strMessage = kPageRegisteredAlready + name;
+        question.m_strMessage = text;
         switch (question.DoModal()) {
         case CJudge2Dlg::kIgnoreAll: questions.ignoreAll = true; return document::kDuplicateSkip;
         case IDCANCEL: questions.cancelled = true; return document::kDuplicateStop;
@@ -534,7 +546,15 @@ int RecognitionWorkspace::AddImageFile(const std::string& path, std::optional<in
     parts_->library.open();
     IntakeHost host(*this, *parts_);
     document::COcrDwDoc picture(parts_->pages, parts_->library, host);
-    const int result = input::PageImageReader(picture).OpenImageFile(path, sourceKind, nullptr);
+    // A file of several pages is read under a box whose Cancel stops it;
+    // unattended reading shows none.
+    std::unique_ptr<PageReadingBox> box;
+    if (parts_->shown() && parts_->window.mainWindow != nullptr)
+        box = std::make_unique<PageReadingBox>(parts_->window.mainWindow);
+    const int result = input::PageImageReader(picture).OpenImageFile(path, sourceKind, box.get());
+    // The answers to a file's own questions (its pages open already) end
+    // with the file unless several files are being opened.
+    if (!parts_->duplicates.asking) parts_->duplicates = {};
     if (refusal != nullptr) *refusal = host.refusal;
     if (host.firstPage > 0) return host.firstPage;
     return result == input::kOpenStopped ? input::kPageChoiceCancelled : 0;
@@ -806,7 +826,12 @@ UserPatternDictionary& RecognitionWorkspace::userPatterns() {
 }
 
 PatternFileResult RecognitionWorkspace::OpenUserPatterns(const std::string& path) {
-    return parts_->driver.userPatterns().Load(path);
+    // A dictionary of an older form is converted when the user agrees;
+    // otherwise, and when the automation interface drives the program, a
+    // new dictionary beside it is used.
+    const CVnlOcrApp* app = GetVnlApp();
+    PatternOpeningQuestions questions((app != nullptr && app->m_bAutomation != 0) || !parts_->shown());
+    return OpenPatternDictionary(parts_->driver.userPatterns(), path, true, questions);
 }
 
 PatternFileResult RecognitionWorkspace::CutPagePattern(const RECT& box, std::array<std::uint8_t, kPatternBytes>& out) {

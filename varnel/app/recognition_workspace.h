@@ -71,6 +71,7 @@ struct WorkspaceWindow {
     std::function<void(int)> recognitionEnded;
     // A line for the program's trace log (UTF-8): runs, refusals, results.
     std::function<void(const std::string&)> trace;
+    std::function<void(const std::string&)> watchLog;   // a line of folder watching's log, while it runs
     std::function<void()> saveRecoveryBackup;          // the recovery checkpoint of the work state
     std::function<void()> currentPageDeleted;          // the page shown is being deleted: the picture window lets it go
     std::function<void()> tileWindows;                 // the child windows are tiled again

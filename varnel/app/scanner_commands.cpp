@@ -1,7 +1,10 @@
 // The scanner commands of the main window: scan (F5 and the toolbar's
 // button), the choice of the scanner, and two-sided documents scanned in two
 // passes. Each scanned page is written into the work folder and read as an
-// image file prepared by the scanner's settings.
+// image file prepared by the scanner's settings: the reader keeps the
+// resolution the scanner really used (a scanner reads at any resolution, and
+// one rounded to 200, 300, 400 or 600 dpi would misstate the page's size to
+// the layout), and takes the colour mode and the name check of every page.
 #include <QApplication>
 #include <QInputDialog>
 #include <QStringList>

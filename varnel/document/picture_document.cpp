@@ -1,11 +1,9 @@
 #include "document/picture_document.h"
 
-#include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "base/vocabulary.h"  // for engine modes
-#include "bitmap.h"                  // for BITMAPINFOHEADER, RGBQUAD
 #include "document/dib_pict.h"       // for the DIB conversions
 #include "document/layout_engine.h"  // for LayoutEngine
 #include "document/page_paths.h"     // for fileStem
@@ -17,9 +15,11 @@ namespace varnel::document {
 namespace {
 
 constexpr int kFullTurn = 360;
-// Layout hand-over operations.
+// Layout hand-over operations: a page new to the engine, and the same page
+// again (shown again, or after an edit).
 constexpr int kHandOverNewPage = 1;
-constexpr int kHandOverShowAgain = 4;
+constexpr int kHandOverSamePage = 2;
+constexpr int kHandOverTaken = 0;  // the engine's answer when it took the image
 constexpr int kConversionFlag = 1;
 // Blur correction code handed to the layout engine when it is on.
 constexpr int kBlurCorrection = 2;
@@ -31,16 +31,6 @@ constexpr int kEnhanceCamera = 1;
 constexpr int kEnhanceScanner = 4;
 // Noise removal sizes for the strengths 1..4.
 constexpr int kNoiseSizes[] = {-1, 12, 25, 50};
-
-// Scanner resolutions: the measured dpi is rounded to the nearest standard.
-int standardScanResolution(long pixelsPerMetre) {
-    if (pixelsPerMetre <= 0) return kDefaultResolution;
-    const int dpi = static_cast<int>(pixelsPerMetre * 2.54 / 100 + 0.5);
-    if (dpi > 410) return 600;
-    if (dpi > 310) return 400;
-    if (dpi <= 210) return 200;
-    return 300;
-}
 
 }  // namespace
 
@@ -69,7 +59,10 @@ int COcrDwDoc::GetPageImageRecord(PageRecord& record) const {
 }
 
 void COcrDwDoc::ReplaceDib(PackedDib dib) {
-    if (!dib.empty()) image_ = std::move(dib);
+    if (dib.empty()) return;
+    image_ = std::move(dib);
+    width_ = image_.width();
+    height_ = image_.height();
 }
 
 void COcrDwDoc::AddRotation(int angle) {
@@ -96,34 +89,26 @@ int COcrDwDoc::ShowPageImage(const PageRecord& record, int engineMode) {
         colorDepth_ = record.dib.bitCount();
         ReplaceDib(record.dib);
     }
-    engine_.setLayoutImage(image_, kHandOverShowAgain, pages_.GetPageBinarizeMode(pages_.GetCurrentPageId()),
-                           kConversionFlag, 0, 0, 0, 0);
-    if (engineMode == kAsianEngineMode) host_.setMultilingualImage(engine_.layoutImage());
+    const int taken = HandImageToLayoutEngine();
+    if (taken && engineMode == kAsianEngineMode) host_.setMultilingualImage(engine_.layoutImage());
     width_ = record.width;
     height_ = record.height;
     resolution_ = record.resolution;
     rotation_ = record.rotation;
     host_.showImage(image_, width_, height_, record.fields);
     pathName_ = record.name ? fileStem(record.name) : "";
-    return 1;
+    return taken;
 }
 
-int COcrDwDoc::AddScannedImage(const std::string& name, PackedDib dib) {
-    const BITMAPINFOHEADER* h = dib.header();
-    if (h == nullptr || !dib.rowsFit()) return 0;
-    // Scanners give 1-bit pages with a light gray for white now and then: all but pure white is black.
-    if (h->biBitCount == 1) {
-        auto* table = reinterpret_cast<RGBQUAD*>(dib.data() + h->biSize);
-        for (std::size_t i = 0; i < std::min<std::size_t>(dib.colorTable().size(), 2); ++i)
-            if (table[i].rgbRed != 255 || table[i].rgbGreen != 255 || table[i].rgbBlue != 255) table[i] = {0, 0, 0, 0};
-    }
-    const int resolution = standardScanResolution(h->biXPelsPerMeter);
-    const int rows = dib.height();
-    const std::size_t rowSize = dib.stride();
-    for (int i = 0; i < rows / 2; ++i) std::swap_ranges(dib.row(i), dib.row(i) + rowSize, dib.row(rows - 1 - i));
-    const int width = dib.width();
-    setImage(std::move(dib), width, rows, resolution);
-    return PreparePageImage(name, kSourceScanner, nullptr);
+int COcrDwDoc::HandImageToLayoutEngine() {
+    if (image_.empty()) return 0;
+    const int page = pages_.GetCurrentPageId();
+    if (engine_.setLayoutImage(image_, kHandOverSamePage, pages_.GetPageBinarizeMode(page), kConversionFlag, 0,
+                               pages_.GetPageExtractInverted(page), pages_.GetPageExtractPhoto(page),
+                               0) != kHandOverTaken)
+        return 0;
+    host_.extractRuledLines();
+    return 1;
 }
 
 int COcrDwDoc::CheckPageRoom() const { return pages_.entryCount() < kMaxPages ? 1 : 0; }

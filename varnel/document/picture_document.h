@@ -1,8 +1,10 @@
 // The picture document: the image of the current page as a packed DIB, with
-// its size, depth, resolution and rotation. Pages come and go through the
-// page store; new images are prepared and registered here. Image files are
-// read into it by input::PageImageReader, and its page images are saved in
-// the image formats by writers::PageImageSaver.
+// its size, depth, resolution and rotation. The picture window's document
+// shows the store's pages (handed to the layout engine and the view), writes
+// edits back and saves the page images in the image formats
+// (writers::PageImageSaver); new images, from image files
+// (input::PageImageReader) and the scanner's pages read as such, are
+// prepared and registered by a document of the page intake.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +51,8 @@ public:
 
     int DeleteContents();
     const PackedDib& image() const { return image_; }
+    // The image for the layout library's work on it in place (noise removal).
+    PackedDib& image() { return image_; }
     int width() const { return width_; }
     int height() const { return height_; }
     int colorDepth() const { return colorDepth_; }
@@ -60,11 +64,21 @@ public:
     PictureHost& host() const { return host_; }
 
     int GetPageImageRecord(PageRecord& record) const;
+    // A new image (an edit, a crop) in place of the current one: the size
+    // follows it, resolution and rotation stay.
     void ReplaceDib(PackedDib dib);
     void AddRotation(int angle);
     int SaveImageToCurrentPage();
+    // Makes the store's current page, selected into record, the shown one:
+    // its image, geometry and areas go to the view, and the image to the
+    // layout engine (HandImageToLayoutEngine). 1 when the engine took the
+    // image, 0 when not (the page is shown all the same).
     int ShowPageImage(const PageRecord& record, int engineMode);
-    int AddScannedImage(const std::string& name, PackedDib dib);
+    // Hands the image to the layout engine as the current page's again, with
+    // the page's binarisation and extraction settings (so a layout made
+    // later finds what the page's first layout found), and has its ruled
+    // lines found. 1 when the engine took it.
+    int HandImageToLayoutEngine();
     // Takes a new image with its geometry; rotation 0.
     void setImage(PackedDib dib, int width, int height, int resolution);
 

@@ -188,16 +188,24 @@ int PageImageReader::ReadImageFile(const std::string& path, ImageProgress& progr
     std::vector<int> chosen;
     if (!host_.askPageRange(path, info.pageCount, chosen)) return kReadStopped;
     int result = kReadNothing;
-    for (const int page : chosen) {
+    // The bar counts the chosen pages.
+    progress.setRange(0, static_cast<int>(chosen.size()));
+    for (std::size_t done = 0; done < chosen.size(); ++done) {
+        const int page = chosen[done];
         progress.setText(kReadingText);
-        progress.setPosition(0);
+        progress.setPosition(static_cast<int>(done));
         ScopedPict pageInfo;
         pageInfo.fileName = name.data();
         pageInfo.pageIndex = static_cast<std::int16_t>(page - 1);
         // A page only the other reader reads is looked at by loading it.
         if (LookImageInfo(&pageInfo) != kIdravaOk && !host_.loadWithFallbackReader(path, page, &pageInfo)) continue;
-        const std::string pageName = multiPageName(path, page);
-        switch (host_.checkDuplicateImageFile(pageName, chosen.size() > 1 || ask)) {
+        // The page is checked under the name it is kept by: a page of
+        // doc.tiff or doc.dcx is kept as docpage1.tif.
+        const std::string pageName = document::MakeWorkTiffPath(pages_.workFolder(), multiPageName(path, page));
+        // Every chosen page but the last asks (so the rest can be ignored or
+        // the file stopped); the last one is only said.
+        const bool lastChosen = done + 1 == chosen.size();
+        switch (host_.checkDuplicateImageFile(pageName, !lastChosen || ask)) {
         case document::kDuplicateStop: progress.setCancelled(); return kReadStopped;
         case document::kDuplicateSkip: continue;
         default: break;
@@ -222,8 +230,7 @@ int PageImageReader::ReadImageFile(const std::string& path, ImageProgress& progr
         }
         if (progress.cancelled()) return kReadFailed;
         picture_.setImage(std::move(loaded.dib), loaded.width, loaded.height, loaded.resolution);
-        if (picture_.PreparePageImage(document::MakeWorkTiffPath(pages_.workFolder(), pageName), sourceKind,
-                                      &progress))
+        if (picture_.PreparePageImage(pageName, sourceKind, &progress))
             result = kReadRegistered;
         else if (result != kReadRegistered)
             result = kReadFailed;

@@ -93,7 +93,7 @@ int SaveCommands::SaveResultAs(const std::string& folder, const std::string& dia
     const int current = loop_.pages().GetCurrentPageId();
     request.currentPageId = current > 0 && loop_.pages().GetResultPageNumber(current) > 0 ? current : 0;
     request.areaNames = fileNameAreas(request.currentPageId);
-    request.proposedName = proposedFileName(request.areaNames);
+    request.proposedName = proposedFileName(request.areaNames, pageImageName(request.currentPageId, list));
     request.options = options();  // the proposal may have switched the area name off
     const std::string product = loop_.host().productText();
     request.info = {loop_.title, loop_.subject, options().pdfAuthor, loop_.keywords, product, product};
@@ -136,10 +136,19 @@ std::vector<SaveAsRequest::AreaName> SaveCommands::fileNameAreas(int pageId) {
     return names;
 }
 
-std::string SaveCommands::proposedFileName(const std::vector<SaveAsRequest::AreaName>& areas) {
+std::string SaveCommands::pageImageName(int currentPageId, const std::vector<PageSelectItem>& pages) const {
+    std::string source;
+    if (currentPageId > 0) loop_.pages().GetPageSourceName(currentPageId, source);
+    if (source.empty() && !pages.empty()) source = pages.front().name;
+    const std::string stem = fileStem(source);
+    return stem.empty() ? kUntitled : stem;
+}
+
+std::string SaveCommands::proposedFileName(const std::vector<SaveAsRequest::AreaName>& areas,
+                                           const std::string& pageName) {
     // A longer area text is no name to propose.
     constexpr std::size_t kMaxProposedName = 200;  // characters
-    if (options().useAreaName != 1 || options().areaNameIndex < 0) return kUntitled;
+    if (options().useAreaName != 1 || options().areaNameIndex < 0) return pageName;
     const int remembered = options().areaNameIndex;
     const auto it = std::find_if(areas.begin(), areas.end(),
                                  [remembered](const SaveAsRequest::AreaName& a) { return a.number == remembered; });
@@ -147,7 +156,7 @@ std::string SaveCommands::proposedFileName(const std::vector<SaveAsRequest::Area
     const auto characters = std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; });
     if (text.empty() || characters > static_cast<std::ptrdiff_t>(kMaxProposedName)) {
         options().useAreaName = 0;
-        return kUntitled;
+        return pageName;
     }
     return text;
 }

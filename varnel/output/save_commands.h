@@ -55,9 +55,13 @@ private:
     // The areas of a page that can name a saved file, with their names;
     // none when the page has no result or its table file cannot be read.
     std::vector<document::SaveAsRequest::AreaName> fileNameAreas(int pageId);
-    // "untitled", or the remembered area's name; a name that cannot be
-    // had switches the area name off.
-    std::string proposedFileName(const std::vector<document::SaveAsRequest::AreaName>& areas);
+    // The name of the page a save starts from: the stem of the current
+    // page's image, else of the first page listed; "untitled" when none.
+    std::string pageImageName(int currentPageId, const std::vector<document::PageSelectItem>& pages) const;
+    // The remembered area's name, else pageName; an area name that cannot
+    // be had switches the area name off.
+    std::string proposedFileName(const std::vector<document::SaveAsRequest::AreaName>& areas,
+                                 const std::string& pageName);
     int saveNewResults(const std::string& folder, int kind, const std::string* numberedBase);
     bool confirmOverwrite(const std::string& path, int newPages, bool& yesToAll, bool& cancelled);
     document::OutputOptions& options() { return loop_.options(); }

@@ -229,6 +229,8 @@ int OstraneLibrary::loadFields(const char* path, Fld** areas, int withResult, ch
 
 int OstraneLibrary::setLayoutImage(document::PackedDib& dib, int operation, int binarizeMode, int conversionFlag,
                                    int distortion, int extractInverted, int extractPhoto, int blur) {
+    // As for setPageImage: an image handed over before the library opens is lost.
+    if (!isOpen()) return kFailed;
     return withPageBlock(dib, [&](HGLOBAL& block) {
         return SetLayoutImage(block, operation, binarizeMode, conversionFlag, distortion, extractInverted,
                               extractPhoto, blur);

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 
 #include "base/file_helpers.h"        // for IsSjisLeadByte
 #include "codepage.h"                 // for win::sjisToUtf8, win::utf8ToSjis
@@ -125,6 +126,7 @@ const char* patternFileMessage(PatternFileResult result) {
     case PatternFileResult::kEmptyPattern: return "文字の範囲に画像がありません。学習できません。";
     case PatternFileResult::kOutsidePage: return "文字の範囲が画像の外にあります。学習できません。";
     case PatternFileResult::kBadCharacter: return "文字コードが正しくありません。";
+    case PatternFileResult::kDeclined: return "";
     }
     return "";
 }
@@ -192,6 +194,24 @@ bool DecodeUserPatterns(const std::vector<std::uint8_t>& bytes, std::vector<User
     return true;
 }
 
+namespace {
+
+// The patterns of an older form taken into the current form one by one, as
+// they are (numbers and switches kept), telling the progress as it goes.
+std::vector<UserPattern> convertOlderPatterns(const std::vector<UserPattern>& older, const ConversionProgress& progress) {
+    const int count = static_cast<int>(older.size());
+    std::vector<UserPattern> converted;
+    converted.reserve(older.size());
+    if (progress) progress(0, count);
+    for (const UserPattern& pattern : older) {
+        converted.push_back(pattern);
+        if (progress) progress(static_cast<int>(converted.size()), count);
+    }
+    return converted;
+}
+
+}  // namespace
+
 PatternDictionaryVersion GetDictionaryVersion(const std::string& path) {
     if (path.empty()) return kVersionUnreadable;
     std::error_code error;
@@ -216,7 +236,36 @@ std::string OldDictionaryPath(const std::string& path) {
     return path.substr(0, path.size() - kExtensionCharacters) + "UPB";
 }
 
-PatternFileResult UserPatternDictionary::Load(const std::string& path) {
+std::string NewDictionaryPath(const std::string& path) {
+    constexpr char kNewDictionaryMark[] = "@vnlV11";
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + kNewDictionaryMark;
+    return path.substr(0, dot) + kNewDictionaryMark + path.substr(dot);
+}
+
+bool IsOlderCompoundForm(PatternDictionaryVersion version) {
+    return std::any_of(std::begin(kOlderForms), std::end(kOlderForms),
+                       [version](const OlderForm& form) { return form.version == version; });
+}
+
+PatternFileResult OpenPatternDictionary(UserPatternDictionary& dictionary, const std::string& path, bool newAllowed,
+                                        PatternOpeningHost& host) {
+    if (!IsOlderCompoundForm(GetDictionaryVersion(path))) return dictionary.Load(path);
+    if (!host.unattended() && host.askConversion()) {
+        const PatternFileResult converted =
+            dictionary.Load(path, [&](int done, int count) { host.conversionProgress(path, done, count); });
+        host.conversionEnded();
+        return converted;
+    }
+    if (!newAllowed && !host.unattended()) return PatternFileResult::kDeclined;
+    const std::string fresh = NewDictionaryPath(path);
+    host.tellNewDictionary(fresh);
+    const PatternFileResult read = dictionary.Load(fresh);
+    return read == PatternFileResult::kMissing ? dictionary.Save() : read;
+}
+
+PatternFileResult UserPatternDictionary::Load(const std::string& path, const ConversionProgress& progress) {
     const PatternDictionaryVersion version = GetDictionaryVersion(path);
     std::vector<UserPattern> patterns;
     std::vector<std::uint8_t> learningData;
@@ -257,6 +306,7 @@ PatternFileResult UserPatternDictionary::Load(const std::string& path) {
             decoded = document::ReadCompoundStream(path, form.patternStream, stream) == document::CompoundReadResult::kOk &&
                       DecodeUserPatterns(stream, patterns);
         }
+        if (decoded) patterns = convertOlderPatterns(patterns, progress);
         break;
     }
     if (!readable) return PatternFileResult::kCannotOpen;

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,7 @@ enum class PatternFileResult {
     kEmptyPattern,  // the box holds no ink
     kOutsidePage,   // the box reaches beyond the page
     kBadCharacter,  // not one double-byte Shift-JIS character
+    kDeclined,      // the user kept the dictionary in use rather than convert an older one
 };
 
 // The stream names of the current form.
@@ -79,6 +81,17 @@ PatternDictionaryVersion GetDictionaryVersion(const std::string& path);
 // three characters replaced by "UPB".
 std::string OldDictionaryPath(const std::string& path);
 
+// The dictionary made instead of converting an older one: "@vnlV11" before
+// the extension (USRPAT.upt gives USRPAT@vnlV11.upt), in the same folder.
+std::string NewDictionaryPath(const std::string& path);
+// Whether a file of this form is converted only when the user agrees: the
+// older compound forms (the flat and bare files are converted as they come).
+bool IsOlderCompoundForm(PatternDictionaryVersion version);
+
+// The conversion of an older dictionary, told before its first pattern
+// (done 0) and after each one.
+using ConversionProgress = std::function<void(int done, int count)>;
+
 // The message the user is shown for a result (UTF-8).
 const char* patternFileMessage(PatternFileResult result);
 
@@ -96,7 +109,7 @@ public:
     // refuses every save (kDamaged) so the file is left as it was; a file
     // that cannot be read changes nothing. An older form is converted: its
     // file moves to OldDictionaryPath and the current form takes its place.
-    PatternFileResult Load(const std::string& path);
+    PatternFileResult Load(const std::string& path, const ConversionProgress& progress = {});
     // Writes the patterns to the dictionary's path (temporary file, rename).
     PatternFileResult Save() const;
     PatternFileResult SaveAs(const std::string& path) const;
@@ -131,6 +144,30 @@ private:
     bool damaged_ = false;
     PatternDictionaryVersion loadedVersion_ = kVersionMissing;
 };
+
+// What opening a dictionary of an older compound form asks of the user.
+class PatternOpeningHost {
+public:
+    virtual ~PatternOpeningHost() = default;
+    // Nobody to ask (the automation interface drives the program).
+    virtual bool unattended() const = 0;
+    // "この学習ファイルは旧バージョン…": true to convert.
+    virtual bool askConversion() = 0;
+    // "学習辞書として%sを作成して使用します。"
+    virtual void tellNewDictionary(const std::string& path) = 0;
+    // The conversion's progress box, and its end.
+    virtual void conversionProgress(const std::string& path, int done, int count) = 0;
+    virtual void conversionEnded() = 0;
+};
+
+// Makes the dictionary at path the one in use. One of an older compound
+// form is converted when the user agrees; otherwise (and without asking when
+// nobody is there) the new dictionary of NewDictionaryPath is used instead,
+// an existing one of that name kept as it is, while the older file stays
+// as it was. Where no new dictionary may take its place (newAllowed false),
+// the user's refusal gives kDeclined and the dictionary in use stays.
+PatternFileResult OpenPatternDictionary(UserPatternDictionary& dictionary, const std::string& path, bool newAllowed,
+                                        PatternOpeningHost& host);
 
 // The stored form of patterns, and patterns from stored bytes (false when
 // the bytes do not hold the form).

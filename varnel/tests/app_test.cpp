@@ -32,6 +32,7 @@
 #include "inifile.h"
 #include "msgbox.h"
 #include "recognition/tests/ini_reader.h"
+#include "ui/page_list.h"  // for CWListCtrl
 #include "tests/file_contents.h"
 #include "tests/misbehaving_senders.h"
 #include "tests/test_environment.h"
@@ -130,13 +131,14 @@ TEST_F(RunningProgram, SecondStartSaysWhatBecameOfItsFile) {
     struct Row {
         const char* name;
         std::string file;
-        Qt::Key pageChoiceKey;  // the key that answers the page choice, or none
+        Qt::Key pageChoiceKey;  // the key that answers the page choice or the running copy's message, or none
         std::string said;
         size_t pagesAdded;
     };
     const Row rows[] = {
         {"a new page is added", page, Qt::Key_unknown, " に画像を追加しました。", 1},
-        {"the same page again is refused", page, Qt::Key_unknown,
+        // The running copy says why in its message with help, answered there.
+        {"the same page again is refused", page, Qt::Key_Return,
          " には同じ名前の画像がすでに登録されているため、追加しませんでした。", 0},
         {"a damaged file is refused", damaged, Qt::Key_unknown,
          " はこのファイルを読み込めなかったため、追加しませんでした。", 0},
@@ -192,6 +194,12 @@ TEST_F(RunningProgram, AFileOfTheSameNameInAnotherFormatIsAPageOfItsOwn) {
         SCOPED_TRACE(row.name);
         const std::string boxLog = folder + "/boxes" + std::to_string(++n) + ".txt";
         const size_t before = frame->GetPages().size();
+        // The running copy's message about the page it has, answered there.
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) QTest::keyClick(modal, Qt::Key_Return);
+        });
+        answer.start(50);
         EXPECT_EQ(secondStart({QString::fromStdString(row.file)}, boxLog), 0);
         EXPECT_EQ(readFile(boxLog), "[Varnel] Varnel" + row.said + "\n" + row.file + "\n");
         EXPECT_EQ(frame->GetPages().size() - before, row.pagesAdded);
@@ -207,6 +215,11 @@ TEST_F(RunningProgram, AFileOfTheSameNameInAnotherFormatIsAPageOfItsOwn) {
     EXPECT_EQ(second.width, picture.width());
     EXPECT_FALSE(readFile(first.imagePath).empty());
     EXPECT_NE(readFile(first.imagePath), readFile(second.imagePath));
+    // The page list tells the two apart by their extensions.
+    const CWListCtrl& list = frame->GetRecognition()->pageList();
+    ASSERT_EQ(list.itemCount(), 2);
+    EXPECT_EQ(list.itemText(0, 0).toStdString(), "v2.tif");
+    EXPECT_EQ(list.itemText(1, 0).toStdString(), "v2.png");
 }
 
 // Another local process of the user may connect to the running copy's

@@ -387,6 +387,24 @@ class AutomationTest(unittest.TestCase):
             client.set_text(name, value)
             self.assertEqual(client.get(name), value, name)
         self.assertTrue(client.get("UserPatternFile"))
+        # A pattern dictionary of an older version set by the client: nobody
+        # is asked, a new one beside it is used and the older file stays.
+        older = os.path.join(self.folder, "USRPAT.upt")
+        streams = os.path.join(self.folder, "older-streams")
+        os.makedirs(streams)
+        record = struct.pack("<h", 1) + bytes([0x93, 0xFA]) + struct.pack("<h", 1) + bytes(512)
+        for name, data in (("Vnl90 Index", b"\0\0"), ("Vnl90 Image", struct.pack("<h", 1) + record)):
+            with open(os.path.join(streams, name), "wb") as stream:
+                stream.write(data)
+        subprocess.run(["gsf", "createole", older, "Vnl90 Index", "Vnl90 Image"], cwd=streams, check=True,
+                       capture_output=True)
+        with open(older, "rb") as stored:
+            before = stored.read()
+        client.set_text("UserPatternFile", older)
+        self.assertEqual(client.get("UserPatternFile"), os.path.join(self.folder, "USRPAT@vnlV11.upt"))
+        with open(older, "rb") as stored:
+            self.assertEqual(stored.read(), before)
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "USRPAT.UPB")))
         client.OcrExitApp()
         self.assertEqual(program.wait(START_TIMEOUT_S), 0)
         self.assertEqual(self.bus.boxes(), "")

@@ -34,8 +34,11 @@ namespace {
 constexpr char kPreviewFolder[] = "PRV";
 constexpr char kPreviewExtension[] = ".prv";
 constexpr double kMillimetresPerInch = 25.4;
-// Item data roles: the page id of the item.
+// Item data roles: the page id of the item, the file name of its source
+// (for telling pages of one stem apart) and its preview file.
 constexpr int kPageIdRole = Qt::UserRole + 1;
+constexpr int kSourceFileRole = Qt::UserRole + 2;
+constexpr int kPreviewPathRole = Qt::UserRole + 3;
 constexpr int kColumnWidths[kColumnCount] = {120, 120, 120, 50, 90, 50};
 constexpr const char* kHeadings[kColumnCount] = {"画像名", "サイズ (pixel)", "サイズ (mm)", "色数", "解像度 (DPI)",
                                                  "認識"};
@@ -357,9 +360,24 @@ int CWListCtrl::AddPageItem(const document::PageEntry& entry) {
         thumbnail.fill(d->background);
     }
     const int row = d->model.rowCount();
-    auto* name = new QStandardItem(QString::fromStdString(document::fileStem(entry.sourceName)));
+    const QString stem = QString::fromStdString(document::fileStem(entry.sourceName));
+    const QString file = QString::fromStdString(document::fileNamePart(entry.sourceName));
+    auto* name = new QStandardItem(stem);
+    // Pages of one stem (v2.png beside v2.tif) are told apart by their
+    // extensions: the one listed before is named again with its own.
+    for (int other = 0; other < row; ++other) {
+        QStandardItem* item = d->model.item(other, kColumnName);
+        const QString otherFile = item->data(kSourceFileRole).toString();
+        if (QString::fromStdString(document::fileStem(otherFile.toStdString())).compare(stem, Qt::CaseInsensitive) != 0)
+            continue;
+        name->setText(file);
+        item->setText(otherFile);
+        item->setData(BuildItemTipText(other), Qt::ToolTipRole);
+    }
     name->setEditable(false);
     name->setData(entry.pageId, kPageIdRole);
+    name->setData(file, kSourceFileRole);
+    name->setData(QString::fromStdString(GetPreviewPath(entry.imagePath)), kPreviewPathRole);
     name->setData(QPixmap::fromImage(thumbnail), Qt::DecorationRole);
     d->model.setItem(row, kColumnName, name);
     d->setImageColumns(row);
@@ -400,9 +418,7 @@ void CWListCtrl::DeletePreviewFile(int pageId) {
     QStandardItem* item = d->itemOf(pageId);
     if (item == nullptr) return;
     std::error_code ignored;
-    std::filesystem::remove(
-        win::joinPath(win::joinPath(d->workFolder, kPreviewFolder), item->text().toStdString() + kPreviewExtension),
-        ignored);
+    std::filesystem::remove(item->data(kPreviewPathRole).toString().toStdString(), ignored);
 }
 
 void CWListCtrl::DeletePreviewFiles() {

@@ -324,4 +324,52 @@ void SaveProgressBox::end() {
     box_.reset();
 }
 
+// ---- PageReadingBox ----------------------------------------------------------
+
+PageReadingBox::~PageReadingBox() {
+    if (box_) box_->DestroyWindow();
+}
+
+void PageReadingBox::setText(const std::string& text) {
+    text_ = text;
+    if (box_) box_->SetPathText(text.c_str());
+}
+
+void PageReadingBox::setRange(int low, int high) {
+    low_ = low;
+    high_ = high;
+    if (box_) box_->m_progress.SetRange32(low, high);
+}
+
+void PageReadingBox::setPosition(int position) {
+    position_ = position;
+    if (!box_) {
+        box_ = std::make_unique<CProgShow>(owner_);
+        if (!box_->Create(0, owner_)) {
+            box_.reset();
+            return;
+        }
+        box_->SetPathText(text_.c_str());
+        box_->m_progress.SetRange32(low_, high_);
+        box_->CenterOnWindow(owner_);
+        box_->ShowWindow(SW_SHOW);
+    }
+    box_->m_progress.SetPos(position);
+    pump();
+}
+
+void PageReadingBox::step() {
+    if (position_ < high_) setPosition(position_ + 1);
+}
+
+bool PageReadingBox::cancelled() const { return cancelled_; }
+
+void PageReadingBox::enableCancel(bool enable) {
+    if (box_) box_->EnableCancelButton(enable);
+}
+
+void PageReadingBox::pump() {
+    if (box_ && box_->IsCancelled() != 0) cancelled_ = true;
+}
+
 }  // namespace varnel

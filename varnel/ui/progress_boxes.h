@@ -12,6 +12,7 @@
 #include <string>
 
 #include "afxwin.h"            // for CDialog, CProgressCtrl, CAnimateCtrl, CString
+#include "document/picture_host.h"  // for document::ImageProgress
 #include "output/save_host.h"  // for document::SaveProgress
 
 namespace varnel {
@@ -144,6 +145,34 @@ private:
     std::unique_ptr<CProgShow> box_;
     int depth_ = 0;      // begins without their end
     int position_ = 0;
+};
+
+// The progress box of an image file read into pages (dialog 274): made
+// when the first page of a file of several pages starts, so the page choice
+// comes first and a file of one page shows none; its Cancel stops the file
+// after the page being read, keeping the pages read before it.
+class PageReadingBox : public document::ImageProgress {
+public:
+    explicit PageReadingBox(CWnd* owner) : owner_(owner) {}
+    ~PageReadingBox() override;
+    PageReadingBox(const PageReadingBox&) = delete;
+    PageReadingBox& operator=(const PageReadingBox&) = delete;
+
+    void setText(const std::string& text) override;
+    void setRange(int low, int high) override;
+    void setPosition(int position) override;
+    void step() override;
+    bool cancelled() const override;
+    void setCancelled() override { cancelled_ = true; }
+    void enableCancel(bool enable) override;
+    void pump() override;
+
+private:
+    CWnd* owner_;
+    std::unique_ptr<CProgShow> box_;
+    std::string text_;
+    int low_ = 0, high_ = 100, position_ = 0;
+    bool cancelled_ = false;
 };
 
 }  // namespace varnel

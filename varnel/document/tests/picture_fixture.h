@@ -33,8 +33,9 @@ public:
     int standardResolution() override { return 400; }
     bool quietImageMessages() override { return quiet; }
     void storeCurrentPage() override { ++storedCurrentPage; }
-    int checkDuplicateImageFile(const std::string& name, bool) override {
+    int checkDuplicateImageFile(const std::string& name, bool ask) override {
         duplicateQuestions.push_back(name);
+        duplicateAsks.push_back(ask);
         return duplicateAnswer;
     }
     bool enoughDiskSpace() override { return true; }
@@ -93,6 +94,7 @@ public:
     std::vector<int> pagesToRead;
     int duplicateAnswer = kDuplicateGoOn;
     std::vector<std::string> duplicateQuestions;
+    std::vector<bool> duplicateAsks;
     std::vector<std::string> messages, overwriteQuestions;
     std::vector<int> askedKinds, registered, operations, enhanceModes, noiseStrengths;
     int storedCurrentPage = 0, colourQuestions = 0, shown = 0;

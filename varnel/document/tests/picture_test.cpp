@@ -4,7 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "bitmap.h"
+#include "base/vocabulary.h"  // for kAsianEngineMode
 #include "document/dib_pict.h"
 #include "document/page_store.h"
 #include "document/picture_document.h"
@@ -17,64 +17,37 @@ namespace {
 
 using PictureTest = testing::PictureFixture;
 
-TEST_F(PictureTest, ScannedResolutionsRoundToTheStandardOnes) {
-    struct Case {
-        long pixelsPerMetre;
-        int resolution;
-    };
-    const Case cases[] = {{11811, 300}, {15748, 400}, {0, 400}, {7874, 200}, {23622, 600}, {10000, 300}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.pixelsPerMetre);
-        PackedDib dib = testing::makeDib(16, 4, 1, 300);
-        reinterpret_cast<BITMAPINFOHEADER*>(dib.data())->biXPelsPerMeter = static_cast<LONG>(c.pixelsPerMetre);
-        ASSERT_EQ(document.AddScannedImage("scan" + std::to_string(c.pixelsPerMetre) + ".tif", dib), 1);
-        EXPECT_EQ(document.resolution(), c.resolution);
-        EXPECT_EQ(pages.entryAt(pages.entryCount() - 1).sourceKind, kSourceScanner);
-    }
-}
-
-TEST_F(PictureTest, ScannedOneBitPageGetsPureWhiteAndBlackAndItsRowsTurned) {
-    PackedDib dib = testing::makeDib(8, 3, 1, 300);
-    std::uint8_t* p = dib.data();
-    auto* table = reinterpret_cast<RGBQUAD*>(p + sizeof(BITMAPINFOHEADER));
-    table[0] = {255, 255, 255, 0};
-    table[1] = {254, 254, 254, 0};
-    std::uint8_t* rows = p + sizeof(BITMAPINFOHEADER) + 8;
-    rows[0] = 0x01, rows[4] = 0x02, rows[8] = 0x03;
-    ASSERT_EQ(document.AddScannedImage("s.tif", dib), 1);
-    const std::uint8_t* shown = document.image().data();
-    const auto* shownTable = reinterpret_cast<const RGBQUAD*>(shown + sizeof(BITMAPINFOHEADER));
-    EXPECT_EQ(shownTable[0].rgbRed, 255);
-    EXPECT_EQ(shownTable[1].rgbRed, 0);
-    const std::uint8_t* shownRows = shown + sizeof(BITMAPINFOHEADER) + 8;
-    EXPECT_EQ((std::array<int, 3>{shownRows[0], shownRows[4], shownRows[8]}), (std::array<int, 3>{3, 2, 1}));
-    EXPECT_EQ(document.AddScannedImage("null.tif", PackedDib{}), 0);
-    // Damaged bitmaps from a scanner driver are refused and registered nowhere.
-    const int before = pages.entryCount();
-    EXPECT_EQ(document.AddScannedImage("tiny.tif", PackedDib(std::vector<std::uint8_t>(8))), 0);
-    PackedDib tall = testing::makeDib(8, 3, 1, 300);
-    reinterpret_cast<BITMAPINFOHEADER*>(tall.data())->biHeight = 3000;  // more rows than the bytes hold
-    EXPECT_EQ(document.AddScannedImage("tall.tif", tall), 0);
-    EXPECT_EQ(pages.entryCount(), before);
-}
-
+// A page shown again goes to the layout engine as the same page, with its
+// binarisation and extraction settings, so that a layout made now finds
+// what its first layout found; an edit keeps its resolution and turn.
 TEST_F(PictureTest, ShowingAPageHandsItToTheLayoutEngineAgain) {
     ASSERT_EQ(pages.AddPage(testing::makeDib(40, 20, 8, 300), 40, 20, 300, "/in/shown.png", 1, kSourceImageFile, 90),
               1);
     pages.SetPageBinarizeMode(1, kBinarizeCamera);
+    pages.SetPageExtractInverted(1, 1);
     char name[kPathBytes] = {};
     PageRecord record;
     record.name = name;
     ASSERT_EQ(pages.SelectPage(1, record), 1);
-    ASSERT_EQ(document.ShowPageImage(record, 0), 1);
+    ASSERT_EQ(document.ShowPageImage(record, kAsianEngineMode), 1);
     EXPECT_EQ(document.image(), record.dib);
     EXPECT_EQ(document.colorDepth(), 8);
     EXPECT_EQ(document.rotation(), 90);
     EXPECT_EQ(document.pathName(), "shown");
     ASSERT_EQ(engine.handOvers.size(), 1u);
-    EXPECT_EQ(engine.handOvers[0].operation, 4);
+    EXPECT_EQ(engine.handOvers[0].operation, 2);
     EXPECT_EQ(engine.handOvers[0].binarizeMode, kBinarizeCamera);
+    EXPECT_EQ(engine.handOvers[0].extractInverted, 1);
     EXPECT_EQ(host.shown, 1);
+    EXPECT_EQ(host.multilingualImages, 1);
+
+    document.ReplaceDib(testing::makeDib(20, 40, 8, 300));
+    EXPECT_EQ(document.width(), 20);
+    EXPECT_EQ(document.height(), 40);
+    ASSERT_EQ(document.SaveImageToCurrentPage(), 1);
+    const PageEntry& kept = pages.entryAt(0);
+    EXPECT_EQ(kept.width, 20);
+    EXPECT_EQ(kept.rotation, 90) << "an edit keeps the page's turn";
 }
 
 TEST_F(PictureTest, RotationAddsInSixteenBits) {

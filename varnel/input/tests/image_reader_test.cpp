@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <utility>
 
 #include "document/dib_pict.h"
@@ -22,6 +23,19 @@ namespace {
 
 using namespace document;
 using document::testing::writeImage;
+
+// A TIFF of blank 1-bit pages 16 pixels high, one per width, at dpi (0: none).
+bool writeMultiPageTiff(const std::string& path, std::initializer_list<int> widths, std::int16_t dpi = 0) {
+    HMTIFF file = MTIFFOpen(path.c_str());
+    for (const int width : widths) {
+        ScopedPict picture;
+        picture.width = width, picture.height = 16, picture.bitsPerPixel = 1;
+        picture.xDpi = picture.yDpi = dpi;
+        CreateNewImageToCPictInfo(&picture);
+        AppendToMultiPageTiffFileFromCPict(file, &picture);
+    }
+    return MTIFFClose(file) == kIdravaOk;
+}
 
 class ImageReaderTest : public document::testing::PictureFixture {
 protected:
@@ -153,15 +167,7 @@ TEST_F(ImageReaderTest, ResolutionOfCameraPicturesAndFilesWithout) {
 
 TEST_F(ImageReaderTest, ChosenPagesOfAMultiPageFileGetNamesOfTheirOwn) {
     const std::string path = folder.file("doc.tif");
-    HMTIFF file = MTIFFOpen(path.c_str());
-    for (int page = 0; page < 5; ++page) {
-        ScopedPict picture;
-        picture.width = 32 + page, picture.height = 16, picture.bitsPerPixel = 1;
-        picture.xDpi = picture.yDpi = 300;
-        CreateNewImageToCPictInfo(&picture);
-        AppendToMultiPageTiffFileFromCPict(file, &picture);
-    }
-    ASSERT_EQ(MTIFFClose(file), kIdravaOk);
+    ASSERT_TRUE(writeMultiPageTiff(path, {32, 33, 34, 35, 36}, 300));
     host.pagesToRead = {2, 4};
     ASSERT_EQ(reader.OpenImageFile(path, kSourceImageFile, nullptr), kOpenDone);
     ASSERT_EQ(pages.entryCount(), 2);
@@ -171,16 +177,35 @@ TEST_F(ImageReaderTest, ChosenPagesOfAMultiPageFileGetNamesOfTheirOwn) {
     EXPECT_EQ(document.width(), 35);  // the last registered page is shown
 }
 
+// The pages of doc.tiff and doc.dcx are kept as docpage1.tif, ...: each is
+// checked under that name, so a second opening finds them. Every chosen
+// page but the last may ask (so the rest can be ignored or the file
+// stopped); the last one is only said.
+TEST_F(ImageReaderTest, PagesOfAMultiPageFileAreCheckedUnderTheNamesTheyAreKeptBy) {
+    const std::string path = folder.file("in/doc.tiff");
+    std::filesystem::create_directories(folder.file("in"));
+    ASSERT_TRUE(writeMultiPageTiff(path, {32, 32, 32}));
+    ASSERT_EQ(reader.OpenImageFile(path, kSourceImageFile, nullptr), kOpenDone);
+    ASSERT_EQ(pages.entryCount(), 3);
+    const std::vector<std::string> kept{folder.file("docpage1.tif"), folder.file("docpage2.tif"),
+                                        folder.file("docpage3.tif")};
+    EXPECT_EQ(host.duplicateQuestions, kept);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(std::string(pages.entryAt(i).sourceName), kept[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(host.duplicateAsks, (std::vector<bool>{true, true, false}));
+
+    host.pagesToRead = {3};  // one page chosen: only said
+    host.duplicateQuestions.clear();
+    host.duplicateAsks.clear();
+    host.duplicateAnswer = kDuplicateSkip;
+    EXPECT_EQ(reader.OpenImageFile(path, kSourceImageFile, nullptr), kOpenFailed);
+    EXPECT_EQ(host.duplicateQuestions, std::vector<std::string>{kept[2]});
+    EXPECT_EQ(host.duplicateAsks, std::vector<bool>{false});
+    EXPECT_EQ(pages.entryCount(), 3);
+}
+
 TEST_F(ImageReaderTest, StoreFillingUpInsideAMultiPageFile) {
     const std::string path = folder.file("in.tif");
-    HMTIFF file = MTIFFOpen(path.c_str());
-    for (int page = 0; page < 4; ++page) {
-        ScopedPict picture;
-        picture.width = 16, picture.height = 16, picture.bitsPerPixel = 1;
-        CreateNewImageToCPictInfo(&picture);
-        AppendToMultiPageTiffFileFromCPict(file, &picture);
-    }
-    ASSERT_EQ(MTIFFClose(file), kIdravaOk);
+    ASSERT_TRUE(writeMultiPageTiff(path, {16, 16, 16, 16}));
     fillStore(498);
     SilentProgress progress;
     EXPECT_EQ(reader.ReadImageFile(path, progress, kSourceImageFile, false), kReadRegistered);

@@ -280,18 +280,19 @@ TEST_F(SavedPagesTest, UnbuiltFormatsAreRefusedAndNeverOffered) {
 }
 
 // The save dialog opens with the remembered area's first line as the
-// name; an area that cannot name a file (a figure, or none of that
-// number) gives "untitled" and switches the area name off.
+// name; without the area name, or with an area that cannot name a file (a
+// figure, or none of that number, which switches the area name off), with
+// the page's image name.
 TEST_F(SavedPagesTest, TheRememberedAreaProposesTheFileName) {
     addFixturePage("scan.tif");
     const struct {
-        int area;
+        int useAreaName, area;
         const char* proposed;
         int areaNameAfter;
-    } cases[] = {{1, "ABC,D", 1}, {3, "untitled", 0}, {9, "untitled", 0}};
+    } cases[] = {{1, 1, "ABC,D", 1}, {1, 3, "scan", 0}, {1, 9, "scan", 0}, {0, 1, "scan", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.area);
-        host.options.useAreaName = 1;
+        host.options.useAreaName = c.useAreaName;
         host.options.areaNameIndex = c.area;
         host.chosenPath = out("named.txt");
         host.chosenKind = kKindText;

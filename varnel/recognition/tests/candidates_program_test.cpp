@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenu>
@@ -29,6 +30,8 @@
 #include <string>
 
 #include "codepage.h"  // for win::sjisToUtf8, win::utf8ToSjis
+#include "document/compound_file.h"  // for WriteCompoundFile
+#include "recognition/user_patterns.h"
 #include "document/text_records.h"
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
@@ -581,6 +584,104 @@ TEST_F(CandidatesProgram, TwoCharactersJoinedAndDividedAgainKeepTheirBoxes) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return candidate->isEnabled(); }, kWaitMs)) << index;
     }
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// An older pattern dictionary (version 90, two patterns) named in the
+// settings, met when "文字パターン辞書管理" is chosen from the tools menu.
+// The question's OK converts it under the "学習辞書変換" box, the older file
+// kept as USRPAT.UPB; its キャンセル makes USRPAT@vnlV11.upt beside it (and
+// says so), leaving the older file as it was.
+class OlderDictionaryProgram : public StartedProgram {
+protected:
+    void SetUp() override {
+        StartedProgram::SetUp();
+        older = folder.filePath(QStringLiteral("USRPAT.upt")).toStdString();
+        const std::vector<recognition::UserPattern> patterns{{1, 0x93, 0xFA, true, {}}, {2, 0x96, 0x7B, false, {}}};
+        ASSERT_TRUE(document::WriteCompoundFile(
+            older, {{"Vnl90 Index", {0, 0}}, {"Vnl90 Image", recognition::EncodeUserPatterns(patterns)}}));
+        olderBytes = readBytes(older);
+    }
+    static std::string readBytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // Starts the program with the older dictionary as the user's, opens the
+    // manager by keys and answers the conversion question with button (OK
+    // answered as its default); the titles of the windows shown meanwhile
+    // and the manager's pattern count (the boxes' texts are in boxes).
+    void openManagerAnswering(QMessageBox::StandardButton button) {
+        start({});
+        frame->settings().userPatternFile = older;
+        showBoxes = button != QMessageBox::Ok;
+        win::setMessageBoxesEnabled(showBoxes);
+        struct ShownTitles : QObject {
+            bool eventFilter(QObject* object, QEvent* event) override {
+                if (event->type() == QEvent::Show && object->isWidgetType() && static_cast<QWidget*>(object)->isWindow())
+                    titles.push_back(static_cast<QWidget*>(object)->windowTitle().toStdString());
+                return false;
+            }
+            std::vector<std::string> titles;
+        } shown;
+        qApp->installEventFilter(&shown);
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || !modal->isVisible() || modal->property("answered").toBool()) return;
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                modal->setProperty("answered", true);
+                QAbstractButton* chosen = box->text().contains(QStringLiteral("旧バージョン")) ? box->button(button)
+                                                                                                : box->button(QMessageBox::Ok);
+                if (chosen != nullptr) QTest::mouseClick(chosen, Qt::LeftButton);
+                return;
+            }
+            if (modal->objectName() != QStringLiteral("PatternManagerDialog")) return;
+            modal->setProperty("answered", true);
+            managerCount = modal->findChild<QLabel*>(QStringLiteral("PatternCount"))->text().toStdString();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        answer.start(kModalPollMs);
+        chooseByKeys(frame->widget(), {Qt::Key_O, Qt::Key_J});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !managerCount.empty() && QApplication::activeModalWidget() == nullptr; },
+                                    kWaitMs))
+            << modalDescription();
+        answer.stop();
+        qApp->removeEventFilter(&shown);
+        titles = shown.titles;
+        showBoxes = false;
+        win::setMessageBoxesEnabled(false);
+    }
+    bool titleShown(const std::string& start) const {
+        return std::any_of(titles.begin(), titles.end(), [&](const std::string& t) { return t.rfind(start, 0) == 0; });
+    }
+
+    QTemporaryDir folder;
+    std::string older, olderBytes, managerCount;
+    std::vector<std::string> titles;
+};
+
+TEST_F(OlderDictionaryProgram, OkConvertsItUnderTheConversionBox) {
+    openManagerAnswering(QMessageBox::Ok);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_NE(boxes[0].find("この学習ファイルは旧バージョンで作成された学習辞書です。"), std::string::npos) << boxes[0];
+    EXPECT_EQ(boxes.size(), 1u) << boxes.back();
+    EXPECT_TRUE(titleShown("学習辞書変換 " + older));
+    EXPECT_EQ(managerCount, "2");
+    EXPECT_EQ(workspace->userPatterns().path(), older);
+    EXPECT_EQ(storedPatterns(older), "Vnl100 Image|Vnl100 RcgInfo 2 93fa 1\n");
+    EXPECT_EQ(readBytes(folder.filePath(QStringLiteral("USRPAT.UPB")).toStdString()), olderBytes);
+}
+
+TEST_F(OlderDictionaryProgram, CancelUsesANewDictionaryAndLeavesTheOlderOne) {
+    openManagerAnswering(QMessageBox::Cancel);
+    const std::string fresh = folder.filePath(QStringLiteral("USRPAT@vnlV11.upt")).toStdString();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1], "学習辞書として" + fresh + "を作成して使用します。");
+    EXPECT_FALSE(titleShown("学習辞書変換"));
+    EXPECT_EQ(managerCount, "0");
+    EXPECT_EQ(workspace->userPatterns().path(), fresh);
+    EXPECT_EQ(storedPatterns(fresh), "Vnl100 Image|Vnl100 RcgInfo 0\n");
+    EXPECT_EQ(readBytes(older), olderBytes) << "the older dictionary stays as it was";
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("USRPAT.UPB"))));
 }
 
 }  // namespace

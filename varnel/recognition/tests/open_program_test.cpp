@@ -17,6 +17,9 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
@@ -75,6 +78,20 @@ protected:
 
         ASSERT_TRUE(QTest::qWaitFor([&] { return answered && QApplication::activeModalWidget() == nullptr; }, 30000));
         poll.stop();
+    }
+    // Ticks a box of a dialog by its Alt key, as a user does. A key that
+    // reaches the dialog before the window system has handed it the focus
+    // goes nowhere; a key the box takes shows it pressed at once, and it
+    // ticks after that short pressed look.
+    static void tickByKey(QDialog& dialog, QCheckBox& box, Qt::Key key) {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (box.isChecked() || box.isDown()) return true;
+                QTest::keyClick(&dialog, key, Qt::AltModifier);
+                return box.isDown() || box.isChecked();
+            },
+            kWindowWaitMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return box.isChecked(); }, kWindowWaitMs));
     }
     // "画像ファイルを開く(&F)" with the path typed into the name field and Return.
     void openByMenu(const std::string& path, const std::function<void(QFileDialog&)>& check = {}) {
@@ -573,17 +590,7 @@ TEST_F(OpeningPages, TheOpenDialogShowsAPreviewKeptBesideThePage) {
         auto* preview = dialog.findChild<QLabel*>(QStringLiteral("20691"));
         auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (showPreview != nullptr && preview != nullptr && name != nullptr) {
-            // A key that reaches the dialog before the window system has
-            // handed it the focus goes nowhere; a key the box takes shows it
-            // pressed at once, and it ticks after that short pressed look.
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] {
-                    if (showPreview->isChecked() || showPreview->isDown()) return true;
-                    QTest::keyClick(&dialog, Qt::Key_V, Qt::AltModifier);
-                    return showPreview->isDown() || showPreview->isChecked();
-                },
-                kWindowWaitMs));
-            EXPECT_TRUE(QTest::qWaitFor([&] { return showPreview->isChecked(); }, kWindowWaitMs));
+            tickByKey(dialog, *showPreview, Qt::Key_V);
             name->setFocus();
             QTest::keyClicks(name, folder + "/page.png");
             if (QWidget* completer = QApplication::activePopupWidget()) completer->hide();
@@ -595,6 +602,57 @@ TEST_F(OpeningPages, TheOpenDialogShowsAPreviewKeptBesideThePage) {
     ASSERT_FALSE(shown.isNull()) << "no preview shown";
     EXPECT_EQ(shown.size(), kept.size());
     EXPECT_EQ(QColor(shown.pixel(5, 5)), QColor(Qt::blue)) << "the kept preview, not the white page";
+    EXPECT_EQ(workspace->pages().entryCount(), 0);
+}
+
+// "ﾌﾟﾚﾋﾞｭｰの保存(&S)" is offered once previews are shown; ticked by its key,
+// the preview made from the selected page is kept beside it (page.wng for
+// page.png) and the next opening shows that file. Without the tick nothing
+// is written.
+TEST_F(OpeningPages, TheOpenDialogKeepsAPreviewBesideThePageWhenAsked) {
+    const QString folder = QString::fromStdString(testing::freshFolder("preview-kept"));
+    QImage page(640, 320, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    for (int y = 100; y < 220; ++y)
+        for (int x = 200; x < 440; ++x) page.setPixel(x, y, qRgb(0, 0, 0));
+    ASSERT_TRUE(page.save(folder + "/page.png", "PNG"));
+    const QString kept = folder + "/page.wng";
+    start({});
+    QImage shownFirst, shownAgain;
+    for (QImage* shown : {&shownFirst, &shownAgain}) {
+        fileMenuDialog(Qt::Key_F, [&](QFileDialog& dialog) {
+            dialog.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            auto* showPreview = dialog.findChild<QCheckBox*>(QStringLiteral("20690"));
+            auto* savePreview = dialog.findChild<QCheckBox*>(QStringLiteral("1387"));
+            auto* preview = dialog.findChild<QLabel*>(QStringLiteral("20691"));
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (showPreview != nullptr && savePreview != nullptr && preview != nullptr && name != nullptr) {
+                EXPECT_FALSE(savePreview->isEnabled()) << "offered only while previews are shown";
+                tickByKey(dialog, *showPreview, Qt::Key_V);
+                name->setFocus();
+                QTest::keyClicks(name, folder + "/page.png");
+                if (QWidget* completer = QApplication::activePopupWidget()) completer->hide();
+                EXPECT_TRUE(savePreview->isEnabled());
+                if (shown == &shownFirst) {
+                    EXPECT_FALSE(QFileInfo::exists(kept)) << "nothing kept before the box is ticked";
+                    tickByKey(dialog, *savePreview, Qt::Key_S);
+                    if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) dialog.grab().save(QString::fromUtf8(shot));
+                }
+                *shown = preview->pixmap().toImage();
+            }
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+    }
+    ASSERT_TRUE(QFileInfo::exists(kept)) << "the preview was kept beside the page";
+    const QImage written(kept);
+    ASSERT_FALSE(written.isNull());
+    EXPECT_EQ(written.size(), QSize(160, 80)) << "the page shrunk into the preview area";
+    EXPECT_EQ(qGray(written.pixel(80, 40)), 0) << "the page's black box";
+    EXPECT_EQ(qGray(written.pixel(5, 5)), 255) << "the page's white paper";
+    ASSERT_FALSE(shownAgain.isNull());
+    EXPECT_EQ(shownAgain.convertToFormat(QImage::Format_RGB32), written.convertToFormat(QImage::Format_RGB32))
+        << "the next opening shows the kept preview";
     EXPECT_EQ(workspace->pages().entryCount(), 0);
 }
 
@@ -651,6 +709,116 @@ TEST_F(OpeningPages, AFolderOfOpenImagesAsksOnceWithIgnoreAllAndCancel) {
         EXPECT_EQ(messages, row.questions == 1 ? 0 : 1);
         EXPECT_TRUE(boxes.empty()) << boxes.front();
     }
+}
+
+// A TIFF of three pages opened a second time through the file menu: every
+// page is open already. The first two pages are asked about ("OK" goes on,
+// "すべて無視" and "キャンセル" end the questions), the last one is only
+// said, with its help; no page comes in twice.
+TEST_F(OpeningPages, AMultiPageTiffOpenedTwiceAsksAboutItsPagesAndAddsNone) {
+    const std::string folder = testing::freshFolder("multi-again");
+    const std::string tiff = folder + "/three.tiff";
+    ASSERT_EQ(std::system(("cd '" + folder + "' && convert -size 120x80 xc:white xc:white xc:white three.tiff").c_str()),
+              0);
+    start({});
+    // The page question of a file of several pages is taken as offered.
+    const auto openAllPages = [&] {
+        openByMenu(tiff, [&](QFileDialog& dialog) {
+            whenModalUp([](QWidget& question) { QTest::keyClick(&question, Qt::Key_Return); }, &dialog);
+        });
+    };
+    openAllPages();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().entryCount() == 3 && frame->GetBusyMode() == kBusyIdle; },
+                                kWindowWaitMs));
+    struct Row {
+        const char* button;
+        int asked, said;
+    };
+    for (const Row& row : {Row{"OK", 2, 1}, Row{"すべて無視(&A)", 1, 0}, Row{"キャンセル", 1, 0}}) {
+        SCOPED_TRACE(row.button);
+        int asked = 0;
+        std::string firstQuestion;
+        std::vector<std::string> said;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible() || box->property("answered").toBool()) return;
+            // The question shows its text in a box of its own, the message in a label.
+            std::string text;
+            for (const QLabel* label : box->findChildren<QLabel*>()) text += label->text().toStdString();
+            for (const QPlainTextEdit* shown : box->findChildren<QPlainTextEdit*>())
+                text += shown->toPlainText().toStdString();
+            if (text.find("と同名の画像が既に登録されているため画像を開くことができません。") == std::string::npos) return;
+            const bool question = buttonNamed(*box, "すべて無視(&A)") != nullptr;
+            QAbstractButton* button = buttonNamed(*box, question ? row.button : "OK");
+            if (button == nullptr) return;
+            box->setProperty("answered", true);
+            if (question) {
+                if (asked++ == 0) firstQuestion = text;
+                if (const char* shot = std::getenv("VARNEL_SCREENSHOT"); shot != nullptr && asked == 1)
+                    QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromUtf8(shot));
+            } else {
+                said.push_back(text);
+            }
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        answer.start(kModalPollMs);
+        openAllPages();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return frame->GetBusyMode() == kBusyIdle && QApplication::activeModalWidget() == nullptr; }, 30000));
+        answer.stop();
+        EXPECT_EQ(asked, row.asked);
+        EXPECT_EQ(firstQuestion.rfind("threepage1.tif と同名の画像", 0), 0u) << firstQuestion;
+        ASSERT_EQ(static_cast<int>(said.size()), row.said);
+        if (!said.empty()) EXPECT_EQ(said[0].rfind("threepage3.tif と同名の画像", 0), 0u) << said[0];
+        EXPECT_EQ(workspace->pages().entryCount(), 3) << "no page twice";
+        EXPECT_TRUE(frame->mainWindow()->isEnabled());
+    }
+}
+
+// A TIFF of many pages is read under a progress box once its pages are
+// chosen: its Cancel, pressed once three pages are in, stops the file and
+// keeps the pages read so far.
+TEST_F(OpeningPages, ATiffOfManyPagesShowsItsProgressAndCancelKeepsThoseRead) {
+    const std::string folder = testing::freshFolder("many-pages");
+    const std::string tiff = folder + "/many.tif";
+    constexpr int kPages = 16;
+    std::string pages;
+    for (int i = 0; i < kPages; ++i) pages += " xc:white";
+    ASSERT_EQ(std::system(("cd '" + folder + "' && convert -size 1200x1600" + pages + " many.tif").c_str()), 0);
+    start({});
+    constexpr int kPagesBeforeCancel = 3;
+    bool cancelled = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QDialog*>(window);
+            if (box == nullptr || !box->isVisible() || box->findChild<QProgressBar*>() == nullptr) continue;
+            if (!cancelled && workspace->pages().entryCount() >= kPagesBeforeCancel) {
+                QAbstractButton* cancel = buttonNamed(*box, "キャンセル");
+                if (cancel == nullptr || !cancel->isEnabled()) return;
+                cancelled = true;
+                cancel->click();
+            }
+        }
+    });
+    poll.start(kModalPollMs);
+    openByMenu(tiff, [&](QFileDialog& dialog) {
+        whenModalUp([](QWidget& question) { QTest::keyClick(&question, Qt::Key_Return); }, &dialog);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->GetBusyMode() == kBusyIdle && QApplication::activeModalWidget() == nullptr; },
+                                kWindowWaitMs));
+    poll.stop();
+    ASSERT_TRUE(cancelled) << "a progress box with Cancel was up while the pages came in";
+    const int kept = workspace->pages().entryCount();
+    EXPECT_GE(kept, kPagesBeforeCancel);
+    EXPECT_LT(kept, kPages);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    // The box is gone and the window takes keys again.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QDialog*>(window); box != nullptr && box->findChild<QProgressBar*>() != nullptr)
+            EXPECT_FALSE(box->isVisible());
+    EXPECT_TRUE(frame->mainWindow()->isEnabled());
 }
 
 // A photograph of a page lying on a desk (rendered at an angle, unevenly

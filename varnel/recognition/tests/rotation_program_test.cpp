@@ -90,11 +90,18 @@ protected:
     QTemporaryDir folder;
 };
 
-// The user turns the page right and back left from the menu by keys.
+// The user turns the page right and back left from the menu by keys; the
+// page's turn, kept with it in the page store, follows.
 TEST_F(ProgramRotation, TurnRightAndBackByTheMenuKeys) {
     start({testing::sharedPage("phototest.tif")});
     QApplication::processEvents();
     const QSize before = storedSize();
+    const auto storedTurn = [&] {
+        document::PageEntry entry{};
+        workspace->pages().CopyPageEntry(workspace->pages().GetCurrentPageId(), entry);
+        return entry.rotation;
+    };
+    const int turnBefore = storedTurn();
     const std::string bytesBefore = readBytes(imagePath());
     const QImage thumbnailBefore = workspace->pageList().thumbnailAt(0);
     ASSERT_GT(before.width(), 0);
@@ -106,6 +113,7 @@ TEST_F(ProgramRotation, TurnRightAndBackByTheMenuKeys) {
     EXPECT_EQ(info, std::to_string(before.height()) + " " + std::to_string(before.width())) << "the stored file turned";
     EXPECT_NE(workspace->pageList().thumbnailAt(0), thumbnailBefore) << "the page list shows the turned page";
     EXPECT_TRUE(statusShows(before.transposed())) << "the status bar gives the turned size";
+    EXPECT_EQ(storedTurn(), (turnBefore + 90) % 360) << "the store keeps the page's turn";
     QApplication::processEvents();
     const QString shot = folder.path() + "/turned.png";
     frame->widget()->grab().save(shot);
@@ -116,6 +124,7 @@ TEST_F(ProgramRotation, TurnRightAndBackByTheMenuKeys) {
     menuKeys(Qt::Key_V, {Qt::Key_R, Qt::Key_L});
     ASSERT_TRUE(QTest::qWaitFor([&] { return storedSize() == before; }, kMenuWaitMs));
     EXPECT_EQ(readBytes(imagePath()), bytesBefore);
+    EXPECT_EQ(storedTurn(), turnBefore);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 

@@ -157,20 +157,23 @@ TEST_F(SaveDialogProgram, PageByPageUnderTheImageNames) {
     EXPECT_EQ(names.size(), 2u) << "nothing else, no \"untitled\"";
 }
 
-// The name from the first area's first line: the box shows it, and the
-// file is saved under it with the type's extension.
+// The dialog opens with the page's image name; the name from the first
+// area's first line: the box shows it, and the file is saved under it with
+// the type's extension.
 TEST_F(SaveDialogProgram, TheNameIsTakenFromAnAreasText) {
     startWith({testing::sharedPage("phototest.tif")});
-    std::string shown;
+    std::string proposed, shown;
     saveByF8([&](QFileDialog& dialog) {
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        proposed = name->text().toStdString();
         chooseFileType(dialog, "テキスト (");
         pressSpace(dialog, 1873);
-        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         shown = name->text().toStdString();
         if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR"))
             dialog.grab().save(QString(dir) + "/save_dialog_area_name.png");
         QTest::keyClick(name, Qt::Key_Return);
     });
+    EXPECT_EQ(proposed.rfind("phototest", 0), 0u) << proposed << ": the page's name, not \"untitled\"";
     EXPECT_EQ(shown.rfind("This is a lot of 12 point text", 0), 0u) << shown;
     const std::string saved = file((shown + ".txt").c_str());
     ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(saved); }, kSaveWaitMs)) << saved;

@@ -228,6 +228,98 @@ TEST_F(UserPatternsTest, OlderFormsAreConvertedOnOpening) {
     EXPECT_FALSE(std::filesystem::exists(kept));
 }
 
+// A version-90 dictionary opened as the user's: converted when the user
+// agrees (with the conversion's progress, pattern by pattern), a new
+// "@vnlV11" dictionary beside it when the user declines or nobody is there
+// to ask (the older file left as it was), and the dictionary in use kept
+// when the user declines where no new one may take its place.
+TEST_F(UserPatternsTest, AnOlderDictionaryIsConvertedOnlyWhenTheUserAgrees) {
+    struct ScriptedQuestions : PatternOpeningHost {
+        bool unattended() const override { return nobodyThere; }
+        bool askConversion() override {
+            ++asked;
+            return agree;
+        }
+        void tellNewDictionary(const std::string& path) override { told.push_back(path); }
+        void conversionProgress(const std::string&, int done, int count) override {
+            steps.push_back(std::to_string(done) + "/" + std::to_string(count));
+        }
+        void conversionEnded() override { ++ended; }
+        bool nobodyThere = false, agree = false;
+        int asked = 0, ended = 0;
+        std::vector<std::string> told, steps;
+    };
+    struct Row {
+        const char* reason;
+        bool nobodyThere, agree, newAllowed;
+        PatternFileResult result;
+        bool converted, newMade;
+        int asked;
+    };
+    const Row rows[] = {
+        {"the user agrees", false, true, true, PatternFileResult::kOk, true, false, 1},
+        {"the user declines at the first use", false, false, true, PatternFileResult::kOk, false, true, 1},
+        {"the user declines in a dialog", false, false, false, PatternFileResult::kDeclined, false, false, 1},
+        {"nobody there to ask", true, true, false, PatternFileResult::kOk, false, true, 0},
+    };
+    const std::vector<UserPattern> patterns{{1, 0x93, 0xFA, true, block(20, 20)}, {2, 0x96, 0x7B, false, block(20, 30)}};
+    const std::string fresh = dir.filePath(QStringLiteral("USRPAT@vnlV11.upt")).toStdString();
+    const std::string kept = dir.filePath(QStringLiteral("USRPAT.UPB")).toStdString();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.reason);
+        std::filesystem::remove(fresh);
+        std::filesystem::remove(kept);
+        ASSERT_TRUE(document::WriteCompoundFile(path(), {{"Vnl90 Index", {0, 0}}, {"Vnl90 Image", EncodeUserPatterns(patterns)}}));
+        const std::vector<std::uint8_t> older = readFile(path());
+        UserPatternDictionary dictionary;
+        ASSERT_EQ(dictionary.Load(dir.filePath(QStringLiteral("in-use.upt")).toStdString()), PatternFileResult::kMissing);
+        ScriptedQuestions questions;
+        questions.nobodyThere = row.nobodyThere;
+        questions.agree = row.agree;
+        EXPECT_EQ(OpenPatternDictionary(dictionary, path(), row.newAllowed, questions), row.result);
+        EXPECT_EQ(questions.asked, row.asked);
+        if (row.converted) {
+            EXPECT_EQ(dictionary.path(), path());
+            EXPECT_EQ(dictionary.count(), 2);
+            EXPECT_EQ(GetDictionaryVersion(path()), kVersionCurrent);
+            EXPECT_EQ(readFile(kept), older);
+            EXPECT_EQ(questions.steps, (std::vector<std::string>{"0/2", "1/2", "2/2"}));
+            EXPECT_EQ(questions.ended, 1);
+        } else {
+            EXPECT_EQ(readFile(path()), older) << "the older file stays as it was";
+            EXPECT_FALSE(std::filesystem::exists(kept));
+            EXPECT_TRUE(questions.steps.empty());
+        }
+        if (row.newMade) {
+            EXPECT_EQ(dictionary.path(), fresh);
+            EXPECT_EQ(dictionary.count(), 0);
+            EXPECT_EQ(GetDictionaryVersion(fresh), kVersionCurrent);
+            EXPECT_EQ(questions.told, std::vector<std::string>{fresh});
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(fresh));
+            EXPECT_TRUE(questions.told.empty());
+        }
+        if (row.result == PatternFileResult::kDeclined)
+            EXPECT_EQ(dictionary.path(), dir.filePath(QStringLiteral("in-use.upt")).toStdString());
+    }
+    // A new dictionary made once is used again as it is, with what was learned into it.
+    UserPatternDictionary earlier;
+    ASSERT_EQ(earlier.Load(fresh), PatternFileResult::kOk);  // made by the last row
+    earlier.Add(patterns[0]);
+    ASSERT_EQ(earlier.Save(), PatternFileResult::kOk);
+    ScriptedQuestions declining;
+    UserPatternDictionary again;
+    EXPECT_EQ(OpenPatternDictionary(again, path(), true, declining), PatternFileResult::kOk);
+    EXPECT_EQ(again.path(), fresh);
+    EXPECT_EQ(again.count(), 1);
+}
+
+TEST(NewDictionaryPath, TheMarkGoesBeforeTheExtension) {
+    EXPECT_EQ(NewDictionaryPath("/home/u/USRPAT.upt"), "/home/u/USRPAT@vnlV11.upt");
+    EXPECT_EQ(NewDictionaryPath("/home/u.v/USRPAT"), "/home/u.v/USRPAT@vnlV11");
+    EXPECT_EQ(NewDictionaryPath("/home/u/a.b.upt"), "/home/u/a.b@vnlV11.upt");
+}
+
 TEST_F(UserPatternsTest, RegistrationRefusals) {
     UserPatternDictionary dictionary;
     dictionary.Load(path());

@@ -2,7 +2,10 @@
 // and its text in the text document, the page list marking it done.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QTest>
+#include <QTimer>
 #include <filesystem>
 
 #include "app/recognition_workspace.h"
@@ -107,10 +110,25 @@ TEST_F(WorkspaceTest, EveryPageOfAFileJoinsOnceAndOnlyOnce) {
     EXPECT_EQ(workspace->pageList().itemCount(), 2);
     EXPECT_EQ(workspace->pageList().itemText(1, kColumnName).toStdString(), "twopage2");
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+    // Opened again: its first page is asked about (OK skips it), the last
+    // one only said (in the program's message with help, which this test
+    // has no program for).
+    int asked = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* question = QApplication::activeModalWidget();
+        if (question == nullptr || !question->isVisible() || question->property("answered").toBool()) return;
+        question->setProperty("answered", true);
+        ++asked;
+        QTest::keyClick(question, Qt::Key_Return);
+    });
+    answer.start(20);
     EXPECT_EQ(workspace->AddImageFile(twoPages), 0);
+    answer.stop();
     win::setMessageBoxHook(nullptr);
     EXPECT_EQ(workspace->pageList().itemCount(), 2);
-    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
 // A JPEG without a resolution becomes a page of the standard resolution, so

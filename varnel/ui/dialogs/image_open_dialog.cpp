@@ -58,6 +58,9 @@ constexpr char kNotFoundText[] =
     "ファイルが見つかりません。ファイルが存在するか確認してください。\n\nファイル名 : ";
 // The preview area in pixels (the template's frame is about 100 x 100 dialog units).
 constexpr int kPreviewSide = 160;
+// The kept preview file is a PNG whatever its name: readers take the format
+// from its first bytes.
+constexpr char kPreviewFileFormat[] = "PNG";
 
 QString filterText(const ImageOpenRow& row) {
     return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(row.text), QString::fromUtf8(row.patterns));
@@ -84,17 +87,22 @@ QImage readPicture(const std::string& path) {
 
 // The selected file shrunk into the preview area; null when it cannot be
 // read or its name has no extension. A preview file beside it, at least as
-// new as the image, is shown instead of the image.
-QImage previewOf(const std::string& path) {
+// new as the image, is shown instead of the image; with keep, a preview
+// newly shrunk from the image is written as that file for the next opening
+// (a folder that takes no file keeps none, and the preview is shown all the
+// same).
+QImage previewOf(const std::string& path, bool keep) {
     const std::string previewFile = PreviewFileName(path);
     if (previewFile.empty()) return {};
     const QFileInfo image(QString::fromStdString(path)), stored(QString::fromStdString(previewFile));
-    QImage picture;
-    if (stored.isFile() && stored.lastModified() >= image.lastModified()) picture = readPicture(previewFile);
-    if (picture.isNull()) picture = readPicture(path);
+    if (stored.isFile() && stored.lastModified() >= image.lastModified())
+        if (QImage kept = readPicture(previewFile); !kept.isNull()) return kept;
+    const QImage picture = readPicture(path);
     if (picture.isNull()) return {};
     if (picture.width() <= kPreviewSide && picture.height() <= kPreviewSide) return picture;
-    return picture.scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QImage shrunk = picture.scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (keep) shrunk.save(QString::fromStdString(previewFile), kPreviewFileFormat);
+    return shrunk;
 }
 
 }  // namespace
@@ -171,8 +179,8 @@ public:
         showPreview_->setChecked(owner_.m_bShowPreview != 0);
         savePreview_ = new QCheckBox(QString::fromUtf8(kSavePreviewText), part);
         savePreview_->setObjectName(QStringLiteral("1387"));
-        // Off and greyed as the dialog opens: a preview file found beside an
-        // image is shown, none is written.
+        savePreview_->setChecked(owner_.m_bSavePreview != 0);
+        // Offered only while a preview is shown.
         savePreview_->setEnabled(false);
         camera_ = new QCheckBox(QString::fromUtf8(kCameraText), part);
         camera_->setObjectName(QStringLiteral("1841"));
@@ -203,6 +211,11 @@ public:
         connect(showPreview_, &QCheckBox::toggled, this, [this](bool on) {
             owner_.m_bShowPreview = on ? 1 : 0;
             selectionChanged(current_);
+        });
+        // Ticked, the preview of the selected file is made again and kept.
+        connect(savePreview_, &QCheckBox::toggled, this, [this](bool on) {
+            owner_.m_bSavePreview = on ? 1 : 0;
+            if (on) selectionChanged(current_);
         });
         connect(folder, &QPushButton::clicked, this, [this] {
             owner_.m_bFolderRequested = 1;
@@ -269,16 +282,17 @@ private:
     }
 
     // A PDF has no preview: both preview switches go off until another file
-    // is selected.
+    // is selected. Keeping previews is offered while previews are shown.
     void selectionChanged(const QString& path) {
         current_ = path;
         const bool pdf = lowerExtension(path.toStdString()) == ".pdf";
         showPreview_->setEnabled(!pdf);
+        savePreview_->setEnabled(!pdf && showPreview_->isChecked());
         QImage image;
         if (!pdf && showPreview_->isChecked() && QFileInfo(path).isFile()) {
             preview_->setText(QString::fromUtf8(kPreviewBuildingText));
             preview_->repaint();
-            image = previewOf(path.toStdString());
+            image = previewOf(path.toStdString(), savePreview_->isChecked());
         }
         if (image.isNull())
             preview_->clear();

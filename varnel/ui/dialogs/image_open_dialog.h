@@ -57,6 +57,7 @@ public:
     QFileDialog* dialog() const;
 
     int m_bShowPreview = 0;       // check box "ﾌﾟﾚﾋﾞｭｰの表示(&V)"
+    int m_bSavePreview = 0;       // check box "ﾌﾟﾚﾋﾞｭｰの保存(&S)": new previews are kept beside their images
     int m_bCameraProcessing = 0;  // check box "デジカメ画像処理を行う(&D)", set by the caller
     int m_bMultiSelection = 0;    // the result holds several files
     int m_bFolderRequested = 0;   // the dialog was left through its folder button

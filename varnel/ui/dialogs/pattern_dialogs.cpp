@@ -25,6 +25,8 @@
 
 #include "base/settings_profile.h"  // for SettingsProfile
 #include "codepage.h"                // for win::sjisToUtf8, win::utf8ToSjis
+#include "msgbox.h"                  // for win::messageBoxUtf8, MB_*
+#include "ui/progress_boxes.h"       // for CProgShow
 
 namespace varnel {
 
@@ -42,16 +44,26 @@ constexpr char kDictionaryFilter[] = "文字パターン辞書 (*.upt)";
 constexpr char kChangeTitle[] = "文字パターン辞書の変更";
 constexpr char kNoExtendedDictionary[] = "なし";
 
-// Makes the dictionary at path the one in use; one that cannot be read
-// leaves the current one in use (its refusal returned). A missing file is
-// a new, empty dictionary.
+// Makes the dictionary at path the one in use; one that cannot be read, or
+// an older one the user would not convert, leaves the current one in use
+// (its refusal returned). A missing file is a new, empty dictionary.
 PatternFileResult switchDictionary(recognition::UserPatternDictionary& dictionary, const std::string& path) {
     recognition::UserPatternDictionary trial;
-    const PatternFileResult read = trial.Load(path);
+    PatternOpeningQuestions questions(false);
+    const PatternFileResult read = recognition::OpenPatternDictionary(trial, path, false, questions);
     if (read != PatternFileResult::kOk && read != PatternFileResult::kMissing) return read;
-    dictionary.Load(path);
+    dictionary = std::move(trial);
     return PatternFileResult::kOk;
 }
+
+constexpr char kConversionQuestion[] =
+    "この学習ファイルは旧バージョンで作成された学習辞書です。\nVarnel v.15.0で使用できるように変換を行います。\n"
+    "(なお、旧バージョンの学習辞書は拡張子をUPBに変更して保存されます。)";
+constexpr char kConversionCaption[] = "Varnel v.15.0";
+constexpr char kNewDictionaryText[] = "学習辞書として%sを作成して使用します。";
+constexpr char kNewDictionaryCaption[] = "Varnel";
+constexpr char kConversionBoxCaption[] = "学習辞書変換 ";
+constexpr char kConversionCountText[] = "変換する数 ";
 
 // "文字パターン辞書の変更": a dictionary file chosen from the current one's
 // place, or a new name (a new, empty dictionary); empty when none was.
@@ -149,10 +161,60 @@ void PatternRegisterDialog::showDictionary() {
     m_count->setText(QString::number(m_dictionary.count()));
 }
 
+PatternOpeningQuestions::PatternOpeningQuestions(bool unattended) : unattended_(unattended) {}
+
+PatternOpeningQuestions::~PatternOpeningQuestions() { conversionEnded(); }
+
+bool PatternOpeningQuestions::askConversion() {
+    CWnd* main = AfxGetMainWnd();
+    return win::messageBoxUtf8(main != nullptr ? main->GetSafeHwnd() : nullptr, kConversionQuestion, kConversionCaption,
+                               MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+}
+
+void PatternOpeningQuestions::tellNewDictionary(const std::string& path) {
+    if (unattended_) return;
+    std::string text = kNewDictionaryText;
+    text.replace(text.find("%s"), 2, path);
+    CWnd* main = AfxGetMainWnd();
+    win::messageBoxUtf8(main != nullptr ? main->GetSafeHwnd() : nullptr, text.c_str(), kNewDictionaryCaption,
+                        MB_OK | MB_ICONINFORMATION);
+}
+
+void PatternOpeningQuestions::conversionProgress(const std::string& path, int done, int count) {
+    // A dictionary without patterns converts without a box.
+    if (count < 1) return;
+    if (!box_) {
+        CWnd* main = AfxGetMainWnd();
+        box_ = std::make_unique<CProgShow>(main);
+        if (!box_->Create(0, main)) {
+            box_.reset();
+            return;
+        }
+        box_->SetPathText((kConversionCountText + std::to_string(count)).c_str());
+        box_->m_progress.SetRange32(0, count);
+        box_->SetWindowText((kConversionBoxCaption + path).c_str());
+        box_->ShowCancelButton(false);
+        box_->CenterOnWindow(main);
+        box_->ShowWindow(SW_SHOW);
+        box_->UpdateWindow();
+        return;
+    }
+    box_->m_progress.SetPos(done);
+    box_->SetCountText(done, count);
+}
+
+void PatternOpeningQuestions::conversionEnded() {
+    if (!box_) return;
+    box_->DestroyWindow();
+    box_.reset();
+}
+
 bool ChooseOtherDictionary(QWidget* parent, recognition::UserPatternDictionary& dictionary) {
     const QString chosen = askDictionaryFile(parent, dictionary.path());
     if (chosen.isEmpty()) return false;
-    if (const PatternFileResult read = switchDictionary(dictionary, chosen.toStdString()); read != PatternFileResult::kOk) {
+    const PatternFileResult read = switchDictionary(dictionary, chosen.toStdString());
+    if (read == PatternFileResult::kDeclined) return false;
+    if (read != PatternFileResult::kOk) {
         QMessageBox::critical(parent, QString::fromUtf8(kChangeTitle),
                               QString::fromUtf8(recognition::patternFileMessage(read)));
         return false;

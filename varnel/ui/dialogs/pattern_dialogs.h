@@ -8,6 +8,7 @@
 #include <QImage>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,11 +27,35 @@ class QTreeWidget;
 
 namespace varnel {
 
+class CProgShow;
 class SettingsProfile;
 
+// The questions of opening a pattern dictionary of an older form, asked over
+// the main window: whether to convert it (with the conversion's progress
+// box), or that a new dictionary is used instead. Unattended, nothing is
+// asked or said.
+class PatternOpeningQuestions : public recognition::PatternOpeningHost {
+public:
+    explicit PatternOpeningQuestions(bool unattended);
+    ~PatternOpeningQuestions() override;
+    PatternOpeningQuestions(const PatternOpeningQuestions&) = delete;
+    PatternOpeningQuestions& operator=(const PatternOpeningQuestions&) = delete;
+
+    bool unattended() const override { return unattended_; }
+    bool askConversion() override;
+    void tellNewDictionary(const std::string& path) override;
+    void conversionProgress(const std::string& path, int done, int count) override;
+    void conversionEnded() override;
+
+private:
+    bool unattended_;
+    std::unique_ptr<CProgShow> box_;
+};
+
 // "文字パターン辞書の変更": a dictionary chosen in the open-file dialog
-// becomes the one in use. False when none was chosen, or when it cannot be
-// read (after its message; the current one stays in use).
+// becomes the one in use. False when none was chosen, when the user
+// declined to convert an older one, or when it cannot be read (after its
+// message); the current one then stays in use.
 bool ChooseOtherDictionary(QWidget* parent, recognition::UserPatternDictionary& dictionary);
 
 // A 64 x 64 pattern as an image, ink black.
