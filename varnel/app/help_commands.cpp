@@ -1,23 +1,29 @@
 // The main window's help commands: the help page and its keyword search,
 // the online FAQ, the manual's chapters, the readme and the about box.
 #include <QDesktopServices>
+#include <QScreen>
 #include <QFile>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QTextDocumentFragment>
 #include <QUrl>
 #include <QWidget>
 #include <iterator>
 
+#include "app/external_programs.h"  // for kDesktopOpener, FindExternalProgram
 #include "app/main_bars.h"
 #include "app/main_frame.h"
+#include "app/send_to_targets.h"  // for FindRegisteredProgram
 #include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"
 #include "base/folders.h"
 #include "base/messages.h"
+#include "base/settings_keys.h"
 #include "files.h"                     // for win::joinPath
 #include "msgbox.h"                    // for win::messageBoxUtf8
 #include "res/program_resources.h"
 #include "ui/dialogs/small_dialogs.h"  // for CAboutDlg
+#include "ui/help_window.h"
 
 namespace varnel {
 namespace {
@@ -28,8 +34,9 @@ namespace {
 constexpr int kManualPages[] = {2, 11, 29, 81, 95, 101, 141, 173, 192, 211};
 static_assert(std::size(kManualPages) == kCmdManualLast - kCmdManualFirst + 1);
 
-// The help page: the program's HTML page beside it, shown by the desktop's
-// browser.
+// The help page: the program's HTML page beside it, shown in the program's
+// help window (and the readme command's page, which the desktop's browser
+// shows when it has one).
 constexpr char kHelpPage[] = "readme.htm";
 constexpr char kHelpFailed[] = "ヘルプを起動できませんでした。";
 constexpr char kKeywordTitle[] = "キーワード検索";
@@ -38,19 +45,17 @@ constexpr char kKeywordNotFound[] = "キーワードが見つかりませんで�
 constexpr const char* kFaqPages[] = {"general", "reading", "editing", "layout", "recognition", "correction", "transfer"};
 static_assert(std::size(kFaqPages) == kCmdFaqPageLast - kCmdFaqPageFirst + 1);
 constexpr char kFaqFolder[] = "support/faq/";
+constexpr char kReadmeMissing[] = "readme.htm が見つかりません。";
 constexpr char kBrowserFailed[] = "Webページが開けませんでした。\nWebブラウザがインストールされているか確認してください。";
 
 std::string helpPagePath() { return win::joinPath(GetProgramFolder(), kHelpPage); }
 
-// Opens the local file in the desktop's viewer for it; the fragment (may be
-// empty) goes with the address. False when the file is not there or no
-// viewer took it.
-bool openLocalFile(const std::string& path, const QString& fragment = {}) {
-    const QString file = QString::fromStdString(path);
-    if (!QFileInfo(file).isFile()) return false;
-    QUrl url = QUrl::fromLocalFile(file);
-    if (!fragment.isEmpty()) url.setFragment(fragment);
-    return QDesktopServices::openUrl(url);
+// Whether the desktop can show an HTML page: its opener is installed and a
+// program is registered for the page's type. Without one the opener starts
+// and ends without a word, so the page would silently not show.
+bool desktopShowsHtml() {
+    RegisteredProgram browser;
+    return !FindExternalProgram(kDesktopOpener).empty() && FindRegisteredProgram(".htm", browser);
 }
 
 // Whether the help page's text holds the keyword (any case).
@@ -63,20 +68,35 @@ bool helpPageHolds(const std::string& path, const QString& keyword) {
 
 }  // namespace
 
-// Opens the help page; says so when it cannot.
-bool CMainFrame::openHelpPage(const QString& fragment) {
-    // A menu or drag left open would hold the mouse over the browser.
+// Shows the help page in the help window, placed beside the main window as
+// the "HelpDispPos" setting asks; says so when it cannot.
+bool CMainFrame::openHelpPage(const QString& keyword) {
+    // A menu or drag left open would hold the mouse over the help window.
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
-    if (openLocalFile(helpPagePath(), fragment)) return true;
-    win::messageBoxUtf8(GetSafeHwnd(), kHelpFailed, LoadMessageString(kIdsAppTitle).c_str(), MB_OK | MB_ICONERROR);
-    return false;
+    QMainWindow* main = mainWindow();
+    const QString page = QString::fromStdString(helpPagePath());
+    // No window is made for a page that is not there.
+    if (m_helpWindow.isNull() && QFileInfo(page).isFile()) m_helpWindow = new ui::HelpWindow(main);
+    if (m_helpWindow.isNull() || !m_helpWindow->showPage(page, keyword)) {
+        win::messageBoxUtf8(GetSafeHwnd(), kHelpFailed, LoadMessageString(kIdsAppTitle).c_str(), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    const auto arrangement = static_cast<ui::HelpArrangement>(m_settings.intValue("Settings", keys::kHelpDispPos));
+    if (arrangement == ui::HelpArrangement::kHelpOnTheRight || arrangement == ui::HelpArrangement::kHelpBelow) {
+        if (main->isMaximized()) main->showNormal();
+        const QRect area = main->screen()->availableGeometry();
+        const ui::HelpPlaces places = ui::ArrangeHelpWindow(arrangement, area, main->frameGeometry());
+        m_helpWindow->setGeometry(places.help);
+        main->setGeometry(places.main);
+    }
+    return true;
 }
 
 void CMainFrame::OnHelp() { openHelpPage({}); }
 
 // The keyword of the help bar's box: kept in the box's list and looked up in
-// the help page, which opens scrolled to its first place (a text fragment
-// of the address); the placeholder is no keyword.
+// the help page, which opens scrolled to its first place; the placeholder is
+// no keyword.
 void CMainFrame::OnFaqKeywordSearch() {
     if (!m_bars) return;
     const QString keyword = m_bars->keyword().trimmed();
@@ -90,7 +110,7 @@ void CMainFrame::OnFaqKeywordSearch() {
         }
         return;
     }
-    openHelpPage(QStringLiteral(":~:text=") + QString::fromUtf8(QUrl::toPercentEncoding(keyword)));
+    openHelpPage(keyword);
 }
 
 void CMainFrame::openWebAddress(const std::string& address) {
@@ -116,11 +136,16 @@ void CMainFrame::OnAbout() {
     about.DoModal();
 }
 
+// The readme goes to the desktop's browser when there is one, otherwise to
+// the program's help window.
 void CMainFrame::OnReadme() {
-    if (!openLocalFile(helpPagePath())) {
-        win::messageBoxUtf8(GetSafeHwnd(), "readme.htm が見つかりません。", LoadMessageString(kIdsAppTitle).c_str(),
-                    MB_OK | MB_ICONERROR);
+    const std::string page = helpPagePath();
+    if (!QFileInfo(QString::fromStdString(page)).isFile()) {
+        win::messageBoxUtf8(GetSafeHwnd(), kReadmeMissing, LoadMessageString(kIdsAppTitle).c_str(), MB_OK | MB_ICONERROR);
+        return;
     }
+    if (desktopShowsHtml() && QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page)))) return;
+    openHelpPage({});
 }
 
 }  // namespace varnel

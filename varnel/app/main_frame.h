@@ -49,6 +49,7 @@ struct PreparationSettings;
 }
 
 namespace varnel::ui {
+class HelpWindow;
 class NavigationBrowser;
 }
 
@@ -588,9 +589,9 @@ protected:
     afx_msg void OnStartApplicationSettings();
 
 private:
-    // Opens the help page in the desktop's browser at the address fragment
-    // (empty: its top); says so when it cannot.
-    bool openHelpPage(const QString& fragment);
+    // Shows the help page in the program's help window at the first place of
+    // the keyword (empty: its top); says so when it cannot.
+    bool openHelpPage(const QString& keyword);
     // Writes the work state into the work-buffer file at a normal exit.
     void keepWorkState();
     // The windows and bars take the display settings the environment sheet changed.
@@ -678,6 +679,7 @@ private:
     bool m_showMaximized = false;
     std::vector<OpenedPage> m_pages;
     std::unique_ptr<MainBars> m_bars;
+    QPointer<ui::HelpWindow> m_helpWindow;  // owned by the main window, made when help is first shown
     QPointer<ui::NavigationBrowser> m_taskNavigation;  // owned by its pane
     // The reading aloud, made on the first reading.
     std::unique_ptr<SpeechReader> m_speech;

@@ -587,43 +587,82 @@ TEST(WholeProgram, TraceOfACrashedRunSurvivesTheNextStart) {
     EXPECT_EQ(now.find("Recognition"), std::string::npos) << now;
 }
 
-// The help page ships beside the program: F1 and ヘルプ > 初めにお読みください,
-// typed into the program's window, hand it to the desktop's viewer (a
-// stand-in xdg-open on the PATH writes down what it was given), and no box
-// says that it is missing. The page is HTML that names the program's keys.
-TEST(WholeProgram, HelpKeysOpenTheShippedHelpPage) {
-    const std::string home = testing::freshFolder("help_page");
-    QProcessEnvironment environment = programEnvironment(home);
-    environment.insert("VARNEL_MESSAGE_BOX_LOG", QString::fromStdString(home + "/boxes.txt"));
-    const std::string viewer = home + "/viewer";
-    fs::create_directories(viewer);
-    const std::string opened = home + "/opened.txt";
-    std::ofstream(viewer + "/xdg-open") << "#!/bin/sh\necho \"$1\" >> '" << opened << "'\n";
-    fs::permissions(viewer + "/xdg-open", fs::perms::owner_all);
-    environment.insert("PATH", QString::fromStdString(viewer + ":") + environment.value("PATH"));
+// The help page ships beside the program. On a desktop with no web browser
+// (the desktop's opener is there, no program takes HTML pages) F1 and
+// ヘルプ > 初めにお読みください, typed into the program's window, show it in
+// the program's own help window and never reach the opener, which would end
+// without a word. With a browser registered for HTML pages the readme goes
+// to it; F1 stays in the help window. No box says that anything is missing.
+TEST(WholeProgram, HelpKeysShowTheShippedHelpPageWithOrWithoutABrowser) {
     const std::string page = std::string(std::getenv("VARNEL_BIN_DIR")) + "/readme.htm";
     ASSERT_TRUE(fs::exists(page)) << "the help page beside the program";
     const std::string title =
         testing::runCommand("xmllint --html --xpath 'string(//title)' " + page + " 2>/dev/null");
     EXPECT_EQ(title, "Varnel 操作説明\n");
     EXPECT_NE(readFile(page).find("F6"), std::string::npos);
-
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(QString::fromUtf8(std::getenv("VARNEL_BIN_DIR")) + "/varnel", {QStringLiteral("/nologo")});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    const std::string log = home + "/XDG_DATA_HOME/kestrow/Varnel User Data/_AppData_/15.0/TraceLog.txt";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return readFile(log).find("Init Instance End.") != std::string::npos; }, 60000));
-    const std::string keys = "xdotool search --sync --onlyvisible --pid " + std::to_string(program.processId()) +
-                             " --name Varnel windowfocus --sync ";
     const std::string url = "file://" + page + "\n";
-    ASSERT_EQ(std::system((keys + "key F1").c_str()), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(opened) == url; }, 60000)) << readFile(opened);
-    ASSERT_EQ(std::system((keys + "key alt+h r").c_str()), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(opened) == url + url; }, 60000)) << readFile(opened);
-    program.terminate();
-    ASSERT_TRUE(program.waitForFinished(60000));
-    EXPECT_FALSE(fs::exists(home + "/boxes.txt")) << readFile(home + "/boxes.txt");
+
+    for (const bool browser : {false, true}) {
+        SCOPED_TRACE(browser ? "with a browser" : "without a browser");
+        const std::string home = testing::freshFolder(browser ? "help_browser" : "help_no_browser");
+        QProcessEnvironment environment = programEnvironment(home);
+        environment.insert("VARNEL_MESSAGE_BOX_LOG", QString::fromStdString(home + "/boxes.txt"));
+        // Only the desktop entries of this home count, whatever the machine
+        // has; the system's types of files stay.
+        const std::string systemData = home + "/system_data";
+        fs::create_directories(systemData);
+        fs::create_directory_symlink("/usr/share/mime", systemData + "/mime");
+        environment.insert("XDG_DATA_DIRS", QString::fromStdString(systemData));
+        const std::string viewer = home + "/viewer";
+        fs::create_directories(viewer);
+        const std::string opened = home + "/opened.txt";
+        for (const char* name : {"xdg-open", "page-browser"}) {
+            std::ofstream(viewer + "/" + name) << "#!/bin/sh\necho \"$1\" >> '" << opened << "'\n";
+            fs::permissions(viewer + "/" + name, fs::perms::owner_all);
+        }
+        environment.insert("PATH", QString::fromStdString(viewer + ":") + environment.value("PATH"));
+        if (browser) {
+            const std::string applications = home + "/XDG_DATA_HOME/applications";
+            fs::create_directories(applications);
+            std::ofstream(applications + "/page-browser.desktop")
+                << "[Desktop Entry]\nType=Application\nName=Page browser\nExec=page-browser %u\n"
+                   "MimeType=text/html;\n";
+        }
+
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QString::fromUtf8(std::getenv("VARNEL_BIN_DIR")) + "/varnel", {QStringLiteral("/nologo")});
+        ASSERT_TRUE(program.waitForStarted(10000));
+        const std::string log = home + "/XDG_DATA_HOME/kestrow/Varnel User Data/_AppData_/15.0/TraceLog.txt";
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return readFile(log).find("Init Instance End.") != std::string::npos; }, 60000));
+        const std::string pid = std::to_string(program.processId());
+        // The main window only: its title is the program's name, then the page's.
+        const std::string keys =
+            "xdotool search --sync --onlyvisible --pid " + pid + " --name '^Varnel($| - )' windowfocus --sync ";
+        // The help window is one more shown window of the program (xdotool's
+        // name patterns do not tell its Japanese title apart).
+        const auto shownWindows = [&] {
+            return countOf(testing::runCommand("xdotool search --onlyvisible --pid " + pid + " --name Varnel"), "\n");
+        };
+        const int before = shownWindows();
+        ASSERT_GT(before, 0);
+        ASSERT_EQ(std::system((keys + "key alt+h r").c_str()), 0);
+        if (browser) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(opened) == url; }, 60000)) << readFile(opened);
+            EXPECT_EQ(shownWindows(), before) << "the readme went to the browser only";
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shownWindows() == before + 1; }, 60000));
+        }
+        ASSERT_EQ(std::system((keys + "key F1").c_str()), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shownWindows() == before + 1; }, 60000));
+        if (const char* shot = std::getenv("VARNEL_HELP_SCREENSHOT"))
+            EXPECT_EQ(std::system(("import -window root '" + std::string(shot) + "'").c_str()), 0);
+        program.terminate();
+        ASSERT_TRUE(program.waitForFinished(60000));
+        EXPECT_EQ(readFile(opened), browser ? url : "") << "F1 never goes to the opener";
+        EXPECT_FALSE(fs::exists(home + "/boxes.txt")) << readFile(home + "/boxes.txt");
+    }
 }
 
 // A local web server (python3 -m http.server) on 127.0.0.1 serving a version

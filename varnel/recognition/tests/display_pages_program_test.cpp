@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPageSize>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
@@ -55,7 +56,23 @@ int greyPixels(const QImage& image) {
     return count;
 }
 
-using DisplayPagesProgram = StartedProgram;
+class DisplayPagesProgram : public StartedProgram {
+protected:
+    // The first page shown and the program idle (the print commands wait
+    // for both); its picture view.
+    picture::COcrDwView* waitForThePageToPrint() {
+        picture::COcrDwView* view = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                picture::CChildFramePict* window = pictureWindow(*frame);
+                view = pictureView(*frame);
+                return view != nullptr && view->hasImage() && window->panel()->isVisible() &&
+                       workspace->pages().GetCurrentPageId() == pageId(1) && frame->GetBusyMode() == kBusyIdle;
+            },
+            kWindowWaitMs));
+        return view;
+    }
+};
 
 // "表示::画像表示": a black-and-white page reduced to 1/2 is drawn from a
 // grey copy or stretched in black and white; a colour page is reduced
@@ -185,15 +202,7 @@ QRect inkOfPdf(const std::string& pdf) {
 TEST_F(DisplayPagesProgram, PrintSettingsPlaceThePrintedPage) {
     start({testing::sharedPage("phototest.tif")});
     picture::COcrDwView* view = nullptr;
-    // The page shown and the program idle: the print commands wait for both.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            picture::CChildFramePict* window = pictureWindow(*frame);
-            view = pictureView(*frame);
-            return view != nullptr && view->hasImage() && window->panel()->isVisible() &&
-                   workspace->pages().GetCurrentPageId() == pageId(1) && frame->GetBusyMode() == kBusyIdle;
-        },
-        kWindowWaitMs));
+    ASSERT_NE(view = waitForThePageToPrint(), nullptr);
     constexpr int kLeftMarginMm = 40;
     const std::string folder = testing::freshFolder("print-settings");
     QRect ink[2];
@@ -240,6 +249,55 @@ TEST_F(DisplayPagesProgram, PrintSettingsPlaceThePrintedPage) {
     const int marginPixels = kLeftMarginMm * 50 * 10 / 254;
     EXPECT_GE(ink[1].left(), marginPixels - 2);
     EXPECT_NE(ink[0].left(), ink[1].left());
+}
+
+// "印刷設定" greys what the choice leaves out: a page fitted to the paper is
+// neither centred nor placed by margins, a centred page has no margins.
+TEST_F(DisplayPagesProgram, PrintSettingsGreyWhatTheChoiceLeavesOut) {
+    start({testing::sharedPage("phototest.tif")});
+    ASSERT_NE(waitForThePageToPrint(), nullptr);
+    bool answered = false;
+    whenModalUp([&](QWidget& modal) {
+        auto& dialog = static_cast<QDialog&>(modal);
+        QAbstractButton* realSize = buttonNamed(dialog, "原寸大で印刷する(&R)");
+        QAbstractButton* centre = buttonNamed(dialog, "用紙の中央に印刷する(&C)");
+        ASSERT_NE(realSize, nullptr);
+        ASSERT_NE(centre, nullptr);
+        const QList<QLineEdit*> margins = dialog.findChildren<QLineEdit*>();
+        // The up-down controls are scroll bars beside the boxes.
+        const QList<QScrollBar*> spins = dialog.findChildren<QScrollBar*>();
+        ASSERT_EQ(margins.size(), 2);
+        ASSERT_EQ(spins.size(), 2);
+        const auto marginsEnabled = [&] {
+            bool any = false, all = true;
+            for (QLineEdit* edit : margins) any |= edit->isEnabled(), all &= edit->isEnabled();
+            for (QScrollBar* spin : spins) any |= spin->isEnabled(), all &= spin->isEnabled();
+            EXPECT_EQ(any, all) << "margins and their up-down controls go together";
+            return all;
+        };
+        const auto setTo = [](QAbstractButton* box, bool on) {
+            if (box->isChecked() != on) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, 4));
+            ASSERT_EQ(box->isChecked(), on);
+        };
+        setTo(realSize, true);
+        setTo(centre, false);
+        EXPECT_TRUE(centre->isEnabled());
+        EXPECT_TRUE(marginsEnabled());
+        setTo(centre, true);
+        EXPECT_FALSE(marginsEnabled()) << "a centred page";
+        setTo(centre, false);
+        setTo(realSize, false);
+        EXPECT_FALSE(centre->isEnabled()) << "a page fitted to the paper";
+        EXPECT_FALSE(marginsEnabled());
+        setTo(realSize, true);
+        EXPECT_TRUE(centre->isEnabled());
+        EXPECT_TRUE(marginsEnabled());
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        answered = true;
+    });
+    chooseByKeys(frame->mainWindow(), {Qt::Key_F, Qt::Key_U});
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return answered && QApplication::activeModalWidget() == nullptr; }, kWindowWaitMs));
 }
 
 // "全般::サウンド": a wave file chosen for the program's exit plays through

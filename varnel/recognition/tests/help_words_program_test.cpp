@@ -76,6 +76,10 @@ protected:
         QTest::keyClick(tools, Qt::Key_R);
         QTest::keyClick(tools, Qt::Key_Return);
     }
+    // The program's help window, once help has been shown.
+    QWidget* helpWindow() const {
+        return frame->mainWindow()->findChild<QWidget*>(QStringLiteral("helpWindow"));
+    }
     QToolBar* helpBar() const {
         return frame->mainWindow()->findChild<QToolBar*>(QStringLiteral("bar%1").arg(kIdFaqToolBar));
     }
@@ -511,48 +515,56 @@ TEST_F(HelpAndWords, HelpBarButtonsEachDoTheirThing) {
     boxes.clear();
     click("操作説明");
     EXPECT_EQ(boxes, std::vector<std::string>{"ヘルプを起動できませんでした。"});
-    EXPECT_EQ(browser.urls.size(), 1u);
+    EXPECT_EQ(helpWindow(), nullptr) << "no empty help window";
 
-    std::ofstream(page) << "<html><body><h1>認識</h1><p>Recognition of pages.</p></body></html>";
+    // The page shows in the program's own help window, never through the
+    // desktop: help works on a desktop with no browser.
+    std::ofstream(page) << "<html><body><h1>認識</h1><p>Pages in.</p><p>Recognition of pages.</p></body></html>";
     click("操作説明");
-    ASSERT_EQ(browser.urls.size(), 2u);
-    EXPECT_EQ(browser.urls[1], QUrl::fromLocalFile(QString::fromStdString(page)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return helpWindow() != nullptr && helpWindow()->isVisible(); }, kWindowWaitMs));
+    QTextBrowser* shown = helpWindow()->findChild<QTextBrowser*>(QStringLiteral("helpPage"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->toPlainText().contains(QStringLiteral("Recognition of pages.")));
+    EXPECT_EQ(browser.urls.size(), 1u) << "only the FAQ went to the browser";
 
     auto* keyword = bar->findChild<QComboBox*>(QStringLiteral("keywordSearch"));
     ASSERT_NE(keyword, nullptr);
     EXPECT_EQ(keyword->currentText(), QStringLiteral("キーワード検索"));
     QLineEdit* edit = keyword->lineEdit();
-    // A search runs once the box has its text: it ends in a browser address
-    // or a message.
+    // A search runs once the box has its text: it ends in the help page's
+    // selection moving to the keyword, or a message.
     const auto search = [&](const QString& text) {
-        const std::size_t before = browser.urls.size() + boxes.size();
+        shown->moveCursor(QTextCursor::Start);
+        const std::size_t before = boxes.size();
         edit->setFocus();
         edit->selectAll();
         typeInto(edit, text);
         QTest::keyClick(edit, Qt::Key_Return);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return browser.urls.size() + boxes.size() > before; }, kWindowWaitMs)) << text.toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown->textCursor().hasSelection() || boxes.size() > before; },
+                                    kWindowWaitMs))
+            << text.toStdString();
     };
     // Enter on the placeholder searches nothing: the next search is the only
-    // one to reach the browser.
+    // one to move the page.
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_Return);
     boxes.clear();
     search(QStringLiteral("recognition"));
-    ASSERT_EQ(browser.urls.size(), 3u);
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(browser.urls[2].toLocalFile(), QString::fromStdString(page));
-    EXPECT_EQ(browser.urls[2].fragment(QUrl::FullyEncoded), QStringLiteral(":~:text=recognition"));
+    EXPECT_EQ(shown->textCursor().selectedText(), QStringLiteral("Recognition"));
     EXPECT_EQ(keyword->count(), 1) << "the keyword took the placeholder's place";
 
     search(QStringLiteral("スキャナ"));
     EXPECT_EQ(boxes, std::vector<std::string>{"キーワードが見つかりませんでした。"});
-    EXPECT_EQ(browser.urls.size(), 3u);
+    EXPECT_FALSE(shown->textCursor().hasSelection());
     // A keyword of the list, in another case: one search, the keyword kept once.
     search(QStringLiteral("Recognition"));
-    EXPECT_EQ(browser.urls.size(), 4u);
+    EXPECT_EQ(shown->textCursor().selectedText(), QStringLiteral("Recognition"));
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_EQ(keyword->count(), 2);
     EXPECT_EQ(keyword->itemText(1), QStringLiteral("スキャナ"));
+    EXPECT_EQ(browser.urls.size(), 1u);
+    helpWindow()->close();
     std::filesystem::remove(page);
 
     // Without a picture the training starts without a question; the button

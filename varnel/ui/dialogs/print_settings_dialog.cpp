@@ -47,6 +47,8 @@ constexpr const char* kMarginRange = "0 から 500 までの整数を入力し�
 
 BEGIN_MESSAGE_MAP(CPrintSettingDlg, CDialog)
     ON_BN_CLICKED(kIdcPrinter, OnPrinter)
+    ON_BN_CLICKED(kIdcActualSize, OnActualSize)
+    ON_BN_CLICKED(kIdcCenter, OnCenter)
 END_MESSAGE_MAP()
 
 CPrintSettingDlg::CPrintSettingDlg(CWnd* parent) : CDialog(kPrintSettings, parent) {}
@@ -55,7 +57,25 @@ BOOL CPrintSettingDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     for (const int spin : {kIdcLeftSpin, kIdcTopSpin})
         if (auto* control = static_cast<CSpinButtonCtrl*>(GetDlgItem(spin))) control->SetRange32(0, kMaxMarginMm);
+    OnActualSize();
     return TRUE;
+}
+
+// Only a page printed at its real size may be centred or placed by margins;
+// fitted to the paper it takes the whole sheet.
+void CPrintSettingDlg::OnActualSize() {
+    const bool actualSize = IsDlgButtonChecked(kIdcActualSize) != 0;
+    if (CWnd* center = GetDlgItem(kIdcCenter)) center->EnableWindow(actualSize);
+    if (actualSize) return OnCenter();
+    enableMargins(false);
+}
+
+// A centred page has no margins to give.
+void CPrintSettingDlg::OnCenter() { enableMargins(IsDlgButtonChecked(kIdcCenter) == 0); }
+
+void CPrintSettingDlg::enableMargins(bool on) {
+    for (const int id : {kIdcLeftMargin, kIdcLeftSpin, kIdcTopMargin, kIdcTopSpin})
+        if (CWnd* control = GetDlgItem(id)) control->EnableWindow(on);
 }
 
 void CPrintSettingDlg::DoDataExchange(CDataExchange* pDX) {

@@ -26,12 +26,18 @@ public:
     std::function<void()> choosePrinter;
 
     afx_msg void OnPrinter();
+    afx_msg void OnActualSize();
+    afx_msg void OnCenter();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
     DECLARE_MESSAGE_MAP()
+
+private:
+    // Both margin boxes and their up-down controls.
+    void enableMargins(bool on);
 };
 
 }  // namespace varnel

@@ -457,6 +457,13 @@ int LayoutDisplay::moveByKey(LayoutKey key, int caret) const {
     return -1;
 }
 
+bool LayoutDisplay::verticalAreaAt(QPointF page) const {
+    return std::any_of(m_areas.begin(), m_areas.end(), [page](const document::FltAreaRecord& area) {
+        return area.classLetter == 'd' && area.direction != 0 && page.x() >= area.left && page.x() < area.right &&
+               page.y() >= area.top && page.y() < area.bottom;
+    });
+}
+
 const document::TableCellRecord* LayoutDisplay::cellAt(QPointF page) const {
     for (const document::TableCellRecord& cell : m_cells)
         if (cell.width > 0 && cell.height > 0 && QRectF(cell.left, cell.top, cell.width, cell.height).contains(page))

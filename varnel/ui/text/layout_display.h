@@ -175,6 +175,8 @@ public:
     // order (below, or to the left in vertical text) or the previous one,
     // keeping its column.
     int moveByKey(LayoutKey key, int caret) const;
+    // Whether a page point lies in a text area written vertically.
+    bool verticalAreaAt(QPointF page) const;
     // The table cell under a page point; null outside every cell.
     const document::TableCellRecord* cellAt(QPointF page) const;
     // A cell shown inverted (page pixels) while its attributes are edited;

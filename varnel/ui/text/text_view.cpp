@@ -948,6 +948,7 @@ void COcrTxView::mouseMoveEvent(QMouseEvent* event) {
 // One step of the selection growing while the mouse is held outside the
 // window (or of panning up or down).
 void COcrTxView::autoScrollStep() {
+    if (layoutShown()) return layoutAutoScrollStep();
     EditState& s = m_engine->state();
     const int direction = m_autoScrollDirection;
     const int target = m_engine->lineOf(m_engine->anchor() == s.selStart ? s.selEnd : s.selStart) + direction;
@@ -1001,6 +1002,7 @@ void COcrTxView::mouseReleaseEvent(QMouseEvent* event) {
         clickAt(event->position().toPoint());
     }
     m_autoScrollTimer->stop();
+    m_layoutScrollX = m_layoutScrollY = 0;
     if (!m_bSelecting) return;
     m_bSelecting = false;
     EditState& s = m_engine->state();
@@ -1050,8 +1052,15 @@ void COcrTxView::trackPan(const QPoint& point) {
     static const Qt::CursorShape kCursors[] = {Qt::SizeVerCursor, Qt::SizeVerCursor, Qt::SizeHorCursor,
                                                Qt::SizeHorCursor};
     viewport()->setCursor(state >= kPanUp ? kCursors[state - kPanUp] : Qt::SizeAllCursor);
-    // The plain display pans only up and down.
-    if (state == kPanUp || state == kPanDown) {
+    // The layout display pans every way, each step by the timer; the plain
+    // display only up and down.
+    if (layoutShown()) {
+        if (state >= kPanUp) {
+            if (!m_autoScrollTimer->isActive()) m_autoScrollTimer->start();
+        } else {
+            m_autoScrollTimer->stop();
+        }
+    } else if (state == kPanUp || state == kPanDown) {
         m_autoScrollDirection = state == kPanUp ? -1 : 1;
         if (!m_autoScrollTimer->isActive()) m_autoScrollTimer->start();
     } else {
@@ -1059,6 +1068,8 @@ void COcrTxView::trackPan(const QPoint& point) {
     }
     viewport()->update();
 }
+
+bool COcrTxView::autoScrolling() const { return m_autoScrollTimer->isActive(); }
 
 void COcrTxView::endPan() {
     m_nPanState = kPanOff;

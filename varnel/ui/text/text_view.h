@@ -23,6 +23,7 @@
 #include "ui/text/text_search.h"        // for TextSearchState, ReplaceListEntry
 #include "ui/text/text_view_host.h"     // for TextViewHost
 
+class QCursor;
 class QMimeData;
 class QScrollBar;
 class QTimer;
@@ -64,6 +65,9 @@ enum DisplayMode : int { kPlainDisplay = 0, kLayoutDisplay = 1 };
 
 // Result of GetCaretCharRect when the caret's record has no box.
 inline constexpr int kCaretHasNoBox = 109;
+
+// The layout display's cursor over vertical writing.
+const QCursor& VerticalTextCursor();
 
 class COcrTxView : public QAbstractScrollArea, public document::TextView, private EngineHost {
 public:
@@ -272,6 +276,7 @@ public:
     int panState() const { return m_nPanState; }
     // Lines or columns a pan step moves (the layout display scrolls by it).
     int panStep() const { return m_nPanStep; }
+    bool autoScrolling() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -334,6 +339,12 @@ private:
     void clickAt(const QPoint& point);
     void autoScrollStep();
     void trackPan(const QPoint& point);
+    // One timer step of the layout display: the selection's scrolling past
+    // the window's edge, else the pan in its direction by the pan step.
+    void layoutAutoScrollStep();
+    // The layout display's cursor over a client point when neither
+    // selecting nor panning.
+    void setLayoutCursor(const QPoint& point);
     void endPan();
     int pointLine(const QPoint& point) const;
     // The record under a client point in the display shown, or -1.
@@ -383,6 +394,11 @@ private:
     bool m_dragPending = false;  // pressed inside the selection, not moved yet
     QPoint m_pressPoint;
     int m_autoScrollDirection = 0;
+    // Where the layout display scrolls while a selection is dragged past the
+    // window's edge: -1 left or up, 1 right or down, 0 not that way.
+    int m_layoutScrollX = 0;
+    int m_layoutScrollY = 0;
+    QPoint m_layoutPointer;  // the last client point the mouse moved to
     bool m_bSyncDisplay = false;
     bool m_bTextOnPicture = false;
     bool m_syncingScrollBar = false;

@@ -3,10 +3,13 @@
 // in screen pixels. Editing stays with the plain display's engine, whose
 // records, caret, selection and undo record both displays share; the layout
 // is rebuilt after every change.
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -40,6 +43,29 @@ constexpr double kZoomEpsilon = 0.0001;
 constexpr int kWheelNotch = 120;
 
 }  // namespace
+
+// The text cursor over vertical writing: the I-beam lying on its side.
+const QCursor& VerticalTextCursor() {
+    static const QCursor cursor = [] {
+        constexpr int kSize = 32;  // cursor bitmap, in pixels
+        constexpr int kBeam = 16;  // length of the beam
+        constexpr int kSerif = 3;  // half height of the end strokes
+        QPixmap pixmap(kSize, kSize);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        const int c = kSize / 2, a = c - kBeam / 2, b = c + kBeam / 2;
+        // A white outline under the black beam keeps it seen on dark pages.
+        for (const auto& [colour, width] : {std::pair{QColor(Qt::white), 3}, std::pair{QColor(Qt::black), 1}}) {
+            painter.setPen(QPen(colour, width));
+            painter.drawLine(a, c, b, c);
+            painter.drawLine(a, c - kSerif, a, c + kSerif);
+            painter.drawLine(b, c - kSerif, b, c + kSerif);
+        }
+        painter.end();
+        return QCursor(pixmap, c, c);
+    }();
+    return cursor;
+}
 
 void COcrTxView::SetDisplayMode(int mode) {
     if (mode != kPlainDisplay && mode != kLayoutDisplay) return;
@@ -331,11 +357,56 @@ bool COcrTxView::editCellAttributesAt(const QPoint& point) {
 }
 
 void COcrTxView::layoutMouseMove(QMouseEvent* event) {
-    if (!m_bSelecting) return;
-    const int index = layoutHit(event->position().toPoint());
+    const QPoint point = event->position().toPoint();
+    m_layoutPointer = point;
+    if (!m_bSelecting) {
+        if (m_nPanState == kPanOff) setLayoutCursor(point);
+        return;
+    }
+    // Past the window's edge the timer scrolls that way and the selection
+    // follows.
+    const QRect client = viewport()->rect();
+    m_layoutScrollX = point.x() < client.left() ? -1 : point.x() > client.right() ? 1 : 0;
+    m_layoutScrollY = point.y() < client.top() ? -1 : point.y() > client.bottom() ? 1 : 0;
+    if (m_layoutScrollX != 0 || m_layoutScrollY != 0) {
+        if (!m_autoScrollTimer->isActive()) m_autoScrollTimer->start();
+    } else {
+        m_autoScrollTimer->stop();
+    }
+    const int index = layoutHit(point);
     if (index < 0) return;
     m_engine->select(m_engine->anchor(), index, index);
     viewport()->update();
+}
+
+void COcrTxView::layoutAutoScrollStep() {
+    if (m_bSelecting && (m_layoutScrollX != 0 || m_layoutScrollY != 0)) {
+        if (m_layoutScrollX != 0) scrollLayoutStep(horizontalScrollBar(), m_layoutScrollX);
+        if (m_layoutScrollY != 0) scrollLayoutStep(verticalScrollBar(), m_layoutScrollY);
+        const int index = layoutHit(m_layoutPointer);
+        if (index >= 0) m_engine->select(m_engine->anchor(), index, index);
+        viewport()->update();
+        return;
+    }
+    const auto pan = [this](QScrollBar* bar, int direction) {
+        bar->setValue(bar->value() + direction * m_nPanStep * bar->singleStep());
+    };
+    switch (m_nPanState) {
+    case kPanUp: pan(verticalScrollBar(), -1); break;
+    case kPanDown: pan(verticalScrollBar(), 1); break;
+    case kPanRight: pan(horizontalScrollBar(), 1); break;
+    case kPanLeft: pan(horizontalScrollBar(), -1); break;
+    default: m_autoScrollTimer->stop(); break;
+    }
+    viewport()->update();
+}
+
+void COcrTxView::setLayoutCursor(const QPoint& point) {
+    if (m_bZoomTool) return viewport()->setCursor(Qt::CrossCursor);
+    const QPointF page = layoutPagePoint(point);
+    const QSize size = m_layout.pageSize();
+    if (page.x() > size.width() || page.y() > size.height()) return viewport()->setCursor(Qt::ArrowCursor);
+    viewport()->setCursor(m_layout.verticalAreaAt(page) ? VerticalTextCursor() : QCursor(Qt::IBeamCursor));
 }
 
 }  // namespace varnel::text

@@ -932,6 +932,102 @@ TEST_F(LayoutViewTest, ShiftWheelScrollsSideways) {
     EXPECT_EQ(view->zoomDivisor(), 1);
 }
 
+// The middle button pans the layout page both ways, one pan step of the
+// bar's line per timer step, without the plain display's line scrolling
+// taking the bar back; the next middle click ends it.
+TEST_F(LayoutViewTest, TheMiddleButtonPansTheLayoutPageEveryWay) {
+    host.reduction = 1;
+    view->SetDisplayMode(kLayoutDisplay);
+    QScrollBar* across = view->horizontalScrollBar();
+    QScrollBar* down = view->verticalScrollBar();
+    // The window's first layout and the caret kept in sight are done.
+    QApplication::processEvents();
+    ASSERT_GT(across->maximum(), 0);
+    ASSERT_GT(down->maximum(), 0);
+    across->setValue(across->maximum() / 2);
+    down->setValue(down->maximum() / 2);
+    QWidget* port = view->viewport();
+    const QPoint origin(200, 150);
+    QTest::mouseClick(port, Qt::MiddleButton, {}, origin);
+    ASSERT_EQ(view->panState(), kPanNeutral);
+
+    const struct {
+        QPoint pointer;
+        int state;
+        QScrollBar* moved;
+        int direction;
+    } pans[] = {
+        {origin + QPoint(0, 50), kPanDown, down, 1},
+        {origin + QPoint(0, -50), kPanUp, down, -1},
+        {origin + QPoint(60, 0), kPanRight, across, 1},
+        {origin + QPoint(-60, 0), kPanLeft, across, -1},
+    };
+    for (const auto& pan : pans) {
+        SCOPED_TRACE(pan.state);
+        QScrollBar* still = pan.moved == down ? across : down;
+        const int from = pan.moved->value(), stillAt = still->value();
+        QTest::mouseMove(port, pan.pointer);
+        EXPECT_EQ(view->panState(), pan.state);
+        // The steps go on to the bar's end that way.
+        const int end = pan.direction > 0 ? pan.moved->maximum() : pan.moved->minimum();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pan.moved->value() == end; }, 10000)) << pan.moved->value() - from;
+        EXPECT_EQ(still->value(), stillAt) << "the other bar stays";
+        QTest::mouseMove(port, origin);  // back to the neutral place: no more steps
+        EXPECT_EQ(view->panState(), kPanNeutral);
+    }
+    QTest::mouseClick(port, Qt::MiddleButton, {}, origin);
+    EXPECT_EQ(view->panState(), kPanOff);
+}
+
+// A selection dragged past the window's edge scrolls the layout that way
+// and grows with it; letting go stops the scrolling.
+TEST_F(LayoutViewTest, ASelectionDraggedPastTheEdgeScrollsTheLayout) {
+    host.reduction = 1;
+    view->SetDisplayMode(kLayoutDisplay);
+    QScrollBar* down = view->verticalScrollBar();
+    QApplication::processEvents();
+    ASSERT_GT(down->maximum(), 0);
+    down->setValue(0);
+    QWidget* port = view->viewport();
+    const QPoint start = view->LayoutPointOf(0) + QPoint(1, 1);
+    ASSERT_TRUE(port->rect().contains(start));
+    QTest::mousePress(port, Qt::LeftButton, {}, start);
+    QTest::mouseMove(port, QPoint(start.x(), port->height() + 20));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return down->value() >= 2 * down->singleStep(); }, 10000)) << down->value();
+    EXPECT_NE(state().selStart, state().selEnd) << "the selection grew";
+    QTest::mouseRelease(port, Qt::LeftButton, {}, QPoint(start.x(), port->height() + 20));
+    EXPECT_FALSE(view->autoScrolling()) << "letting go stops the scrolling";
+}
+
+// The layout display's cursor: an arrow beyond the page, the I-beam on its
+// side over vertical writing, the upright I-beam elsewhere on the page, the
+// zoom tool's cross with the tool on.
+TEST_F(LayoutViewTest, TheCursorShowsWhatLiesUnderThePointer) {
+    host.reduction = 1;
+    view->SetDisplayMode(kLayoutDisplay);
+    QWidget* port = view->viewport();
+    const auto cursorAt = [&](QPointF page) {
+        view->horizontalScrollBar()->setValue(0);
+        view->verticalScrollBar()->setValue(0);
+        const QPoint client(static_cast<int>(page.x() * view->layoutZoom()),
+                            static_cast<int>(page.y() * view->layoutZoom()));
+        QTest::mouseMove(port, client);
+        return port->cursor();
+    };
+    const QSize page = view->layoutDisplay().pageSize();
+    view->resize(page.width() + 200, page.height() + 200);  // room beyond the page
+    QApplication::processEvents();
+    EXPECT_EQ(cursorAt(QPointF(page.width() + 50, 20)).shape(), Qt::ArrowCursor);
+    EXPECT_EQ(cursorAt(QPointF(20, page.height() + 50)).shape(), Qt::ArrowCursor);
+    const QCursor vertical = cursorAt(QPointF(580, 250));  // the vertical area
+    EXPECT_EQ(vertical.shape(), Qt::BitmapCursor);
+    EXPECT_EQ(vertical.pixmap().cacheKey(), VerticalTextCursor().pixmap().cacheKey());
+    EXPECT_EQ(cursorAt(QPointF(200, 440)).shape(), Qt::IBeamCursor);  // the horizontal caption
+    view->SetZoomTool(true);
+    EXPECT_EQ(cursorAt(QPointF(580, 250)).shape(), Qt::CrossCursor);
+    view->SetZoomTool(false);
+}
+
 // The chosen text colour, and in the class mode each character's class
 // colour, show in the layout display's pixels.
 TEST_F(LayoutViewTest, TheTextColourAndTheClassColoursShowInTheLayout) {
