@@ -26,9 +26,11 @@
 #include <functional>
 #include <sstream>
 #include <algorithm>
+#include <sys/wait.h>
 
 #include "app/text_saving.h"               // for AskSaveQuestion
 #include "base/settings_profile.h"
+#include "recognition/tests/sheet_controls.h"  // for choosePage, visibleButton
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 #include "ui/text/text_frame.h"
@@ -604,6 +606,58 @@ TEST_F(ProgramTextSave, PdfSavesCarryTheRecognisedText) {
     if (const char* shot = std::getenv("VARNEL_PDF_SAVE_SCREENSHOT")) {
         frame->widget()->grab().save(QString::fromUtf8(shot));
         runCommand("pdftoppm -r 60 -png -singlefile " + file("compressed.pdf") + " " + shot + ".page");
+    }
+}
+
+// An open password set on the environment sheet's PDF page, and no
+// permissions password: every PDF kind saved through the save dialog needs
+// the password to be opened (readers try an empty password as the owner's
+// too), and opens with it.
+TEST_F(ProgramTextSave, AnOpenPasswordProtectsEveryPdfKind) {
+    constexpr char kPassword[] = "Slip-e2e-7";
+    start({testing::sharedPage("phototest.tif")});
+    ASSERT_NE(recognisePage(), nullptr);
+    bool confirmed = false;
+    onToolsSheet(*frame, Qt::Key_E, [&](QDialog& sheet) {
+        choosePage(sheet, "保存･転送", "PDF");
+        QAbstractButton* protect = visibleButton(sheet, "PDFファイルを開く時にパスワードが必要(&A)");
+        ASSERT_NE(protect, nullptr);
+        QTest::mouseClick(protect, Qt::LeftButton, {}, QPoint(4, protect->height() / 2));
+        QLineEdit* password = nullptr;
+        for (QLineEdit* edit : sheet.findChildren<QLineEdit*>())
+            if (edit->isVisible() && edit->isEnabled() && edit->echoMode() == QLineEdit::Password) password = edit;
+        ASSERT_NE(password, nullptr);
+        password->setFocus();
+        QTest::keyClicks(password, kPassword);
+        whenModalUp(
+            [&](QWidget& confirm) {
+                auto* retyped = confirm.findChild<QLineEdit*>();
+                ASSERT_NE(retyped, nullptr);
+                QTest::keyClicks(retyped, kPassword);
+                QTest::keyClick(retyped, Qt::Key_Return);
+                confirmed = true;
+            },
+            &sheet);
+        QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
+    });
+    ASSERT_TRUE(confirmed);
+    const std::string page = workspace->PageTextUtf8(pageId(1));
+    const std::string word = page.substr(0, page.find(' '));
+    const struct {
+        const char* format;  // the start of its name in the dialog
+        const char* name;
+    } rows[] = {{"PDF", "text.pdf"}, {"PDF画像", "image.pdf"}, {"高圧縮", "compressed.pdf"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.format);
+        const std::string path = file(row.name);
+        ASSERT_TRUE(saveWithF8(path, row.format));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(path); }, kDialogWaitMs));
+        // qpdf's exit status 0: a password is needed to open the file.
+        EXPECT_EQ(WEXITSTATUS(std::system(("qpdf --requires-password " + path).c_str())), 0)
+            << runCommand("qpdf --show-encryption " + path + " 2>&1");
+        EXPECT_NE(WEXITSTATUS(std::system(("pdftotext " + path + " /dev/null 2>/dev/null").c_str())), 0);
+        const std::string text = runCommand("pdftotext -enc UTF-8 -upw " + std::string(kPassword) + " " + path + " -");
+        EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
     }
 }
 
