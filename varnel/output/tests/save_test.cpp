@@ -436,7 +436,8 @@ TEST_F(SavedPagesTest, PageImageBackgroundIsWrittenWithItsTextPaintedOut) {
     const std::string path = out("background.htm");
     ASSERT_EQ(commands.SaveByFormat(path, kKindXhtml, list, false, 0), 1);
     const std::string text = readText(path);
-    EXPECT_NE(text.find("<span style=\"position:absolute;left:0px;top:0px;width:600px;height:480px;\">\r\n"
+    EXPECT_NE(text.find("<div style=\"position:relative;width:600px;height:480px;\">\r\n"
+                        "<span style=\"position:absolute;left:0.0000%;top:0.0000%;width:600px;height:480px;\">\r\n"
                         "<img src=\"./background001.jpg\" width=\"588\" height=\"468\""),
               std::string::npos)
         << text;
