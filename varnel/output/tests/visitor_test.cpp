@@ -60,7 +60,8 @@ TEST_F(SavedPagesTest, TextOutsideEveryAreaIsWrittenAfterTheAreas) {
 
 TEST_F(SavedPagesTest, TypedTextWithoutRectanglesIsPlacedInItsAreaAndCell) {
     // Text typed in the text view has no rectangles: it is placed by estimate
-    // inside its area and its cell instead of falling out of the layout.
+    // inside its area and its cell instead of falling out of the layout: the
+    // area's corner at 60, 60 of the 600 x 480 document pixels of the page.
     ResultBuilder r;
     for (char c : std::string("typed")) r.control(static_cast<std::uint8_t>(c));
     r.control(kTextLineBoundary);
@@ -78,7 +79,7 @@ TEST_F(SavedPagesTest, TypedTextWithoutRectanglesIsPlacedInItsAreaAndCell) {
     const std::string path = out("typed.htm");
     ASSERT_EQ(commands.SaveByFormat(path, document::kKindXhtml, selection, false, 0), 1);
     const std::string text = readText(path);
-    EXPECT_NE(text.find("left:60px;top:60px;writing-mode:lr-tb;\">\r\ntyped</span>"), std::string::npos) << text;
+    EXPECT_NE(text.find("left:10.0000%;top:12.5000%;writing-mode:lr-tb;\">\r\ntyped</span>"), std::string::npos) << text;
     EXPECT_NE(text.find(">q</span></td>"), std::string::npos) << text;
 }
 
