@@ -311,10 +311,13 @@ TEST_F(ProgramTextSave, HtmlAndBlockCsvHoldEachLineOnce) {
         EXPECT_EQ(bytes.find("<br />\r\n<br />"), std::string::npos) << bytes;
         EXPECT_EQ(bytes.find("font-size:0"), std::string::npos) << "an empty block before the text\n" << bytes;
     }
-    // LibreOffice draws the styled HTML; its PDF's text holds the lines in order.
+    // LibreOffice's word processor draws the styled HTML; its PDF's text
+    // holds the lines in order. (Its web view's PDF export drops the first
+    // paragraph of any HTML page, so the page is opened as a document.)
     const std::string converted = runCommand("cd " + folder.path().toStdString() +
                                              " && HOME=" + folder.path().toStdString() +
-                                             " soffice --headless --convert-to pdf styled.htm >/dev/null 2>&1; "
+                                             " soffice --headless --infilter='HTML (StarWriter)' --convert-to pdf"
+                                             " styled.htm >/dev/null 2>&1; "
                                              "pdftotext -raw styled.pdf - 2>&1");
     std::size_t at = 0;
     for (const std::string& line : lines) {
