@@ -283,7 +283,8 @@ TEST_F(ProgramTextSave, TheVisitorWritersCarryTheRecognisedText) {
 // The lines of a recognised page, each once: the styled HTML and XHTML
 // (the dialog's style option) break each line once and write no empty
 // block before the text, so that LibreOffice, converting the HTML to PDF,
-// draws no paragraph over another and pdftotext reads the lines in order;
+// draws no paragraph over another and pdftotext reads the lines in order,
+// and its text export of the XHTML holds them all;
 // the block CSV has one row per line, with no empty row.
 TEST_F(ProgramTextSave, HtmlAndBlockCsvHoldEachLineOnce) {
     start({testing::sharedPage("phototest.tif")});
@@ -319,11 +320,19 @@ TEST_F(ProgramTextSave, HtmlAndBlockCsvHoldEachLineOnce) {
                                              " soffice --headless --infilter='HTML (StarWriter)' --convert-to pdf"
                                              " styled.htm >/dev/null 2>&1; "
                                              "pdftotext -raw styled.pdf - 2>&1");
-    std::size_t at = 0;
-    for (const std::string& line : lines) {
-        const std::size_t found = converted.find(line, at);
-        EXPECT_NE(found, std::string::npos) << "line \"" << line << "\" after the previous one\n" << converted;
-        if (found != std::string::npos) at = found + line.size();
+    // Its text export, which leaves out what it lifts into frames, holds the
+    // lines of the styled XHTML too.
+    const std::string exported = runCommand("cd " + folder.path().toStdString() + " && HOME=" +
+                                            folder.path().toStdString() +
+                                            " soffice --headless --convert-to 'txt:Text (encoded):UTF8' styled_x.htm"
+                                            " >/dev/null 2>&1; cat styled_x.txt");
+    for (const std::string* read : {&converted, &exported}) {
+        std::size_t at = 0;
+        for (const std::string& line : lines) {
+            const std::size_t found = read->find(line, at);
+            EXPECT_NE(found, std::string::npos) << "line \"" << line << "\" after the previous one\n" << *read;
+            if (found != std::string::npos) at = found + line.size();
+        }
     }
 
     const std::string csv = file("blocks.csv");
