@@ -30,7 +30,7 @@
 
 #include "app/text_saving.h"               // for AskSaveQuestion
 #include "base/settings_profile.h"
-#include "recognition/tests/sheet_controls.h"  // for choosePage, visibleButton
+#include "recognition/tests/dialog_answers.h"  // for setPdfOpenPassword
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 #include "ui/text/text_frame.h"
@@ -51,6 +51,12 @@ std::string readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+// The PDF kinds of the save dialog.
+const struct PdfKindRow {
+    const char* format;  // the start of its name in the dialog
+    const char* name;
+} kPdfKindRows[] = {{"PDF", "text.pdf"}, {"PDF画像", "image.pdf"}, {"高圧縮", "compressed.pdf"}};
 
 class ProgramTextSave : public StartedProgram {
 protected:
@@ -600,11 +606,7 @@ TEST_F(ProgramTextSave, PdfSavesCarryTheRecognisedText) {
         return out;
     };
     const std::string firstLine = squeeze(page.substr(0, page.find('\n')));
-    const struct {
-        const char* format;  // the start of its name in the dialog
-        const char* name;
-    } rows[] = {{"PDF", "text.pdf"}, {"PDF画像", "image.pdf"}, {"高圧縮", "compressed.pdf"}};
-    for (const auto& row : rows) {
+    for (const PdfKindRow& row : kPdfKindRows) {
         SCOPED_TRACE(row.format);
         const std::string path = file(row.name);
         ASSERT_TRUE(saveWithF8(path, row.format));
@@ -630,36 +632,11 @@ TEST_F(ProgramTextSave, AnOpenPasswordProtectsEveryPdfKind) {
     start({testing::sharedPage("phototest.tif")});
     ASSERT_NE(recognisePage(), nullptr);
     bool confirmed = false;
-    onToolsSheet(*frame, Qt::Key_E, [&](QDialog& sheet) {
-        choosePage(sheet, "保存･転送", "PDF");
-        QAbstractButton* protect = visibleButton(sheet, "PDFファイルを開く時にパスワードが必要(&A)");
-        ASSERT_NE(protect, nullptr);
-        QTest::mouseClick(protect, Qt::LeftButton, {}, QPoint(4, protect->height() / 2));
-        QLineEdit* password = nullptr;
-        for (QLineEdit* edit : sheet.findChildren<QLineEdit*>())
-            if (edit->isVisible() && edit->isEnabled() && edit->echoMode() == QLineEdit::Password) password = edit;
-        ASSERT_NE(password, nullptr);
-        password->setFocus();
-        QTest::keyClicks(password, kPassword);
-        whenModalUp(
-            [&](QWidget& confirm) {
-                auto* retyped = confirm.findChild<QLineEdit*>();
-                ASSERT_NE(retyped, nullptr);
-                QTest::keyClicks(retyped, kPassword);
-                QTest::keyClick(retyped, Qt::Key_Return);
-                confirmed = true;
-            },
-            &sheet);
-        QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
-    });
+    onToolsSheet(*frame, Qt::Key_E, [&](QDialog& sheet) { setPdfOpenPassword(sheet, kPassword, confirmed); });
     ASSERT_TRUE(confirmed);
     const std::string page = workspace->PageTextUtf8(pageId(1));
     const std::string word = page.substr(0, page.find(' '));
-    const struct {
-        const char* format;  // the start of its name in the dialog
-        const char* name;
-    } rows[] = {{"PDF", "text.pdf"}, {"PDF画像", "image.pdf"}, {"高圧縮", "compressed.pdf"}};
-    for (const auto& row : rows) {
+    for (const PdfKindRow& row : kPdfKindRows) {
         SCOPED_TRACE(row.format);
         const std::string path = file(row.name);
         ASSERT_TRUE(saveWithF8(path, row.format));
