@@ -68,31 +68,39 @@ const struct FormatRow {
     {kKindEpub, "book.epub"},
 };
 
-TEST_F(SavedPagesTest, EveryFormatKeepsChineseKoreanAndAccentedText) {
-    addMultilingualPage();
-    std::vector<std::string> paths;
-    for (const FormatRow& row : kFormatRows) {
-        PageSelection list = allPages();
-        paths.push_back(out(row.file));
-        ASSERT_EQ(commands.SaveByFormat(paths.back(), row.kind, list, false, 0), 1) << row.file;
-    }
-    const std::map<std::string, std::u16string> texts = readBack(folder.file("out"), paths);
-    for (const FormatRow& row : kFormatRows) {
-        SCOPED_TRACE(row.file);
-        const auto text = texts.find(row.file);
-        const std::u16string read = text == texts.end() ? std::u16string() : squeezed(text->second);
-        for (const std::u16string& expected : kMultilingualTexts) {
-            const bool kept = read.find(squeezed(expected)) != std::u16string::npos;
-            EXPECT_TRUE(kept) << QString::fromStdU16String(expected).toStdString() << " not in\n"
-                              << QString::fromStdU16String(read).toStdString();
+// The pages saved to every format and read back by each format's reader.
+class EveryFormatTest : public SavedPagesTest {
+protected:
+    // Each expected text, without white space, is in every format's text.
+    void expectEveryFormatHolds(const std::vector<std::u16string>& expected) {
+        std::vector<std::string> paths;
+        for (const FormatRow& row : kFormatRows) {
+            PageSelection list = allPages();
+            paths.push_back(out(row.file));
+            ASSERT_EQ(commands.SaveByFormat(paths.back(), row.kind, list, false, 0), 1) << row.file;
+        }
+        const std::map<std::string, std::u16string> texts = readBack(folder.file("out"), paths);
+        for (const FormatRow& row : kFormatRows) {
+            SCOPED_TRACE(row.file);
+            const auto text = texts.find(row.file);
+            const std::u16string read = text == texts.end() ? std::u16string() : squeezed(text->second);
+            for (const std::u16string& wanted : expected)
+                EXPECT_NE(read.find(squeezed(wanted)), std::u16string::npos)
+                    << QString::fromStdU16String(wanted).toStdString() << " not in\n"
+                    << QString::fromStdU16String(read).toStdString();
         }
     }
+};
+
+TEST_F(EveryFormatTest, EveryFormatKeepsChineseKoreanAndAccentedText) {
+    addMultilingualPage();
+    expectEveryFormatHolds(kMultilingualTexts);
 }
 
 // A table whose cells hold figures with leading zeros: a leading zero is
 // part of the text (a code, not a quantity), so every format keeps it, and
 // the workbooks keep such cells as text even when figures become numbers.
-TEST_F(SavedPagesTest, EveryFormatKeepsTheLeadingZerosOfACell) {
+TEST_F(EveryFormatTest, EveryFormatKeepsTheLeadingZerosOfACell) {
     Fld* list = fields.list();
     Fld& table = fields.add(list, 'f', 100, 150, 700, 330);
     // Figures between words, so that a reader running cells together
@@ -108,22 +116,7 @@ TEST_F(SavedPagesTest, EveryFormatKeepsTheLeadingZerosOfACell) {
     addPageWithResult("codes.tif", r, list);
     host.options.ruledLines = 1;
     host.options.numbersFromText = 1;
-    std::vector<std::string> paths;
-    for (const FormatRow& row : kFormatRows) {
-        PageSelection pages = allPages();
-        paths.push_back(out(row.file));
-        ASSERT_EQ(commands.SaveByFormat(paths.back(), row.kind, pages, false, 0), 1) << row.file;
-    }
-    const std::map<std::string, std::u16string> texts = readBack(folder.file("out"), paths);
-    for (const FormatRow& row : kFormatRows) {
-        SCOPED_TRACE(row.file);
-        const auto text = texts.find(row.file);
-        const std::u16string read = text == texts.end() ? std::u16string() : squeezed(text->second);
-        for (const std::u16string expected : {u"001", u"0.5"})
-            EXPECT_NE(read.find(expected), std::u16string::npos)
-                << QString::fromStdU16String(expected).toStdString() << " not in\n"
-                << QString::fromStdU16String(read).toStdString();
-    }
+    expectEveryFormatHolds({u"001", u"0.5"});
     // The workbooks' own readers: "001" a text cell, "0.5" still a number.
     for (const char* book : {"book.xls", "book.xlsx"}) {
         SCOPED_TRACE(book);
