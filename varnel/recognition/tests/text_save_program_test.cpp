@@ -650,6 +650,30 @@ TEST_F(ProgramTextSave, AnOpenPasswordProtectsEveryPdfKind) {
     }
 }
 
+// A page on yellow paper saved as HTML with the page image behind the
+// text: its recognised characters are painted out in the paper's colour, so
+// that the picture holds no white (the page had none), read back by PIL.
+TEST_F(ProgramTextSave, APageImageOnColouredPaperHasNoWhiteBoxes) {
+    const std::string yellow = file("yellow.png");
+    ASSERT_EQ(runCommand("convert " + testing::sharedPage("phototest.tif") +
+                         " -colorspace sRGB +level-colors 'black,#ffe080' -type TrueColor " + yellow + " 2>&1"),
+              "");
+    start({yellow});
+    ASSERT_NE(recognisePage(), nullptr);
+    frame->settings().pictureOutputMode = 2;  // the page image behind the text
+    const std::string html = file("yellow.htm");
+    ASSERT_TRUE(saveWithF8(html, "HTML ("));
+    const std::string picture = file("yellow001.jpg");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(html) && std::filesystem::exists(picture); },
+                                kDialogWaitMs));
+    // Per mille of pixels far bluer than the paper (its blue is 0x80).
+    const std::string white = runCommand("/usr/bin/python3 -c \"import sys\nfrom PIL import Image\n"
+                                         "p=Image.open(sys.argv[1]).convert('RGB')\n"
+                                         "b=p.getchannel('B').histogram()\n"
+                                         "print(sum(b[200:]) * 1000 // sum(b))\" " + picture + " 2>&1");
+    EXPECT_EQ(white, "0\n") << "white boxes where the characters were";
+}
+
 // A real scan saved with the program's default image settings as the page
 // image PDF and as the compressed one: the compressed file holds the same
 // text, a JPEG background under 1-bit letter masks, and shown again looks
