@@ -110,11 +110,11 @@ document::TextSaveSettings TextSaveSettingsOf(const SettingsProfile& settings) {
     t.epubFont.linePitch = settings.intValue(kSection, keys::kEpubLinePitchType);
     // The flags live in the profile, the passwords only in memory.
     pdf::PdfSecurity& security = t.pdfSecurity;
-    security.openPasswordOn =
-        settings.intValue(kSection, keys::kPdfUserPassword) != 0 && !settings.pdfUserPassword.empty();
+    // A switch on without its password makes the save fail, never a file
+    // left open.
+    security.openPasswordOn = settings.intValue(kSection, keys::kPdfUserPassword) != 0;
     security.openPassword = settings.pdfUserPassword;
-    security.permissionsPasswordOn =
-        settings.intValue(kSection, keys::kPdfOwnePassword) != 0 && !settings.pdfOwnerPassword.empty();
+    security.permissionsPasswordOn = settings.intValue(kSection, keys::kPdfOwnePassword) != 0;
     security.permissionsPassword = settings.pdfOwnerPassword;
     security.allowPrint = settings.intValue(kSection, keys::kPdfPermPrintr) != 0;
     security.allowModify = settings.intValue(kSection, keys::kPdfPermModify) != 0;

@@ -32,6 +32,7 @@ constexpr int kPageImageMargin = 10;
 // Vertical text is set smaller so that its columns fit the area's width.
 constexpr double kVerticalFontShare = 0.8;
 constexpr int kThickLineStyle = 3;
+constexpr double kPercent = 100.0;
 
 std::string format(const char* pattern, ...) {
     char buffer[512];
@@ -201,14 +202,20 @@ void CXHTMLFile::BeginPage() {
 }
 
 void CXHTMLFileWithStyle::BeginPage() {
-    if (++pageCount > 1) {
-        put(format("<div style=\"position:absolute;top:%dpx;\">", pageTop) + "<hr" + emptyTagEnd + "</div>\n");
-        ++pageTop;
-    }
-    const int h = scaled(imageHeight());
-    put(format("<div style=\"position:absolute;left:0px;top:%dpx;width:%dpx;height:%dpx;\">\n", pageTop,
-               scaled(imageWidth()), h));
-    pageTop += h;
+    if (++pageCount > 1) put("<hr" + emptyTagEnd + "\n");
+    // The page is a box of its size in the flow, pages one below the other;
+    // what it holds is placed inside it.
+    put(format("<div style=\"position:relative;width:%dpx;height:%dpx;\">\n", scaled(imageWidth()),
+               scaled(imageHeight())));
+}
+
+std::string CXHTMLFileWithStyle::placedAt(int left, int top) const {
+    // In shares of the page box, which a browser resolves to the same pixels;
+    // office suites leave a box placed so in the text flow instead of
+    // lifting it into a frame of its own, whose text they then neither show
+    // whole nor export.
+    const double width = std::max(1, scaled(imageWidth())), height = std::max(1, scaled(imageHeight()));
+    return format("position:absolute;left:%.4f%%;top:%.4f%%;", kPercent * left / width, kPercent * top / height);
 }
 
 void CXHTMLFile::WriteTextArea(const OcrResultItem& item) {
@@ -232,13 +239,12 @@ void CXHTMLFileWithStyle::WriteTextArea(const OcrResultItem& item) {
     const char* mode = vertical ? "writing-mode:tb-rl;" : "writing-mode:lr-tb;";
     std::string style;
     if (item.lineGap != 0)
-        style = format("font-size:%d.0px;line-height:%dpx;position:absolute;left:%dpx;top:%dpx;width:%dpx;height:%dpx;%s",
-                       size, scaled(item.charSize + item.lineGap), left, top, right - left, bottom - top, mode);
+        style = format("font-size:%d.0px;line-height:%dpx;", size, scaled(item.charSize + item.lineGap)) +
+                placedAt(left, top) + format("width:%dpx;height:%dpx;%s", right - left, bottom - top, mode);
     else if (!vertical)
-        style = format("font-size:%d.0px;position:absolute;left:%dpx;top:%dpx;%s", size, left, top, mode);
+        style = format("font-size:%d.0px;", size) + placedAt(left, top) + mode;
     else
-        style = format("font-size:%d.0px;position:absolute;left:%dpx;top:%dpx;height:%dpx;%s", size, left, top,
-                       bottom - top, mode);
+        style = format("font-size:%d.0px;", size) + placedAt(left, top) + format("height:%dpx;%s", bottom - top, mode);
     put("<p><span style=\"" + style + "\">\n");
     WriteText(item.hasText ? &item.text : nullptr, &item.colors);
     put("</span></p>\n");
@@ -268,8 +274,7 @@ void CXHTMLFileWithStyle::BeginTable(int table, int, int) {
     const TextRect& r = cell.areaRect;
     const int left = scaled(r.left), top = scaled(r.top), width = scaled(r.right - r.left),
               height = scaled(r.bottom - r.top);
-    put(format("<span style=\"position:absolute;left:%dpx;top:%dpx;width:%dpx;height:%dpx;\">\n", left, top, width,
-               height));
+    put("<span style=\"" + placedAt(left, top) + format("width:%dpx;height:%dpx;\">\n", width, height));
     put(format("<table width=\"%d\" height=\"%d\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n", width, height));
 }
 
@@ -313,16 +318,16 @@ void CXHTMLFile::WritePageImage() {
 void CXHTMLFileWithStyle::WriteImage(const OcrResultItem& item) {
     if (!writeFigures) return;
     const TextRect& a = item.areaRect;
-    put(format("<span style=\"position:absolute;left:%dpx;top:%dpx;width:%dpx;height:%dpx;\">\n", scaled(a.left),
-               scaled(a.top), scaled(a.right - a.left), scaled(a.bottom - a.top)));
+    put("<span style=\"" + placedAt(scaled(a.left), scaled(a.top)) +
+        format("width:%dpx;height:%dpx;\">\n", scaled(a.right - a.left), scaled(a.bottom - a.top)));
     CXHTMLFile::WriteImage(item);
     put("</span>\n");
 }
 
 void CXHTMLFileWithStyle::WritePageImage() {
     if (!writePageImage) return;
-    put(format("<span style=\"position:absolute;left:0px;top:0px;width:%dpx;height:%dpx;\">\n", scaled(imageWidth()),
-               scaled(imageHeight())));
+    put("<span style=\"" + placedAt(0, 0) +
+        format("width:%dpx;height:%dpx;\">\n", scaled(imageWidth()), scaled(imageHeight())));
     CXHTMLFile::WritePageImage();
     put("</span>\n");
 }
@@ -335,10 +340,10 @@ void CXHTMLFileWithStyle::WriteLine(const OcrResultItem& item) {
     const std::string hex = colorHex(color);
     const std::string style =
         item.kind == kItemHorizontalLine
-            ? format("position:absolute;left:%dpx;top:%dpx;width:%dpx;height:%dpx;color:#%s;", scaled(a.left),
-                     scaled(a.top), scaled(a.right - a.left), thickness, hex.c_str())
-            : format("position:absolute;left:%dpx;top:%dpx;width:%dpx;height:%dpx;color:#%s;writing-mode:tb-rl;",
-                     scaled(a.left), scaled(a.top), thickness, scaled(a.bottom - a.top), hex.c_str());
+            ? placedAt(scaled(a.left), scaled(a.top)) +
+                  format("width:%dpx;height:%dpx;color:#%s;", scaled(a.right - a.left), thickness, hex.c_str())
+            : placedAt(scaled(a.left), scaled(a.top)) + format("width:%dpx;height:%dpx;color:#%s;writing-mode:tb-rl;",
+                                                               thickness, scaled(a.bottom - a.top), hex.c_str());
     put("<hr style=\"" + style + "\"" + emptyTagEnd + "\n");
 }
 

@@ -2,7 +2,7 @@
 // pages. CXHTMLFile writes XHTML 1.0 Transitional (text areas as paragraphs,
 // tables as plain tables); CHTMLFile the same as HTML 4.01 Transitional.
 // CXHTMLFileWithStyle (XHTML 1.0 Strict) and CHTMLFileWithStyle keep the page
-// layout with absolutely positioned elements and coloured text. Figures, or
+// layout with elements placed in the page's box and coloured text. Figures, or
 // the page image with its text painted out, go beside the document as JPEG.
 #pragma once
 
@@ -86,8 +86,8 @@ protected:
     void WritePageImage() override;
     void WriteDocType() override;
     int FontSizeFromHeight(int charSize) const override { return scaled(charSize); }
-
-    int pageTop = 0;
+    // The style that places a box at document pixels of the page.
+    std::string placedAt(int left, int top) const;
 };
 
 class CHTMLFileWithStyle : public CXHTMLFileWithStyle {

@@ -8,8 +8,18 @@
 
 namespace varnel::pdf {
 
+namespace {
+constexpr char kEmptyPasswordText[] = "パスワードが空です。";
+}  // namespace
+
 bool ApplyPdfSecurity(const std::string& path, const PdfSecurity& security, std::string& error) {
     if (!security.wanted()) return true;
+    // A password asked for but empty would leave the file open to anyone.
+    if ((security.openPasswordOn && security.openPassword.empty()) ||
+        (security.permissionsPasswordOn && security.permissionsPassword.empty())) {
+        error = kEmptyPasswordText;
+        return false;
+    }
     const std::filesystem::path target(path);
     // Beside the file: "$_" and its name.
     const std::string temporary = (target.parent_path() / ("$_" + target.filename().string())).string();
@@ -18,11 +28,16 @@ bool ApplyPdfSecurity(const std::string& path, const PdfSecurity& security, std:
         pdf.processFile(path.c_str());
         QPDFWriter writer(pdf, temporary.c_str());
         const std::string user = security.openPasswordOn ? security.openPassword : "";
-        const std::string owner = security.permissionsPasswordOn ? security.permissionsPassword : "";
-        writer.setR6EncryptionParameters(user.c_str(), owner.c_str(), security.allowCopy, security.allowCopy,
-                                         security.allowModify, security.allowModify, security.allowModify,
-                                         security.allowModify, security.allowPrint ? qpdf_r3p_full : qpdf_r3p_none,
-                                         true);
+        // Readers try the empty password as the owner's too: an empty owner
+        // password would open the file without its open password. Without a
+        // permissions password the open password lifts nothing, as nothing
+        // is restricted.
+        const std::string owner = security.permissionsPasswordOn ? security.permissionsPassword : user;
+        const bool restricted = security.permissionsPasswordOn;
+        const bool copy = !restricted || security.allowCopy, modify = !restricted || security.allowModify;
+        const bool print = !restricted || security.allowPrint;
+        writer.setR6EncryptionParameters(user.c_str(), owner.c_str(), copy, copy, modify, modify, modify, modify,
+                                         print ? qpdf_r3p_full : qpdf_r3p_none, true);
         writer.write();
     } catch (const std::exception& e) {
         error = e.what();

@@ -1,7 +1,8 @@
 // Pictures of the HTML-family writers: the page image and picture settings of
 // the page being written, figure areas cut out of the page image into
 // numbered JPEG files beside the output file ("report001.jpg", ...) or
-// into bitmaps, and the whole page with its recognised text painted out for a page background.
+// into bitmaps, and the whole page with its recognised text painted out (in the
+// paper's colour) for a page background.
 #pragma once
 
 #include <cstdint>
@@ -28,10 +29,10 @@ public:
     // The rectangle of the page image as JPEG at the picture resolution.
     bool SaveFigureImage(const TextRect& rect, const std::string& target) const;
     // As SaveFigureImage with the given character rectangles (and cells)
-    // painted white first.
+    // painted over first with the paper's colour around each.
     bool SavePageImage(const TextRect& rect, const std::string& target, std::span<const TextRect> painted) const;
     // The rectangle of the page image at the picture resolution as a packed
-    // DIB, with the painted rectangles white; no image when the page cannot
+    // DIB, with the painted rectangles painted over as SavePageImage does; no image when the page cannot
     // be read or cut.
     PackedDib FigureDib(const TextRect& rect, std::span<const TextRect> painted = {}) const;
 
@@ -46,7 +47,7 @@ private:
     // The decoded page image, loaded by the first picture of the page.
     const CPICT_INFO* pageImage() const;
     // The rectangle cut out of the page image (into cut) with the painted
-    // rectangles white, shrunk (into scaled) to the picture resolution: the
+    // rectangles painted over, shrunk (into scaled) to the picture resolution: the
     // one to use, or null on failure.
     CPICT_INFO* cutOut(const TextRect& rect, std::span<const TextRect> painted, ScopedPict& cut,
                              ScopedPict& scaled) const;

@@ -62,6 +62,11 @@ std::optional<SheetNumber> NumberFromText(std::u16string_view text) {
         else if (!(a == '-' && i == 0)) return std::nullopt;
     }
     if (digits == 0 || points > 1) return std::nullopt;
+    // A leading zero before another digit ("001", "-01") marks a code, not a
+    // quantity: as a number it would lose its zeros.
+    const std::size_t first = ascii.front() == '-' ? 1 : 0;
+    if (ascii.size() > first + 1 && ascii[first] == '0' && ascii[first + 1] >= '0' && ascii[first + 1] <= '9')
+        return std::nullopt;
     number.value = std::strtod(ascii.c_str(), nullptr);
     if (currency) number.format = kNumberCurrency;
     return number;

@@ -27,7 +27,8 @@ struct SheetNumber {
 // A cell text as a number: digits with at most one decimal point and a
 // leading minus; commas only as thousands grouping (format 3); a leading
 // yen sign or backslash marks currency (format 5); full-width forms count
-// as their ASCII forms. A final line feed is ignored.
+// as their ASCII forms. A final line feed is ignored. A figure with a
+// leading zero before another digit ("001") stays text.
 std::optional<SheetNumber> NumberFromText(std::u16string_view text);
 
 struct SheetFont {

@@ -231,6 +231,44 @@ TEST_F(OfficeSaveTest, MarkupAndControlCharactersCannotBreakAnyPart) {
     EXPECT_EQ(officePdfText(out("odd.docx"), out("office")), "<&\">'{b");
 }
 
+// LibreOffice shows every character of the HTML and XHTML pages, with and
+// without the page layout: its text export (which leaves out what it lifts
+// into frames) and the PDF of the page opened in its word processor both
+// hold the whole page text, in reading order.
+TEST_F(OfficeSaveTest, LibreOfficeShowsTheWholeWebPage) {
+    addFixturePage("page.tif");
+    const std::string folder = out("converted");
+    const auto convert = [&](const std::string& path, const std::string& options, const char* extension) {
+        int status = 0;
+        const std::string log = run("soffice -env:UserInstallation=file://" + folder + "/profile --headless " +
+                                        options + " --outdir '" + folder + "' '" + path + "' 2>&1",
+                                    status);
+        const std::string converted = folder + "/" + fs::path(path).stem().string() + extension;
+        return fs::exists(converted) ? converted : "no file: " + log;
+    };
+    // The empty cell's no-break space (UTF-8) is no text.
+    const auto visible = [](std::string text) {
+        for (std::size_t at = text.find("\xc2\xa0"); at != std::string::npos; at = text.find("\xc2\xa0"))
+            text.erase(at, 2);
+        return squeezed(text);
+    };
+    for (const int layout : {1, 0}) {
+        for (const auto& [kind, name] : {std::pair{kKindHtml, "page"}, std::pair{kKindXhtml, "pagex"}}) {
+            const std::string file = std::string(name) + std::to_string(layout) + ".htm";
+            SCOPED_TRACE(file);
+            const std::string path = save(file, kind, layout);
+            const std::string text = convert(path, "--convert-to 'txt:Text (encoded):UTF8'", ".txt");
+            EXPECT_EQ(visible(readText(text)), std::string("\xef\xbb\xbf") + kPageText) << text;
+            const std::string pdf = convert(path, "--infilter='HTML (StarWriter)' --convert-to pdf", ".pdf");
+            int status = 0;
+            EXPECT_EQ(visible(run("pdftotext -raw '" + pdf + "' - 2>&1", status)), kPageText) << pdf;
+            // The layout page as LibreOffice prints it, to be looked at.
+            if (const char* shot = std::getenv("VARNEL_WEB_PAGE_SHOT"); shot != nullptr && layout == 1)
+                run("pdftoppm -r 60 -png -singlefile '" + pdf + "' '" + shot + name + "'", status);
+        }
+    }
+}
+
 TEST_F(OfficeSaveTest, ASaveIntoAMissingFolderFailsNamingThePath) {
     addFixturePage("scan.tif");
     for (int kind : {kKindWordXml, kKindPowerPointXml, kKindXps, kKindEpub}) {

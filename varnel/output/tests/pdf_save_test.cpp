@@ -595,6 +595,61 @@ TEST_F(PdfSaveTest, PasswordsAndPermissionsHoldAndAreNotWrittenInClear) {
     EXPECT_EQ(status("grep -rl 'open-Sesame1\\|owner-Key2' " + folder.path()), 1) << "no file holds a password";
 }
 
+// Whatever the passwords asked for, the file never opens without one when an
+// open password was asked for, and the owner's password is never empty:
+// readers try the empty password as the owner's too.
+TEST_F(PdfSaveTest, AnOpenPasswordIsAlwaysNeededAndNoPasswordIsEmpty) {
+    const struct {
+        const char* name;
+        bool open, permissions;
+        int required;  // qpdf --requires-password: 0 needed, 3 encrypted but opens without
+    } rows[] = {
+        {"open password only", true, false, 0},
+        {"both passwords", true, true, 0},
+        {"permissions password only", false, true, 3},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        pdf::PdfSecurity& s = host.settings.pdfSecurity;
+        s.openPasswordOn = row.open;
+        s.permissionsPasswordOn = row.permissions;
+        s.openPassword = "open-Sesame1";
+        s.permissionsPassword = "owner-Key2";
+        s.allowPrint = s.allowModify = s.allowCopy = false;
+        for (const int kind : {kKindPdf, kKindImagePdf, kKindCompressedImagePdf}) {
+            SCOPED_TRACE(kind);
+            const std::string path = save(kind, "locked.pdf");
+            EXPECT_EQ(status("qpdf --requires-password " + path), row.required);
+            // The empty password never opens the file as its owner.
+            const std::string empty = tool("qpdf --show-encryption --password= " + path);
+            EXPECT_EQ(empty.find("Supplied password is owner password"), std::string::npos) << empty;
+            // Nothing is restricted unless a permissions password can lift it.
+            const std::string shown = tool("qpdf --show-encryption --password=open-Sesame1 " + path);
+            EXPECT_EQ(shown.find("not allowed") != std::string::npos, row.permissions) << shown;
+        }
+    }
+}
+
+// A password asked for but empty fails the save with a message and writes
+// no file, rather than a file anyone opens.
+TEST_F(PdfSaveTest, AnEmptyPasswordAskedForFailsTheSave) {
+    for (const bool openPassword : {true, false}) {
+        SCOPED_TRACE(openPassword ? "open" : "permissions");
+        host.messages.clear();
+        pdf::PdfSecurity& s = host.settings.pdfSecurity;
+        s.openPasswordOn = openPassword;
+        s.permissionsPasswordOn = !openPassword;
+        s.openPassword.clear();
+        s.permissionsPassword.clear();
+        const std::string path = out("empty.pdf");
+        PageSelection list = allPages();
+        EXPECT_EQ(commands.SaveByFormat(path, kKindPdf, list, false, 0), 0);
+        EXPECT_FALSE(std::filesystem::exists(path));
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].rfind("PDFファイルにパスワードを設定できませんでした。", 0), 0u) << host.messages[0];
+    }
+}
+
 // A file that cannot be protected never takes the place of the earlier one,
 // and no unprotected copy is left.
 TEST_F(PdfSaveTest, AFileThatCannotBeProtectedLeavesTheEarlierFileWhole) {

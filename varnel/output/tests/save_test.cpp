@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "output/output_formats.h"
 #include "output/tests/save_fixture.h"
@@ -436,7 +437,8 @@ TEST_F(SavedPagesTest, PageImageBackgroundIsWrittenWithItsTextPaintedOut) {
     const std::string path = out("background.htm");
     ASSERT_EQ(commands.SaveByFormat(path, kKindXhtml, list, false, 0), 1);
     const std::string text = readText(path);
-    EXPECT_NE(text.find("<span style=\"position:absolute;left:0px;top:0px;width:600px;height:480px;\">\r\n"
+    EXPECT_NE(text.find("<div style=\"position:relative;width:600px;height:480px;\">\r\n"
+                        "<span style=\"position:absolute;left:0.0000%;top:0.0000%;width:600px;height:480px;\">\r\n"
                         "<img src=\"./background001.jpg\" width=\"588\" height=\"468\""),
               std::string::npos)
         << text;
@@ -444,6 +446,64 @@ TEST_F(SavedPagesTest, PageImageBackgroundIsWrittenWithItsTextPaintedOut) {
     const std::string identified = run("identify -format '%m %wx%h' " + out("background001.jpg"), status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(identified, "JPEG 981x781");
+}
+
+// On coloured paper the recognised characters of a text area and of a
+// table cell are painted out in the paper's colour, never as white boxes,
+// and no ink is left where they were; the JPEG is read back by PIL.
+TEST_F(SavedPagesTest, PageImageBackgroundPaintsCharactersOutInThePapersColour) {
+    constexpr std::uint32_t kPaper = 0xFFE080, kInk = 0x202020;
+    constexpr int kSize = 30;
+    // Each character's box as ResultBuilder places it, and its ink inside.
+    const TextRect boxes[] = {{120, 110, 148, 140}, {150, 110, 178, 140}, {150, 330, 178, 360}};
+    const auto inked = [](const TextRect& b) { return TextRect{b.left + 4, b.top + 4, b.right - 4, b.bottom - 4}; };
+    const document::PackedDib page = colourPage({{{0, 0, 1000, 800}, kPaper},
+                                                 {inked(boxes[0]), kInk},
+                                                 {inked(boxes[1]), kInk},
+                                                 {inked(boxes[2]), kInk}});
+    Fld* list = fields.list();
+    fields.add(list, 'd', 100, 100, 900, 200);
+    Fld& table = fields.add(list, 'f', 100, 300, 900, 400);
+    fields.cell(table, 1, 1, 100, 300, 800, 100);
+    ResultBuilder r;
+    r.line("AB", 120, 110, kSize);
+    r.areaEnd(1);
+    r.line("x", 150, 330, kSize);
+    r.areaEnd(2, 1, 1);
+    addPageWithResult("yellow.tif", r, list, &page);
+    host.options.imageOutput = 2;
+    for (const int layout : {0, 1}) {
+        for (const int kind : {kKindHtml, kKindXhtml}) {
+            SCOPED_TRACE(std::to_string(kind) + (layout ? " layout" : " plain"));
+            host.options.rtfLayout = layout;
+            const std::string name = "paper" + std::to_string(kind) + std::to_string(layout);
+            PageSelection selection = allPages();
+            ASSERT_EQ(commands.SaveByFormat(out(name + ".htm"), kind, selection, false, 0), 1);
+            // The picture leaves out a 10-pixel margin of the page, at the page's resolution.
+            std::string points;
+            for (const TextRect& b : boxes)
+                points += " " + std::to_string((b.left + b.right) / 2 - 10) + "," + std::to_string((b.top + b.bottom) / 2 - 10);
+            int status = 0;
+            const std::string read = run("/usr/bin/python3 -c \"import sys\nfrom PIL import Image\n"
+                                         "p=Image.open(sys.argv[1]).convert('RGB')\n"
+                                         "print(' '.join('%02x%02x%02x' % p.getpixel(tuple(map(int, a.split(','))))"
+                                         " for a in sys.argv[2:]))\" " + out(name + "001.jpg") + points + " 2>&1",
+                                         status);
+            ASSERT_EQ(status, 0) << read;
+            std::istringstream colours(read);
+            for (const TextRect& b : boxes) {
+                std::string hex;
+                colours >> hex;
+                const std::uint32_t rgb = static_cast<std::uint32_t>(std::stoul(hex, nullptr, 16));
+                // Each channel within the JPEG's error of the paper's.
+                constexpr int kJpegError = 24;
+                for (const int shift : {16, 8, 0})
+                    EXPECT_LE(std::abs(static_cast<int>(rgb >> shift & 0xFF) - static_cast<int>(kPaper >> shift & 0xFF)),
+                              kJpegError)
+                        << hex << " at the box from " << b.left << "," << b.top;
+            }
+        }
+    }
 }
 
 TEST_F(SavedPagesTest, CancelledSaveLeavesTheDestinationUntouched) {

@@ -60,7 +60,8 @@ TEST_F(SavedPagesTest, TextOutsideEveryAreaIsWrittenAfterTheAreas) {
 
 TEST_F(SavedPagesTest, TypedTextWithoutRectanglesIsPlacedInItsAreaAndCell) {
     // Text typed in the text view has no rectangles: it is placed by estimate
-    // inside its area and its cell instead of falling out of the layout.
+    // inside its area and its cell instead of falling out of the layout: the
+    // area's corner at 60, 60 of the 600 x 480 document pixels of the page.
     ResultBuilder r;
     for (char c : std::string("typed")) r.control(static_cast<std::uint8_t>(c));
     r.control(kTextLineBoundary);
@@ -78,7 +79,7 @@ TEST_F(SavedPagesTest, TypedTextWithoutRectanglesIsPlacedInItsAreaAndCell) {
     const std::string path = out("typed.htm");
     ASSERT_EQ(commands.SaveByFormat(path, document::kKindXhtml, selection, false, 0), 1);
     const std::string text = readText(path);
-    EXPECT_NE(text.find("left:60px;top:60px;writing-mode:lr-tb;\">\r\ntyped</span>"), std::string::npos) << text;
+    EXPECT_NE(text.find("left:10.0000%;top:12.5000%;writing-mode:lr-tb;\">\r\ntyped</span>"), std::string::npos) << text;
     EXPECT_NE(text.find(">q</span></td>"), std::string::npos) << text;
 }
 
@@ -250,7 +251,8 @@ TEST_F(ItemKindsTest, AreasAndSeparatorsGetTheirKinds) {
 
 // The layout XHTML writes the vertical area top to bottom, the Latin area
 // as text, and the horizontal and vertical ruled lines as rules of their
-// size (page pixels at 200 dpi are document pixels at 120), not the other
+// size (page pixels at 200 dpi are document pixels at 120) placed in shares
+// of the 600 x 480 page (60, 360 and 120, 360 pixels), not the other
 // separator; an XML parser reads the file (after Python decodes its
 // declared encoding, which the parser itself does not know).
 TEST_F(ItemKindsTest, LayoutXhtmlWritesVerticalTextAndRuledLines) {
@@ -277,11 +279,11 @@ TEST_F(ItemKindsTest, LayoutXhtmlWritesVerticalTextAndRuledLines) {
     EXPECT_NE(read.find("vertical 縦書\n"), std::string::npos) << read;
     EXPECT_NE(read.find("horizontal 横書き\n"), std::string::npos) << read;
     EXPECT_NE(read.find("horizontal Latin\n"), std::string::npos) << read;
-    EXPECT_NE(read.find("rule position:absolute;left:60px;top:360px;width:1px;height:60px;color:#ff0000;"
+    EXPECT_NE(read.find("rule position:absolute;left:10.0000%;top:75.0000%;width:1px;height:60px;color:#ff0000;"
                         "writing-mode:tb-rl;\n"),
               std::string::npos)
         << read;
-    EXPECT_NE(read.find("rule position:absolute;left:120px;top:360px;width:12px;height:1px;color:#000000;\n"),
+    EXPECT_NE(read.find("rule position:absolute;left:20.0000%;top:75.0000%;width:12px;height:1px;color:#000000;\n"),
               std::string::npos)
         << read;
     int rules = 0;

@@ -115,4 +115,32 @@ inline void pressAndAnswer(QDialog& sheet, const char* button, const std::functi
         << button << ": " << modalDescription();
 }
 
+// On the environment sheet: the PDF page's open password turned on and
+// typed, typed (when given) run, then OK pressed and the dialog that asks
+// for the password again answered with it; confirmed tells whether it came.
+inline void setPdfOpenPassword(QDialog& sheet, const char* password, bool& confirmed,
+                               const std::function<void()>& typed = {}) {
+    choosePage(sheet, "保存･転送", "PDF");
+    QAbstractButton* protect = visibleButton(sheet, "PDFファイルを開く時にパスワードが必要(&A)");
+    ASSERT_NE(protect, nullptr);
+    QTest::mouseClick(protect, Qt::LeftButton, {}, QPoint(4, protect->height() / 2));
+    QLineEdit* edit = nullptr;
+    for (QLineEdit* e : sheet.findChildren<QLineEdit*>())
+        if (e->isVisible() && e->isEnabled() && e->echoMode() == QLineEdit::Password) edit = e;
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QTest::keyClicks(edit, password);
+    if (typed) typed();
+    whenModalUp(
+        [&confirmed, password](QWidget& confirm) {
+            auto* retyped = confirm.findChild<QLineEdit*>();
+            ASSERT_NE(retyped, nullptr);
+            QTest::keyClicks(retyped, password);
+            QTest::keyClick(retyped, Qt::Key_Return);
+            confirmed = true;
+        },
+        &sheet);
+    QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
+}
+
 }  // namespace varnel

@@ -166,27 +166,7 @@ TEST_F(SettingsProgram, APdfPasswordIsConfirmedAndNeverWrittenToTheProfile) {
     constexpr char kPassword[] = "Key-e2e-1";
     bool confirmed = false;
     onSheet(Qt::Key_E, [&](QDialog& sheet) {
-        choosePage(sheet, "保存･転送", "PDF");
-        QAbstractButton* protect = visibleButton(sheet, "PDFファイルを開く時にパスワードが必要(&A)");
-        ASSERT_NE(protect, nullptr);
-        QTest::mouseClick(protect, Qt::LeftButton, {}, QPoint(4, protect->height() / 2));
-        QLineEdit* password = nullptr;
-        for (QLineEdit* edit : sheet.findChildren<QLineEdit*>())
-            if (edit->isVisible() && edit->isEnabled() && edit->echoMode() == QLineEdit::Password) password = edit;
-        ASSERT_NE(password, nullptr);
-        password->setFocus();
-        QTest::keyClicks(password, kPassword);
-        keepPicture(sheet, "pdf_page");
-        whenModalUp(
-            [&](QWidget& confirm) {
-                auto* retyped = confirm.findChild<QLineEdit*>();
-                ASSERT_NE(retyped, nullptr);
-                QTest::keyClicks(retyped, kPassword);
-                QTest::keyClick(retyped, Qt::Key_Return);
-                confirmed = true;
-            },
-            &sheet);
-        QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
+        setPdfOpenPassword(sheet, kPassword, confirmed, [&] { keepPicture(sheet, "pdf_page"); });
     });
     EXPECT_TRUE(confirmed);
     EXPECT_EQ(frame->settings().pdfUserPassword, kPassword);

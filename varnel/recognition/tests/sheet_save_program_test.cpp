@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
+#include <QString>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
@@ -47,6 +48,17 @@ std::string renderTablePage(const std::string& folder) {
                                 " --name table_page >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return {};
     return folder + "/table_page.tif";
+}
+
+// A ruled table whose first column holds codes with leading zeros.
+std::string renderCodesPage(const std::string& folder) {
+    const std::string input = folder + "/codes.in";
+    std::ofstream(input) << "商品の一覧を次に示します。\n番号\t品名\t数量\n001\t用紙\t12\n007\t封筒\t30\n以上です。\n";
+    const std::string command = "/usr/bin/python3 " + environment("VARNEL_SOURCE_DIR") +
+                                "/tools/render_pages/render_pages.py --kind columns-table --columns 1 --page a5 "
+                                "--dpi 300 --size 12 --text " + input + " --out " + folder + " --name codes >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return {};
+    return folder + "/codes.tif";
 }
 
 // A ruled table set vertically: its columns run right to left, each
@@ -141,6 +153,31 @@ TEST_F(ProgramSheetSave, BothWorkbooksHoldTheRecognisedTable) {
     const std::string slideText = runCommand("pdftotext " + pdf + " - | tr -d ' \\n'");
     for (const char* word : {"品目", "数量", "1,234", "以上が今期の結果です"})
         EXPECT_NE(slideText.find(word), std::string::npos) << word << "\n" << slideText;
+}
+
+// Codes with leading zeros, recognised and saved as both workbooks with
+// figures taken as numbers: the codes stay text with their zeros (in the
+// width the page was read in), the quantities become numbers.
+TEST_F(ProgramSheetSave, CodesWithLeadingZerosStayTextInBothWorkbooks) {
+    const std::string page = renderCodesPage(folder.path().toStdString());
+    ASSERT_FALSE(page.empty());
+    start({page}, false);
+    frame->settings().textFolder = folder.path().toStdString();
+    frame->settings().setIntValue("Settings", "Str2NumOnExcel", 1);
+    recogniseAllByKey();
+    for (const char* name : {"codes.xlsx", "codes.xls"}) {
+        SCOPED_TRACE(name);
+        const std::string path = file(name);
+        ASSERT_TRUE(saveWithF8(path, std::string(name).ends_with("x") ? "Excel2007" : "Excel ("));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(path); }, kDialogWaitMs));
+        std::string read;
+        for (const std::string& line : readWorkbook(path)) read += line + "\n";
+        // Full-width figures count as their plain forms.
+        const std::string all = QString::fromStdString(read).normalized(QString::NormalizationForm_KC).toStdString();
+        for (const char* code : {"001", "007"})
+            EXPECT_NE(all.find(std::string("=s:") + code + "\n"), std::string::npos) << code << "\n" << all;
+        EXPECT_NE(all.find("=n:12\n"), std::string::npos) << all;
+    }
 }
 
 // The vertical table, recognised by F6 and saved as both workbooks and a

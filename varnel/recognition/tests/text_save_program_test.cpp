@@ -26,9 +26,11 @@
 #include <functional>
 #include <sstream>
 #include <algorithm>
+#include <sys/wait.h>
 
 #include "app/text_saving.h"               // for AskSaveQuestion
 #include "base/settings_profile.h"
+#include "recognition/tests/dialog_answers.h"  // for setPdfOpenPassword
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 #include "ui/text/text_frame.h"
@@ -49,6 +51,12 @@ std::string readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+// The PDF kinds of the save dialog.
+const struct PdfKindRow {
+    const char* format;  // the start of its name in the dialog
+    const char* name;
+} kPdfKindRows[] = {{"PDF", "text.pdf"}, {"PDF画像", "image.pdf"}, {"高圧縮", "compressed.pdf"}};
 
 class ProgramTextSave : public StartedProgram {
 protected:
@@ -281,7 +289,8 @@ TEST_F(ProgramTextSave, TheVisitorWritersCarryTheRecognisedText) {
 // The lines of a recognised page, each once: the styled HTML and XHTML
 // (the dialog's style option) break each line once and write no empty
 // block before the text, so that LibreOffice, converting the HTML to PDF,
-// draws no paragraph over another and pdftotext reads the lines in order;
+// draws no paragraph over another and pdftotext reads the lines in order,
+// and its text export of the XHTML holds them all;
 // the block CSV has one row per line, with no empty row.
 TEST_F(ProgramTextSave, HtmlAndBlockCsvHoldEachLineOnce) {
     start({testing::sharedPage("phototest.tif")});
@@ -309,16 +318,27 @@ TEST_F(ProgramTextSave, HtmlAndBlockCsvHoldEachLineOnce) {
         EXPECT_EQ(bytes.find("<br />\r\n<br />"), std::string::npos) << bytes;
         EXPECT_EQ(bytes.find("font-size:0"), std::string::npos) << "an empty block before the text\n" << bytes;
     }
-    // LibreOffice draws the styled HTML; its PDF's text holds the lines in order.
+    // LibreOffice's word processor draws the styled HTML; its PDF's text
+    // holds the lines in order. (Its web view's PDF export drops the first
+    // paragraph of any HTML page, so the page is opened as a document.)
     const std::string converted = runCommand("cd " + folder.path().toStdString() +
                                              " && HOME=" + folder.path().toStdString() +
-                                             " soffice --headless --convert-to pdf styled.htm >/dev/null 2>&1; "
+                                             " soffice --headless --infilter='HTML (StarWriter)' --convert-to pdf"
+                                             " styled.htm >/dev/null 2>&1; "
                                              "pdftotext -raw styled.pdf - 2>&1");
-    std::size_t at = 0;
-    for (const std::string& line : lines) {
-        const std::size_t found = converted.find(line, at);
-        EXPECT_NE(found, std::string::npos) << "line \"" << line << "\" after the previous one\n" << converted;
-        if (found != std::string::npos) at = found + line.size();
+    // Its text export, which leaves out what it lifts into frames, holds the
+    // lines of the styled XHTML too.
+    const std::string exported = runCommand("cd " + folder.path().toStdString() + " && HOME=" +
+                                            folder.path().toStdString() +
+                                            " soffice --headless --convert-to 'txt:Text (encoded):UTF8' styled_x.htm"
+                                            " >/dev/null 2>&1; cat styled_x.txt");
+    for (const std::string* read : {&converted, &exported}) {
+        std::size_t at = 0;
+        for (const std::string& line : lines) {
+            const std::size_t found = read->find(line, at);
+            EXPECT_NE(found, std::string::npos) << "line \"" << line << "\" after the previous one\n" << *read;
+            if (found != std::string::npos) at = found + line.size();
+        }
     }
 
     const std::string csv = file("blocks.csv");
@@ -586,11 +606,7 @@ TEST_F(ProgramTextSave, PdfSavesCarryTheRecognisedText) {
         return out;
     };
     const std::string firstLine = squeeze(page.substr(0, page.find('\n')));
-    const struct {
-        const char* format;  // the start of its name in the dialog
-        const char* name;
-    } rows[] = {{"PDF", "text.pdf"}, {"PDF画像", "image.pdf"}, {"高圧縮", "compressed.pdf"}};
-    for (const auto& row : rows) {
+    for (const PdfKindRow& row : kPdfKindRows) {
         SCOPED_TRACE(row.format);
         const std::string path = file(row.name);
         ASSERT_TRUE(saveWithF8(path, row.format));
@@ -605,6 +621,57 @@ TEST_F(ProgramTextSave, PdfSavesCarryTheRecognisedText) {
         frame->widget()->grab().save(QString::fromUtf8(shot));
         runCommand("pdftoppm -r 60 -png -singlefile " + file("compressed.pdf") + " " + shot + ".page");
     }
+}
+
+// An open password set on the environment sheet's PDF page, and no
+// permissions password: every PDF kind saved through the save dialog needs
+// the password to be opened (readers try an empty password as the owner's
+// too), and opens with it.
+TEST_F(ProgramTextSave, AnOpenPasswordProtectsEveryPdfKind) {
+    constexpr char kPassword[] = "Slip-e2e-7";
+    start({testing::sharedPage("phototest.tif")});
+    ASSERT_NE(recognisePage(), nullptr);
+    bool confirmed = false;
+    onToolsSheet(*frame, Qt::Key_E, [&](QDialog& sheet) { setPdfOpenPassword(sheet, kPassword, confirmed); });
+    ASSERT_TRUE(confirmed);
+    const std::string page = workspace->PageTextUtf8(pageId(1));
+    const std::string word = page.substr(0, page.find(' '));
+    for (const PdfKindRow& row : kPdfKindRows) {
+        SCOPED_TRACE(row.format);
+        const std::string path = file(row.name);
+        ASSERT_TRUE(saveWithF8(path, row.format));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(path); }, kDialogWaitMs));
+        // qpdf's exit status 0: a password is needed to open the file.
+        EXPECT_EQ(WEXITSTATUS(std::system(("qpdf --requires-password " + path).c_str())), 0)
+            << runCommand("qpdf --show-encryption " + path + " 2>&1");
+        EXPECT_NE(WEXITSTATUS(std::system(("pdftotext " + path + " /dev/null 2>/dev/null").c_str())), 0);
+        const std::string text = runCommand("pdftotext -enc UTF-8 -upw " + std::string(kPassword) + " " + path + " -");
+        EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
+    }
+}
+
+// A page on yellow paper saved as HTML with the page image behind the
+// text: its recognised characters are painted out in the paper's colour, so
+// that the picture holds no white (the page had none), read back by PIL.
+TEST_F(ProgramTextSave, APageImageOnColouredPaperHasNoWhiteBoxes) {
+    const std::string yellow = file("yellow.png");
+    ASSERT_EQ(runCommand("convert " + testing::sharedPage("phototest.tif") +
+                         " -colorspace sRGB +level-colors 'black,#ffe080' -type TrueColor " + yellow + " 2>&1"),
+              "");
+    start({yellow});
+    ASSERT_NE(recognisePage(), nullptr);
+    frame->settings().pictureOutputMode = 2;  // the page image behind the text
+    const std::string html = file("yellow.htm");
+    ASSERT_TRUE(saveWithF8(html, "HTML ("));
+    const std::string picture = file("yellow001.jpg");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(html) && std::filesystem::exists(picture); },
+                                kDialogWaitMs));
+    // Per mille of pixels far bluer than the paper (its blue is 0x80).
+    const std::string white = runCommand("/usr/bin/python3 -c \"import sys\nfrom PIL import Image\n"
+                                         "p=Image.open(sys.argv[1]).convert('RGB')\n"
+                                         "b=p.getchannel('B').histogram()\n"
+                                         "print(sum(b[200:]) * 1000 // sum(b))\" " + picture + " 2>&1");
+    EXPECT_EQ(white, "0\n") << "white boxes where the characters were";
 }
 
 // A real scan saved with the program's default image settings as the page
