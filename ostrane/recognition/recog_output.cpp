@@ -19,9 +19,9 @@ constexpr const char* kDefaultRubyEndMark = ")";
 
 RecogOutput state{};
 
-const char* orDefault(const char* given, const char* fallback) {
-    return given != nullptr && *given != '\0' ? given : fallback;
-}
+// A mark not given at all is the library's own; an empty one stays empty:
+// the user cleared it to have no bracket.
+const char* orDefault(const char* given, const char* fallback) { return given != nullptr ? given : fallback; }
 
 bool recordFits(int added) { return state.recordCount + added <= state.recordCapacity - kCapacityReserve; }
 bool rectFits() { return state.rectCount + 1 <= state.rectCapacity - kCapacityReserve; }
@@ -97,7 +97,7 @@ void loadRecogOutput(const GetRecgParam& request) {
     state.halfWidthOn = request.halfWidthOn != 0;
     state.halfWidthListBytes = request.halfWidthListBytes;
     state.halfWidthList = request.halfWidthList;
-    // A mark the caller leaves empty keeps the library's own.
+    // A mark the caller does not give keeps the library's own.
     state.rubyTargets = orDefault(request.rubyTargets, kDefaultRubyTargets);
     state.rubyStartMark = orDefault(request.rubyStartMark, kDefaultRubyStartMark);
     state.rubyEndMark = orDefault(request.rubyEndMark, kDefaultRubyEndMark);

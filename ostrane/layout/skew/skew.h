@@ -57,6 +57,15 @@ struct SkewPoint {
 int estimateSkewFromPoints(double* angle, const std::vector<SkewPoint>& points, double from, double to,
                            double step);
 
+// The angle (degrees, less 90 as above) of text lines through the points,
+// the centres of characters about bandWidth pixels apart across a line at
+// most: projected onto the normal of every angle in from..to, the points of
+// a line fall into a narrow band, and the angle whose bands are fullest
+// (the largest sum of squared band counts) is the lines'. Searched coarse to
+// fine over the whole range, so that any turn within it is found. Returns
+// 1 found, 0 not found (too few points, or no angle stands out: angle 0).
+int estimateLineAngle(double* angle, const std::vector<SkewPoint>& points, double from, double to, int bandWidth);
+
 // Character-sized components of a cell for the strip method. Returns 1, 0
 // (a figure cell, too many or no components), -111.
 int getSlopeLetterRect(Outline** list, CPICT_INFO* image, const LayoutRect& rect, double s);

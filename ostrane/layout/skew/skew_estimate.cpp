@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "layout/skew/skew.h"
 
@@ -26,6 +27,70 @@ constexpr double kMaxPlateauDegrees = 0.6;
 // The best bin must hold at least this many points.
 constexpr int kMinPeakPoints = 6;
 constexpr double kRightAngle = 90.0;
+
+// Text lines: fewer points than this give no angle.
+constexpr std::size_t kMinLinePoints = 10;
+// The coarse search steps this many degrees with bands twice as wide, so
+// that a line turned between two steps still falls into few bands; the
+// fine search then steps kFineLineStep (degrees) up to kFineLineReach
+// (degrees: two coarse steps, as the wide bands place the peak less
+// sharply) either way of the coarse angle.
+constexpr double kCoarseLineStep = 0.5;
+constexpr int kCoarseBandFactor = 2;
+constexpr double kFineLineStep = 0.05;
+constexpr double kFineLineReach = 2 * kCoarseLineStep;
+// The best angle's band sum must exceed the mean over the whole range by
+// this factor: points without lines (a picture's specks, a handful of
+// characters) score about alike at every angle.
+constexpr double kMinLineContrast = 1.3;
+
+// Sum of squared band counts of the points projected onto the normal of
+// theta (degrees); each point is shared between its two nearest bands, so
+// that the sum changes smoothly with the angle.
+double bandSum(const std::vector<SkewPoint>& points, double theta, double bandWidth) {
+    const double r = theta * std::numbers::pi / 180.0;
+    const double c = std::cos(r) / bandWidth;
+    const double s = std::sin(r) / bandWidth;
+    std::vector<double> positions(points.size());
+    double lowest = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        positions[i] = points[i].x * c + points[i].y * s;
+        if (i == 0 || positions[i] < lowest) lowest = positions[i];
+    }
+    std::vector<double> bands;
+    for (const double p : positions) {
+        const double at = p - lowest;
+        const auto band = static_cast<std::size_t>(at);
+        const double share = at - static_cast<double>(band);
+        if (bands.size() < band + 2) bands.resize(band + 2, 0.0);
+        bands[band] += 1 - share;
+        bands[band + 1] += share;
+    }
+    double sum = 0;
+    for (const double b : bands) sum += b * b;
+    return sum;
+}
+
+// The angle in from..to (step apart) with the largest band sum, and that sum.
+std::pair<double, double> fullestAngle(const std::vector<SkewPoint>& points, double from, double to, double step,
+                                       double bandWidth, double* meanSum) {
+    double best = from;
+    double bestSum = -1;
+    double total = 0;
+    int count = 0;
+    for (double theta = from; theta <= to + 1e-9; theta += step) {
+        const double sum = bandSum(points, theta, bandWidth);
+        total += sum;
+        ++count;
+        // Of equal sums the one nearer level wins.
+        if (sum > bestSum || (sum == bestSum && std::abs(theta - kRightAngle) < std::abs(best - kRightAngle))) {
+            best = theta;
+            bestSum = sum;
+        }
+    }
+    if (meanSum != nullptr) *meanSum = count > 0 ? total / count : 0;
+    return {best, bestSum};
+}
 
 }  // namespace
 
@@ -84,6 +149,22 @@ int estimateSkewFromPoints(double* angle, const std::vector<SkewPoint>& points, 
     }
     *angle = 0;
     return 0;
+}
+
+int estimateLineAngle(double* angle, const std::vector<SkewPoint>& points, double from, double to, int bandWidth) {
+    *angle = 0;
+    if (points.size() < kMinLinePoints) return 0;
+    const double band = std::max(1, bandWidth);
+    double meanSum = 0;
+    const double coarse =
+        fullestAngle(points, from, to, kCoarseLineStep, band * kCoarseBandFactor, &meanSum).first;
+    const double coarseBest = bandSum(points, coarse, band * kCoarseBandFactor);
+    if (coarseBest < meanSum * kMinLineContrast) return 0;
+    const double lo = std::max(from, coarse - kFineLineReach);
+    const double hi = std::min(to, coarse + kFineLineReach);
+    const double fine = fullestAngle(points, lo, hi, kFineLineStep, band, nullptr).first;
+    *angle = fine - kRightAngle;
+    return 1;
 }
 
 }  // namespace ostrane

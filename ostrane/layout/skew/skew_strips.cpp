@@ -34,10 +34,15 @@ constexpr int kMinCellHeightMm = 20;  // horizontal writing; vertical: kMinCellW
 constexpr int kCellInsetTenths = 6;
 // Components must overlap by more than this to merge (tenths of a millimetre).
 constexpr int kMergeOverlapTenths = 3;
-// The estimator's search range and step (degrees).
+// The estimators' search range (degrees): any turn up to 30 either way;
+// the step of the first.
 constexpr double kSearchFrom = 60.0;
 constexpr double kSearchTo = 120.0;
 constexpr double kSearchStep = 0.1;
+// Bands across a line per character size: the centres of a line's
+// characters (small kana, marks, letters with and without ascenders) stand
+// within about a quarter of a character of each other.
+constexpr int kBandsPerCharacter = 4;
 
 int mm(int resolution, int millimetres) { return static_cast<int>(resolution * millimetres * 4.0 / 100.0); }
 int tenths(int resolution, int t) { return static_cast<int>(resolution * t * 4.0 / 100.0 / 10.0); }
@@ -106,15 +111,25 @@ int getSlopeLetterRect(Outline** list, CPICT_INFO* image, const LayoutRect& rect
 
 namespace {
 
-// The estimator over the outlines' centres; vertical columns become rows.
+// The angle of the lines through the outlines' centres; vertical columns
+// become rows. First where the centres pile up within a pixel; where they
+// do not pile up that sharply (a coarse or noisy page, whose characters'
+// centres scatter by a few pixels), in bands a fraction of the characters'
+// size across the line.
 int skewFromOutlineCentres(const Outline* list, double* angle, bool vertical) {
     std::vector<SkewPoint> points;
+    std::vector<int> across;
     for (const Outline* o = list->next; o != list; o = o->next) {
         const int cx = (o->left + o->right) / 2;
         const int cy = (o->top + o->bottom) / 2;
         points.push_back(vertical ? SkewPoint{cy, -cx} : SkewPoint{cx, cy});
+        across.push_back(vertical ? widthOf(*o) : heightOf(*o));
     }
-    return estimateSkewFromPoints(angle, points, kSearchFrom, kSearchTo, kSearchStep);
+    if (estimateSkewFromPoints(angle, points, kSearchFrom, kSearchTo, kSearchStep) != 0) return 1;
+    if (across.empty()) return 0;
+    std::nth_element(across.begin(), across.begin() + across.size() / 2, across.end());
+    const int band = across[across.size() / 2] / kBandsPerCharacter;
+    return estimateLineAngle(angle, points, kSearchFrom, kSearchTo, band);
 }
 
 // Owns the collected outlines.

@@ -2,7 +2,9 @@
 // skew estimator.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -161,6 +163,52 @@ TEST(SkewEstimatorTest, FindsTheLineAngleAndNeedsEnoughPoints) {
     double untouched = 99;
     EXPECT_EQ(estimateSkewFromPoints(&untouched, {{1, 1}}, 60, 120, 0.1), 0);
     EXPECT_EQ(untouched, 99) << "fewer than two points leave the angle alone";
+}
+
+// Eight lines of 30 character centres, 60 px apart, that scatter by up to
+// 3 px across their line (small kana, marks, a coarse scan): the lines'
+// bands gather them at any turn of the range; centres strewn without lines
+// give no angle.
+TEST(SkewEstimatorTest, LineAngleOfScatteredCentres) {
+    constexpr int kLines = 8;
+    constexpr int kPerLine = 30;
+    constexpr int kCharacterSize = 40;  // px: bands of a quarter of it
+    // The scatter across the line, repeating: -3..3 px.
+    const std::array<int, 7> scatter = {0, 3, -2, 1, -3, 2, -1};
+    struct Row {
+        const char* name;
+        double degrees;  // of the lines, falling to the right when positive
+    };
+    for (const Row& row : {Row{"level", 0.0}, Row{"rising 0.3", -0.3}, Row{"falling 4", 4.0}, Row{"rising 9.6", -9.6}}) {
+        SCOPED_TRACE(row.name);
+        const double r = row.degrees * std::numbers::pi / 180;
+        std::vector<SkewPoint> points;
+        for (int line = 0; line < kLines; ++line) {
+            for (int i = 0; i < kPerLine; ++i) {
+                const double along = 45.0 * i;
+                const double across = 60.0 * line + scatter[static_cast<std::size_t>(i + line) % scatter.size()];
+                points.push_back({static_cast<int>(std::lround(200 + along * std::cos(r) - across * std::sin(r))),
+                                  static_cast<int>(std::lround(300 + along * std::sin(r) + across * std::cos(r)))});
+            }
+        }
+        double angle = 99;
+        ASSERT_EQ(estimateLineAngle(&angle, points, 60, 120, kCharacterSize / 4), 1);
+        EXPECT_NEAR(angle, row.degrees, 0.1);
+    }
+    // Points strewn at random: about as full at every angle.
+    std::vector<SkewPoint> strewn;
+    std::uint32_t state = 12345;
+    for (int i = 0; i < kLines * kPerLine; ++i) {
+        state = state * 1103515245u + 12345u;
+        const int x = static_cast<int>(state >> 16) % 1400;
+        state = state * 1103515245u + 12345u;
+        const int y = static_cast<int>(state >> 16) % 1400;
+        strewn.push_back({x, y});
+    }
+    double angle = 99;
+    EXPECT_EQ(estimateLineAngle(&angle, strewn, 60, 120, kCharacterSize / 4), 0);
+    EXPECT_EQ(angle, 0);
+    EXPECT_EQ(estimateLineAngle(&angle, {{1, 1}, {5, 1}}, 60, 120, kCharacterSize / 4), 0) << "too few points";
 }
 
 }  // namespace

@@ -1,9 +1,15 @@
 // Skew of rendered pages: measured within a tenth of a degree either way,
-// straightened, left alone beyond 20 degrees, and measured page by page on a
-// spread whose two pages lean differently.
+// straightened, left alone beyond 20 degrees, measured page by page on a
+// spread whose two pages lean differently, and found on the untuned part of
+// the turned render set (every look and resolution).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "cpict_info.h"
@@ -113,6 +119,48 @@ TEST_F(SkewPageTest, SpreadIsStraightenedPageByPage) {
     deskewRegion(&b2, &spread.image, r2, kSkewTextPage, kSkewHorizontal, false);
     EXPECT_NEAR(b1, 0.0, 0.3);
     EXPECT_NEAR(b2, 0.0, 0.3);
+}
+
+// The untuned part of tools/turned_set (pages turned 0.3 to 10 degrees
+// either way: white and black corners, grey paper, a page with a
+// photograph, vertical Japanese, English; 150 to 400 dpi), measured as the
+// program measures a page it opens: the page's kind and writing direction
+// decided from the page. The measurement was fitted on the tuning part only.
+TEST_F(SkewPageTest, TurnedRenderSetUntunedPartIsMeasured) {
+    // Degrees either way: below the text page's straightening tolerance, so
+    // a page straightened by the measured angle stays within it.
+    constexpr double kAngleTolerance = 0.2;
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testEnv("VARNEL_BIN_DIR")) / "layout_skew_pages" / "turned_set";
+    const std::string command = "/usr/bin/python3 " + testEnv("VARNEL_SOURCE_DIR") +
+                                "/tools/turned_set/turned_set.py render " + dir.string() +
+                                " --part untuned >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream manifest(dir / "pages.tsv");
+    std::string row;
+    std::getline(manifest, row);  // header
+    int pages = 0;
+    while (std::getline(manifest, row)) {
+        std::istringstream fields(row);
+        std::string name, part, look;
+        int dpi = 0;
+        double turn = 0;
+        fields >> name >> part >> look >> dpi >> turn;
+        SCOPED_TRACE(name + ", turned " + std::to_string(turn));
+        probe_layout::LaidOutPage loaded;
+        ASSERT_TRUE(loaded.load((dir / (name + ".png")).string(), {})) << loaded.error();
+        Page page;
+        ASSERT_EQ(duplicateImage(&loaded.image(), &page.image), 1);
+        page.image.effectiveDpi = page.image.xDpi;
+        double angle = 99;
+        const int result = deskewWholeImage(&angle, &page.image, kSkewDecidePage, kSkewDecideDirection, false);
+        std::printf("%s turned %.2f measured %.2f (%d)\n", name.c_str(), turn, angle, result);
+        // A counter-clockwise turn makes the lines rise to the right: a negative skew.
+        EXPECT_NEAR(angle, -turn, kAngleTolerance);
+        EXPECT_NE(result, kDeskewFailed);
+        ++pages;
+    }
+    EXPECT_EQ(pages, 18) << "every page of the part was measured";
 }
 
 TEST_F(SkewPageTest, BlankPageAndMissingBits) {

@@ -110,9 +110,10 @@ TEST(RecogOutput, LoadsAndAnswersTheRequestBlock) {
     EXPECT_EQ(request.englishEngineForced, 2);
 }
 
-// The ruby marks of a request: the caller's marks when it gives them, the
-// library's brackets for a mark left empty or not given.
-TEST(RecogOutput, EmptyRubyMarksKeepTheLibrarysBrackets) {
+// The ruby marks of a request: the caller's marks when it gives them (empty
+// ones too: the user cleared them to have no bracket), the library's
+// brackets for a mark not given.
+TEST(RecogOutput, EmptyRubyMarksStayEmpty) {
     struct Row {
         const char* name;
         const char *base, *start, *end;
@@ -120,7 +121,7 @@ TEST(RecogOutput, EmptyRubyMarksKeepTheLibrarysBrackets) {
     };
     const Row rows[] = {
         {"the caller's marks", "", "\x81\x79", "\x81\x7A", {0x8179}, {0x817A}},
-        {"empty marks", "", "", "", {'('}, {')'}},
+        {"empty marks", "", "", "", {}, {}},
         {"no marks", nullptr, nullptr, nullptr, {'('}, {')'}},
     };
     for (const Row& row : rows) {

@@ -287,5 +287,55 @@ TEST_F(ProgramRotation, AutomaticStraighteningByTheMenuKeys) {
     }
 }
 
+// A rendered A4 page turned 4 degrees counter-clockwise with white corners
+// (the renderer's anti-aliased grey PNG). Opened with the default settings
+// it is straightened as it is read; opened with that switched off, the
+// view menu's 自動補正 straightens it, with no message.
+TEST_F(ProgramRotation, RenderedPageTurnedFourDegreesIsStraightened) {
+    const std::string pages = folder.path().toStdString();
+    const std::string command = std::string("/usr/bin/python3 ") + std::getenv("VARNEL_SOURCE_DIR") +
+                                "/tools/render_pages/render_pages.py --kind horizontal --rotate 4 --out " + pages +
+                                " --name turned4 >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string page = pages + "/turned4.png";
+    const std::string again = pages + "/turned4_again.png";
+    std::filesystem::copy_file(page, again);
+    // "処理選択" position 8: image files are straightened as they are read.
+    constexpr std::size_t kStraightenFilesPosition = 8;
+    start({});
+    ASSERT_NE(frame->settings().processOptions[kStraightenFilesPosition], 0)
+        << "the default settings straighten image files";
+    const auto textSkew = [&] {
+        const QSize size = storedSize();
+        return skewOf(imagePath(), QRect(size.width() / 8, size.height() / 8, size.width() * 3 / 4,
+                                         size.height() * 3 / 4));
+    };
+
+    ASSERT_EQ(frame->AddImageFile(page.c_str()), ImageFileResult::Added);
+    QApplication::processEvents();
+    const double opened = textSkew();
+    std::printf("straightened as read: %.2f degrees\n", opened);
+    EXPECT_NEAR(opened, 0.0, 0.3) << "straightened as it was read";
+    QApplication::processEvents();
+    const QString shot = folder.path() + "/turned4_opened.png";
+    frame->widget()->grab().save(shot);
+    std::printf("screenshot: %s\n", shot.toUtf8().constData());
+    if (const char* keep = std::getenv("VARNEL_KEEP_SCREENSHOT")) QFile::copy(shot, QString::fromUtf8(keep));
+
+    frame->settings().processOptions[kStraightenFilesPosition] = 0;
+    ASSERT_EQ(frame->AddImageFile(again.c_str()), ImageFileResult::Added);
+    QApplication::processEvents();
+    const double before = textSkew();
+    ASSERT_NEAR(std::abs(before), 4.0, 1.0) << "opened as it is";
+    // 表示 > 画像回転 > 自動補正
+    menuKeys(Qt::Key_V, {Qt::Key_R, Qt::Key_A});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == nullptr; }, kMenuWaitMs));
+    QApplication::processEvents();
+    const double after = textSkew();
+    std::printf("自動補正: %.2f -> %.2f degrees\n", before, after);
+    EXPECT_NEAR(after, 0.0, 0.3);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
 }  // namespace
 }  // namespace varnel
