@@ -527,7 +527,7 @@ class AutomationTest(unittest.TestCase):
     def test_ruled_line_and_character_kind_properties_reach_new_areas_and_the_selected_one(self):
         program, client = self.started()
         # Without a picture window: the attributes of new areas. Values
-        # other than 0 and 1 leave a flag.
+        # other than 0 and 1 are refused and leave a flag.
         rows = [
             ("RcgKeisenAuto", 0, 0), ("RcgKeisenAuto", 2, 0), ("RcgKeisenAuto", 1, 1),
             ("RcgHorzLine", 0, 0), ("RcgVertLine", 0, 0), ("RcgHorzDotline", 0, 0), ("RcgVertDotline", 0, 0),
@@ -536,7 +536,8 @@ class AutomationTest(unittest.TestCase):
             ("CharAttr", 12, 12), ("CharAttr", -3, -3), ("CharAttr", 4, 4),
         ]
         for name, value, expected in rows:
-            client.set(name, value)
+            self.assertEqual(client.set_or_refusal(name, value), None if value == expected else INVALID_ARGS,
+                             "%s = %d" % (name, value))
             self.assertEqual(client.get(name), expected, "%s = %d" % (name, value))
         client.set("RcgKeisenAuto", 0)
         self.assertEqual(client.OcrFileRead(PHOTOTEST, 0, 0), 0)
