@@ -1,4 +1,5 @@
 #include "recognition/multilingual_server.h"
+#include "recognition/multilingual_entries.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -12,28 +13,11 @@
 #include "recognition/recog_output.h"
 #include "txb_request.h"
 
-// The server's font record, which the library only keeps and hands over.
-struct LOGFONTA;
-
 namespace ostrane {
 
 namespace {
 
-// Entry points of the server, by ordinal; each has the type of the function
-// the server exports, as a call through a pointer of another type is
-// undefined.
-using InitServer = int (*)(HWND window, std::int32_t language, std::int32_t unused, std::int32_t endMode,
-                           std::int32_t imageState, const char* learningFolder, const char* workFolder);
-using SetParam = int (*)(HWND window, std::int32_t* language, std::int16_t* learningModeIndex,
-                         std::int16_t* endMode, std::int16_t* imageState, char* learningFile,
-                         std::int16_t* confidence);
-using SetFont = int (*)(const LOGFONTA* font);
-using SetConfidence = int (*)(std::int32_t value);
-using StartDoc = int (*)(HWND window);
-using EndDoc = int (*)();
-using SetImage = int (*)(const std::uint8_t* bits, std::int32_t width, std::int32_t height, std::int32_t dpi);
-using Recognize = int (*)(HWND window, Fld* first, std::int16_t count, HGLOBAL request, std::int16_t* areaCounter,
-                          std::int16_t language, std::int32_t flags);
+using namespace multilingual_entries;
 
 constexpr WORD kFirstRequired = 2, kLastRequired = 9;
 constexpr WORD kFirstOptional = 10, kLastOptional = 15;
@@ -93,7 +77,9 @@ int initialiseServer(HWND window, const char* learningFolder, const char* workFo
     const auto init = entry<InitServer>(kInitServerOrdinal);
     if (init == nullptr) return -1;
     parameters.initialised = true;
-    return init(window, parameters.language, 0, parameters.endMode, parameters.imageState, learningFolder, workFolder);
+    // The server finds its data itself: the program's folder is not told.
+    return init(window, parameters.language, nullptr, parameters.endMode, parameters.imageState, learningFolder,
+                workFolder);
 }
 
 }  // namespace

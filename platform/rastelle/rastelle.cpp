@@ -7,6 +7,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,7 +48,7 @@ constexpr std::uint16_t kTiffLzw = 5;
 // The mode values this rasteriser knows (others leave its defaults).
 constexpr int kModeOn = 1;
 constexpr int kCompressionLossless = 2;
-// How often the wait for a rendering child looks at the clock and the callback.
+// How often the wait for a rendering child looks at the clock, its memory and the callback.
 constexpr int kWaitPollMilliseconds = 50;
 // Exit codes of the rendering child.
 enum ChildExit : int { kChildRendered = 0, kChildRenderFailed = 1, kChildOutputFailed = 2 };
@@ -82,6 +83,33 @@ bool writeTiff(const poppler::image& image, const std::string& path, int dpi, st
     return saved > 0;
 }
 
+// Resident and reserved bytes of a process (/proc/<pid>/statm: pages of the
+// address space and resident pages); 0 when it cannot be read.
+struct ProcessMemory {
+    long long reserved = 0;
+    long long resident = 0;
+};
+
+ProcessMemory memoryOf(pid_t process) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/statm", static_cast<int>(process));
+    std::FILE* file = std::fopen(path, "r");
+    if (file == nullptr) return {};
+    long long reservedPages = 0, residentPages = 0;
+    const bool read = std::fscanf(file, "%lld %lld", &reservedPages, &residentPages) == 2;
+    std::fclose(file);
+    if (!read) return {};
+    const long long pageBytes = sysconf(_SC_PAGESIZE);
+    return {reservedPages * pageBytes, residentPages * pageBytes};
+}
+
+// The memory a render of the page may take beyond what the child shares
+// with the program.
+long long renderBudget(double width, double height) {
+    return static_cast<long long>(width * height) * kRastelleBytesPerPixel * kRastellePageCopies +
+           kRastelleRenderBaseBytes;
+}
+
 // Renders the page and writes the output file: what the rendering child does.
 ChildExit renderPage(const RastelleObject& object, poppler::page& page) {
     poppler::page_renderer renderer;
@@ -100,11 +128,20 @@ ChildExit renderPage(const RastelleObject& object, poppler::page& page) {
 // the time budget while the wait callback keeps the caller responsive; a
 // page over budget or cancelled is stopped at once, and its partial output
 // file removed.
-int renderInChild(RastelleObject* object, poppler::page& page) {
+int renderInChild(RastelleObject* object, poppler::page& page, long long budget) {
     std::fflush(nullptr);
+    // The child starts with the program's memory: its own is what it adds.
+    const ProcessMemory shared = memoryOf(getpid());
     const pid_t child = fork();
     if (child < 0) return fail(object, RastelleError::kRenderFailed);
-    if (child == 0) _exit(renderPage(*object, page));
+    if (child == 0) {
+        if (shared.reserved > 0) {
+            const auto limit = static_cast<rlim_t>(shared.reserved + budget + kRastelleAddressSpaceSlackBytes);
+            const rlimit addressSpace{limit, limit};
+            setrlimit(RLIMIT_AS, &addressSpace);
+        }
+        _exit(renderPage(*object, page));
+    }
     // A descriptor that becomes readable when the child ends (the C library's
     // own wrapper is not declared for C++ here).
     const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
@@ -124,6 +161,8 @@ int renderInChild(RastelleObject* object, poppler::page& page) {
             stopped = RastelleError::kRenderCancelled;
         else if (elapsed > object->renderSeconds)
             stopped = RastelleError::kRenderTimedOut;
+        else if (memoryOf(child).resident - shared.resident > budget)
+            stopped = RastelleError::kRenderTooLarge;
         if (stopped != RastelleError::kNone) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
@@ -245,7 +284,7 @@ int RastelleRenderPage(RastelleObject* object, int page) {
     if (!(width >= 1.0 && height >= 1.0) || width > static_cast<double>(object->maxSide) ||
         height > static_cast<double>(object->maxSide) || width * height > static_cast<double>(object->maxPixels))
         return fail(object, RastelleError::kPageTooLarge);
-    return renderInChild(object, *source);
+    return renderInChild(object, *source, renderBudget(width, height));
 }
 
 int RastelleCloseImage(RastelleObject* object) {

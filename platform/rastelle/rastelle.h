@@ -18,6 +18,7 @@ enum class RastelleError {
     kOutputFailed,     // the output file cannot be created or written
     kRenderTimedOut,   // the page did not render within the time budget
     kRenderCancelled,  // the wait callback cancelled the render
+    kRenderTooLarge,   // the render needed more memory than its page may take
 };
 
 // The largest page rendered by default, in pixels at the set resolution:
@@ -30,6 +31,21 @@ inline constexpr long long kRastelleMaxPixels = 72'000'000;
 // page whose drawing does not end (forms drawing forms, thousands deep) is
 // stopped and refused instead of holding the program.
 inline constexpr double kRastelleRenderSeconds = 30.0;
+// The memory a render may take beyond what it shares with the program: a few
+// copies of the page's own pixels (the renderer's canvas, its image, the
+// TIFF's rows; 3 bytes a pixel) and a share for fonts, the document's
+// streams and the sanitizers' bookkeeping. A page that draws more (an image
+// stream declaring a canvas of gigabytes, filled whatever it shows) is
+// stopped and refused.
+inline constexpr long long kRastellePageCopies = 4;
+inline constexpr long long kRastelleBytesPerPixel = 3;
+inline constexpr long long kRastelleRenderBaseBytes = 512LL << 20;
+// The address space the render child may reserve beyond that memory (set
+// in the child before it renders): more than the largest single image the
+// decoders allocate (they stop at 2 GiB), so that such an image is seen
+// filling the budget and refused, while a reservation past it fails in the
+// child at once instead of being promised pages.
+inline constexpr long long kRastelleAddressSpaceSlackBytes = 8LL << 30;
 
 // Called about every 50 ms while a page renders, with the seconds since it
 // began; returning true cancels the render.

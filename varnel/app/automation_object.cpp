@@ -78,8 +78,11 @@ constexpr char kRecognitionSection[] = "認識条件";
 // Images without a resolution are taken at one of 200 to 600 dpi.
 constexpr int kLowestDefaultDpi = 200;
 constexpr int kHighestDefaultDpi = 600;
-// The ruby character kinds are stored after the eight character classes.
+// The ruby character kinds (1 kana, 2 hiragana, 3 katakana) are stored
+// after the eight character classes.
 constexpr int kRubyCharKindBase = 8;
+constexpr int kRubyCharKindFirst = 1;
+constexpr int kRubyCharKindLast = 3;
 // Conv2SingleByteChar keeps 0, 1 or 2.
 constexpr int kConv2SingleByteCharLast = 2;
 // The noise sizes of RemoveNoise's choices 1-4 (pixels; automatic: the
@@ -556,9 +559,11 @@ void AutomationObject::SetWindowVisible(int visible) {
     }
 }
 
-void AutomationObject::SetEnableMenu(int enable) {
+bool AutomationObject::SetEnableMenu(int enable) {
+    if (enable != 0 && enable != 1) return false;
     m_enableMenu = enable;
     if (CMainFrame* main = frame()) main->SetBusyMode(enable == 0 ? kBusyAutomatic : kBusyIdle);
+    return true;
 }
 
 int AutomationObject::UserState() const {
@@ -618,8 +623,6 @@ int AutomationObject::Language() const {
 }
 
 AutomationObject::LanguageChange AutomationObject::SetLanguage(int value) {
-    CMainFrame* main = frame();
-    if (main == nullptr) return {LanguageChange::kIgnored, {}, {}};
     unsigned command = 0;
     int code = 0;  // the field language code of a language the multilingual library reads
     if (value == kLanguageJapanese) {
@@ -635,8 +638,10 @@ AutomationObject::LanguageChange AutomationObject::SetLanguage(int value) {
         code = recognition::kLanguageAsianBase + 1 + (value - kLanguageAsianFirst);
         command = kCmdLangChineseSimplified + static_cast<unsigned>(value - kLanguageAsianFirst);
     } else {
-        return {LanguageChange::kIgnored, {}, {}};
+        return {LanguageChange::kNotListed, {}, {}};
     }
+    CMainFrame* main = frame();
+    if (main == nullptr) return {LanguageChange::kNoWindow, {}, {}};
     if (code != 0) {
         // Only a language whose model is there can be read.
         const tessoran::LanguageSupport support = tessoran::supportOfCode(static_cast<std::int16_t>(code));
@@ -677,9 +682,10 @@ int AutomationObject::Switch(const char* key) const {
     return main != nullptr ? main->settings().intValue(kSettingsSection, key) : kMemberFailed;
 }
 
-void AutomationObject::SetSwitch(const char* key, int value) {
-    CMainFrame* main = frame();
-    if (main != nullptr && (value == 0 || value == 1)) main->settings().setIntValue(kSettingsSection, key, value);
+bool AutomationObject::SetSwitch(const char* key, int value) {
+    if (value != 0 && value != 1) return false;
+    if (CMainFrame* main = frame()) main->settings().setIntValue(kSettingsSection, key, value);
+    return true;
 }
 
 int AutomationObject::SaveUserSetting(const std::string& section, const std::string& key, const std::string& value) {
@@ -703,10 +709,10 @@ int AutomationObject::ProcessOption(int position) const {
     return main != nullptr ? main->settings().processOptions.at(static_cast<std::size_t>(position)) : kMemberFailed;
 }
 
-void AutomationObject::SetProcessOption(int position, int value, int lowest, int highest) {
-    CMainFrame* main = frame();
-    if (main != nullptr && value >= lowest && value <= highest)
-        main->settings().processOptions.at(static_cast<std::size_t>(position)) = value;
+bool AutomationObject::SetProcessOption(int position, int value, int lowest, int highest) {
+    if (value < lowest || value > highest) return false;
+    if (CMainFrame* main = frame()) main->settings().processOptions.at(static_cast<std::size_t>(position)) = value;
+    return true;
 }
 
 int AutomationObject::RecognitionSetting(const char* key) const {
@@ -714,10 +720,10 @@ int AutomationObject::RecognitionSetting(const char* key) const {
     return main != nullptr ? main->settings().intValue(kRecognitionSection, key) : kMemberFailed;
 }
 
-void AutomationObject::SetRecognitionSetting(const char* key, int value, int lowest, int highest) {
-    CMainFrame* main = frame();
-    if (main != nullptr && value >= lowest && value <= highest)
-        main->settings().setIntValue(kRecognitionSection, key, value);
+bool AutomationObject::SetRecognitionSetting(const char* key, int value, int lowest, int highest) {
+    if (value < lowest || value > highest) return false;
+    if (CMainFrame* main = frame()) main->settings().setIntValue(kRecognitionSection, key, value);
+    return true;
 }
 
 int AutomationObject::RtfOption(bool ruledLines) const {
@@ -726,11 +732,12 @@ int AutomationObject::RtfOption(bool ruledLines) const {
     return ruledLines ? main->settings().ruledLineOutput : main->settings().pictureOutputMode;
 }
 
-void AutomationObject::SetRtfOption(bool ruledLines, int value) {
+bool AutomationObject::SetRtfOption(bool ruledLines, int value) {
+    if (value != 0 && value != 1) return false;
     (ruledLines ? m_rtfRuledLines : m_rtfImages) = value;
-    CMainFrame* main = frame();
-    if (main == nullptr || (value != 0 && value != 1)) return;
-    (ruledLines ? main->settings().ruledLineOutput : main->settings().pictureOutputMode) = static_cast<short>(value);
+    if (CMainFrame* main = frame())
+        (ruledLines ? main->settings().ruledLineOutput : main->settings().pictureOutputMode) = static_cast<short>(value);
+    return true;
 }
 
 int AutomationObject::DefaultDpi() const {
@@ -738,9 +745,10 @@ int AutomationObject::DefaultDpi() const {
     return main != nullptr ? main->settings().standardDpi : kMemberFailed;
 }
 
-void AutomationObject::SetDefaultDpi(int dpi) {
-    if (CMainFrame* main = frame())
-        main->settings().standardDpi = static_cast<short>(std::clamp(dpi, kLowestDefaultDpi, kHighestDefaultDpi));
+bool AutomationObject::SetDefaultDpi(int dpi) {
+    if (dpi < kLowestDefaultDpi || dpi > kHighestDefaultDpi) return false;
+    if (CMainFrame* main = frame()) main->settings().standardDpi = static_cast<short>(dpi);
+    return true;
 }
 
 int AutomationObject::RubyCharKind() const {
@@ -748,14 +756,16 @@ int AutomationObject::RubyCharKind() const {
     return main != nullptr ? main->settings().rubyCharKind - kRubyCharKindBase : kMemberFailed;
 }
 
-void AutomationObject::SetRubyCharKind(int kind) {
-    CMainFrame* main = frame();
-    if (main != nullptr && kind > 0 && kind <= std::numeric_limits<short>::max() - kRubyCharKindBase)
-        main->settings().rubyCharKind = static_cast<short>(kind + kRubyCharKindBase);
+bool AutomationObject::SetRubyCharKind(int kind) {
+    if (kind < kRubyCharKindFirst || kind > kRubyCharKindLast) return false;
+    if (CMainFrame* main = frame()) main->settings().rubyCharKind = static_cast<short>(kind + kRubyCharKindBase);
+    return true;
 }
 
-void AutomationObject::setConv2SingleByteChar(int value) {
-    if (value >= 0 && value <= kConv2SingleByteCharLast) m_conv2SingleByteChar = value;
+bool AutomationObject::setConv2SingleByteChar(int value) {
+    if (value < 0 || value > kConv2SingleByteCharLast) return false;
+    m_conv2SingleByteChar = value;
+    return true;
 }
 
 std::string AutomationObject::ReplaceListFile() const {
@@ -788,11 +798,12 @@ void AutomationObject::SetTemplateDir(const std::string& folder) { SetAppFolderP
 
 int AutomationObject::DispScale() const { return m_app.GetPictureZoomDivisor(); }
 
-void AutomationObject::SetDispScale(int divisor) {
+bool AutomationObject::SetDispScale(int divisor) {
     const int command = picture::COcrDwView::GetZoomCommandId(divisor);
-    if (picture::COcrDwView::ZoomCommandToReduction(command) != divisor) return;
+    if (picture::COcrDwView::ZoomCommandToReduction(command) != divisor) return false;
     m_app.m_nPictureZoomCmd = command;
     if (CMainFrame* main = frame(); main != nullptr && pictureView() != nullptr) main->SendMessage(WM_COMMAND, command, 0);
+    return true;
 }
 
 namespace {
@@ -834,14 +845,11 @@ int AutomationObject::AreaAttribute(AreaAttributeGroup group) const {
     return at == g.commands.end() ? kMemberFailed : static_cast<int>(at - g.commands.begin());
 }
 
-void AutomationObject::SetAreaAttribute(AreaAttributeGroup group, int value) {
-    CMainFrame* main = frame();
-    if (main == nullptr) return;
+bool AutomationObject::SetAreaAttribute(AreaAttributeGroup group, int value) {
     const AttributeGroupCommands g = groupCommands(group);
-    const bool listed = value >= 0 && static_cast<std::size_t>(value) < g.commands.size();
-    // Ruby takes any other value as "keep".
-    if (!listed && group != AreaAttributeGroup::kRuby) return;
-    main->SendMessage(WM_COMMAND, g.commands[listed ? static_cast<std::size_t>(value) : 0], 0);
+    if (value < 0 || static_cast<std::size_t>(value) >= g.commands.size()) return false;
+    if (CMainFrame* main = frame()) main->SendMessage(WM_COMMAND, g.commands[static_cast<std::size_t>(value)], 0);
+    return true;
 }
 
 int AutomationObject::DelimitingFlag(int flag) const {
@@ -850,10 +858,12 @@ int AutomationObject::DelimitingFlag(int flag) const {
     return main->GetRecognition()->attributes().state().delimiting.at(static_cast<std::size_t>(flag)) != 0 ? 1 : 0;
 }
 
-void AutomationObject::SetDelimitingFlag(int flag, int value) {
+bool AutomationObject::SetDelimitingFlag(int flag, int value) {
+    if (value != 0 && value != 1) return false;
     CMainFrame* main = frame();
-    if (main == nullptr || main->GetRecognition() == nullptr || (value != 0 && value != 1)) return;
-    main->GetRecognition()->attributes().SetDelimitingFlag(static_cast<recognition::DelimitingFlag>(flag), value == 1);
+    if (main != nullptr && main->GetRecognition() != nullptr)
+        main->GetRecognition()->attributes().SetDelimitingFlag(static_cast<recognition::DelimitingFlag>(flag), value == 1);
+    return true;
 }
 
 int AutomationObject::CharAttr() const {
@@ -889,8 +899,10 @@ int AutomationObject::RcgActiveId() const {
     return view != nullptr ? view->areas().GetCurrentFieldNumber() : kMemberFailed;
 }
 
-void AutomationObject::SetRcgActiveId(int number) {
-    if (picture::COcrDwView* view = pictureView(); view != nullptr && number >= 0) view->SetActiveAreaNumber(number);
+bool AutomationObject::SetRcgActiveId(int number) {
+    if (number < 0) return false;
+    if (picture::COcrDwView* view = pictureView()) view->SetActiveAreaNumber(number);
+    return true;
 }
 
 int AutomationObject::RcgEdge(int edge) const {

@@ -138,8 +138,10 @@ public:
     // The window and its menus.
     int windowVisible() const { return m_windowVisible; }
     void SetWindowVisible(int visible);
+    // 1 the menus work, 0 they are off while the client works; false
+    // (nothing changed) for another value.
     int enableMenu() const { return m_enableMenu; }
-    void SetEnableMenu(int enable);
+    bool SetEnableMenu(int enable);
     int showCancel() const { return m_showCancel; }
     void setShowCancel(int value) { m_showCancel = value != 0 ? 1 : 0; }
     int rtFormat() const { return m_rtFormat; }
@@ -172,7 +174,8 @@ public:
     struct LanguageChange {
         enum Result {
             kChanged,
-            kIgnored,       // no language has the value: the setting stays
+            kNotListed,     // no language has the value: the setting stays
+            kNoWindow,      // no main window to take it
             kNoEngine,      // no engine reads the language
             kNotInstalled,  // the model that reads it is not installed
             kRefused,       // the engine mode cannot change while pages have results
@@ -194,53 +197,52 @@ public:
     std::string GetTemplateName(int index, int& number) const;
 
     // An on/off setting of the "Settings" section: 0 or 1 (-1 without main
-    // window); other values leave it.
+    // window). The setters below answer false for a value outside their
+    // list or range, which changes nothing.
     int Switch(const char* key) const;
-    void SetSwitch(const char* key, int value);
+    bool SetSwitch(const char* key, int value);
 
     // Settings of the settings sheets, read and written in the session's
     // profile (-1 or "" without main window). A numbered option of
     // "処理選択" and a number of "認識条件" take values from lowest to
-    // highest and leave others.
+    // highest and refuse others.
     int ProcessOption(int position) const;
-    void SetProcessOption(int position, int value, int lowest, int highest);
+    bool SetProcessOption(int position, int value, int lowest, int highest);
     int RecognitionSetting(const char* key) const;
-    void SetRecognitionSetting(const char* key, int value, int lowest, int highest);
-    // RTF output with ruled lines or with images: the setting; values other
-    // than 0 and 1 are only kept here.
+    bool SetRecognitionSetting(const char* key, int value, int lowest, int highest);
+    // RTF output with ruled lines or with images: 0 or 1.
     int RtfOption(bool ruledLines) const;
-    void SetRtfOption(bool ruledLines, int value);
-    // The resolution of images that carry none, 200 to 600 (clamped).
+    bool SetRtfOption(bool ruledLines, int value);
+    // The resolution of images that carry none, 200 to 600.
     int DefaultDpi() const;
-    void SetDefaultDpi(int dpi);
-    // The kind of ruby characters, 1 kana, 2 hiragana, 3 katakana; values
-    // of 0 and less leave it.
+    bool SetDefaultDpi(int dpi);
+    // The kind of ruby characters, 1 kana, 2 hiragana, 3 katakana.
     int RubyCharKind() const;
-    void SetRubyCharKind(int kind);
+    bool SetRubyCharKind(int kind);
+    // 0, 1 or 2.
     int conv2SingleByteChar() const { return m_conv2SingleByteChar; }
-    void setConv2SingleByteChar(int value);
+    bool setConv2SingleByteChar(int value);
     std::string ReplaceListFile() const;
     void SetReplaceListFile(const std::string& path);
     // The learning dictionary in use; a new path opens that dictionary.
     std::string UserPatternFile() const;
     void SetUserPatternFile(const std::string& path);
     void SetTemplateDir(const std::string& folder);
-    // The picture window's zoom divisor (1-6, 8, 12, 16); other values leave it.
+    // The picture window's zoom divisor (1-6, 8, 12, 16).
     int DispScale() const;
-    void SetDispScale(int divisor);
+    bool SetDispScale(int divisor);
 
     // Attributes of the selected area (or of new areas without picture
     // window), set by the attribute commands: the value is the command's
     // position in its group (see AreaAttributeGroup); -1 for another command.
-    // A value past the group leaves the attribute, except for ruby, where any
-    // other value keeps the ruby as it is.
+    // A value past the group is refused (ruby: 0 keeps the ruby, 1 deletes
+    // it, 2 inserts it into the text).
     int AreaAttribute(AreaAttributeGroup group) const;
-    void SetAreaAttribute(AreaAttributeGroup group, int value);
+    bool SetAreaAttribute(AreaAttributeGroup group, int value);
     // A data-delimiting flag (recognition::DelimitingFlag) of the selected
-    // areas or of new areas: 0 or 1 (-1 without main window); other values
-    // leave it.
+    // areas or of new areas: 0 or 1 (-1 without main window).
     int DelimitingFlag(int flag) const;
-    void SetDelimitingFlag(int flag, int value);
+    bool SetDelimitingFlag(int flag, int value);
     // The character-kind mask of the selected area (of new areas without
     // picture window); any value is taken.
     int CharAttr() const;
@@ -249,7 +251,8 @@ public:
     // Areas of the current page in the picture window (-1 without it).
     int RcgNum() const;
     int RcgActiveId() const;
-    void SetRcgActiveId(int number);
+    // 0 selects none, n the n-th area; negative numbers are refused.
+    bool SetRcgActiveId(int number);
     // An edge of the selected area in image pixels (RectEdge); a new value
     // moves that edge.
     int RcgEdge(int edge) const;

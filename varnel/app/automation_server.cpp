@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <cstring>
 #include <functional>
-#include <limits>
 #include <map>
 #include <utility>
 
@@ -213,7 +212,7 @@ QString notBuiltText(const QString& member) {
 struct AutomationServer::Handlers {
     std::map<QString, std::function<QVariantList(const QVariantList&)>> methods;
     std::map<QString, std::function<QVariant()>> getters;
-    std::map<QString, std::function<void(const QVariant&)>> setters;
+    std::map<QString, std::function<bool(const QVariant&)>> setters;
 };
 
 namespace {
@@ -332,29 +331,29 @@ AutomationServer::Handlers buildHandlers(AutomationObject& o, std::function<void
     get["DrawDpi"] = [&o] { return shortValue(o.DrawDpi()); };
     get["TextPageNum"] = [&o] { return shortValue(o.TextPageNum()); };
     get["CurTextPage"] = [&o] { return shortValue(o.CurTextPage()); };
-    set["CurTextPage"] = [&o](const QVariant& v) { o.SetCurTextPage(number(v)); };
+    set["CurTextPage"] = [&o](const QVariant& v) { o.SetCurTextPage(number(v)); return true; };
     get["DrawActiveId"] = [&o] { return shortValue(o.DrawActiveId()); };
-    set["DrawActiveId"] = [&o](const QVariant& v) { o.SetDrawActiveId(number(v)); };
+    set["DrawActiveId"] = [&o](const QVariant& v) { o.SetDrawActiveId(number(v)); return true; };
     get["TWndNum"] = [&o] { return shortValue(o.TWndNum()); };
     get["CurTWndId"] = [&o] { return shortValue(o.TWndNum() == 1 ? 0 : -1); };
     get["WindowVisible"] = [&o] { return shortValue(o.windowVisible()); };
-    set["WindowVisible"] = [&o](const QVariant& v) { o.SetWindowVisible(number(v)); };
+    set["WindowVisible"] = [&o](const QVariant& v) { o.SetWindowVisible(number(v)); return true; };
     get["EnableMenu"] = [&o] { return shortValue(o.enableMenu()); };
-    set["EnableMenu"] = [&o](const QVariant& v) { o.SetEnableMenu(number(v)); };
+    set["EnableMenu"] = [&o](const QVariant& v) { return o.SetEnableMenu(number(v)); };
     get["ShowCancel"] = [&o] { return shortValue(o.showCancel()); };
-    set["ShowCancel"] = [&o](const QVariant& v) { o.setShowCancel(number(v)); };
+    set["ShowCancel"] = [&o](const QVariant& v) { o.setShowCancel(number(v)); return true; };
     get["RTFormat"] = [&o] { return shortValue(o.rtFormat()); };
-    set["RTFormat"] = [&o](const QVariant& v) { o.setRtFormat(number(v)); };
+    set["RTFormat"] = [&o](const QVariant& v) { o.setRtFormat(number(v)); return true; };
     get["UserState"] = [&o] { return shortValue(o.UserState()); };
-    set["UserState"] = [&o](const QVariant& v) { o.SetUserState(number(v)); };
+    set["UserState"] = [&o](const QVariant& v) { o.SetUserState(number(v)); return true; };
     get["ShowMessage"] = [&o] { return shortValue(o.ShowMessage()); };
-    set["ShowMessage"] = [&o](const QVariant& v) { o.SetShowMessage(number(v)); };
+    set["ShowMessage"] = [&o](const QVariant& v) { o.SetShowMessage(number(v)); return true; };
     get["TemplateDir"] = [&o] { return stringValue(o.TemplateDir()); };
     get["Language"] = [&o] { return shortValue(o.Language()); };
     get["OutTableOnly"] = [&o] { return shortValue(o.Switch(keys::kTableOnlyOnExcel)); };
-    set["OutTableOnly"] = [&o](const QVariant& v) { o.SetSwitch(keys::kTableOnlyOnExcel, number(v)); };
+    set["OutTableOnly"] = [&o](const QVariant& v) { return o.SetSwitch(keys::kTableOnlyOnExcel, number(v)); };
     get["OutStr2Num"] = [&o] { return shortValue(o.Switch(keys::kStr2NumOnExcel)); };
-    set["OutStr2Num"] = [&o](const QVariant& v) { o.SetSwitch(keys::kStr2NumOnExcel, number(v)); };
+    set["OutStr2Num"] = [&o](const QVariant& v) { return o.SetSwitch(keys::kStr2NumOnExcel, number(v)); };
     // Attributes of the selected area or of new areas.
     const std::pair<const char*, AreaAttributeGroup> attributes[] = {
         {"Form", AreaAttributeGroup::kAreaType},       {"LetterDirection", AreaAttributeGroup::kColumns},
@@ -365,10 +364,10 @@ AutomationServer::Handlers buildHandlers(AutomationObject& o, std::function<void
     // cannot name a structured binding in a capture list.
     for (const auto& [name, group] : attributes) {
         get[name] = [&o, group = group] { return shortValue(o.AreaAttribute(group)); };
-        set[name] = [&o, group = group](const QVariant& v) { o.SetAreaAttribute(group, number(v)); };
+        set[name] = [&o, group = group](const QVariant& v) { return o.SetAreaAttribute(group, number(v)); };
     }
     get["CharAttr"] = [&o] { return shortValue(o.CharAttr()); };
-    set["CharAttr"] = [&o](const QVariant& v) { o.SetCharAttr(number(v)); };
+    set["CharAttr"] = [&o](const QVariant& v) { o.SetCharAttr(number(v)); return true; };
     // Ruled and dotted lines of the selected areas or of new areas, as the
     // data-delimiting dialog sets them.
     using recognition::DelimitingFlag;
@@ -386,72 +385,73 @@ AutomationServer::Handlers buildHandlers(AutomationObject& o, std::function<void
     };
     for (const auto& [name, flag] : delimiting) {
         get[name] = [&o, flag = flag] { return shortValue(o.DelimitingFlag(flag)); };
-        set[name] = [&o, flag = flag](const QVariant& v) { o.SetDelimitingFlag(flag, number(v)); };
+        set[name] = [&o, flag = flag](const QVariant& v) { return o.SetDelimitingFlag(flag, number(v)); };
     }
     get["RcgNum"] = [&o] { return shortValue(o.RcgNum()); };
     get["RcgActiveId"] = [&o] { return shortValue(o.RcgActiveId()); };
-    set["RcgActiveId"] = [&o](const QVariant& v) { o.SetRcgActiveId(number(v)); };
+    set["RcgActiveId"] = [&o](const QVariant& v) { return o.SetRcgActiveId(number(v)); };
     const std::pair<const char*, RectEdge> edges[] = {
         {"RcgLeft", kEdgeLeft}, {"RcgTop", kEdgeTop}, {"RcgRight", kEdgeRight}, {"RcgBottom", kEdgeBottom}};
     for (const auto& [name, edge] : edges) {
         get[name] = [&o, edge = edge] { return shortValue(o.RcgEdge(edge)); };
-        set[name] = [&o, edge = edge](const QVariant& v) { o.SetRcgEdge(edge, number(v)); };
+        set[name] = [&o, edge = edge](const QVariant& v) { o.SetRcgEdge(edge, number(v)); return true; };
     }
     get["DispScale"] = [&o] { return shortValue(o.DispScale()); };
-    set["DispScale"] = [&o](const QVariant& v) { o.SetDispScale(number(v)); };
+    set["DispScale"] = [&o](const QVariant& v) { return o.SetDispScale(number(v)); };
     // Settings of the settings sheets.
     struct ProcessOptionProperty {
         const char* name;
         int position;  // in "処理選択"
         int highest;
     };
-    constexpr int kUnbounded = std::numeric_limits<short>::max();
+    // The choices of the settings sheets: none, the paper's direction, left,
+    // right, half a turn; no skew correction, the whole page, two facing
+    // pages; no noise removal, automatic, small, medium, large; off and on.
+    constexpr int kLastRotation = 4, kLastSkew = 2, kLastNoise = 4, kOn = 1;
     const ProcessOptionProperty processOptions[] = {
-        {"PostScanRotation", 3, kUnbounded},     {"PostScanSkew", 5, kUnbounded},
-        {"PostReadRotation", 6, kUnbounded},     {"PostReadSkew", 8, kUnbounded},
-        {"PostRcgOverlayImage", 14, kUnbounded}, {"PostRcgReplaceText", 21, kUnbounded},
-        {"PostScanNoiseRemove", 22, kUnbounded}, {"PostReadNoiseRemove", 23, kUnbounded},
-        {"LayoutLangAuto", 24, 1},
+        {"PostScanRotation", 3, kLastRotation}, {"PostScanSkew", 5, kLastSkew},
+        {"PostReadRotation", 6, kLastRotation}, {"PostReadSkew", 8, kLastSkew},
+        {"PostRcgOverlayImage", 14, kOn},       {"PostRcgReplaceText", 21, kOn},
+        {"PostScanNoiseRemove", 22, kLastNoise}, {"PostReadNoiseRemove", 23, kLastNoise},
+        {"LayoutLangAuto", 24, kOn},
     };
     for (const ProcessOptionProperty& p : processOptions) {
         get[p.name] = [&o, p] { return shortValue(o.ProcessOption(p.position)); };
-        set[p.name] = [&o, p](const QVariant& v) { o.SetProcessOption(p.position, number(v), 0, p.highest); };
+        set[p.name] = [&o, p](const QVariant& v) { return o.SetProcessOption(p.position, number(v), 0, p.highest); };
     }
     get["LayoutBlock"] = [&o] { return shortValue(o.RecognitionSetting(keys::kIndentSplit)); };
-    set["LayoutBlock"] = [&o](const QVariant& v) { o.SetRecognitionSetting(keys::kIndentSplit, number(v), 0, 1); };
+    set["LayoutBlock"] = [&o](const QVariant& v) { return o.SetRecognitionSetting(keys::kIndentSplit, number(v), 0, 1); };
     get["RcgHyphen"] = [&o] { return shortValue(o.RecognitionSetting(keys::kLineEndHyphens)); };
-    set["RcgHyphen"] = [&o](const QVariant& v) {
-        o.SetRecognitionSetting(keys::kLineEndHyphens, number(v), 0, kUnbounded);
-    };
+    set["RcgHyphen"] = [&o](const QVariant& v) { return o.SetRecognitionSetting(keys::kLineEndHyphens, number(v), 0, 1); };
     get["RcgRubiType"] = [&o] { return shortValue(o.RubyCharKind()); };
-    set["RcgRubiType"] = [&o](const QVariant& v) { o.SetRubyCharKind(number(v)); };
+    set["RcgRubiType"] = [&o](const QVariant& v) { return o.SetRubyCharKind(number(v)); };
     get["RTFKeisen"] = [&o] { return shortValue(o.RtfOption(true)); };
-    set["RTFKeisen"] = [&o](const QVariant& v) { o.SetRtfOption(true, number(v)); };
+    set["RTFKeisen"] = [&o](const QVariant& v) { return o.SetRtfOption(true, number(v)); };
     get["RTFImage"] = [&o] { return shortValue(o.RtfOption(false)); };
-    set["RTFImage"] = [&o](const QVariant& v) { o.SetRtfOption(false, number(v)); };
+    set["RTFImage"] = [&o](const QVariant& v) { return o.SetRtfOption(false, number(v)); };
     get["DefaultDpi"] = [&o] { return shortValue(o.DefaultDpi()); };
-    set["DefaultDpi"] = [&o](const QVariant& v) { o.SetDefaultDpi(number(v)); };
+    set["DefaultDpi"] = [&o](const QVariant& v) { return o.SetDefaultDpi(number(v)); };
     get["Conv2SingleByteChar"] = [&o] { return shortValue(o.conv2SingleByteChar()); };
-    set["Conv2SingleByteChar"] = [&o](const QVariant& v) { o.setConv2SingleByteChar(number(v)); };
+    set["Conv2SingleByteChar"] = [&o](const QVariant& v) { return o.setConv2SingleByteChar(number(v)); };
     get["ReplaceListFile"] = [&o] { return stringValue(o.ReplaceListFile()); };
-    set["ReplaceListFile"] = [&o](const QVariant& v) { o.SetReplaceListFile(text(v)); };
+    set["ReplaceListFile"] = [&o](const QVariant& v) { o.SetReplaceListFile(text(v)); return true; };
     get["UserPatternFile"] = [&o] { return stringValue(o.UserPatternFile()); };
-    set["UserPatternFile"] = [&o](const QVariant& v) { o.SetUserPatternFile(text(v)); };
-    set["TemplateDir"] = [&o](const QVariant& v) { o.SetTemplateDir(text(v)); };
+    set["UserPatternFile"] = [&o](const QVariant& v) { o.SetUserPatternFile(text(v)); return true; };
+    set["TemplateDir"] = [&o](const QVariant& v) { o.SetTemplateDir(text(v)); return true; };
     // Lines, characters and cells.
     get["CurTextLine"] = [&o] { return shortValue(o.curTextLine()); };
-    set["CurTextLine"] = [&o](const QVariant& v) { o.setCurTextLine(number(v)); };
+    set["CurTextLine"] = [&o](const QVariant& v) { o.setCurTextLine(number(v)); return true; };
     get["CurTextSize"] = [&o] { return shortValue(o.CurTextSize()); };
     get["CurTextString"] = [&o] { return stringValue(o.CurTextString()); };
     get["TableNum"] = [&o] { return shortValue(o.tableNum()); };
     get["CurTable"] = [&o] { return shortValue(o.curTable()); };
-    set["CurTable"] = [&o](const QVariant& v) { o.setCurTable(number(v)); };
+    set["CurTable"] = [&o](const QVariant& v) { o.setCurTable(number(v)); return true; };
     get["RowNum"] = [&o] { return shortValue(o.rowNum()); };
     get["ColNum"] = [&o] { return shortValue(o.colNum()); };
     get["CurRow"] = [&o] { return shortValue(o.curRow()); };
-    set["CurRow"] = [&o](const QVariant& v) { o.setCurRow(number(v)); };
+    set["CurRow"] = [&o](const QVariant& v) { o.setCurRow(number(v)); return true; };
     get["CurColm"] = [&o] { return shortValue(o.curColm()); };
-    set["CurColm"] = [&o](const QVariant& v) { o.setCurColm(number(v)); };
+    set["CurColm"] = [&o](const QVariant& v) { o.setCurColm(number(v)); return true; };
     get["CellText"] = [] { return QVariant(QString()); };
     get["CellLeft"] = [&o] { return shortValue(o.CellBorder(document::kSideLeft)); };
     get["CellRight"] = [&o] { return shortValue(o.CellBorder(document::kSideRight)); };
@@ -607,9 +607,12 @@ bool AutomationServer::mainWindowHidden() const {
 
 bool AutomationServer::eventFilter(QObject* watched, QEvent* event) {
     // Behind the hidden window no one sees a dialog, whether a call or a
-    // command it posted opened it: left open it would hold every call after it.
-    if (event->type() != QEvent::Show || !m_app.m_bAutomation || !mainWindowHidden())
-        return QObject::eventFilter(watched, event);
+    // command it posted opened it: left open it would hold every call after
+    // it. A client that turned messages off sees none of its calls' dialogs
+    // either, the window shown or not.
+    if (event->type() != QEvent::Show || !m_app.m_bAutomation) return QObject::eventFilter(watched, event);
+    const bool messagesOff = m_calls.serving() && m_app.m_bShowMessage == 0;
+    if (!mainWindowHidden() && !messagesOff) return QObject::eventFilter(watched, event);
     auto* dialog = qobject_cast<QDialog*>(watched);
     if (dialog == nullptr || !dialog->isModal()) return QObject::eventFilter(watched, event);
     // A box with one button only tells; anything else asks.
@@ -617,8 +620,14 @@ bool AutomationServer::eventFilter(QObject* watched, QEvent* event) {
     const bool question = box == nullptr || box->buttons().size() > 1;
     if (question && m_calls.serving() && m_unanswered.isEmpty())
         m_unanswered = dialog->windowTitle() + (box != nullptr ? QStringLiteral(": ") + box->text() : QString());
-    // Closed from its own event loop, which has not started yet.
-    QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+    // The show under way maps no window (the show event comes before it),
+    // and the dialog is closed from its own event loop, which has not
+    // started yet; a dialog shown again later is seen as usual.
+    dialog->setAttribute(Qt::WA_DontShowOnScreen, true);
+    QTimer::singleShot(0, dialog, [dialog] {
+        dialog->reject();
+        dialog->setAttribute(Qt::WA_DontShowOnScreen, false);
+    });
     return QObject::eventFilter(watched, event);
 }
 
@@ -626,7 +635,7 @@ bool AutomationServer::answeredUnanswered(const QDBusMessage& message, QDBusConn
     if (m_unanswered.isEmpty()) return false;
     connection.send(message.createErrorReply(
         QLatin1String(kErrorUnanswered),
-        QStringLiteral("No one can answer this question behind the hidden window; it was cancelled: %1")
+        QStringLiteral("No one can answer this question behind the hidden window or with messages off; it was cancelled: %1")
             .arg(m_unanswered)));
     return true;
 }
@@ -705,12 +714,12 @@ bool AutomationServer::property(const QDBusMessage& message, QDBusConnection con
         return true;
     }
     if (get) {
-        const auto getter = m_handlers->getters.find(name);
-        if (getter == m_handlers->getters.end()) {
+        const QVariant value = propertyValue(name);
+        if (!value.isValid()) {
             connection.send(message.createErrorReply(QLatin1String(kErrorNotBuilt), notBuiltText(name)));
             return true;
         }
-        connection.send(message.createReply(QVariant::fromValue(QDBusVariant(getter->second()))));
+        connection.send(message.createReply(QVariant::fromValue(QDBusVariant(value))));
         return true;
     }
     // A read-only property takes any value and keeps its own.
@@ -720,41 +729,61 @@ bool AutomationServer::property(const QDBusMessage& message, QDBusConnection con
     }
     const DecodedArguments value = decodeArguments(member->out, {arguments.values[2]});
     if (!value.ok()) return refuseArguments(message, connection, name, member->out, value.error);
-    const QVariant& v = value.values[0];
-    if (name == QLatin1String("Language")) return setLanguage(message, connection, number(v));
-    const auto setter = m_handlers->setters.find(name);
-    if (setter == m_handlers->setters.end()) {
-        connection.send(message.createErrorReply(QLatin1String(kErrorNotBuilt), notBuiltText(name)));
-        return true;
-    }
-    setter->second(v);
-    if (!answeredUnanswered(message, connection)) connection.send(message.createReply());
+    const std::optional<Refusal> refusal = setProperty(name, value.values[0]);
+    if (answeredUnanswered(message, connection)) return true;
+    connection.send(refusal ? message.createErrorReply(refusal->error, refusal->text) : message.createReply());
     return true;
 }
 
-bool AutomationServer::setLanguage(const QDBusMessage& message, QDBusConnection connection, int value) {
+std::optional<AutomationServer::Refusal> AutomationServer::setProperty(const QString& name, const QVariant& value) {
+    if (name == QLatin1String("Language")) return setLanguage(number(value));
+    const auto setter = m_handlers->setters.find(name);
+    if (setter == m_handlers->setters.end()) return Refusal{QLatin1String(kErrorNotBuilt), notBuiltText(name)};
+    if (setter->second(value)) return std::nullopt;
+    return notListed(name, value);
+}
+
+QVariant AutomationServer::propertyValue(const QString& name) const {
+    const auto getter = m_handlers->getters.find(name);
+    return getter != m_handlers->getters.end() ? getter->second() : QVariant();
+}
+
+QStringList AutomationServer::writableProperties() {
+    QStringList names;
+    for (const Member& member : kMembers)
+        if (member.kind == kProperty) names.append(QLatin1String(member.name));
+    return names;
+}
+
+QString AutomationServer::propertyType(const QString& name) {
+    const Member* member = findMember(name);
+    return member != nullptr && member->kind != kMethod ? QLatin1String(member->out) : QString();
+}
+
+AutomationServer::Refusal AutomationServer::notListed(const QString& name, const QVariant& value) {
+    return {QLatin1String(kErrorArguments),
+            QStringLiteral("%1 takes no value %2: the property keeps its value").arg(name, value.toString())};
+}
+
+std::optional<AutomationServer::Refusal> AutomationServer::setLanguage(int value) {
     using Change = AutomationObject::LanguageChange;
     const Change change = m_object->SetLanguage(value);
     const QString name = QString::fromStdString(change.name);
     switch (change.result) {
     case Change::kChanged:
-    case Change::kIgnored: connection.send(message.createReply()); break;
+    case Change::kNoWindow: return std::nullopt;
+    case Change::kNotListed: return notListed(QStringLiteral("Language"), value);
     case Change::kNoEngine:
-        connection.send(message.createErrorReply(QLatin1String(kErrorLanguageNotInstalled),
-                                                 QStringLiteral("%1を読む認識エンジンがありません。").arg(name)));
-        break;
+        return Refusal{QLatin1String(kErrorLanguageNotInstalled),
+                       QStringLiteral("%1を読む認識エンジンがありません。").arg(name)};
     case Change::kNotInstalled:
-        connection.send(message.createErrorReply(
-            QLatin1String(kErrorLanguageNotInstalled),
-            QStringLiteral("%1の言語データ (%2.traineddata) がインストールされていません。")
-                .arg(name, QString::fromStdString(change.model))));
-        break;
+        return Refusal{QLatin1String(kErrorLanguageNotInstalled),
+                       QStringLiteral("%1の言語データ (%2.traineddata) がインストールされていません。")
+                           .arg(name, QString::fromStdString(change.model))};
     case Change::kRefused:
-        connection.send(
-            message.createErrorReply(QLatin1String(kErrorRefused), QString::fromUtf8(recognition::kTextModeLockedByResults)));
-        break;
+        return Refusal{QLatin1String(kErrorRefused), QString::fromUtf8(recognition::kTextModeLockedByResults)};
     }
-    return true;
+    return std::nullopt;
 }
 
 }  // namespace varnel

@@ -17,9 +17,11 @@
 // Calls are served one at a time in the order they came (automation_calls.h):
 // none runs inside another or under a modal dialog. OcrExitApp ends the
 // program only once no call runs and no dialog is open.
-// Behind the hidden main window no one can answer a question: a modal
-// dialog that opens there is cancelled, and a call that met a question
-// answers the error "Varnel.Application.Error.Unanswered" with its text.
+// Behind the hidden main window no one can answer a question, and a client
+// that set ShowMessage to 0 wants no box from its calls: a modal dialog that
+// opens there (or during such a call) is cancelled unseen, and a call that
+// met a question answers the error "Varnel.Application.Error.Unanswered"
+// with its text.
 //
 // UserEditMode answers once the user has chosen paste or cancel: its call
 // is kept and answered later, so the program and the bus go on serving the
@@ -30,9 +32,12 @@
 #include <QDBusVirtualObject>
 #include <QMetaObject>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include "app/automation_calls.h"
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QDBusServiceWatcher;
@@ -58,11 +63,31 @@ public:
     QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
+    // A property set as a client's Set sets it, the value already of the
+    // property's type: nothing when the value was taken, else the error
+    // answered (a value outside the property's list or range is refused
+    // with InvalidArgs and changes nothing).
+    struct Refusal {
+        QString error;
+        QString text;
+    };
+    std::optional<Refusal> setProperty(const QString& name, const QVariant& value);
+    // A property's value as a client's Get answers it (invalid when the
+    // property has no getter).
+    QVariant propertyValue(const QString& name) const;
+    // The properties a client can set, and a property's D-Bus type ("n",
+    // "s"; empty for a method or an unknown name).
+    static QStringList writableProperties();
+    static QString propertyType(const QString& name);
+    // The object the members are carried out on.
+    AutomationObject& object() { return *m_object; }
+
     struct Member;
     struct Handlers;
 
 protected:
-    // Cancels the modal dialogs that open behind the hidden main window.
+    // Cancels the modal dialogs that open behind the hidden main window or
+    // during a call while messages are off.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -84,7 +109,8 @@ private:
     bool beginUserEditMode(const QDBusMessage& message, QDBusConnection connection);
     // Answers the waiting UserEditMode calls once the user edit mode is over.
     void answerUserEditWhenDone();
-    bool setLanguage(const QDBusMessage& message, QDBusConnection connection, int value);
+    std::optional<Refusal> setLanguage(int value);
+    static Refusal notListed(const QString& name, const QVariant& value);
 
     CVnlOcrApp& m_app;
     std::unique_ptr<AutomationObject> m_object;

@@ -1,7 +1,9 @@
 #include "app/main_frame.h"
 #include "app/read_aloud.h"  // for SpeechReader, destroyed with the frame
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -545,6 +547,14 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CMainFrame::OnClose() {
+    // A modal dialog runs its event loop inside a call further down the
+    // stack, often as a local variable parented to this window: destroying
+    // the window now would delete the dialog under that call (a session's
+    // end closes the window from any event loop).
+    if (QApplication::activeModalWidget() != nullptr) {
+        closeAfterModalDialog();
+        return;
+    }
     if (m_trainingMode) {
         win::messageBoxUtf8(GetSafeHwnd(), "トレーニング中は終了できません。トレーニングを終了してから、Varnelを終了してください",
                             LoadMessageString(kIdsAppTitle).c_str(), MB_OK | MB_ICONEXCLAMATION);
@@ -576,6 +586,22 @@ void CMainFrame::OnClose() {
     // Work that is not kept leaves nothing behind in the work folder.
     if (!keepWork) CleanUpWorkFolder(*this);
     DestroyWindow();
+}
+
+void CMainFrame::closeAfterModalDialog() {
+    QWidget* modal = QApplication::activeModalWidget();
+    // Queued: it runs once the dialog's own event loop has returned to its caller.
+    const auto again = [this] {
+        if (QApplication::activeModalWidget() != nullptr)
+            closeAfterModalDialog();
+        else
+            PostMessage(WM_CLOSE);
+    };
+    const auto once = static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection);
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        QObject::connect(dialog, &QDialog::finished, widget(), again, once);
+    else
+        QObject::connect(modal, &QObject::destroyed, widget(), again, once);
 }
 
 bool CMainFrame::keepsWorkState() const {

@@ -640,6 +640,8 @@ private:
 
     // Whether the user lets the program end with what is open.
     bool confirmClose();
+    // Brings the close back once the modal dialog open now has ended.
+    void closeAfterModalDialog();
     // Temporary files of the session in the work folder.
     void removeSessionFiles() const;
     void createRecognition();

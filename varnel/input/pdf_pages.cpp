@@ -22,6 +22,7 @@ constexpr char kPageTooLarge[] = "\nページが大きすぎるため画像に�
 constexpr char kReopenFailed[] = "ファイルの再オープンに失敗しました。";
 constexpr char kNameTooLong[] = "ファイル名が長すぎるため登録できません。\n";
 constexpr char kRenderTooLong[] = "\nページの描画が時間内に終わらないため画像にできません。ページ: ";
+constexpr char kRenderTooLarge[] = "\nページの描画に必要なメモリーが多すぎるため画像にできません。ページ: ";
 
 // The rasteriser's object from creation to release; release closes the
 // document, destroys the object and uninitialises the rasteriser, as every
@@ -140,6 +141,8 @@ PdfImportResult ImportPdfPages(const std::string& path, const PdfIntake& intake)
                 text += kPageTooLarge + std::to_string(pages[done]);
             if (rasteriser->error() == RastelleError::kRenderTimedOut)
                 text += kRenderTooLong + std::to_string(pages[done]);
+            if (rasteriser->error() == RastelleError::kRenderTooLarge)
+                text += kRenderTooLarge + std::to_string(pages[done]);
             tell(text, MB_ICONERROR);
             last = PdfImportResult::kFailed;
             break;

@@ -24,6 +24,7 @@ from automation_test import (INTERFACE, NAME, PHOTOTEST, PROGRAM, SHARED_DIR, ST
                              Client, PrivateBus, wait_for)
 
 HOSTILE = os.path.abspath(os.path.join(SHARED_DIR, "data/hostile/readers-2"))
+HOSTILE_3 = os.path.abspath(os.path.join(SHARED_DIR, "data/hostile/readers-3"))
 # A call that met a question no one can answer behind the hidden window.
 UNANSWERED = "Varnel.Application.Error.Unanswered"
 INVALID = "org.freedesktop.DBus.Error.InvalidArgs"
@@ -268,6 +269,52 @@ class AutomationHostileTest(unittest.TestCase):
         # Only the value that was taken changed anything.
         self.assertEqual(client.get("ShowMessage"), 0)
         self.assertEqual(client.get("ReplaceListFile"), kept_list)
+        self.assertEqual(client.OcrFileRead(PHOTOTEST, 0, 0), 0)
+        client.OcrExitApp()
+        self.assert_ends_cleanly()
+
+    def test_with_messages_off_a_call_shows_no_box_over_the_shown_window(self):
+        # The boxes are really shown here, as in a user's session, not written down.
+        del self.bus.env["VARNEL_MESSAGE_BOX_LOG"]
+        client = self.start()
+        client.set("WindowVisible", 1)
+        notes = os.path.join(self.folder, "notes.txt")
+        with open(notes, "w") as out:
+            out.write("no image\n")
+        # Read as an image kind: the file cannot be read, which a box would say.
+        started = time.monotonic()
+        self.assertEqual(client.call.OcrFileRead(notes, dbus.Int16(3), dbus.Int16(0), timeout=PROMPT_S), -1)
+        self.assertLess(time.monotonic() - started, PROMPT_S)
+        self.assertEqual(client.OcrFileRead(PHOTOTEST, 0, 0), 0)
+        client.OcrExitApp()
+        self.assert_ends_cleanly()
+
+    def test_a_turn_code_outside_the_choices_is_refused_and_tiny_pages_read_with_every_choice(self):
+        client = self.start()
+        tiny = os.path.join(HOSTILE_3, "page_2x64_white.png")
+        kept = client.get("PostReadRotation")
+        for value in (8, 5, -1, 32767):
+            with self.assertRaises(dbus.DBusException, msg=str(value)) as refused:
+                client.set("PostReadRotation", value)
+            self.assertEqual(refused.exception.get_dbus_name(), INVALID, value)
+            self.assertEqual(client.get("PostReadRotation"), kept, value)
+        wide = os.path.join(self.folder, "two_high.png")
+        subprocess.run(["convert", "-size", "64x2", "xc:white", wide], check=True)
+        for value in range(5):  # none, the paper's direction, left, right, half a turn
+            client.set("PostReadRotation", value)
+            for page in (tiny, wide):
+                result, took = self.timed(client.OcrFileRead, page, 0, 0)
+                self.assertIn(result, (0, -1), (value, page))
+                self.assertLess(took, PROMPT_S)
+                self.assertEqual(client.DeleteAllImage(), 0)
+        client.OcrExitApp()
+        self.assert_ends_cleanly()
+
+    def test_a_pdf_page_whose_drawing_needs_gigabytes_is_refused_within_seconds(self):
+        client = self.start()
+        result, took = self.timed(client.OcrFileRead, os.path.join(HOSTILE_3, "pdf_jbig2_page_2gb.pdf"), 0, 0)
+        self.assertEqual(result, -1)
+        self.assertLess(took, PROMPT_S)
         self.assertEqual(client.OcrFileRead(PHOTOTEST, 0, 0), 0)
         client.OcrExitApp()
         self.assert_ends_cleanly()

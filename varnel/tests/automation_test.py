@@ -34,6 +34,8 @@ DEBIAN_TESSDATA = "/usr/share/tesseract-ocr/5/tessdata"
 NAME = "Varnel.Application"
 PATH = "/Application"
 INTERFACE = "Varnel.Application"
+# The answer to a value outside a property's list or range.
+INVALID_ARGS = "org.freedesktop.DBus.Error.InvalidArgs"
 # Recognition in the sanitised build on a busy machine takes long: calls may wait.
 CALL_TIMEOUT_S = 900
 # A program start or end on a busy machine.
@@ -151,6 +153,14 @@ class Client:
 
     def set(self, name, value):
         self.props.Set(INTERFACE, name, dbus.Int16(value, variant_level=1))
+
+    def set_or_refusal(self, name, value):
+        """Sets a number: None when it was taken, else the error's name."""
+        try:
+            self.set(name, value)
+            return None
+        except dbus.exceptions.DBusException as refusal:
+            return refusal.get_dbus_name()
 
     def set_text(self, name, value):
         self.props.Set(INTERFACE, name, dbus.String(value, variant_level=1))
@@ -346,9 +356,10 @@ class AutomationTest(unittest.TestCase):
             self.assertEqual(getattr(client, member)(*args), expected, member)
         self.assertFalse(os.path.exists(os.path.join(self.folder, "b.txt")))
         # Read-only properties keep their value.
-        # Switches take 0 or 1 and keep their value for anything else.
+        # Switches take 0 or 1 and refuse anything else, keeping their value.
         for value, expected in ((1, 1), (5, 1), (0, 0), (-1, 0)):
-            client.set("OutTableOnly", value)
+            self.assertEqual(client.set_or_refusal("OutTableOnly", value), None if value in (0, 1) else INVALID_ARGS,
+                             value)
             self.assertEqual(client.get("OutTableOnly"), expected, value)
         width = client.get("DrawWidth")
         client.set("DrawWidth", 5)
@@ -358,27 +369,37 @@ class AutomationTest(unittest.TestCase):
 
     def test_settings_properties_keep_what_they_accept(self):
         program, client = self.started()
-        # (property, value written, value read back): values outside a
-        # property's range leave the one before.
+        # (property, value written, value read back): a value outside a
+        # property's list or range is refused and leaves the one before.
         rows = [
-            ("DefaultDpi", 300, 300), ("DefaultDpi", 100, 200), ("DefaultDpi", 1200, 600),
-            ("RcgRubiType", 2, 2), ("RcgRubiType", 0, 2),
+            ("DefaultDpi", 300, 300), ("DefaultDpi", 100, 300), ("DefaultDpi", 1200, 300), ("DefaultDpi", 600, 600),
+            ("RcgRubiType", 2, 2), ("RcgRubiType", 0, 2), ("RcgRubiType", 4, 2),
             ("LayoutBlock", 1, 1), ("LayoutBlock", 5, 1), ("LayoutBlock", 0, 0),
             ("LayoutLangAuto", 1, 1), ("LayoutLangAuto", 2, 1),
-            ("PostReadRotation", 3, 3), ("PostReadRotation", -1, 3),
-            ("PostScanSkew", 2, 2), ("PostReadNoiseRemove", 4, 4), ("PostRcgReplaceText", 1, 1),
-            ("RcgHyphen", 1, 1), ("RcgHyphen", -2, 1),
+            ("PostReadRotation", 3, 3), ("PostReadRotation", -1, 3), ("PostReadRotation", 8, 3),
+            ("PostReadRotation", 5, 3), ("PostReadRotation", 4, 4),
+            ("PostScanRotation", 4, 4), ("PostScanRotation", 5, 4),
+            ("PostScanSkew", 2, 2), ("PostScanSkew", 3, 2), ("PostReadSkew", 1, 1), ("PostReadSkew", 3, 1),
+            ("PostReadNoiseRemove", 4, 4), ("PostReadNoiseRemove", 5, 4),
+            ("PostScanNoiseRemove", 2, 2), ("PostScanNoiseRemove", 9, 2),
+            ("PostRcgReplaceText", 1, 1), ("PostRcgReplaceText", 2, 1),
+            ("PostRcgOverlayImage", 0, 0), ("PostRcgOverlayImage", 2, 0),
+            ("RcgHyphen", 1, 1), ("RcgHyphen", -2, 1), ("RcgHyphen", 2, 1),
             ("RTFKeisen", 0, 0), ("RTFKeisen", 7, 0), ("RTFImage", 0, 0), ("RTFImage", 1, 1),
             ("Conv2SingleByteChar", 2, 2), ("Conv2SingleByteChar", 3, 2),
+            ("EnableMenu", 1, 1), ("EnableMenu", 2, 1),
             # Attributes of new areas, as the attribute commands set them.
             ("Form", 3, 3), ("Form", 5, 3), ("Form", 1, 1), ("Form", 2, 2),
             ("InsertCRMode", 2, 2), ("InsertCRMode", 3, 2),
             ("LetterDirection", 4, 4), ("LetterDirection", 9, 4),
-            ("BlancOutMode", 1, 1), ("BlancOutMode", 0, 0),
-            ("Rubi", 1, 1), ("Rubi", 2, 2), ("Rubi", 9, 0),
+            ("BlancOutMode", 1, 1), ("BlancOutMode", 0, 0), ("BlancOutMode", 2, 0),
+            ("Rubi", 1, 1), ("Rubi", 2, 2), ("Rubi", 9, 2), ("Rubi", 0, 0),
+            ("RcgHorzLine", 0, 0), ("RcgHorzLine", 2, 0), ("RcgRubiType", -32768, 2), ("DefaultDpi", 32767, 600),
         ]
         for name, value, expected in rows:
-            client.set(name, value)
+            # A value read back as written was taken; any other was refused.
+            self.assertEqual(client.set_or_refusal(name, value), None if value == expected else INVALID_ARGS,
+                             "%s = %d" % (name, value))
             self.assertEqual(client.get(name), expected, "%s = %d" % (name, value))
         replace_list = os.path.join(self.folder, "置換.txt")
         templates = os.path.join(self.folder, "templates")
@@ -462,7 +483,7 @@ class AutomationTest(unittest.TestCase):
 
         client.set("DispScale", 2)
         self.assertEqual(client.get("DispScale"), 2)
-        client.set("DispScale", 7)
+        self.assertEqual(client.set_or_refusal("DispScale", 7), INVALID_ARGS)
         self.assertEqual(client.get("DispScale"), 2)
 
         width, height = client.get("DrawWidth"), client.get("DrawHeight")
@@ -506,7 +527,7 @@ class AutomationTest(unittest.TestCase):
     def test_ruled_line_and_character_kind_properties_reach_new_areas_and_the_selected_one(self):
         program, client = self.started()
         # Without a picture window: the attributes of new areas. Values
-        # other than 0 and 1 leave a flag.
+        # other than 0 and 1 are refused and leave a flag.
         rows = [
             ("RcgKeisenAuto", 0, 0), ("RcgKeisenAuto", 2, 0), ("RcgKeisenAuto", 1, 1),
             ("RcgHorzLine", 0, 0), ("RcgVertLine", 0, 0), ("RcgHorzDotline", 0, 0), ("RcgVertDotline", 0, 0),
@@ -515,7 +536,8 @@ class AutomationTest(unittest.TestCase):
             ("CharAttr", 12, 12), ("CharAttr", -3, -3), ("CharAttr", 4, 4),
         ]
         for name, value, expected in rows:
-            client.set(name, value)
+            self.assertEqual(client.set_or_refusal(name, value), None if value == expected else INVALID_ARGS,
+                             "%s = %d" % (name, value))
             self.assertEqual(client.get(name), expected, "%s = %d" % (name, value))
         client.set("RcgKeisenAuto", 0)
         self.assertEqual(client.OcrFileRead(PHOTOTEST, 0, 0), 0)
@@ -806,9 +828,9 @@ class AutomationTest(unittest.TestCase):
             message = refused.exception.get_dbus_message()
             self.assertIn(model + ".traineddata" if model else "認識エンジンがありません", message)
             self.assertEqual(client.get("Language"), before, value)
-        # Values that name no language leave the language as it is.
+        # Values that name no language are refused and leave the language as it is.
         for value in (-1, 58, 200, 204):
-            client.set("Language", value)
+            self.assertEqual(client.set_or_refusal("Language", value), INVALID_ARGS, value)
             self.assertEqual(client.get("Language"), 1, value)
 
         # With a result the engine mode stays: the switch is refused and said.

@@ -57,6 +57,8 @@ int runAlongColumn(const CPICT_INFO& image, const CornerFrame& f, int u) {
 // canvas edge by a pixel, the black of two corners meets along it.
 CornerTriangle findCorner(const CPICT_INFO& image, int corner) {
     const CornerFrame f{corner, image.width, image.height};
+    // The legs are measured inside the inset: a page no larger has no room for them.
+    if (f.width <= kEdgeInsetPixels || f.height <= kEdgeInsetPixels) return {};
     const int down = runAlongColumn(image, f, kEdgeInsetPixels);
     const int first = runAlongRow(image, f, kEdgeInsetPixels);
     if (down < kMinLegPixels + kEdgeInsetPixels || first < kMinLegPixels || first == f.width || down == f.height)
@@ -71,6 +73,8 @@ CornerTriangle findCorner(const CPICT_INFO& image, int corner) {
     // The runs of other rows shorten along the same side, as a triangle's do.
     for (const double share : {0.25, 0.75}) {
         const int v = static_cast<int>(share * legDown);
+        // A side so gentle that its leg runs past the page is no corner's.
+        if (v >= f.height) return {};
         const double expected = across - slope * v;
         const double tolerance = std::max<double>(kEdgeTolerancePixels, kEdgeTolerance * across);
         if (std::abs(runAlongRow(image, f, v) - expected) > tolerance) return {};

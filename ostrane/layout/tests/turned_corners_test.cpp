@@ -87,6 +87,35 @@ TEST(TurnedCorners, DarkShapesThatAreNoTurnedCornerAreLeftAlone) {
     }
 }
 
+// Pages under the inset at which the legs are measured, and a side so
+// gentle that its leg would run past the page: looked at within the page
+// only (the sanitizers see any read past it), and no corner is found.
+TEST(TurnedCorners, PagesTooSmallOrTooFlatForACornerAreLookedAtWithinThePage) {
+    struct Page {
+        const char* name;
+        int bytesPerRow, width, height;
+    };
+    const Page small[] = {
+        {"two pixels wide", 4, 2, 64}, {"two pixels high", 8, 64, 2}, {"one pixel", 4, 1, 1}, {"three by three", 4, 3, 3},
+    };
+    for (const Page& row : small) {
+        SCOPED_TRACE(row.name);
+        OwnedImage page;
+        makeBinary(page, row.bytesPerRow, row.height, row.width);
+        for (int y = 0; y < row.height; ++y)
+            for (int x = 0; x < row.width; ++x) setPixelOf(page.info, x, y);
+        EXPECT_FALSE(ostrane::anyTurnedCorner(ostrane::findTurnedCorners(page.get())));
+    }
+    // Rows 0-29 black for 164 - v pixels: the side's leg down is 164 rows, a
+    // quarter of it is row 41, past this 40-row page.
+    OwnedImage flat;
+    constexpr int kFlatWidth = 200, kFlatHeight = 40;
+    makeBinary(flat, kFlatWidth / 8, kFlatHeight);
+    for (int v = 0; v < 30; ++v)
+        for (int u = 0; u < 164 - v; ++u) setPixelOf(flat.info, u, v);
+    EXPECT_FALSE(ostrane::anyTurnedCorner(ostrane::findTurnedCorners(flat.get())));
+}
+
 TEST(TurnedCorners, CornersWhoseBlackMeetsAlongTheEdgeAreFoundEach) {
     // The turned page's corner falls short of the canvas edge: the top row is black all along.
     OwnedImage page;

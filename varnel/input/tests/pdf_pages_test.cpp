@@ -240,6 +240,26 @@ TEST_F(PdfPagesTest, PagesPastTheLimitsOrTheirTimeBudgetAreRefused) {
     EXPECT_TRUE(workFolderEmpty());
 }
 
+// A page of one square inch whose JBIG2 image declares a canvas of 524,280
+// x 32,767 pixels, all black: the renderer would fill 2 GB for it. The
+// render is stopped once it takes more memory than its page may and refused
+// with that reason; the time budget is out of reach, so only the memory
+// limit can stop it.
+TEST_F(PdfPagesTest, ARenderTakingMoreMemoryThanItsPageIsStoppedAndRefused) {
+    const char* shared = std::getenv("VARNEL_SHARED_DIR");
+    ASSERT_NE(shared, nullptr);
+    intake.dpi = 400;
+    intake.renderSeconds = 3600.0;
+    EXPECT_EQ(ImportPdfPages(std::string(shared) + "/data/hostile/readers-3/pdf_jbig2_page_2gb.pdf", intake),
+              PdfImportResult::kFailed);
+    ASSERT_EQ(said.size(), 1U);
+    EXPECT_EQ(said[0].first.rfind("変換に失敗しました", 0), 0U) << said[0].first;
+    EXPECT_NE(said[0].first.find("メモリーが多すぎる"), std::string::npos) << said[0].first;
+    EXPECT_EQ(said[0].second, static_cast<unsigned>(MB_ICONERROR));
+    EXPECT_TRUE(added.empty());
+    EXPECT_TRUE(workFolderEmpty());
+}
+
 TEST_F(PdfPagesTest, APageFileNameTooLongStopsThere) {
     const std::string stem(kPdfPagePathLimit - pdfWork.size(), 'n');
     const std::string pdf = makePdf("x.pdf", 1);

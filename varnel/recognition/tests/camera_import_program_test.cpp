@@ -9,6 +9,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <QProcess>
 #include <QTest>
 #include <cstdio>
@@ -163,6 +165,38 @@ TEST_F(CameraImportProgram, TheChosenPhotographsBecomePagesAndAreRecognised) {
         },
         kImportWaitMs));
     EXPECT_EQ(frame->GetAutoState(), CMainFrame::kAutoFinished);
+}
+
+// The session's end closes the main window from whatever event loop runs
+// (SIGTERM posts the close), here the import dialog's, a local variable of
+// the import parented to the window: the close waits until the dialog has
+// ended, and then the window closes.
+TEST_F(CameraImportProgram, AnEndOfTheSessionWhileTheImportDialogIsOpenClosesAfterIt) {
+    const std::string media = testing::freshFolder("ending_media");
+    const std::filesystem::path photos = std::filesystem::path(media) / "CARD" / "DCIM" / "100TEST";
+    std::filesystem::create_directories(photos);
+    ASSERT_TRUE(photograph(testing::sharedPage("phototest.tif"), photos / "IMG_0001.JPG"));
+    ASSERT_EQ(setenv("VARNEL_MEDIA_FOLDER", media.c_str(), 1), 0);
+    start({});
+    const QPointer<QWidget> window(frame->widget());
+    bool closeHandled = false, dialogStayed = false;
+    whenModalUp([&](QWidget& modal) {
+        auto* dialog = qobject_cast<QDialog*>(&modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("デジカメ読込"));
+        frame->PostMessage(WM_CLOSE);
+        // Posted after the close, this runs once the close was handled.
+        QTimer::singleShot(0, [&] { closeHandled = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return closeHandled; }, kImportWaitMs));
+        dialogStayed = dialog->isVisible() && !window.isNull() && window->isVisible();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    chooseByKeys(frame->mainWindow(), {Qt::Key_F, Qt::Key_E});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull() || !window->isVisible(); }, kImportWaitMs))
+        << modalDescription();
+    unsetenv("VARNEL_MEDIA_FOLDER");
+    EXPECT_TRUE(closeHandled);
+    EXPECT_TRUE(dialogStayed);
 }
 
 TEST_F(CameraImportProgram, WithoutACardTheMenuItemSaysHowToConnectOne) {
