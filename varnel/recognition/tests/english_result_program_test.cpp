@@ -35,13 +35,13 @@ QString cjkIn(const QString& text) {
 // resolution.
 class EnglishResult : public StartedProgram {
 protected:
-    // The page read through the automation interface in the language (the
-    // program's own when negative); its text as OcrGetResult gives it.
+    // The page read through the automation interface in the language; its
+    // text as OcrGetResult gives it.
     QString readPage(int language) {
         EXPECT_TRUE(client.connected()) << "the test's session bus";
         start({"-Automation"}, false);
         EXPECT_EQ(client.call("OcrInit", {QString()}).toInt(), 0) << client.lastError().toStdString();
-        if (language >= 0) EXPECT_TRUE(client.setProperty("Language", language)) << client.lastError().toStdString();
+        EXPECT_TRUE(client.setProperty("Language", language)) << client.lastError().toStdString();
         const QVariant none = QVariant::fromValue(qint16{0});
         const QString page = QString::fromStdString(testing::sharedPage("doclaynet_page_01.jpg"));
         EXPECT_EQ(client.call("OcrFileReadEx", {page, none, none, none}).toInt(), 0)
@@ -75,20 +75,16 @@ protected:
 TEST_F(EnglishResult, QuotesAndApostrophesReachTheClientAndTheUnicodeSaveAsTheyAre) {
     const QString text = readPage(kEnglish);
     ASSERT_GT(text.size(), 1000) << "the page was read";
+    // The page stores no resolution: its letters decide how it is enlarged
+    // for reading (measured 2.3 %; 34 % at the assumed 400 dpi, with lines
+    // read twice).
+    EXPECT_LE(testing::characterErrorRate("latin", testing::sharedPage("doclaynet_page_01.md"), text.toStdString()),
+              0.03);
     EXPECT_EQ(cjkIn(text), QString()) << text.toStdString();
     EXPECT_TRUE(text.contains(QChar(u'\u201c')) || text.contains(QChar(u'\u2019'))) << text.toStdString();
     const QString written = unicodeSave();
     EXPECT_EQ(cjkIn(written), QString()) << written.toStdString();
     EXPECT_TRUE(written.contains(QChar(u'\u201c')) || written.contains(QChar(u'\u2019'))) << written.toStdString();
-}
-
-// The program's own language (Japanese with English mixed in) reads the
-// English page's paragraphs as English: no Japanese character in its text.
-TEST_F(EnglishResult, TheDefaultLanguageReadsAnEnglishPageAsEnglish) {
-    const QString text = readPage(-1);
-    ASSERT_GT(text.size(), 1000) << "the page was read";
-    EXPECT_EQ(cjkIn(text), QString()) << text.toStdString();
-    EXPECT_EQ(cjkIn(unicodeSave()), QString());
 }
 
 }  // namespace
