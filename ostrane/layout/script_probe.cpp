@@ -19,9 +19,19 @@ struct SampleBounds {
     int upperPercent;
     int minWidthPerHeight;   // width * 100 >= height * this
     int maxHeightPerWidth;   // height * 100 <= width * this
+    int maxReads;            // boxes read at most; 0: every qualifying box
+    // A box the Japanese engine cannot read counts as Latin when the
+    // engine for Latin script reads it.
+    bool latinEngineReads;
 };
-constexpr SampleBounds kFirstPass{90, 250, 90, 120};
-constexpr SampleBounds kLoosePass{80, 250, 80, 125};
+constexpr SampleBounds kFirstPass{90, 250, 90, 120, 0, false};
+constexpr SampleBounds kLoosePass{80, 250, 80, 125, 0, false};
+// Latin letters are narrower and lower than the area's character size
+// (which their widest letters and pairs set): an area of many components
+// of which hardly any is a square character is sampled once more at the
+// size of single letters, half the character size and up, any shape from
+// a narrow letter to a wide one. Japanese text answers the first pass.
+constexpr SampleBounds kLetterPass{50, 250, 30, 250, 300, true};
 // The loose pass runs on areas of more components than this that gave fewer answers.
 constexpr int kLoosePassMinComponents = 200;
 constexpr int kLoosePassMaxAnswers = 30;
@@ -58,8 +68,12 @@ struct Tally {
     int latin = 0;
     int answers() const { return japanese + digits + latin; }
 
+    static bool counted(const BoxCandidates& read) {
+        return read.count > 0 && read.scores[0] <= kMaxCountedScore && read.firstByte != kUnusableCandidate;
+    }
+
     void add(const BoxCandidates& read) {
-        if (read.count == 0 || read.scores[0] > kMaxCountedScore || read.firstByte == kUnusableCandidate) return;
+        if (!counted(read)) return;
         const std::uint16_t c = read.codes[0];
         if (isSymbol(c) || isRoundLetter(c)) return;
         if (isFullWidthLatin(c) ||
@@ -90,13 +104,22 @@ bool readSample(const LayoutContext& context, const SampleBounds& bounds, Tally&
     attr.charKinds[0] = 0;
     attr.charKinds[1] = 0;
     *components = 0;
+    int reads = 0;
     for (const Outline* r = head->next; r != head; r = r->next) {
         ++*components;
-        if (!qualifies(*r, context, bounds)) continue;
+        if (!qualifies(*r, context, bounds) || (bounds.maxReads > 0 && reads >= bounds.maxReads)) continue;
+        ++reads;
         BoxCandidates read;
         if (recognitionServices.readSingleBoxCandidates(context.image, {r->left, r->top, r->right, r->bottom}, attr,
                                                         &read) < 1) {
             return false;
+        }
+        std::int16_t latinScore = 0;
+        if (!Tally::counted(read) && bounds.latinEngineReads && recognitionServices.readSingleBox != nullptr &&
+            recognitionServices.readSingleBox(context.image, {r->left, r->top, r->right, r->bottom}, attr, true,
+                                              &latinScore) >= 1 && latinScore <= kMaxCountedScore) {
+            ++tally.latin;
+            continue;
         }
         tally.add(read);
     }
@@ -114,6 +137,10 @@ int probeLatinScript(LayoutContext& context) {
     if (tally.answers() < kLoosePassMaxAnswers && components > kLoosePassMinComponents) {
         tally = Tally{};
         if (!readSample(context, kLoosePass, tally, &components)) return 0;
+    }
+    if (tally.answers() <= kMinAnswers && components > kLoosePassMinComponents) {
+        tally = Tally{};
+        if (!readSample(context, kLetterPass, tally, &components)) return 0;
     }
     const int total = tally.answers();
     const double latinShare = total == 0 ? 0 : static_cast<double>(tally.digits + tally.latin) / total;

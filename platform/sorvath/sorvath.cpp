@@ -74,8 +74,14 @@ int Gbk_RecognizeBox(const CPICT_INFO* image, Recg* record, const FldLine* line)
 int Gbk_RecognizeField(const CPICT_INFO* image, Fld* field) {
     engine::RecognitionEngine* recogniser = current();
     if (!recogniser || !image || !field) return 0;
+    const bool vertical = Gbk_Direction() == 1;
+    // Korean parts its words with spaces, as European text does: its
+    // horizontal lines are read word by word and keep the spaces between
+    // them. Chinese runs on without spaces.
+    const bool words = Gbk_Language() == kGbkKorean && !vertical;
     return engine::readFieldLines(*recogniser, *image, *field,
-                                  Gbk_Direction() == 1 ? engine::Writing::Vertical : engine::Writing::Horizontal, {});
+                                  vertical ? engine::Writing::Vertical : engine::Writing::Horizontal, {},
+                                  words ? engine::Spacing::EuropeanWords : engine::Spacing::None);
 }
 
 int Gbk_RecognizeCharBits(const std::uint8_t* bits, int widthInBits, int height, const RECT* box, std::uint16_t* codes,

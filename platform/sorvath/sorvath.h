@@ -23,7 +23,10 @@ int Gbk_OpenEngine();
 // a 1-bit image or record is null.
 int Gbk_RecognizeBox(const CPICT_INFO* image, Recg* record, const FldLine* line);
 // Ordinal 6. Reads a field in the direction lumbrik was last told, as the
-// Japanese engine's ordinal 6. 1, 0 as above, -111 when memory runs out.
+// Japanese engine's ordinal 6; horizontal Korean lines are read word by word
+// with a space record between their words and after every line that does
+// not end the field (as the European engine writes them). 1, 0 as above,
+// -111 when memory runs out.
 int Gbk_RecognizeField(const CPICT_INFO* image, Fld* field);
 // Ordinal 24. Reads one box of a 1-bit image given by its bits; returns the
 // number of candidate codes written (at most limit).

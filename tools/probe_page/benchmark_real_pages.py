@@ -1,9 +1,17 @@
 #!/usr/bin/python3
 """Reads every shared real page and a set of degraded test renders through the
-layout library's exported interface (probe_page) and through the tesseract
-command, one thread each, and prints per page both character error rates
-(by the shared cer.py), both processor times and their ratio, and for the spreads with
-line boxes the precision, recall and F1 of the detected lines at IoU 0.5.
+layout library's exported interface (probe_page), through the running
+program (started hidden with -Automation on a private session bus and
+driven as a client drives it: the page opened, recognised in the page's
+language and its text taken by OcrGetResult) and through the tesseract
+command, one thread each, and prints per page the three character error
+rates (by the shared cer.py), the three processor times and the ratio of
+ours to the engine's, and for the spreads with line boxes the precision,
+recall and F1 of the detected lines at IoU 0.5.
+
+--program-default reads the Latin-script pages through the program a second
+time in the language a fresh profile has (Japanese with English mixed in),
+as a user who chose nothing reads them.
 
 Every page belongs to one of two parts: the tuning part, on which layout
 rules were made and adjusted, and the untuned part, which no rule was made
@@ -14,6 +22,7 @@ timings.
 
     benchmark_real_pages.py BIN_DIR [--shared DIR] [--runs N] [--only SUBSTRING] [--keep DIR]
                             [--part tuning|untuned] [--ruled] [--instant] [--vertical-block]
+                            [--no-program] [--program-default]
 
 With --ruled the page's ruled lines are found before the layout, as the
 program finds them. With --instant each page is read by InstantRecognize,
@@ -45,6 +54,13 @@ from typing import NamedTuple, Optional
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RENDERER = os.path.join(HERE, '..', 'render_pages', 'render_pages.py')
+# The automation tests' private bus and client drive the program here too.
+AUTOMATION_TESTS = os.path.join(HERE, '..', '..', 'varnel', 'tests')
+# The automation "Language" of the program for probe_page's --lang; pages of
+# other languages (the European mode's) are not read through the program.
+PROGRAM_LANGUAGES = {'ja': 0, 'en': 1}
+# The language a fresh profile reads in: Japanese with English mixed in.
+PROGRAM_DEFAULT_LANGUAGE = 2
 
 # Line boxes of the spreads' ground truth that are text lines.
 LINE_CLASSES = ('8_textline', '6_headline', '7_caption')
@@ -251,6 +267,45 @@ def timed(command: list, output: str, runs: int, env: dict) -> float:
     return best
 
 
+class ProgramReader:
+    """The program built in the bin folder, started hidden as an automation
+    server on a private bus with a fresh profile, reading pages one by one."""
+
+    def __init__(self, bin_dir: str, work: str):
+        os.environ['VARNEL_BIN_DIR'] = os.path.abspath(bin_dir)
+        sys.path.insert(0, AUTOMATION_TESTS)
+        import automation_test  # noqa: E402 (reads VARNEL_BIN_DIR when imported)
+        self.bus = automation_test.PrivateBus(os.path.join(work, 'program_bus'))
+        self.bus.env['OMP_THREAD_LIMIT'] = '1'
+        self.program, connection = self.bus.start_program()
+        self.client = automation_test.Client(connection)
+        if self.client.init_result != 0:
+            raise RuntimeError('OcrInit answered %d' % self.client.init_result)
+
+    def processor_time(self) -> float:
+        with open('/proc/%d/stat' % self.program.pid) as stat:
+            fields = stat.read().rsplit(')', 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf('SC_CLK_TCK')
+
+    def read(self, image: str, language: int, output: str) -> float:
+        """The page's text in output; the program's processor time for it."""
+        self.client.set('Language', language)
+        before = self.processor_time()
+        text = ''
+        if self.client.OcrFileReadEx(os.path.abspath(image), 0, 0, 0) == 0 and self.client.OcrRecognize() == 0:
+            text = self.client.OcrGetResult()
+        spent = self.processor_time() - before
+        self.client.DeleteAllImage()
+        with open(output, 'w', encoding='utf-8') as out:
+            out.write(text)
+        return spent
+
+    def close(self):
+        self.client.OcrExitApp()
+        self.program.wait()
+        self.bus.close()
+
+
 def cer(shared: str, mode: str, truth: str, hypothesis: str) -> Optional[float]:
     tool = os.path.join(shared, 'tools', 'cer.py')
     fields = subprocess.run(['/usr/bin/python3', tool, mode, truth, hypothesis], check=True,
@@ -341,6 +396,9 @@ def main(argv: list) -> int:
                         help='on vertical pages, also the engine reading the page as one vertical block')
     parser.add_argument('--fallback', action='store_true',
                         help='on vertical pages, also our other layout and the reading mecab finds cheaper')
+    parser.add_argument('--no-program', action='store_true', help='no reading through the running program')
+    parser.add_argument('--program-default', action='store_true',
+                        help='Latin-script pages read through the program in its default language too')
     args = parser.parse_args(argv)
 
     env = dict(os.environ, OMP_THREAD_LIMIT='1', QT_QPA_PLATFORM='offscreen')
@@ -352,8 +410,9 @@ def main(argv: list) -> int:
     pages = [p for p in shared_pages(args.shared) + rendered_pages(work)
              if args.only in p.name and args.part in (None, p.part)]
 
-    header = (f'{"page":34} {"part":8} {"ours CER":>9} {"tess CER":>9} {"ours s":>7} {"tess s":>7} {"ratio":>6}'
-              '  lines P / R / F1')
+    program = None if args.no_program else ProgramReader(args.bin, work)
+    header = (f'{"page":34} {"part":8} {"ours CER":>9} {"prog CER":>9} {"tess CER":>9} {"ours s":>7} {"prog s":>7}'
+              f' {"tess s":>7} {"ratio":>6}  lines P / R / F1')
     print(header)
     print('-' * len(header))
     for page in pages:
@@ -361,9 +420,20 @@ def main(argv: list) -> int:
         tess_out = os.path.join(work, page.name + '.tess.txt')
         ours = timed([probe, *reading, '--lang', page.probe_lang, page.image], ours_out, args.runs, env)
         theirs = timed(['tesseract', page.image, 'stdout', '-l', page.tess_lang], tess_out, args.runs, env)
-        rates = ['-', '-']
+        prog_out = os.path.join(work, page.name + '.program.txt')
+        prog_time = None
+        language = PROGRAM_LANGUAGES.get(page.probe_lang)
+        if program is not None and language is not None:
+            prog_time = program.read(page.image, language, prog_out)
+        rate = lambda out: f'{100 * cer(args.shared, page.mode, page.truth, out):8.1f}%'
+        rates = ['-', '-', '-']
         if page.truth:
-            rates = [f'{100 * cer(args.shared, page.mode, page.truth, out):8.1f}%' for out in (ours_out, tess_out)]
+            rates = [rate(ours_out), rate(prog_out) if prog_time is not None else '-', rate(tess_out)]
+        default = ''
+        if args.program_default and program is not None and page.mode == 'latin' and page.truth:
+            default_out = os.path.join(work, page.name + '.program_default.txt')
+            default_time = program.read(page.image, PROGRAM_DEFAULT_LANGUAGE, default_out)
+            default = f'  program, default language {rate(default_out).strip()} in {default_time:.2f} s'
         lines = ''
         if page.lines:
             listing = subprocess.run([probe, '--lines', *ruled, '--lang', page.probe_lang, page.image], env=env,
@@ -392,9 +462,12 @@ def main(argv: list) -> int:
             fallback = (f'  other layout {100 * cer(args.shared, page.mode, page.truth, other_out):.1f}%,'
                         f' cost {cost(costs[0])} / {cost(costs[1])},'
                         f' kept {100 * cer(args.shared, page.mode, page.truth, kept):.1f}%')
-        print(f'{page.name:34} {page.part:8} {rates[0]:>9} {rates[1]:>9} {ours:7.2f} {theirs:7.2f}'
-              f' {ours / theirs:6.2f}  {lines}{block}{fallback}',
+        prog_seconds = '-' if prog_time is None else f'{prog_time:.2f}'
+        print(f'{page.name:34} {page.part:8} {rates[0]:>9} {rates[1]:>9} {rates[2]:>9} {ours:7.2f}'
+              f' {prog_seconds:>7} {theirs:7.2f} {ours / theirs:6.2f}  {lines}{block}{fallback}{default}',
               flush=True)
+    if program is not None:
+        program.close()
     if not args.keep:
         subprocess.run(['rm', '-rf', work])
     return 0

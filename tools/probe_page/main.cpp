@@ -2,11 +2,13 @@
 // library's exported interface, exactly as the program does: the library is
 // loaded from the program's folder and bound by ordinal.
 //
-//   probe_page [--lines] [--ruled] [--instant] [--camera] [--lang ja|en|CODE] [--dpi N] IMAGE
+//   probe_page [--lines] [--ruled] [--instant] [--camera] [--lang ja|en|mixed|CODE] [--dpi N] IMAGE
 //
 // --lang takes the layout library's language codes; 2001, 2002 and 2003
 // (simplified Chinese, traditional Chinese, Korean) read the page with the
-// Asian-language engine, as the program's Asian mode does.
+// Asian-language engine, as the program's Asian mode does; mixed reads a
+// Japanese page whose Latin areas are found by their script, as the
+// program's default language (Japanese with English mixed in) does.
 // Prints the recognised text in UTF-8 in reading order, or with --lines the
 // box of every text line (x1 y1 x2 y2, inclusive, in the pixels of IMAGE
 // even where the library enlarged the page), one a line; a line of ruby
@@ -38,6 +40,7 @@ struct Options {
     bool instant = false;
     bool camera = false;
     int language = 0;  // Japanese
+    bool mixed = false;
     int dpi = 0;
     std::string image;
 };
@@ -55,7 +58,8 @@ bool parse(int argc, char** argv, Options& options) {
             options.instant = true;
         } else if (arg == "--lang" && i + 1 < argc) {
             const std::string lang = argv[++i];
-            options.language = lang == "ja" ? 0 : lang == "en" ? kLanguageEnglish : std::atoi(lang.c_str());
+            options.mixed = lang == "mixed";
+            options.language = lang == "ja" || options.mixed ? 0 : lang == "en" ? kLanguageEnglish : std::atoi(lang.c_str());
         } else if (arg == "--dpi" && i + 1 < argc) {
             options.dpi = std::atoi(argv[++i]);
         } else if (!arg.empty() && arg[0] != '-' && options.image.empty()) {
@@ -80,7 +84,7 @@ int main(int argc, char** argv) {
     win::keepFreedHeapForReuse();
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: probe_page [--lines] [--ruled] [--instant] [--camera] [--lang ja|en|CODE] [--dpi N] IMAGE\n");
+        std::fprintf(stderr, "usage: probe_page [--lines] [--ruled] [--instant] [--camera] [--lang ja|en|mixed|CODE] [--dpi N] IMAGE\n");
         return 2;
     }
     std::vector<char> name(options.image.begin(), options.image.end());
@@ -119,7 +123,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the page was refused (%d)\n", set);
         return 1;
     }
-    if (client.layout(options.language, options.ruled) != 1) {
+    if (client.layout(options.language, options.ruled, options.mixed) != 1) {
         std::fprintf(stderr, "layout failed\n");
         return 1;
     }

@@ -61,6 +61,9 @@ constexpr int kClosedPage = 1;
 // SetLayoutImageEx's distortion mode that straightens a photographed page.
 constexpr int kStraightenPhotograph = 1;
 
+// The mixing grade of the program's default mixing degree.
+constexpr std::uint8_t kProgramMixingGrade = 2;
+
 // Capacities of the recognition buffers.
 constexpr int kTextCapacity = 30000;
 constexpr int kRectCapacity = 30000;
@@ -192,7 +195,7 @@ int OstraneClient::setPage(const CPICT_INFO& image, bool photographed) {
     return result;
 }
 
-int OstraneClient::layout(int language, bool ruledLines) {
+int OstraneClient::layout(int language, bool ruledLines, bool detectLatin) {
     if (ruledLines) {
         std::int16_t horizontal = 0, vertical = 0;
         if (getLines_(nullptr, &horizontal, &vertical) != 1) return -111;
@@ -206,6 +209,11 @@ int OstraneClient::layout(int language, bool ruledLines) {
     attributes.direction = 4;
     attributes.option15 = 2;
     attributes.splitAtIndentation = attributes.splitAtLineSize = 1;
+    if (detectLatin && attributes.language == kLanguageJapanese) {
+        attributes.detectLanguage = 1;
+        attributes.mixedEuropean = 1;
+        attributes.mixingGrade = kProgramMixingGrade;
+    }
     freeAreas_(&areas_);
     language_ = language;
     return getLayout_(nullptr, &attributes, &areas_, nullptr, 0x8000, 0);

@@ -43,7 +43,11 @@ public:
     // page's ruled lines are found first (GetLines), so that its tables are
     // laid out as tables. Returns GetLayout's result, -111 when the ruled
     // lines cannot be found, or -1 when the GBK language is refused.
-    int layout(int language, bool ruledLines = false);
+    // With detectLatin (Japanese only) the layout tells the page's Latin
+    // areas by their script and reads the others as Japanese with European
+    // words, as the program's default language (Japanese with English mixed
+    // in) does.
+    int layout(int language, bool ruledLines = false, bool detectLatin = false);
     // The boxes of the text lines of the laid-out fields, in reading order,
     // in the coordinates of the image given to setPage.
     std::vector<LineBox> lineBoxes() const;

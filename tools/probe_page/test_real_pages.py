@@ -72,6 +72,18 @@ class RealPagesTest(unittest.TestCase):
                 rate = character_error('latin', os.path.join(PAGES, truth), self.read(page, 'en'))
                 self.assertLessEqual(rate, bound)
 
+    def test_the_default_language_reads_english_pages_as_english(self):
+        # Japanese with English mixed in, the program's default: the page's
+        # Latin areas are found by their script and read as English. The
+        # report page's letters, small beside its character size, once gave
+        # the script probe no answer and the page was read as Japanese
+        # (62.6 %); measured 1.7 % and 0 %.
+        for page, truth, bound in (('doclaynet_page_01.jpg', 'doclaynet_page_01.md', 0.023),
+                                   ('phototest.tif', 'phototest.gold.txt', 0.01)):
+            with self.subTest(page=page):
+                rate = character_error('latin', os.path.join(PAGES, truth), self.read(page, 'mixed'))
+                self.assertLessEqual(rate, bound)
+
     def test_spread_lines_leave_out_the_page_edges_and_the_fold(self):
         # Layout steps not built yet are reported on stderr with exit code 1.
         run = probe('--lines', os.path.join(PAGES, '1029114_5.jpg'))

@@ -21,6 +21,7 @@
 #include "base/frame_services.h"      // for LanguageCodeToCommandId
 #include "base/replace_list_file.h"   // for IsReplaceListPath
 #include "codepage.h"                 // for win::sjisToUtf8
+#include "document/page_results.h"    // for ReadPageTextWide
 #include "document/page_store.h"
 #include "document/table_file.h"      // for GetBorderSideStyle, BorderSide
 #include "document/table_model.h"
@@ -237,29 +238,36 @@ int AutomationObject::OcrAnalize() {
     return main->AnalyseWholeText() ? kSucceeded : kMemberFailed;
 }
 
+int AutomationObject::currentResultNumber() const {
+    CMainFrame* main = frame();
+    if (main == nullptr || main->GetRecognition() == nullptr) return 0;
+    recognition::RecognitionWorkspace& workspace = *main->GetRecognition();
+    const int number = workspace.pages().GetResultPageNumber(workspace.pages().GetCurrentPageId());
+    if (number <= 0) return 0;
+    // Edits in the text window count as the page's text.
+    if (workspace.textDocument().attachedView() != nullptr) workspace.textDocument().SavePageText();
+    return number;
+}
+
 bool AutomationObject::currentPageText(std::vector<TextChar>& records, std::vector<TextRect>* rects) const {
     records.clear();
     if (rects != nullptr) rects->clear();
-    CMainFrame* main = frame();
-    if (main == nullptr || main->GetRecognition() == nullptr) return false;
-    recognition::RecognitionWorkspace& workspace = *main->GetRecognition();
-    const int number = workspace.pages().GetResultPageNumber(workspace.pages().GetCurrentPageId());
+    const int number = currentResultNumber();
     if (number <= 0) return false;
-    // Edits in the text window count as the page's text.
-    if (workspace.textDocument().attachedView() != nullptr) workspace.textDocument().SavePageText();
     document::TextPageHeader header{};
-    if (workspace.textPages().LoadTextPage(header, records, number, rects, nullptr) < 0) records.clear();
+    if (frame()->GetRecognition()->textPages().LoadTextPage(header, records, number, rects, nullptr) < 0)
+        records.clear();
     return !records.empty();
 }
 
 std::string AutomationObject::OcrGetResult() {
-    std::vector<TextChar> records;
-    if (!currentPageText(records, nullptr)) return {};
+    const int number = currentResultNumber();
+    std::u16string text;
+    if (number <= 0 || !document::ReadPageTextWide(frame()->GetRecognition()->textPages(), number, text) ||
+        text.empty())
+        return {};
     bringForward();
-    std::string sjis;
-    document::CopyTextRecordsAsCrLfText(records, sjis);
-    while (!sjis.empty() && sjis.back() == kEndOfText) sjis.pop_back();
-    return win::sjisToUtf8(sjis);
+    return QString::fromStdU16String(text).toStdString();
 }
 
 int AutomationObject::SetupTextLineInfo() {

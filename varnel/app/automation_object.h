@@ -298,6 +298,9 @@ private:
     // The text window when it is the active window; null otherwise.
     text::CChildFrameText* activeTextWindow() const;
     int cellSpan(bool columns) const;
+    // The current page's number among the text pages after the text
+    // window's edits are stored; 0 when it has no result.
+    int currentResultNumber() const;
     // The current page's text records (and rectangles); false when it has none.
     bool currentPageText(std::vector<TextChar>& records, std::vector<TextRect>* rects) const;
     void bringForward();

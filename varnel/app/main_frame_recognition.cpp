@@ -50,6 +50,7 @@ constexpr char kDeleteImageQuestion[] =
 // Positions of "処理選択": the layout's template mode, the template read.
 constexpr std::size_t kProcessOptionTemplateMode = 10;
 constexpr std::size_t kProcessOptionTemplateIndex = 20;
+constexpr std::size_t kProcessOptionAutoLanguage = 24;
 
 using F = recognition::DelimitingFlag;
 
@@ -105,6 +106,7 @@ recognition::RecognitionSettings CMainFrame::recognitionSettings() const {
     // "処理選択": the layout's template mode and the template it reads.
     s.templateMode = m_settings.processOptions[kProcessOptionTemplateMode];
     s.templateIndex = m_settings.processOptions[kProcessOptionTemplateIndex];
+    s.autoLanguage = m_settings.processOptions[kProcessOptionAutoLanguage] != 0;
     s.standardResolution = m_settings.standardDpi;
     s.captionMerge = m_settings.intValue(kAutoProcSection, keys::kLayoutCaptionMerge) != 0;
     s.rubyTargets = win::utf8ToSjis(m_settings.rubyTargets);

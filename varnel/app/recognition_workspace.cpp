@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPoint>
+#include <QString>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,11 +14,11 @@
 #include "base/folders.h"                    // for GetVersionAppDataFolder
 #include "base/settings_keys.h"
 #include "base/settings_profile.h"           // for the text folder
-#include "codepage.h"                         // for win::sjisToUtf8
 #include "document/dib_pict.h"             // for ScopedPict
 #include "pemblor.h"                          // for SetCharspecFilename
 #include "phrelton.h"                         // for CameraImageEnhancementWithCB
 #include "document/page_paths.h"           // for fileNamePart
+#include "document/page_results.h"         // for ReadPageTextWide
 #include "document/page_store.h"
 #include "document/text_document.h"
 #include "document/text_page_store.h"
@@ -974,20 +975,14 @@ std::string RecognitionWorkspace::AreaFirstLineName(int pageId, int area) {
 
 std::string RecognitionWorkspace::PageTextUtf8(int pageId) {
     const int number = parts_->pages.GetResultPageNumber(pageId);
-    std::vector<TextChar> records;
-    if (number <= 0 || parts_->document.LoadTextPageRecords(records, number) <= 0) return {};
-    std::string sjis;
-    for (const TextChar& c : records) {
-        if (c.leadByte != 0) {
-            sjis += static_cast<char>(c.leadByte);
-            sjis += static_cast<char>(c.codeByte);
-        } else if (c.codeByte == kTextLineFeed) {
-            sjis += '\n';
-        } else if (c.codeByte >= kTextSpace) {
-            sjis += static_cast<char>(c.codeByte);
-        }
-    }
-    return win::sjisToUtf8(sjis);
+    if (number <= 0) return {};
+    // Edits in the text window count as the page's text.
+    if (parts_->document.attachedView() != nullptr) parts_->document.SavePageText();
+    std::u16string text;
+    if (!document::ReadPageTextWide(parts_->textPages, number, text)) return {};
+    std::erase(text, u'\r');
+    std::erase(text, u'\t');
+    return QString::fromStdU16String(text).toStdString();
 }
 
 }  // namespace varnel::recognition

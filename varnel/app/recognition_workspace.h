@@ -280,7 +280,8 @@ public:
     // the Asian mode's language, none in the other modes.
     int SelectGbkLanguage();
     OstraneLibrary& library();
-    // The recognised text of a page in UTF-8, lines ended by "\n"; empty
+    // The recognised text of a page in UTF-8, each character in its area's
+    // code page, lines ended by "\n", tabs left out; empty
     // when the page has none.
     std::string PageTextUtf8(int pageId);
     // The first line of the text of area number area of a page, fit for a

@@ -10,6 +10,7 @@
 #include "document/table_file.h"      // for decodeFlaFile, PackCellBorders, LoadFltSeparators
 #include "document/table_model.h"     // for CTableFld
 #include "document/text_page_file.h"  // for decodeTextPage
+#include "document/text_page_store.h" // for CTextPage
 #include "document/text_records.h"    // for ConvertBlockToWide, GetCharsetForLanguage
 #include "fld.h"                      // for Fld, to rebuild a cell's border word
 
@@ -381,6 +382,37 @@ bool PageResultReader::read(const std::string& textPath, const std::string& tabl
     blocks_ = textBlocks(page.records, charRects_, blockDecoder);
     if (options.withLines && !tablePath.empty()) addSeparatorItems(tablePath);
     return !items_.empty();
+}
+
+bool ReadPageTextWide(CTextPage& textPages, int number, std::u16string& out) {
+    constexpr char16_t kEndOfFileMark = kTextEnd;
+    out.clear();
+    TextPageHeader header{};
+    std::vector<TextChar> records;
+    std::vector<TextRect> rects;
+    if (textPages.LoadTextPage(header, records, number, &rects, nullptr) < 0) return false;
+    std::string tablePath;
+    textPages.GetTableFilePath(tablePath, number);
+    std::vector<FltAreaRecord> areas;
+    LoadFltAreaRecords(areas, tablePath);
+    const StoredCharacters characters = ReadStoredCharacters(header, records, rects, areas);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const TextChar& r = records[i];
+        if (r.leadByte != 0) {
+            out += characters.texts[i];
+            continue;
+        }
+        switch (r.codeByte) {
+        case kTextLineBoundary:
+        case kTextAreaEnd: break;
+        case kTextLineFeed: out += u"\r\n"; break;
+        case kTextTab: out += u'\t'; break;
+        case kTextEnd: out += kEndOfFileMark; break;
+        default: out += characters.texts[i]; break;
+        }
+    }
+    if (!out.empty() && out.back() == kEndOfFileMark) out.pop_back();
+    return true;
 }
 
 std::vector<TextBlock> ReadTextBlocks(const TextPageHeader& header, std::span<const TextChar> records,

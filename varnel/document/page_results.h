@@ -113,6 +113,7 @@ struct PageResult {
 
 struct TextPageHeader;
 struct FltAreaRecord;
+class CTextPage;
 
 // Each stored record as the page result reads it, for the writers that walk
 // the records themselves: its characters in Unicode (empty for a control
@@ -125,6 +126,13 @@ struct StoredCharacters {
 };
 StoredCharacters ReadStoredCharacters(const TextPageHeader& header, std::span<const TextChar> records,
                                       std::span<const TextRect> rects, std::span<const FltAreaRecord> areas);
+
+// A stored page's text in Unicode, each character decoded in the code page
+// of its area (ReadStoredCharacters over the page's table file): CR LF line
+// ends, tabs kept, a final end-of-file mark left out. This is the text every
+// client and writer of whole-page text gets; false when the page does not
+// load.
+bool ReadPageTextWide(CTextPage& textPages, int number, std::u16string& out);
 
 // The text blocks of records held in memory, read as ReadPageResult reads
 // them (without area languages: each area in the page's own sets).

@@ -113,7 +113,8 @@ int COcrDwDoc::HandImageToLayoutEngine() {
 
 int COcrDwDoc::CheckPageRoom() const { return pages_.entryCount() < kMaxPages ? 1 : 0; }
 
-int COcrDwDoc::PreparePageImage(const std::string& name, int kind, ImageProgress* progress) {
+int COcrDwDoc::PreparePageImage(const std::string& name, int kind, ImageProgress* progress,
+                                ResolutionSource resolutionSource) {
     SilentProgress none;
     ImageProgress& shown = progress ? *progress : none;
     const PreparationSettings settings = host_.preparationSettings(kind);
@@ -139,7 +140,9 @@ int COcrDwDoc::PreparePageImage(const std::string& name, int kind, ImageProgress
     }
 
     const int blur = settings.blurCorrection ? kBlurCorrection : 0;
-    if ((kind == kSourceImageFile || kind == kSourceCamera) && settings.extendedHandOver) {
+    // An assumed resolution says nothing of the page: its text decides.
+    const bool fromText = kind == kSourceImageFile && resolutionSource == ResolutionSource::kFromText;
+    if ((kind == kSourceImageFile || kind == kSourceCamera) && (settings.extendedHandOver || fromText)) {
         int resolution = resolution_, width = width_, height = height_;
         const bool camera = kind == kSourceCamera;
         engine_.setLayoutImageEx(image_, &resolution, &width, &height, kHandOverNewPage, kBinarizeOrdinary,

@@ -82,9 +82,15 @@ public:
     // Takes a new image with its geometry; rotation 0.
     void setImage(PackedDib dib, int width, int height, int resolution);
 
-    // New images to pages.
+    // New images to pages. An image file that stores no resolution
+    // (ResolutionSource::kFromText) is handed over as the setting to enlarge
+    // images for recognition does: the layout engine measures its
+    // resolution from the size of its characters and enlarges a page whose
+    // letters are too small to read, as it does when the user asks for it.
+    enum class ResolutionSource { kStored, kFromText };
     int CheckPageRoom() const;
-    int PreparePageImage(const std::string& name, int sourceKind, ImageProgress* progress);
+    int PreparePageImage(const std::string& name, int sourceKind, ImageProgress* progress,
+                         ResolutionSource resolution = ResolutionSource::kStored);
 
 private:
     CDrawListDlg& pages_;

@@ -22,6 +22,11 @@ using document::ScopedPict;
 
 namespace {
 
+// An assumed resolution leaves it to the page's text.
+document::COcrDwDoc::ResolutionSource resolutionSource(bool assumed) {
+    return assumed ? document::COcrDwDoc::ResolutionSource::kFromText : document::COcrDwDoc::ResolutionSource::kStored;
+}
+
 constexpr char kReadingText[] = "画像の読み込み中...";
 constexpr char kRegisteringText[] = "画像の登録処理中...";
 constexpr char kTooLargeText[] = "読み込み可能最大サイズをオーバーしています。";
@@ -128,8 +133,8 @@ PageImageReader::Loaded PageImageReader::loadPageImage(const std::string& path, 
     const bool camera = single && host_.isCameraJpeg(path);
     const int lowest = camera ? kLowestCameraResolution : 1;
     int resolution = picture.xDpi;
-    if (resolution < lowest || resolution > document::kMaxKeptResolution)
-        resolution = camera ? cameraResolution(picture.width, picture.height) : host_.standardResolution();
+    const bool assumed = resolution < lowest || resolution > document::kMaxKeptResolution;
+    if (assumed) resolution = camera ? cameraResolution(picture.width, picture.height) : host_.standardResolution();
     picture.xDpi = picture.yDpi = static_cast<std::int16_t>(resolution);
 
     const int mode = host_.maxColorNum();
@@ -142,6 +147,7 @@ PageImageReader::Loaded PageImageReader::loadPageImage(const std::string& path, 
     out.width = picture.width;
     out.height = picture.height;
     out.resolution = resolution;
+    out.resolutionAssumed = assumed;
     return Loaded::kDone;
 }
 
@@ -182,7 +188,8 @@ int PageImageReader::ReadImageFile(const std::string& path, ImageProgress& progr
         }
         if (progress.cancelled()) return kReadStopped;
         picture_.setImage(std::move(loaded.dib), loaded.width, loaded.height, loaded.resolution);
-        return picture_.PreparePageImage(path, sourceKind, &progress) ? kReadRegistered : kReadFailed;
+        return picture_.PreparePageImage(path, sourceKind, &progress, resolutionSource(loaded.resolutionAssumed)) ? kReadRegistered
+                                                                                                 : kReadFailed;
     }
 
     std::vector<int> chosen;
@@ -230,7 +237,7 @@ int PageImageReader::ReadImageFile(const std::string& path, ImageProgress& progr
         }
         if (progress.cancelled()) return kReadFailed;
         picture_.setImage(std::move(loaded.dib), loaded.width, loaded.height, loaded.resolution);
-        if (picture_.PreparePageImage(pageName, sourceKind, &progress))
+        if (picture_.PreparePageImage(pageName, sourceKind, &progress, resolutionSource(loaded.resolutionAssumed)))
             result = kReadRegistered;
         else if (result != kReadRegistered)
             result = kReadFailed;

@@ -38,6 +38,8 @@ private:
     struct LoadedPage {
         document::PackedDib dib;
         int width = 0, height = 0, resolution = 0;
+        // The file stored no usable resolution: resolution is assumed.
+        bool resolutionAssumed = false;
     };
     Loaded loadPageImage(const std::string& path, int page, bool single, LoadedPage& out,
                          document::ImageProgress& progress);

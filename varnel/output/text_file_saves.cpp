@@ -6,8 +6,7 @@
 
 #include "base/save_formats.h"         // for FileKind
 #include "base/vocabulary.h"           // for kAsianEngineMode
-#include "document/page_results.h"     // for ReadStoredCharacters
-#include "document/table_file.h"       // for LoadFltAreaRecords
+#include "document/page_results.h"     // for ReadPageTextWide
 #include "document/text_document.h"    // for COcrTxDoc
 #include "document/text_page_store.h"  // for CTextPage
 #include "document/work_file.h"        // for WriteWorkFile
@@ -25,7 +24,6 @@ namespace {
 
 constexpr char kCannotOpen[] = "ファイルが開けません。";
 constexpr char kPageToken[] = "%PAGE%";
-constexpr char16_t kEndOfFileMark = 26;
 constexpr std::uint8_t kEndOfFileByte = 26;
 constexpr char kUtf16ByteOrderMark[] = "\xFF\xFE";
 
@@ -38,38 +36,6 @@ void appendWide(std::string& out, std::u16string_view text) {
         out.push_back(static_cast<char>(unit & 0xFF));
         out.push_back(static_cast<char>(unit >> 8));
     }
-}
-
-// The page's text as the page result reads it, with CR LF line ends and
-// without a final end-of-file mark; false when the page does not load.
-bool pageText(CTextPage& textPages, int number, std::u16string& out) {
-    TextPageHeader header{};
-    std::vector<TextChar> records;
-    std::vector<TextRect> rects;
-    if (textPages.LoadTextPage(header, records, number, &rects, nullptr) < 0) return false;
-    std::string tablePath;
-    textPages.GetTableFilePath(tablePath, number);
-    std::vector<FltAreaRecord> areas;
-    LoadFltAreaRecords(areas, tablePath);
-    const StoredCharacters characters = ReadStoredCharacters(header, records, rects, areas);
-    out.clear();
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const TextChar& r = records[i];
-        if (r.leadByte != 0) {
-            out += characters.texts[i];
-            continue;
-        }
-        switch (r.codeByte) {
-        case kTextLineBoundary:
-        case kTextAreaEnd: break;
-        case kTextLineFeed: out += u"\r\n"; break;
-        case kTextTab: out += u'\t'; break;
-        case kTextEnd: out += kEndOfFileMark; break;
-        default: out += characters.texts[i]; break;
-        }
-    }
-    if (!out.empty() && out.back() == kEndOfFileMark) out.pop_back();
-    return true;
 }
 
 // The pages' text one after another, each page followed by the page
@@ -94,7 +60,7 @@ public:
 
     PageWritten page(const PageToWrite& p) override {
         std::u16string text;
-        if (!pageText(textPages_, p.number, text)) return PageWritten::kSkipped;
+        if (!ReadPageTextWide(textPages_, p.number, text)) return PageWritten::kSkipped;
         if (!wide_) {
             text_ += text;
             if (settings_.terminator.insert) {
@@ -185,7 +151,7 @@ int SaveCommands::WriteTextPageForFiling(const std::string& path, int textPage) 
     loop_.document().SavePageText();
     std::u16string text;
     // A page that no longer loads has nothing to hand over.
-    if (!pageText(loop_.textPages(), textPage, text)) return 1;
+    if (!ReadPageTextWide(loop_.textPages(), textPage, text)) return 1;
     if (!WriteFileWhole(path, EncodeTextFile(text))) {
         loop_.host().showMessage(std::string(kCannotWriteText) + " " + path, MessageIcon::kError);
         return 0;

@@ -281,13 +281,8 @@ void RecgAttributeCommands::OnRecognitionLanguage(int id, bool askBeforeEngineSw
         ++mixedChoiceCounter_;
     } else if (isEuropeanCommand(id)) {
         code = CommandIdToLanguageCode(id);
-        // Japanese with English mixed in is no reading of a European page:
-        // its script detection would take the lines for English and drop
-        // their accents.
-        mixedDictionary_ = 0;
     } else if (id == kCmdLangEuropeanMulti) {
         code = kLanguageEuropeanMulti;
-        mixedDictionary_ = 0;
     } else if (isAsianCommand(id)) {
         code = kLanguageAsianBase + id - kCmdLangChineseSimplified + 1;
     } else if (id == kCmdLangOther) {

@@ -131,11 +131,23 @@ void PageRecognition::applySettings(RecgPageInfo& page, std::string& halfWidthLi
         if (s.engineMode == kAsianEngineMode) {
             attributes->language = 0;
             attributes->detectLanguage = 0;
-        } else if (s.mixedEuropean) {
-            const MixedBytes mixed = mixedBytesFor(s.mixingValue);
+        } else if (attributes->language != kLanguageJapanese) {
+            // The mixed-dictionary flag stays set when a European language
+            // follows Japanese with English: such areas are read in their
+            // language as they are. The Japanese-English script detection
+            // would take their lines for English and drop the accents.
+            attributes->detectLanguage = 0;
+            attributes->mixedEuropean = 0;
+        } else if (s.mixedEuropean || s.autoLanguage) {
+            // The layout tells the Japanese page's Latin areas by their
+            // script and reads them in the European language (English
+            // unless the automatic choice names another).
             attributes->detectLanguage = 1;
-            attributes->mixedEuropean = mixed.words;
-            attributes->mixingGrade = mixed.degree;
+            if (s.mixedEuropean) {
+                const MixedBytes mixed = mixedBytesFor(s.mixingValue);
+                attributes->mixedEuropean = mixed.words;
+                attributes->mixingGrade = mixed.degree;
+            }
         }
         attributes->splitAtIndentation = attributes->splitAtLineSize = s.indentSplit ? 1 : 0;
     }

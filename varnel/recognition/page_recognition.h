@@ -68,6 +68,9 @@ struct RecognitionSettings {
     int convertToSingleByte = 0;    // automation property "Conv2SingleByteChar"
     bool mixedEuropean = false;     // the mixed-European option
     int mixingValue = 2;            // its mode 0-3
+    // "認識言語の日英自動設定": each area of a Japanese page whose letters are
+    // Latin is read in the European language of layoutOption.
+    bool autoLanguage = false;
     bool indentSplit = false;       // "ｲﾝﾃﾞﾝﾄ分割"
     int lineEndHyphen = 0;          // "行末ﾊｲﾌﾝ処理"
     int ignoreTextInImage = 0;

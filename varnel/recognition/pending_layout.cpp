@@ -24,7 +24,9 @@ PageRunOptions PageRecognition::runOptions() const {
     options.templateMode = s.templateMode;
     options.englishEngine = s.englishEngine;
     options.europeanMultiLanguage = s.europeanMultiLanguage;
-    options.layoutOption = s.layoutOption;
+    // The European language of Latin areas is chosen with the automatic
+    // language choice; without it they are English.
+    options.layoutOption = s.autoLanguage ? s.layoutOption : 0;
     options.classifyTypeface = s.classifyTypeface;
     return options;
 }

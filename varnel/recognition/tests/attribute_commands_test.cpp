@@ -204,10 +204,11 @@ TEST(AttributeCommands, LanguageCommandSideEffects) {
     }
 }
 
-// Japanese with English mixed in, then a European language: the European
-// areas are not read with the Japanese-English script detection, which
-// takes their lines for English and drops the accents.
-TEST(AttributeCommands, AEuropeanLanguageEndsTheJapaneseEnglishMixing) {
+// Japanese with English mixed in, then a European language: the
+// mixed-dictionary flag stays set (the page run decides that a European
+// area is not read with the Japanese-English script detection), and new
+// areas take the European language without the mixed words.
+TEST(AttributeCommands, AEuropeanLanguageKeepsTheMixedDictionaryFlag) {
     for (const int european : {static_cast<int>(kCmdLangEuropeanFirst), kCmdLangEuropeanFirst + 1,
                                static_cast<int>(kCmdLangEuropeanMulti)}) {
         SCOPED_TRACE(european);
@@ -216,8 +217,8 @@ TEST(AttributeCommands, AEuropeanLanguageEndsTheJapaneseEnglishMixing) {
         commands.OnRecognitionLanguage(kCmdLangJapaneseMixed);
         ASSERT_EQ(commands.mixedDictionary(), 1);
         commands.OnRecognitionLanguage(european);
-        EXPECT_EQ(commands.mixedDictionary(), 0);
-        EXPECT_EQ(commands.defaults().mixedEuropean, 0);
+        EXPECT_EQ(commands.mixedDictionary(), 1);
+        EXPECT_NE(commands.defaults().language, kLanguageJapanese);
     }
 }
 

@@ -304,6 +304,20 @@ TEST_P(UnicodeFindProgram, TheUnicodeDialogFindsAndReplacesThePagesCharacters) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return textWindow->panel()->searchDialog() == nullptr; }, kWaitMs));
 }
 
+// A Korean page read in the Asian mode keeps the spaces between its words
+// (five on the page, three in its first line and two in its second).
+using KoreanWordsProgram = UnicodeFindProgram;
+
+TEST_F(KoreanWordsProgram, TheWordsOfAKoreanPageStayApart) {
+    const ForeignPage& page = kForeignPages[1];
+    ASSERT_EQ(std::string(page.name), "korean");
+    startInLanguage(page);
+    if (HasFatalFailure()) return;
+    const std::string recognised = unicodeText(*view);
+    EXPECT_GE(occurrences(recognised, " "), 4) << recognised;
+    EXPECT_GT(occurrences(recognised, "한국어 "), 0) << recognised;
+}
+
 // The find dialog's keyboard on a French page: "拡張ｷｰﾎﾞｰﾄﾞ(&E)..." opens the
 // multilingual library's keyboard at the main window's bottom right; a
 // click on its "é" types into the search box, and that character is then

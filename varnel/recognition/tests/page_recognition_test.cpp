@@ -307,5 +307,47 @@ TEST_F(RecognizePagesTest, TheAsianModeReadsThePageWithTheAsianEngineInItsLangua
     }
 }
 
+// The layout tells Latin areas from Japanese ones by their script only on a
+// Japanese page, with English mixed in or the automatic language choice on;
+// the Latin areas are English unless the automatic choice names a European
+// language. The mixed-dictionary flag stays set when a European language is
+// chosen: that page's areas are read in their language, not as English.
+TEST_F(RecognizePagesTest, OnlyAJapanesePageHasItsLatinAreasDetected) {
+    constexpr int kChosenEuropean = 2;  // the automatic choice's European language (French)
+    host.values.layoutOption = kChosenEuropean;
+    const struct {
+        const char* name;
+        int language;  // of new areas
+        bool mixed, autoLanguage;
+        int detect, mixedWords, european;
+    } rows[] = {
+        {"Japanese with English mixed in", kLanguageJapanese, true, false, 1, 1, 0},
+        {"Japanese, the automatic choice on", kLanguageJapanese, false, true, 1, 0, kChosenEuropean},
+        {"Japanese mixed, the automatic choice on", kLanguageJapanese, true, true, 1, 1, kChosenEuropean},
+        {"Japanese alone", kLanguageJapanese, false, false, 0, 0, 0},
+        {"German, the mixed flag still set", kLanguageEuropeanBase + 1, true, false, 0, 0, 0},
+        {"French, the automatic choice on", kLanguageEuropeanBase + 2, true, true, 0, 0, kChosenEuropean},
+        {"English", kLanguageEnglish, false, true, 0, 0, kChosenEuropean},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        FldAttr defaults{};
+        defaults.language = static_cast<std::int16_t>(row.language);
+        source.setDefaultAttributes(defaults);
+        host.values.mixedEuropean = row.mixed;
+        host.values.autoLanguage = row.autoLanguage;
+        library.layoutAttributes.clear();
+        library.layoutEuropeanLanguages.clear();
+        library.runs = {{0, 1}};
+        host.answers = {kChoiceOverwrite};
+        ASSERT_EQ(recogniseSelected({world.ids[0]}), kRecognizeDone);
+        ASSERT_FALSE(library.layoutAttributes.empty());
+        EXPECT_EQ(library.layoutAttributes.back().detectLanguage, row.detect);
+        EXPECT_EQ(library.layoutAttributes.back().mixedEuropean, row.mixedWords);
+        EXPECT_EQ(library.layoutAttributes.back().language, row.language);
+        EXPECT_EQ(library.layoutEuropeanLanguages.back(), row.european);
+    }
+}
+
 }  // namespace
 }  // namespace varnel::recognition

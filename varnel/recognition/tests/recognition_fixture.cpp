@@ -50,9 +50,12 @@ int ScriptedLibrary::getRecg(HWND, const document::PackedDib*, int, GetRecgParam
     return 0;
 }
 
-int ScriptedLibrary::getLayout(HWND, const FldAttr*, Fld** fields, const char*, int, int) {
+int ScriptedLibrary::getLayout(HWND, const FldAttr* attributes, Fld** fields, const char*, int,
+                               int europeanLanguage) {
     ++layoutCalls;
     linesSeen.push_back(lines);
+    layoutAttributes.push_back(attributes != nullptr ? *attributes : FldAttr{});
+    layoutEuropeanLanguages.push_back(europeanLanguage);
     if (layoutDirection && fields != nullptr && *fields == nullptr) {
         Fld& head = areas.emplace_back();
         Fld& area = areas.emplace_back();

@@ -64,6 +64,8 @@ public:
     std::optional<std::uint8_t> layoutDirection;
     std::vector<std::uint8_t> lines;                    // the page's ruled lines
     std::vector<std::vector<std::uint8_t>> linesSeen;  // the ruled lines at each layout
+    std::vector<FldAttr> layoutAttributes;             // the new areas' attributes at each layout
+    std::vector<int> layoutEuropeanLanguages;          // the Latin areas' language at each layout
     int getLayout(HWND, const FldAttr*, Fld** fields, const char*, int, int) override;
     std::vector<std::uint8_t> ruledLines() override { return lines; }
     void setRuledLines(const std::vector<std::uint8_t>& records) override { lines = records; }

@@ -132,14 +132,18 @@ TEST_F(WorkspaceTest, EveryPageOfAFileJoinsOnceAndOnlyOnce) {
 }
 
 // A JPEG without a resolution becomes a page of the standard resolution, so
-// that it can be recognised.
+// that it can be recognised; its letters being small, the layout enlarges
+// it for reading, and its resolution grows with it: the page keeps the
+// size on paper that the standard resolution gives the file's pixels.
 TEST_F(WorkspaceTest, AnImageWithoutResolutionTakesTheStandardOne) {
+    constexpr int kFileWidth = 1600;  // pixels of the spread's file
     settings.standardResolution = 300;
     const int id = workspace->AddImageFile(varnel::testing::sharedPage("1029114_5.jpg"));
     ASSERT_GT(id, 0);
     document::PageEntry entry{};
     ASSERT_TRUE(workspace->pages().CopyPageEntry(id, entry));
-    EXPECT_EQ(entry.resolution, 300);
+    EXPECT_GE(entry.width, kFileWidth);
+    EXPECT_NEAR(static_cast<double>(entry.resolution) / entry.width, 300.0 / kFileWidth, 0.01 * 300.0 / kFileWidth);
     EXPECT_EQ(workspace->pages().PageHasImage(id), 1);
     std::vector<std::int16_t> unprocessed;
     EXPECT_EQ(workspace->pages().GetUnprocessedPageIds(unprocessed), 1);

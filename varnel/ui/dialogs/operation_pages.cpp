@@ -882,9 +882,6 @@ BOOL CPropPageLayout::OnInitDialog() {
     } else {
         OnAutoLanguage();
     }
-    // No layout step sets an area's language from its script: the box is
-    // not offered (its value is kept as stored).
-    EnableItem(*this, kIdcAutoLanguage, false);
     return TRUE;
 }
 
