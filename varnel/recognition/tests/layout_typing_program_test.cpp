@@ -7,7 +7,6 @@
 #include <QTest>
 #include <filesystem>
 #include <string>
-#include <iostream>
 
 #include "recognition/tests/layout_page_checks.h"
 #include "recognition/tests/started_program.h"
@@ -44,14 +43,8 @@ protected:
 };
 
 TEST_F(LayoutTyping, TextTypedOutsideEveryAreaKeepsThePageInTheSaves) {
-    start({testing::sharedPage("ndl_meiji_vertical_02.jpg")}, false);
-    frame->settings().textFolder = folder.path().toStdString();
-    frame->widget()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget(), kWindowWaitMs));
-    pressShortcut(frame->widget(), Qt::Key_F6, Qt::ShiftModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetPageStatus(pageId(1)) == document::kPageDone && frame->GetBusyMode() == kBusyIdle; }, 300000));
-    const std::u32string recognised = letters(workspace->PageTextUtf8(pageId(1)));
-    ASSERT_GT(recognised.size(), 100u);
+    const std::u32string recognised = startAndRecognise();
+    ASSERT_FALSE(HasFailure()) << "the page recognised";
     // Ctrl+H: the text window's layout display.
     pressShortcut(frame->widget(), Qt::Key_H, Qt::ControlModifier);
     text::COcrTxView* view = nullptr;
@@ -68,13 +61,13 @@ TEST_F(LayoutTyping, TextTypedOutsideEveryAreaKeepsThePageInTheSaves) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(kBlankSpotPixels, kBlankSpotPixels));
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }, kWindowWaitMs));
     QTest::keyClicks(view, "xyz");
-    std::cerr << "VIEW " << pageText(*view) << "\n";
+    // What was typed went into the page's text.
+    EXPECT_NE(pageText(*view).find("xyz"), std::string::npos) << pageText(*view);
 
-    const std::string text = runCommand("iconv -f SHIFT_JIS -t UTF-8 '" + saved("テキスト (", "typed.txt") + "'");
+    const std::string text = runCommand("iconv -f CP932 -t UTF-8 '" + saved("テキスト (", "typed.txt") + "'");
     EXPECT_LE(missing(letters(text), recognised), kLettersAllowedMissing) << text;
     const std::string pdf = runCommand("pdftotext -enc UTF-8 '" + saved("PDF (", "typed.pdf") + "' -");
     EXPECT_LE(missing(letters(pdf), recognised), kLettersAllowedMissing) << pdf;
-    std::cerr << "TEXT " << text << "\n";
 }
 
 }  // namespace

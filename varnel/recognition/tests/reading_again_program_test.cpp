@@ -12,14 +12,12 @@
 #include <QTimer>
 #include <filesystem>
 #include <string>
-#include <iostream>
 
 #include "app/main_frame.h"
 #include "app/recognition_workspace.h"
 #include "base/messages.h"  // for LoadMessageString
 #include "document/page_store.h"
 #include "recognition/tests/started_program.h"
-#include "recognition/tests/layout_page_checks.h"
 #include "res/program_resources.h"
 #include "tests/test_environment.h"
 #include "ui/picture/picture_view.h"
@@ -43,8 +41,8 @@ bool readAsEnglish(const std::string& text) {
 
 class ReadingAgain : public StartedProgram {
 protected:
-    void startActive(bool english = false) {
-        start({testing::sharedPage("phototest.tif")}, english);
+    void startActive() {
+        start({testing::sharedPage("phototest.tif")}, false);
         frame->widget()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget(), kWindowWaitMs));
     }
@@ -152,9 +150,10 @@ std::string withoutSpaces(const std::string& text) {
     return out;
 }
 
-// A page read a second time, as the user brings it there: the text the
-// text window shows is the text Ctrl+A selects (and copies) and the text
-// every save writes, read back by iconv and pdftotext.
+// A page read in Japanese, English chosen with nothing selected and the
+// page read a second time, as the user brings it there: the text the text
+// window shows is the text Ctrl+A selects (and copies) and the text the
+// saves write, read back by iconv and pdftotext.
 class ReadingAgainSaved : public ReadingAgain, public ::testing::WithParamInterface<Way> {
 protected:
     text::COcrTxView* textView() {
@@ -192,7 +191,7 @@ TEST_P(ReadingAgainSaved, TheShownTextIsSelectedAndSaved) {
     startActive();
     frame->settings().textFolder = folder.path().toStdString();
     chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_G, Qt::Key_J});
-    ASSERT_TRUE(readByF6()) << modalDescription() << " boxes " << (boxes.empty() ? std::string() : boxes.front()) << " busy " << frame->GetBusyMode() << " text " << workspace->pages().GetPageTextId(pageId(1));
+    ASSERT_TRUE(readByF6()) << modalDescription();
     chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_G, Qt::Key_E});
     if (GetParam() == Way::kResultDeleted) {
         chooseByKeys(frame->widget(), {Qt::Key_L, Qt::Key_E});
@@ -202,9 +201,9 @@ TEST_P(ReadingAgainSaved, TheShownTextIsSelectedAndSaved) {
     text::COcrTxView* view = textView();
     ASSERT_NE(view, nullptr);
     const std::string shown = pageText(*view);
-    std::cerr << "SHOWN " << shown << "\nFILE " << text() << "\n";
+    ASSERT_NE(withoutSpaces(shown).find(kEnglishWords), std::string::npos) << shown;
 
-    std::cerr << "COPIED " << selectAllAndCopy(*view) << "\n";
+    EXPECT_NE(withoutSpaces(selectAllAndCopy(*view)).find(kEnglishWords), std::string::npos) << "Ctrl+A and Ctrl+C";
     const std::string text = testing::runCommand("iconv -f SHIFT_JIS -t UTF-8 '" + saved("テキスト (", "page.txt") + "'");
     EXPECT_NE(withoutSpaces(text).find(kEnglishWords), std::string::npos) << text;
     const std::string pdf = testing::runCommand("pdftotext -enc UTF-8 '" + saved("PDF (", "page.pdf") + "' - 2>/dev/null");
