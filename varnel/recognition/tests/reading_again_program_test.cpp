@@ -192,6 +192,9 @@ TEST_P(ReadingAgainSaved, TheShownTextIsSelectedAndSaved) {
     frame->settings().textFolder = folder.path().toStdString();
     chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_G, Qt::Key_J});
     ASSERT_TRUE(readByF6()) << modalDescription();
+    // The first reading looked at and copied whole, as a user checks it.
+    ASSERT_NE(textView(), nullptr);
+    EXPECT_FALSE(selectAllAndCopy(*textView()).empty());
     chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_G, Qt::Key_E});
     if (GetParam() == Way::kResultDeleted) {
         chooseByKeys(frame->widget(), {Qt::Key_L, Qt::Key_E});
