@@ -1,15 +1,20 @@
-// Text typed into the text window's layout display at a spot of the page
-// where no area lies, as a user does it: the page's text stays in every
-// save, read back by iconv and pdftotext.
+// The text window's layout display of the started program: text typed at a
+// spot of the page where no area lies keeps the page's text in the saves
+// (read back by iconv and pdftotext), and the first view of a result shows
+// the starts of the page's lines.
 #include <gtest/gtest.h>
 
 #include <QScrollBar>
 #include <QTest>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "recognition/tests/layout_page_checks.h"
 #include "recognition/tests/started_program.h"
+#include "base/command_ids.h"
+#include "ui/text/layout_display.h"
 #include "ui/text/text_frame.h"
 #include "ui/text/text_view.h"
 
@@ -68,6 +73,48 @@ TEST_F(LayoutTyping, TextTypedOutsideEveryAreaKeepsThePageInTheSaves) {
     EXPECT_LE(missing(letters(text), recognised), kLettersAllowedMissing) << text;
     const std::string pdf = runCommand("pdftotext -enc UTF-8 '" + saved("PDF (", "typed.pdf") + "' -");
     EXPECT_LE(missing(letters(pdf), recognised), kLettersAllowedMissing) << pdf;
+}
+
+// The vertical page read with the layout display left on by an earlier
+// session (its settings): the window opens small and grows, and the view
+// still shows every line of the first area from its start (an indented
+// first line starts lower than the lines after it) and the first column at
+// its right.
+TEST_F(LayoutTyping, TheFirstViewShowsTheStartsOfTheLines) {
+    const std::string page = layoutPage();
+    ASSERT_FALSE(page.empty());
+    start({page}, false);
+    frame->settings().textDisplayMode = kCmdTextLayoutDisplay;
+    recogniseAllByKey();
+    text::COcrTxView* view = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        view = textView();
+        return view != nullptr && view->displayMode() == text::kLayoutDisplay && view->isVisible();
+    }, kWindowWaitMs));
+    ASSERT_EQ(view->zoomDivisor(), 1);
+    // Everything that is waiting to be drawn or placed, done.
+    QTest::qWaitFor([&] { return frame->GetBusyMode() == kBusyIdle; }, kWindowWaitMs);
+    QApplication::processEvents();
+    if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR"))
+        frame->widget()->grab().save(QString(dir) + "/first_layout_view.png");
+
+    const std::vector<text::LayoutLineCell>& lines = view->layoutDisplay().lines();
+    ASSERT_FALSE(lines.empty());
+    const text::LayoutLineCell& first = lines.front();
+    ASSERT_TRUE(first.vertical) << "the page's body is set vertically";
+    const int top = view->verticalScrollBar()->value(), left = view->horizontalScrollBar()->value();
+    for (const text::LayoutLineCell& line : lines) {
+        if (line.area != first.area || line.positions.empty()) continue;
+        const double across = line.across;
+        // Lines beside the window's width are not in sight at all; those
+        // in sight show their first character.
+        if (across < left || across + line.charSize > left + view->viewport()->width()) continue;
+        EXPECT_GE(std::lround(line.alongAt(0)), top) << "a line starting at " << line.alongAt(0) << " above the view";
+    }
+    // The first column stands at the right of the view, its followers to
+    // its left in sight.
+    EXPECT_GE(std::lround(first.across), left + view->viewport()->width() / 2) << "the first column at " << first.across;
+    EXPECT_LE(std::lround(first.across + first.charSize), left + view->viewport()->width());
 }
 
 }  // namespace
