@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <string>
 
 #include "app/main_frame.h"
@@ -19,6 +22,8 @@
 #include "tests/test_environment.h"
 #include "ui/picture/picture_view.h"
 #include "ui/picture/recg_area.h"
+#include "ui/text/text_frame.h"
+#include "ui/text/text_view.h"
 
 namespace varnel {
 namespace {
@@ -131,6 +136,86 @@ INSTANTIATE_TEST_SUITE_P(Ways, ReadingAgainBy,
                              case Way::kPageReopened: return "PageDeletedAndOpenedAgain";
                              }
                              return "";
+                         });
+
+
+// The words the saves of the English page must hold, spaces taken out (the
+// PDF's text layer may space its words otherwise).
+constexpr char kEnglishWords[] = "quickbrowndog";
+
+std::string withoutSpaces(const std::string& text) {
+    std::string out;
+    for (const char c : text)
+        if (c != ' ' && c != '\n' && c != '\r' && c != '\f' && c != '\t') out += c;
+    return out;
+}
+
+// A page read in Japanese, English chosen with nothing selected and the
+// page read a second time, as the user brings it there: the text the text
+// window shows is the text Ctrl+A selects (and copies) and the text the
+// saves write, read back by iconv and pdftotext.
+class ReadingAgainSaved : public ReadingAgain, public ::testing::WithParamInterface<Way> {
+protected:
+    text::COcrTxView* textView() {
+        auto* window = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+        return window != nullptr && window->IsWindowVisible() ? window->view() : nullptr;
+    }
+    // Ctrl+A then Ctrl+C in the text view, as after the user's click into
+    // it; the clipboard's text.
+    std::string selectAllAndCopy(text::COcrTxView& view) {
+        view.window()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(view.window(), kWindowWaitMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            view.setFocus();
+            return view.hasFocus();
+        }, kWindowWaitMs));
+        QApplication::clipboard()->clear();
+        QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+        if (!view.HasSelection()) return {};
+        QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+        QTest::qWaitFor([] { return !QApplication::clipboard()->text().isEmpty(); }, kWindowWaitMs);
+        return QApplication::clipboard()->text().toStdString();
+    }
+    // The page saved by F8 as the type of row into name; the file's path.
+    std::string saved(const char* row, const char* name) {
+        const std::string path = folder.path().toStdString() + "/" + name;
+        EXPECT_TRUE(saveResultsByF8(*frame->widget(), path, row)) << row;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(path); }, kWindowWaitMs)) << path;
+        return path;
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_P(ReadingAgainSaved, TheShownTextIsSelectedAndSaved) {
+    startActive();
+    frame->settings().textFolder = folder.path().toStdString();
+    chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_G, Qt::Key_J});
+    ASSERT_TRUE(readByF6()) << modalDescription();
+    // The first reading looked at and copied whole, as a user checks it.
+    ASSERT_NE(textView(), nullptr);
+    EXPECT_FALSE(selectAllAndCopy(*textView()).empty());
+    chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_G, Qt::Key_E});
+    if (GetParam() == Way::kResultDeleted) {
+        chooseByKeys(frame->widget(), {Qt::Key_L, Qt::Key_E});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetPageTextId(pageId(1)) <= 0; }, kWindowWaitMs));
+    }
+    ASSERT_TRUE(readByF6());
+    text::COcrTxView* view = textView();
+    ASSERT_NE(view, nullptr);
+    const std::string shown = pageText(*view);
+    ASSERT_NE(withoutSpaces(shown).find(kEnglishWords), std::string::npos) << shown;
+
+    EXPECT_NE(withoutSpaces(selectAllAndCopy(*view)).find(kEnglishWords), std::string::npos) << "Ctrl+A and Ctrl+C";
+    const std::string text = testing::runCommand("iconv -f SHIFT_JIS -t UTF-8 '" + saved("テキスト (", "page.txt") + "'");
+    EXPECT_NE(withoutSpaces(text).find(kEnglishWords), std::string::npos) << text;
+    const std::string pdf = testing::runCommand("pdftotext -enc UTF-8 '" + saved("PDF (", "page.pdf") + "' - 2>/dev/null");
+    EXPECT_NE(withoutSpaces(pdf).find(kEnglishWords), std::string::npos) << pdf;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ReadingAgainSaved, ::testing::Values(Way::kReplaced, Way::kResultDeleted),
+                         [](const ::testing::TestParamInfo<Way>& info) {
+                             return info.param == Way::kReplaced ? "ResultReplaced" : "ResultDeletedFirst";
                          });
 
 }  // namespace

@@ -83,22 +83,7 @@ std::set<std::string> readWorkbook(const std::string& path) {
 
 class ProgramSheetSave : public StartedProgram {
 protected:
-    // F8, then in the save dialog: the type row by arrow keys, the name typed and Return.
-    bool saveWithF8(const std::string& path, const char* row) {
-        bool seen = false;
-        whenModalUp([&](QWidget& modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(&modal);
-            if (dialog == nullptr) return;
-            seen = true;
-            chooseFileType(*dialog, row);
-            typeNameAndReturn(*dialog, path);
-        });
-        QWidget* window = frame->widget();
-        window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-        QTest::keyClick(window, Qt::Key_F8);
-        return seen;
-    }
+    bool saveWithF8(const std::string& path, const char* row) { return saveResultsByF8(*frame->widget(), path, row); }
     std::string file(const char* name) const { return folder.path().toStdString() + "/" + name; }
 
     QTemporaryDir folder;

@@ -258,6 +258,27 @@ inline void typeNameAndReturn(QFileDialog& dialog, const std::string& path) {
     QTest::keyClick(target, Qt::Key_Return);
 }
 
+// F8 on window (made active first, as the user's click would make it),
+// then in the save dialog: the type row whose text begins with row chosen
+// by arrow keys, the name typed, other (optional) run on the dialog, and
+// Return. False when no dialog came.
+inline bool saveResultsByF8(QWidget& window, const std::string& path, const char* row,
+                            const std::function<void(QFileDialog&)>& other = {}) {
+    bool seen = false;
+    whenModalUp([&seen, path, row, other](QWidget& modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(&modal);
+        if (dialog == nullptr) return;
+        seen = true;
+        chooseFileType(*dialog, row);
+        if (other) other(*dialog);
+        typeNameAndReturn(*dialog, path);
+    });
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_F8);
+    return seen;
+}
+
 // The program started with the files, messages caught.
 class StartedProgram : public ::testing::Test {
 protected:

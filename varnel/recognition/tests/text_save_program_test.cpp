@@ -69,21 +69,8 @@ protected:
         return text != nullptr ? text->view() : nullptr;
     }
 
-    // F8 on the main window, then in the save dialog: the type row whose
-    // text begins with row chosen by arrow keys, the name typed, other
-    // (optional) run on the dialog, and Return. False when no dialog came.
     bool saveWithF8(const std::string& path, const char* row, const std::function<void(QFileDialog&)>& other = {}) {
-        bool seen = false;
-        whenModalUp([&](QWidget& modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(&modal);
-            if (dialog == nullptr) return;
-            seen = true;
-            chooseFileType(*dialog, row);
-            if (other) other(*dialog);
-            typeNameAndReturn(*dialog, path);
-        });
-        pressF8();
-        return seen;
+        return saveResultsByF8(*frame->widget(), path, row, other);
     }
     // F8 on the main window, made active first as the user's click would.
     void pressF8() {

@@ -285,7 +285,7 @@ void COcrTxView::ResetDisplay() {
     if (layoutShown()) {
         loadLayoutPage();
         rebuildLayout();
-        ensureLayoutCaretVisible();
+        placeLayoutView();
     } else {
         syncScrollBar();
     }
@@ -707,7 +707,7 @@ void COcrTxView::resizeEvent(QResizeEvent* event) {
         rebuildLayout();
         // The window opens small and grows to its place: the caret (the
         // start of the text on a new page) stays in sight at its real size.
-        ensureLayoutCaretVisible();
+        placeLayoutView();
     } else {
         syncScrollBar();
     }

@@ -357,6 +357,12 @@ private:
     void rebuildLayout();
     void syncLayoutScrollBars();
     void ensureLayoutCaretVisible();
+    // The caret in sight; a caret at the start of the text shows the text
+    // from its start, with the starts of its area's lines (a new page, or
+    // a window that opened small and grew to its place).
+    void placeLayoutView();
+    void showLayoutTextStart();
+    bool caretAtTextStart() const;
     int layoutHit(const QPoint& point) const;
     QPointF layoutPagePoint(const QPoint& point) const;
     void paintLayout(QPainter& painter);

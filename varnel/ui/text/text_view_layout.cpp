@@ -202,6 +202,44 @@ void COcrTxView::ensureLayoutCaretVisible() {
     keep(verticalScrollBar(), y, y + size, viewport()->height());
 }
 
+bool COcrTxView::caretAtTextStart() const {
+    const int caret = m_engine->state().caret;
+    for (const LayoutLineCell& line : m_layout.lines())
+        if (!line.positions.empty()) return caret <= line.positions.front();
+    return false;
+}
+
+void COcrTxView::placeLayoutView() {
+    if (caretAtTextStart()) showLayoutTextStart();
+    ensureLayoutCaretVisible();
+}
+
+void COcrTxView::showLayoutTextStart() {
+    if (!isVisible()) return;
+    const LayoutPosition p = m_layout.positionOf(m_engine->state().caret);
+    if (p.line < 0) return;
+    const std::vector<LayoutLineCell>& lines = m_layout.lines();
+    const LayoutLineCell& first = lines[static_cast<std::size_t>(p.line)];
+    // Where the lines of the caret's area begin: an indented first line
+    // starts later than the lines after it, whose starts must show too.
+    double lead = first.alongAt(0);
+    for (const LayoutLineCell& line : lines)
+        if (line.area == first.area && line.vertical == first.vertical && !line.positions.empty())
+            lead = std::min(lead, line.alongAt(0));
+    const auto place = [](QScrollBar* bar, double value) {
+        bar->setValue(std::clamp(static_cast<int>(std::lround(value)), bar->minimum(), bar->maximum()));
+    };
+    if (first.vertical) {
+        // Columns follow each other leftwards: the first at the right edge,
+        // the tops of the columns at the top.
+        place(horizontalScrollBar(), (p.point.x() + p.size) * m_zoom + kCaretMargin - viewport()->width());
+        place(verticalScrollBar(), lead * m_zoom - kCaretMargin);
+    } else {
+        place(horizontalScrollBar(), lead * m_zoom - kCaretMargin);
+        place(verticalScrollBar(), p.point.y() * m_zoom - kCaretMargin);
+    }
+}
+
 void COcrTxView::SyncLayoutScroll(int x, int y, double zoom) {
     if (!layoutShown() || zoom <= 0) return;
     horizontalScrollBar()->setValue(static_cast<int>(x / zoom * m_zoom));
