@@ -204,7 +204,7 @@ LOOKS = [
 
 # Pages from random layout plans (tools/render_pages/layout_plans.py): the
 # tuning seeds may be looked at while rules are made; the untuned seeds never.
-PLAN_TUNING_SEEDS = range(1, 7)
+PLAN_TUNING_SEEDS = range(1, 19)
 PLAN_UNTUNED_SEEDS = range(101, 113)
 
 

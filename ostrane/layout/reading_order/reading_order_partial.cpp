@@ -2,7 +2,7 @@
 // topologically. Block a goes before block b when
 //  - their columns overlap and a stands above b (a heading over the columns
 //    under it, a paragraph over the next one), or
-//  - a lies wholly left of b and nothing stands between them in height
+//  - a lies left of b (their columns apart) and nothing stands between them in height
 //    across both: no other block, no horizontal rule and no white band
 //    across the area (a block read after a section break in the left column
 //    does not go before the right column's block above the break).
@@ -28,7 +28,16 @@ namespace {
 constexpr int kHorzWhiteSpace = workList5;
 constexpr std::int16_t kBarrier = 1;
 
-bool overlapsColumns(int left, int right, const Fld& f) { return left <= f.right && f.left <= right; }
+// Two things share columns when they overlap by more than a quarter of the
+// narrower one's width: the boxes of a turned page grow into the gutter and
+// reach a few pixels into the neighbouring column, which shares none.
+constexpr int kSharedColumnDivisor = 4;
+
+bool overlapsColumns(int left, int right, const Fld& f) {
+    const std::int64_t common = std::min(right, f.right) - std::max(left, f.left) + 1;
+    const std::int64_t narrower = std::min(right - left, f.right - f.left) + 1;
+    return common > 0 && common * kSharedColumnDivisor > narrower;
+}
 bool overlapsRows(const Fld& a, const Fld& b) { return a.top <= b.bottom && b.top <= a.bottom; }
 
 // Whether a thing whose rows are top..bottom stands in the height between
@@ -72,7 +81,7 @@ bool precedes(const Fld& a, const Fld& b, const std::vector<const Fld*>& blocks,
         if (overlapsRows(a, b) && sharesMoreHeightThanWidth(a, b)) return a.left + a.right < b.left + b.right;
         return a.top < b.top || (a.top == b.top && a.left < b.left);
     }
-    if (a.right >= b.left) return false;
+    if (a.left + a.right >= b.left + b.right) return false;
     return overlapsRows(a, b) || !dividedBetween(a, b, blocks, context);
 }
 
