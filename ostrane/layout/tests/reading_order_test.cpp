@@ -134,6 +134,18 @@ TEST_F(ReadingOrderTest, leftBlockUnderAFullWidthParagraphWaitsForTheRightColumn
     EXPECT_EQ(readingIds(blocks), (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
+TEST_F(ReadingOrderTest, columnsOfATurnedPageReachingIntoTheGutterStayColumns) {
+    // On a turned page the boxes of the two columns overlap by 15 pixels:
+    // the right column's upper block still goes after the whole left column.
+    context.extractRect = {0, 0, 900, 600};
+    addText(&blocks, {0, 0, 410, 300}, 1);
+    addText(&blocks, {395, 20, 900, 280}, 3);
+    addText(&blocks, {0, 340, 410, 600}, 2);
+    addText(&blocks, {395, 320, 900, 600}, 4);
+    order();
+    EXPECT_EQ(readingIds(blocks), (std::vector<int>{1, 2, 3, 4}));
+}
+
 TEST_F(ReadingOrderTest, upperRightBlockGoesFirstWhenARuledLineSeparatesMoreThanAnyVerticalOne) {
     Fld* list = nullptr;
     const Fld& lowerLeft = *addText(&list, {0, 200, 100, 300}, 1);
