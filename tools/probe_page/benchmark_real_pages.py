@@ -13,6 +13,10 @@ recall and F1 of the detected lines at IoU 0.5.
 time in the language a fresh profile has (Japanese with English mixed in),
 as a user who chose nothing reads them.
 
+Besides, pages from random layout plans (layout_plans.py): magazine- and
+report-like pages, set across or vertically, with scan faults; some seeds
+for tuning, the others untuned.
+
 Every page belongs to one of two parts: the tuning part, on which layout
 rules were made and adjusted, and the untuned part, which no rule was made
 for and which is only measured (--part untuned reads that part alone).
@@ -214,6 +218,12 @@ LOOKS = [
 ]
 
 
+# Pages from random layout plans (tools/render_pages/layout_plans.py): the
+# tuning seeds may be looked at while rules are made; the untuned seeds never.
+PLAN_TUNING_SEEDS = range(1, 19)
+PLAN_UNTUNED_SEEDS = range(101, 113)
+
+
 def entry_text(paragraphs: list) -> str:
     """Short list entries: each sentence's clauses (after the heading), cut to
     a list entry's length, one a line."""
@@ -224,6 +234,7 @@ def entry_text(paragraphs: list) -> str:
 def rendered_pages(folder: str) -> list:
     sys.path.insert(0, os.path.dirname(RENDERER))
     from render_pages import magazine_paragraphs  # noqa: E402
+    from layout_plans import render_plan  # noqa: E402
     texts = {}
     for placeholder, japanese in ((JA_BODY, True), (EN_BODY, False)):
         texts[placeholder] = os.path.join(folder, placeholder + '.txt')
@@ -245,6 +256,11 @@ def rendered_pages(folder: str) -> list:
         degraded = '--blur' in arguments
         image = os.path.join(folder, name + ('.png' if degraded else '.tif'))
         pages.append(Page(name, image, os.path.join(folder, name + '.txt'), mode, probe_lang, tess_lang, None))
+    for seeds, part in ((PLAN_TUNING_SEEDS, 'tuning'), (PLAN_UNTUNED_SEEDS, 'untuned')):
+        for seed in seeds:
+            name = f'plan_{seed}'
+            plan = render_plan(folder, name, seed)
+            pages.append(Page(name, plan.png, plan.text, plan.mode, plan.probe_lang, plan.tess_lang, None, part))
     for name, arguments, mode, probe_lang, tess_lang in SPREADS:
         subprocess.run(['/usr/bin/python3', RENDERER, '--out', folder, '--name', name] + arguments,
                        check=True, stdout=subprocess.DEVNULL)

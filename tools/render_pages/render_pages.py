@@ -138,10 +138,10 @@ SAMPLES = {
 SAMPLES['ruled-table'] = SAMPLES['table']
 
 
-def magazine_paragraphs(japanese: bool) -> list:
+def magazine_paragraphs(japanese: bool, seed: int = 1, count: int = MAGAZINE_PARAGRAPHS) -> list:
     """Distinct sentences made from word lists (a title first), so that text read
-    in the wrong order cannot match text read in the right one."""
-    rng = np.random.RandomState(1)
+    in the wrong order cannot match text read in the right one; the seed picks the words."""
+    rng = np.random.RandomState(seed)
     pick = lambda words: words[rng.randint(len(words))]
     if japanese:
         subjects = ['港の朝市', '古い灯台', '町の図書館', '川沿いの工場', '山の小学校', '駅前の書店', '海辺の畑',
@@ -169,7 +169,7 @@ def magazine_paragraphs(japanese: bool) -> list:
         indent = ''
         join = ' '
     paragraphs = [title]
-    for _ in range(MAGAZINE_PARAGRAPHS):
+    for _ in range(count):
         paragraphs.append(indent + join.join(sentence() for _ in range(3 + rng.randint(3))))
     return paragraphs
 

@@ -16,6 +16,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True   # keep the source folder clean
 sys.path.insert(0, HERE)
 import render_pages  # noqa: E402
+import layout_plans  # noqa: E402
 
 SCRIPT = os.path.join(HERE, 'render_pages.py')
 CER_TOOL = os.path.join(os.environ.get('VARNEL_SHARED_DIR', '/work/shared'), 'tools', 'cer.py')
@@ -795,6 +796,66 @@ class CommandLineTest(PageTestCase):
         self.assertEqual([b['char'] for b in boxes], visible_characters(prefix + '.txt'))
         self.assertLess(len(boxes), len([c for c in render_pages.SAMPLES['english']
                                          if not c.isspace()]))
+
+
+class LayoutPlansTest(PageTestCase):
+    """Pages from random layout plans: their text in reading order, their scan faults."""
+    # Seeds whose plans are a Japanese page set across, a vertical one and an English one.
+    SEEDS = ((1, 'jpn'), (2, 'jpn_vert'), (3, 'eng'))
+
+    def plan(self, seed: int):
+        return layout_plans.render_plan(self.scratch.name, f'plan_{seed}', seed)
+
+    @staticmethod
+    def line_boxes(boxes: list) -> dict:
+        lines = {}
+        for box in boxes:
+            old = lines.get(box['line'], (box['left'], box['top'], box['right'], box['bottom']))
+            lines[box['line']] = (min(old[0], box['left']), min(old[1], box['top']),
+                                  max(old[2], box['right']), max(old[3], box['bottom']))
+        return lines
+
+    def test_no_line_read_later_stands_before_an_earlier_one_in_its_column(self):
+        for seed, language in self.SEEDS:
+            with self.subTest(seed=seed):
+                page = self.plan(seed)
+                self.assertEqual(page.tess_lang, language)
+                with open(page.text, encoding='utf-8') as text:
+                    lines = text.read().splitlines()
+                boxes = read_boxes(page.tiff[:-4] + '.boxes.tsv')
+                self.assertEqual(len(boxes), sum(len(''.join(line.split())) for line in lines))
+                found = self.line_boxes(boxes)
+                vertical = language.endswith('_vert')
+                # Across a column (the other axis): a later line before an earlier one it overlaps by half.
+                across, along = ((1, 3), (0, 2)) if vertical else ((0, 2), (1, 3))
+                order = sorted(found)
+                for i, earlier in enumerate(order):
+                    a = found[earlier]
+                    for later in order[i + 1:]:
+                        b = found[later]
+                        common = min(a[across[1]], b[across[1]]) - max(a[across[0]], b[across[0]])
+                        narrower = min(a[across[1]] - a[across[0]], b[across[1]] - b[across[0]])
+                        if common <= narrower / 2:
+                            continue
+                        before = b[along[0]] > a[along[1]] if vertical else b[along[1]] < a[along[0]]
+                        self.assertFalse(before, f'line {later} {b} stands before line {earlier} {a}')
+
+    def test_the_scan_is_turned_and_degraded_and_the_same_seed_gives_the_same_bytes(self):
+        page = self.plan(3)
+        with Image.open(page.png) as png:
+            scan, dpi = np.asarray(png), round(png.info['dpi'][0])
+        with Image.open(page.tiff) as print_:
+            self.assertEqual(print_.size, scan.shape[::-1])
+        width, height = render_pages.page_pixels('a4', dpi)
+        turn = math.degrees(math.asin((scan.shape[1] - width) / height)) if scan.shape[1] > width else 0
+        self.assertGreaterEqual(turn, layout_plans.TURN_RANGE[0] * 0.9)
+        self.assertLessEqual(turn, layout_plans.TURN_RANGE[1] * 1.1)
+        self.assertGreater(len(np.unique(scan)), 2, 'the scan keeps gray levels')
+        with open(page.png, 'rb') as first:
+            before = first.read()
+        self.plan(3)
+        with open(page.png, 'rb') as second:
+            self.assertEqual(before, second.read())
 
 
 class TesseractTest(PageTestCase):

@@ -1,6 +1,8 @@
 // Reading order of the fields of a horizontal area or result: virtual
-// separators in wide white bands between blocks, then an insertion sort whose
-// comparison weighs the separators between two blocks.
+// separators in wide white bands between blocks, then a topological sort of
+// the partial order of the blocks (columns over columns, left before right
+// unless something stands between them across both). Vertical areas: an
+// insertion sort whose comparison weighs the separators between two fields.
 #pragma once
 
 #include <cstdint>
@@ -25,9 +27,14 @@ int addVirtualSeparators(const Fld* blocks, LayoutContext& context);
 
 // Re-orders the blocks (sorted by top on entry) into reading order and
 // numbers text fields, figures and table groups, each class separately.
-// Returns 1 or -111 (the order is then left as it was).
+// Block a goes before block b when their columns overlap and a stands above
+// b, or when a lies wholly left of b and no other block, horizontal rule or
+// white band stands between them in height across both; blocks no rule
+// orders go top down. Returns 1 or -111 (the order is then left as it was).
 // Notes:
-//  1. Each field's laidOut value is used as its barrier mark (0 or 1).
+//  1. Each field's laidOut value is set to its barrier mark (0 or 1): a
+//     barrier (nothing beside it) goes after all above it and before all
+//     below it.
 int orderBlocks(Fld* blocks, LayoutContext& context);
 
 // Vertical areas: separators through the white bands between the fields,
@@ -53,6 +60,10 @@ void markDividingSeparators(const Fld* fields, Outline* separators);
 int markBarrierFields(LayoutContext& context, Fld* fields);
 // -1 when a comes before b, 1 when b comes first.
 int compareVerticalOrder(const Fld& a, const Fld& b, const LayoutContext& context);
+// Whether the overlap of two overlapping fields is a larger share of the
+// shorter one's height than of the narrower one's width: they stand side by
+// side rather than one on the other (both reading orders ask this).
+bool sharesMoreHeightThanWidth(const Fld& a, const Fld& b);
 
 // Gives the fields of one class the order numbers 1, 2, 3 ... in list order
 // and column -1; other fields are untouched. Returns 1.
@@ -94,7 +105,8 @@ int markOrderBarriers(LayoutContext& context, Fld* blocks);
 // gap's left and right edges are the two blocks' facing edges: a horizontal
 // separator counts only when it spans the gap from one to the other.
 void separatorStrength(const LayoutRect& gap, const LayoutContext& context, int* h, int* v);
-// Whether the later block goes before the earlier one.
+// Whether the later block goes before the earlier one by that order when no
+// other block stands between them (only the separators of the context).
 bool compareBlocksForOrder(const Fld& earlier, const Fld& later, const LayoutContext& context);
 
 }  // namespace ostrane

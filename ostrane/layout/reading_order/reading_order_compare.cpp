@@ -1,14 +1,13 @@
-// The comparison of two blocks for reading order, the barriers no block moves
-// across, and the insertion sort over them.
+// The strength of the separators between two fields and the barriers of a
+// horizontal area: blocks nothing stands beside.
 #include <algorithm>
 
-#include "records/circular_list.h"  // for list::isEmpty, list::unlink, list::linkAfter
+#include "records/circular_list.h"  // for list::isEmpty
 #include "records/outline.h"
 #include "records/status.h"
 #include "fld.h"
 #include "layout/layout_context.h"
 #include "layout/reading_order/reading_order.h"
-#include "layout/reading_order/reading_order_insertion.h"
 #include "layout/lines/strings_separator_contact.h"  // for segmentMeetsRectH, segmentMeetsRectV
 
 namespace ostrane {
@@ -121,25 +120,6 @@ void separatorStrength(const LayoutRect& g, const LayoutContext& context, int* h
     if (*v < kMinSeparationPercent) *v = 0;
 }
 
-bool compareBlocksForOrder(const Fld& q, const Fld& p, const LayoutContext& context) {
-    int h = 0;
-    int v = 0;
-    if (q.right < p.left) {
-        if (p.bottom >= q.top) return false;
-        // P lies to the upper right of Q: it goes first when a horizontal separation dominates.
-        separatorStrength(LayoutRect{q.right, p.bottom, p.left, q.top}, context, &h, &v);
-        return v < h;
-    }
-    if (p.right < q.left) {
-        if (q.bottom >= p.top) return true;
-        // Q lies to the upper right of P: Q stays first when a horizontal separation dominates.
-        separatorStrength(LayoutRect{p.right, q.bottom, q.left, p.top}, context, &h, &v);
-        return !(v < h);
-    }
-    if (!overlapsRows(q, p)) return p.top < q.top;
-    return !(q.left < p.left);
-}
-
 void classifyVertSeparators(const Fld* blocks, Outline* separators) {
     if (separators == nullptr) return;
     for (Outline* s = separators->next; s != separators; s = s->next) {
@@ -171,15 +151,6 @@ int markOrderBarriers(LayoutContext& context, Fld* blocks) {
     classifyVertSeparators(blocks, separators);
     for (Fld* b = blocks->next; b != blocks; b = b->next) b->laidOut = isBarrier(*b, blocks, separators) ? 1 : 0;
     releaseOutlines(&separators);
-    return kSuccess;
-}
-
-int orderBlocks(Fld* blocks, LayoutContext& context) {
-    if (list::isEmpty(blocks)) return kSuccess;
-    if (markOrderBarriers(context, blocks) != kSuccess) return kOutOfMemory;
-    insertInReadingOrder(blocks, [&](const Fld& earlier, const Fld& later) {
-        return compareBlocksForOrder(earlier, later, context);
-    });
     return kSuccess;
 }
 

@@ -26,15 +26,6 @@ constexpr std::int16_t kDividingClass = 1;
 
 bool overlapsColumns(const Outline& s, const Fld& f) { return s.left <= f.right && f.left <= s.right; }
 bool overlapsColumns(const Fld& a, const Fld& b) { return a.left <= b.right && b.left <= a.right; }
-// Whether the overlap of two overlapping fields is a larger share of the
-// shorter one's height than of the narrower one's width.
-bool sharesMoreHeightThanWidth(const Fld& a, const Fld& b) {
-    const std::int64_t commonWidth = std::min(a.right, b.right) - std::max(a.left, b.left) + 1;
-    const std::int64_t commonHeight = std::min(a.bottom, b.bottom) - std::max(a.top, b.top) + 1;
-    const std::int64_t narrower = std::min(a.right - a.left, b.right - b.left) + 1;
-    const std::int64_t shorter = std::min(a.bottom - a.top, b.bottom - b.top) + 1;
-    return commonHeight * narrower > commonWidth * shorter;
-}
 bool isHorizontalText(const Fld& f) { return f.attr.classCode == kClassText && isHorizontalDirection(f.attr.direction); }
 
 // Copies of the horizontal ruled and white-space separators, y in order.
@@ -69,6 +60,14 @@ bool isBarrier(const Fld& field, const Fld* fields, const Outline* separators) {
 }
 
 }  // namespace
+
+bool sharesMoreHeightThanWidth(const Fld& a, const Fld& b) {
+    const std::int64_t commonWidth = std::min(a.right, b.right) - std::max(a.left, b.left) + 1;
+    const std::int64_t commonHeight = std::min(a.bottom, b.bottom) - std::max(a.top, b.top) + 1;
+    const std::int64_t narrower = std::min(a.right - a.left, b.right - b.left) + 1;
+    const std::int64_t shorter = std::min(a.bottom - a.top, b.bottom - b.top) + 1;
+    return commonHeight * narrower > commonWidth * shorter;
+}
 
 void markDividingSeparators(const Fld* fields, Outline* separators) {
     if (separators == nullptr) return;

@@ -95,6 +95,57 @@ TEST_F(ReadingOrderTest, titleOverBothColumnsIsABarrierReadFirst) {
     EXPECT_EQ(blocks->next->next->laidOut, 0);
 }
 
+TEST_F(ReadingOrderTest, magazinePageReadsSectionsThenColumnsLeftToRight) {
+    // A title; a section of three columns whose heading spans the first two
+    // (the third, a picture over its caption and text, starts at the top
+    // beside it) and whose middle column holds a pull quote between rules; a
+    // white band; a section of two columns; a footer.
+    context.extractRect = {0, 0, 900, 1200};
+    addText(&blocks, {100, 0, 800, 60}, 1);      // title
+    addText(&blocks, {0, 100, 590, 150}, 2);     // heading over columns 1 and 2
+    addText(&blocks, {0, 180, 280, 700}, 3);     // column 1
+    addText(&blocks, {310, 180, 590, 380}, 4);   // column 2, above the quote
+    addText(&blocks, {310, 420, 590, 480}, 5);   // the quote
+    addText(&blocks, {310, 520, 590, 700}, 6);   // column 2, below the quote
+    addFld(&blocks, {620, 100, 900, 300}, 7)->attr.classCode = 'e';  // picture
+    blocks->prev->cellLeft = 7;
+    addText(&blocks, {620, 310, 900, 350}, 8);   // caption
+    addText(&blocks, {620, 380, 900, 700}, 9);   // column 3
+    addText(&blocks, {0, 800, 430, 1100}, 10);   // lower section, left
+    addText(&blocks, {470, 800, 900, 1080}, 11); // lower section, right
+    addText(&blocks, {0, 1160, 300, 1200}, 12);  // footer
+    appendOutlineList(&context.outlineLists[hSeparators], {310, 400, 590, 401});
+    appendOutlineList(&context.outlineLists[hSeparators], {310, 500, 590, 501});
+    order();
+    EXPECT_EQ(readingIds(blocks), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+}
+
+TEST_F(ReadingOrderTest, leftBlockUnderAFullWidthParagraphWaitsForTheRightColumnAboveIt) {
+    // Two columns, a paragraph across both, two columns again: the lower
+    // left column stands wholly left of the upper right one, but the
+    // paragraph between them in height spans both.
+    context.extractRect = {0, 0, 900, 560};
+    addText(&blocks, {0, 0, 400, 200}, 1);
+    addText(&blocks, {500, 40, 900, 240}, 2);
+    addText(&blocks, {0, 260, 900, 300}, 3);
+    addText(&blocks, {0, 320, 400, 560}, 4);
+    addText(&blocks, {500, 320, 900, 500}, 5);
+    order();
+    EXPECT_EQ(readingIds(blocks), (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(ReadingOrderTest, columnsOfATurnedPageReachingIntoTheGutterStayColumns) {
+    // On a turned page the boxes of the two columns overlap by 15 pixels:
+    // the right column's upper block still goes after the whole left column.
+    context.extractRect = {0, 0, 900, 600};
+    addText(&blocks, {0, 0, 410, 300}, 1);
+    addText(&blocks, {395, 20, 900, 280}, 3);
+    addText(&blocks, {0, 340, 410, 600}, 2);
+    addText(&blocks, {395, 320, 900, 600}, 4);
+    order();
+    EXPECT_EQ(readingIds(blocks), (std::vector<int>{1, 2, 3, 4}));
+}
+
 TEST_F(ReadingOrderTest, upperRightBlockGoesFirstWhenARuledLineSeparatesMoreThanAnyVerticalOne) {
     Fld* list = nullptr;
     const Fld& lowerLeft = *addText(&list, {0, 200, 100, 300}, 1);
