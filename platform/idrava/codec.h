@@ -8,6 +8,7 @@
 #include <span>
 
 #include "cpict_info.h"  // for CPICT_INFO
+#include "resolution.h"  // for dpiFromFile
 #include "windef.h"      // for HWND
 
 namespace idrava {

@@ -2,7 +2,6 @@
 // pixels and the palette belong to the library (freed by ClearCPictInfo).
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 // Save types of SaveImageFileProc.
@@ -40,19 +39,3 @@ struct CPICT_INFO {
     std::int16_t pageCount;      // pages in the file, set by look and load
     std::int16_t storageFlag;    // nonzero: the bits are not plain rows here; never set by the library
 };
-
-namespace idrava {
-
-// Highest resolution a descriptor holds, in dots per inch: the largest its
-// 16-bit fields can carry. A file (or another reader) claiming more is
-// clamped to it.
-constexpr double kMaxDpi = 32767;
-
-// A file's resolution in dots per inch as a descriptor holds it: 0 when
-// unknown (not positive, not a number), kMaxDpi at most.
-inline std::int16_t dpiFromFile(double dotsPerInch) {
-    if (!(dotsPerInch > 0)) return 0;
-    return static_cast<std::int16_t>(std::lround(std::fmin(dotsPerInch, kMaxDpi)));
-}
-
-}  // namespace idrava

@@ -9,10 +9,10 @@
 #include <cstdint>
 
 #include "app/pcx_reader.h"      // for PcxPageCount, ReadPcxPage
-#include "cpict_info.h"          // for idrava::dpiFromFile
 #include "document/dib_pict.h"  // for ScopedPict
 #include "idrava_file.h"         // for LookImageInfo, LoadImageFileProc
 #include "idrava_result.h"       // for kIdravaOk, kIdravaUnsupported
+#include "resolution.h"          // for idrava::dpiFromFile
 
 namespace varnel {
 

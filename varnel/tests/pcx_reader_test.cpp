@@ -16,6 +16,7 @@
 #include "app/other_image_reader.h"  // for lookWithOtherReader, loadWithOtherReader
 #include "cpict_info.h"
 #include "idrava_image.h"            // for ClearCPictInfo
+#include "resolution.h"             // for idrava::kMaxDpi
 
 namespace varnel {
 namespace {
