@@ -20,6 +20,17 @@ set(VARNEL_SANITIZER_ENV
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/ubsan.supp")
 
+# The sanitizer options again with a limit on one allocation, for the tests
+# that name them (the fuzz replays, the readers of outside files): an
+# allocation above it ends the test with a report, as libFuzzer's
+# -malloc_limit_mb ends a fuzzing run (tools/fuzz/run-fuzzers). A reader
+# that sizes a buffer from a file's claim fails there even where the
+# allocation would have succeeded.
+set(VARNEL_MOST_ALLOCATION_MB 500)
+set(VARNEL_ALLOCATION_LIMIT_ENV ${VARNEL_SANITIZER_ENV})
+list(FILTER VARNEL_ALLOCATION_LIMIT_ENV INCLUDE REGEX "^ASAN_OPTIONS=")
+list(TRANSFORM VARNEL_ALLOCATION_LIMIT_ENV APPEND ":max_allocation_size_mb=${VARNEL_MOST_ALLOCATION_MB}")
+
 # The test build's programs run by hand with the same options:
 #   build/test/run-sanitized build/test/bin/varnel PAGE
 if(CMAKE_BUILD_TYPE STREQUAL "Sanitize")

@@ -8,20 +8,10 @@
 #include <span>
 
 #include "cpict_info.h"  // for CPICT_INFO
+#include "resolution.h"  // for dpiFromFile
 #include "windef.h"      // for HWND
 
 namespace idrava {
-
-// Highest resolution a descriptor holds, in dots per inch: the largest its
-// 16-bit fields can carry. A file claiming more is clamped to it.
-constexpr double kMaxDpi = 32767;
-
-// A file's resolution in dots per inch as a descriptor holds it: 0 when
-// unknown (not positive, not a number), kMaxDpi at most.
-inline std::int16_t dpiFromFile(double dotsPerInch) {
-    if (!(dotsPerInch > 0)) return 0;
-    return static_cast<std::int16_t>(std::lround(std::fmin(dotsPerInch, kMaxDpi)));
-}
 
 // What LookImageInfo reports without reading pixels.
 struct ImageFileInfo {

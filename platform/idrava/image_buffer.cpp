@@ -98,7 +98,7 @@ void replacePixels(CPICT_INFO& target, CPICT_INFO& made) {
     made = CPICT_INFO{};
 }
 
-static std::uint32_t paletteColour(const CPICT_INFO& image, std::uint32_t index) {
+std::uint32_t paletteColour(const CPICT_INFO& image, std::uint32_t index) {
     if (!image.palette || index >= static_cast<std::uint32_t>(image.paletteCount)) return 0;
     const std::uint16_t* entry = image.palette + 3 * index;
     return (entry[2] >> 8) | ((entry[1] >> 8) << 8) | (static_cast<std::uint32_t>(entry[0] >> 8) << 16);

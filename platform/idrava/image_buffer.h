@@ -91,6 +91,9 @@ inline std::uint8_t luminance(unsigned red, unsigned green, unsigned blue) {
 std::uint8_t grayOf(const CPICT_INFO& image, std::uint32_t value);
 // Colour (blue | green << 8 | red << 16) of a pixel value of image's depth.
 std::uint32_t colourOf(const CPICT_INFO& image, std::uint32_t value);
+// Colour (as colourOf) of palette entry index; 0 past the palette. Also of
+// a 1-bit image still holding the palette of its file.
+std::uint32_t paletteColour(const CPICT_INFO& image, std::uint32_t index);
 // The value that reads as white in image: 0 for 1-bit, 255 gray, 0xFFFFFF
 // colour, the lightest palette entry for palette images.
 std::uint32_t whiteValue(const CPICT_INFO& image);

@@ -27,6 +27,12 @@ constexpr std::uint64_t kMostDeflateExpansion = 1032;
 // colour profiles stay below a megabyte; a chunk claiming hundreds of
 // megabytes is refused before libpng allocates it.
 constexpr png_alloc_size_t kMostChunkBytes = 8 * 1024 * 1024;
+// Largest single block libpng may take while reading: a chunk of
+// kMostChunkBytes with its end mark, far more than a row of the widest
+// image the limits allow (32767 pixels of 8 bytes). libpng only warns about
+// a chunk longer than kMostChunkBytes and goes on to allocate its length
+// (a text chunk); refused here, the chunk is skipped and the file read on.
+constexpr png_alloc_size_t kMostReadAllocation = 2 * kMostChunkBytes;
 
 // Buffers that outlive a longjmp out of libpng; the caller frees them.
 struct ReadBuffers {
@@ -91,6 +97,12 @@ int copyPngPalette(png_structp png, png_infop info, CPICT_INFO& image) {
     return kIdravaOk;
 }
 
+// The gray of palette entry i of the file.
+int paletteGray(const CPICT_INFO& image, int i) {
+    const std::uint32_t c = paletteColour(image, static_cast<std::uint32_t>(i));
+    return luminance((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+}
+
 // Colours of the samples laid over a white ground by their alpha.
 void layOverWhite(const std::uint8_t* samples, int channels, std::int32_t width, std::uint8_t* dst) {
     const int colourSamples = channels - 1;
@@ -102,9 +114,11 @@ void layOverWhite(const std::uint8_t* samples, int channels, std::int32_t width,
     }
 }
 
-// Inverts the 1-bit rows when palette index 0 is the darker colour.
+// Inverts the 1-bit rows when palette index 0 is the darker colour. The
+// palette's own colours are compared: a 1-bit descriptor's colours are
+// fixed (set bit black) and would hide the order of the file's.
 void normaliseBilevelPalette(CPICT_INFO& image) {
-    if (image.paletteCount < 2 || grayOf(image, 0) >= grayOf(image, 1)) {
+    if (image.paletteCount < 2 || paletteGray(image, 0) >= paletteGray(image, 1)) {
         std::free(image.palette);
         image.palette = nullptr;
         image.paletteCount = 0;
@@ -186,11 +200,18 @@ int readPng(png_structp png, png_infop info, std::FILE* file, bool headerOnly, R
     return progress.end(facts.height) ? kIdravaOk : kIdravaStopped;
 }
 
+png_voidp cappedMalloc(png_structp, png_alloc_size_t size) {
+    return size <= kMostReadAllocation ? std::malloc(size) : nullptr;
+}
+
+void plainFree(png_structp, png_voidp block) { std::free(block); }
+
 // Reads the header only (headerOnly) or the whole image into out.
 int readFile(const char* path, bool headerOnly, ImageFileInfo& facts, CPICT_INFO* out, Progress& progress) {
     std::FILE* file = std::fopen(path, "rb");
     if (!file) return kIdravaCannotOpen;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr, nullptr, cappedMalloc,
+                                               plainFree);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     int result = kIdravaOutOfMemory;
     ReadBuffers buffers;

@@ -12,17 +12,16 @@
 #include "document/dib_pict.h"  // for ScopedPict
 #include "idrava_file.h"         // for LookImageInfo, LoadImageFileProc
 #include "idrava_result.h"       // for kIdravaOk, kIdravaUnsupported
+#include "resolution.h"          // for idrava::dpiFromFile
 
 namespace varnel {
 
 namespace {
 
-QByteArray fileBytes(const std::string& path) {
+int pcxPageCount(const std::string& path) {
     QFile file(QFile::decodeName(path.c_str()));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return file.open(QIODevice::ReadOnly) ? PcxPageCount(file) : 0;
 }
-
-int pcxPageCount(const std::string& path) { return PcxPageCount(fileBytes(path)); }
 
 // Only a variant the image library knows it does not read, or a PCX or
 // DCX file, goes to another reader; a damaged file stays refused rather than
@@ -37,8 +36,10 @@ bool unsupportedByLibrary(const std::string& path) {
 
 // Page (from 1) of the file as the PCX reader or Qt's readers find it.
 QImage readPage(const std::string& path, int page) {
-    const QByteArray bytes = fileBytes(path);
-    if (PcxPageCount(bytes) > 0) return ReadPcxPage(bytes, page);
+    QFile file(QFile::decodeName(path.c_str()));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (PcxPageCount(file) > 0) return ReadPcxPage(file, page);
+    file.close();
     QImageReader reader(QFile::decodeName(path.c_str()));
     if (page > 1 && !reader.jumpToImage(page - 1)) return {};
     return reader.read();
@@ -61,8 +62,9 @@ bool lookWithOtherReader(const std::string& path, CPICT_INFO* info) {
     if (image.isNull()) return false;
     info->width = image.width();
     info->height = image.height();
-    info->xDpi = static_cast<std::int16_t>(image.dotsPerMeterX() * kInchesPerMetre + 0.5);
-    info->yDpi = static_cast<std::int16_t>(image.dotsPerMeterY() * kInchesPerMetre + 0.5);
+    // Clamped as the image library clamps a file's resolution.
+    info->xDpi = idrava::dpiFromFile(image.dotsPerMeterX() * kInchesPerMetre);
+    info->yDpi = idrava::dpiFromFile(image.dotsPerMeterY() * kInchesPerMetre);
     return true;
 }
 

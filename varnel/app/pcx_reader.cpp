@@ -1,10 +1,14 @@
 #include "app/pcx_reader.h"
 
 #include <QColor>
+#include <QIODevice>
 #include <QtEndian>
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
+
+#include "document/image_limits.h"  // for WithinImageLimits
 
 namespace varnel {
 
@@ -13,37 +17,89 @@ namespace {
 constexpr unsigned char kPcxMaker = 0x0A;
 constexpr std::uint32_t kDcxMagic = 0x3ADE68B1;
 constexpr int kDcxMaxPages = 1023;  // the page table's size, ended early by a 0 offset
+constexpr int kDcxHeadBytes = 4 + 4 * kDcxMaxPages;  // the magic number and the page table
 constexpr int kHeaderSize = 128;
 constexpr int kColourMapAt = 16;    // 16 RGB entries in the header
 constexpr int kRunMarker = 0xC0;    // a byte with both high bits set starts a run
+constexpr int kLongestRun = 0x3F;   // bytes one run (two bytes of data) gives
 constexpr int kPaletteTail = 769;   // 0x0C and 256 RGB entries at the end of an 8-bit page
 constexpr unsigned char kPaletteMark = 0x0C;
 constexpr double kInchesPerMetre = 0.0254;
+// Bytes a plane's line may hold beyond its pixels: writers pad lines to an
+// even count, some to four bytes; a line claiming more is no picture's and
+// would make a few header bytes ask for gigabytes.
+constexpr int kMostLinePadding = 4;
 
-std::uint16_t u16(const QByteArray& data, int at) {
-    return qFromLittleEndian<std::uint16_t>(data.constData() + at);
+std::uint16_t u16(const char* at) { return qFromLittleEndian<std::uint16_t>(at); }
+std::uint32_t u32(const char* at) { return qFromLittleEndian<std::uint32_t>(at); }
+
+// The layout of a page as its header gives it.
+struct PageHeader {
+    int bits = 0;
+    int planes = 0;
+    int lineBytes = 0;  // of one plane
+    int width = 0;
+    int height = 0;
+    bool coded = false;  // run-length coded
+    int xDpi = 0;
+    int yDpi = 0;
+
+    bool binary() const { return bits == 1 && planes == 1; }
+    bool indexed() const { return bits == 8 && planes == 1; }
+    std::size_t rowBytes() const { return static_cast<std::size_t>(lineBytes) * planes; }
+    std::size_t decodedBytes() const { return rowBytes() * static_cast<std::size_t>(height); }
+    // Most bytes of the page's file data its rows can take (every byte a
+    // run of one), with the header and the palette after them.
+    std::size_t mostPageBytes() const { return kHeaderSize + 2 * decodedBytes() + kPaletteTail; }
+};
+
+// The page's header when it is one of a layout read here, within the image
+// limits; nothing otherwise.
+std::optional<PageHeader> readHeader(const QByteArray& page) {
+    if (page.size() < kHeaderSize || static_cast<unsigned char>(page[0]) != kPcxMaker ||
+        static_cast<unsigned char>(page[2]) > 1)
+        return std::nullopt;
+    const char* h = page.constData();
+    PageHeader header;
+    header.bits = static_cast<unsigned char>(h[3]);
+    header.planes = static_cast<unsigned char>(h[65]);
+    header.lineBytes = u16(h + 66);
+    header.width = u16(h + 8) - u16(h + 4) + 1;
+    header.height = u16(h + 10) - u16(h + 6) + 1;
+    header.coded = h[2] == 1;
+    header.xDpi = u16(h + 12);
+    header.yDpi = u16(h + 14);
+    const bool rgb = header.bits == 8 && header.planes == 3;
+    if (!header.binary() && !header.indexed() && !rgb) return std::nullopt;
+    if (header.width <= 0 || header.height <= 0 ||
+        !document::WithinImageLimits(static_cast<std::uint64_t>(header.width), static_cast<std::uint64_t>(header.height)))
+        return std::nullopt;
+    const int pixelBytes = (header.width * header.bits + 7) / 8;
+    if (header.lineBytes < pixelBytes || header.lineBytes > pixelBytes + kMostLinePadding) return std::nullopt;
+    return header;
 }
 
-std::uint32_t u32(const QByteArray& data, int at) {
-    return qFromLittleEndian<std::uint32_t>(data.constData() + at);
-}
-
-bool isDcx(const QByteArray& file) { return file.size() >= 8 && u32(file, 0) == kDcxMagic; }
-
-// The page offsets of a DCX file, each inside the file.
-std::vector<std::uint32_t> dcxOffsets(const QByteArray& file) {
-    std::vector<std::uint32_t> offsets;
-    for (int i = 0; i < kDcxMaxPages && 4 + 4 * i + 4 <= file.size(); ++i) {
-        const std::uint32_t offset = u32(file, 4 + 4 * i);
-        if (offset == 0 || offset >= static_cast<std::uint32_t>(file.size())) break;
-        offsets.push_back(offset);
+// The offsets of a file's pages, each inside the file: {0} for a PCX file,
+// the page table of a DCX file; empty for anything else and for a DCX
+// table that names one page twice (each entry would be a page of its own).
+std::vector<std::uint32_t> pageOffsets(QIODevice& file) {
+    if (file.isSequential() || !file.seek(0)) return {};
+    const QByteArray head = file.read(std::max(kDcxHeadBytes, kHeaderSize));
+    const qint64 size = file.size();
+    if (head.size() >= 8 && u32(head.constData()) == kDcxMagic) {
+        std::vector<std::uint32_t> offsets;
+        for (int i = 0; i < kDcxMaxPages && 4 + 4 * i + 4 <= head.size(); ++i) {
+            const std::uint32_t offset = u32(head.constData() + 4 + 4 * i);
+            if (offset == 0 || offset >= size) break;
+            offsets.push_back(offset);
+        }
+        std::vector<std::uint32_t> sorted = offsets;
+        std::sort(sorted.begin(), sorted.end());
+        if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return {};
+        return offsets;
     }
-    return offsets;
-}
-
-bool isPcx(const QByteArray& data) {
-    return data.size() > kHeaderSize && static_cast<unsigned char>(data[0]) == kPcxMaker &&
-           static_cast<unsigned char>(data[2]) <= 1;
+    if (readHeader(head.left(kHeaderSize))) return {0};
+    return {};
 }
 
 // A 1-bit page's first two colour-map entries as black and white unless
@@ -59,8 +115,11 @@ void repairBinaryColourMap(QByteArray& page) {
 }
 
 // The run-length coded (or plain) rows of the page, each plane after
-// plane; empty when the data ends early.
+// plane; empty when the data ends early. The data is measured against the
+// length first: a run gives at most kLongestRun bytes for two.
 std::vector<unsigned char> decodeRows(const QByteArray& page, std::size_t length, bool coded) {
+    const std::size_t dataBytes = static_cast<std::size_t>(page.size() - kHeaderSize);
+    if (length > (coded ? dataBytes / 2 * kLongestRun + dataBytes % 2 : dataBytes)) return {};
     std::vector<unsigned char> out;
     out.reserve(length);
     int at = kHeaderSize;
@@ -78,25 +137,17 @@ std::vector<unsigned char> decodeRows(const QByteArray& page, std::size_t length
     return out;
 }
 
-QImage decodePage(QByteArray page) {
-    if (!isPcx(page)) return {};
-    const int bits = static_cast<unsigned char>(page[3]);
-    const int planes = static_cast<unsigned char>(page[65]);
-    const int lineBytes = u16(page, 66);
-    const int width = u16(page, 8) - u16(page, 4) + 1;
-    const int height = u16(page, 10) - u16(page, 6) + 1;
-    if (width <= 0 || height <= 0 || lineBytes * 8 < width * bits) return {};
-    const bool binary = bits == 1 && planes == 1;
-    const bool indexed = bits == 8 && planes == 1;
-    const bool rgb = bits == 8 && planes == 3;
-    if (!binary && !indexed && !rgb) return {};
-    if (binary) repairBinaryColourMap(page);
-    const std::size_t rowBytes = static_cast<std::size_t>(lineBytes) * planes;
-    const std::vector<unsigned char> rows = decodeRows(page, rowBytes * height, page[2] == 1);
+QImage decodePage(QByteArray page, const PageHeader& header) {
+    if (page.size() < kHeaderSize) return {};
+    if (header.binary()) repairBinaryColourMap(page);
+    const std::size_t rowBytes = header.rowBytes();
+    const std::vector<unsigned char> rows = decodeRows(page, header.decodedBytes(), header.coded);
     if (rows.empty()) return {};
 
+    const int width = header.width;
+    const int height = header.height;
     QImage image;
-    if (binary) {
+    if (header.binary()) {
         image = QImage(width, height, QImage::Format_Mono);
         image.setColorTable({qRgb(static_cast<unsigned char>(page[16]), static_cast<unsigned char>(page[17]),
                                   static_cast<unsigned char>(page[18])),
@@ -104,7 +155,7 @@ QImage decodePage(QByteArray page) {
                                   static_cast<unsigned char>(page[21]))});
         for (int y = 0; y < height; ++y)
             std::copy_n(rows.data() + rowBytes * y, (width + 7) / 8, image.scanLine(y));
-    } else if (indexed) {
+    } else if (header.indexed()) {
         if (page.size() < kHeaderSize + kPaletteTail ||
             static_cast<unsigned char>(page[page.size() - kPaletteTail]) != kPaletteMark)
             return {};
@@ -120,31 +171,32 @@ QImage decodePage(QByteArray page) {
             const unsigned char* row = rows.data() + rowBytes * y;
             unsigned char* out = image.scanLine(y);
             for (int x = 0; x < width; ++x)
-                for (int c = 0; c < 3; ++c) out[3 * x + c] = row[lineBytes * c + x];
+                for (int c = 0; c < 3; ++c) out[3 * x + c] = row[header.lineBytes * c + x];
         }
     }
-    image.setDotsPerMeterX(static_cast<int>(u16(page, 12) / kInchesPerMetre + 0.5));
-    image.setDotsPerMeterY(static_cast<int>(u16(page, 14) / kInchesPerMetre + 0.5));
+    image.setDotsPerMeterX(static_cast<int>(header.xDpi / kInchesPerMetre + 0.5));
+    image.setDotsPerMeterY(static_cast<int>(header.yDpi / kInchesPerMetre + 0.5));
     return image;
 }
 
 }  // namespace
 
-int PcxPageCount(const QByteArray& file) {
-    if (isDcx(file)) return static_cast<int>(dcxOffsets(file).size());
-    return isPcx(file) ? 1 : 0;
-}
+int PcxPageCount(QIODevice& file) { return static_cast<int>(pageOffsets(file).size()); }
 
-QImage ReadPcxPage(const QByteArray& file, int page) {
-    if (!isDcx(file)) return page == 1 ? decodePage(file) : QImage();
-    const std::vector<std::uint32_t> offsets = dcxOffsets(file);
+QImage ReadPcxPage(QIODevice& file, int page) {
+    const std::vector<std::uint32_t> offsets = pageOffsets(file);
     if (page < 1 || page > static_cast<int>(offsets.size())) return {};
     const std::uint32_t start = offsets[page - 1];
     // The page ends where the next one in the file starts.
-    std::uint32_t end = static_cast<std::uint32_t>(file.size());
+    qint64 end = file.size();
     for (const std::uint32_t offset : offsets)
-        if (offset > start) end = std::min(end, offset);
-    return decodePage(file.mid(start, end - start));
+        if (offset > start) end = std::min<qint64>(end, offset);
+    if (!file.seek(start)) return {};
+    const std::optional<PageHeader> header = readHeader(file.peek(kHeaderSize));
+    if (!header) return {};
+    // No more of the file than the rows can take.
+    const qint64 bytes = std::min<qint64>(end - start, static_cast<qint64>(header->mostPageBytes()));
+    return decodePage(file.read(bytes), *header);
 }
 
 }  // namespace varnel

@@ -54,11 +54,20 @@ constexpr std::size_t kFlatRecordBytes = 726;
 constexpr std::size_t kFlatCharacterOffset = 110;
 constexpr std::size_t kFlatPatternOffset = 212;
 
+// The most bytes of a dictionary file: kMaxUserPatterns patterns take under
+// a megabyte in any form, and the engine's learning data kept beside them
+// is of the same order; a larger file is no dictionary.
+constexpr std::uintmax_t kMostDictionaryBytes = 16 * 1024 * 1024;
+
+// The whole file, read only when it may be a dictionary; ok false when it
+// cannot be read or has grown past the limit since it was looked at.
 std::vector<std::uint8_t> readWholeFile(const std::string& path, bool& ok) {
     QFile file(QString::fromStdString(path));
-    ok = file.open(QIODevice::ReadOnly);
+    ok = IsUserPatternPath(path) && file.open(QIODevice::ReadOnly);
     if (!ok) return {};
-    const QByteArray data = file.readAll();
+    const QByteArray data = file.read(static_cast<qint64>(kMostDictionaryBytes) + 1);
+    ok = data.size() <= static_cast<qint64>(kMostDictionaryBytes);
+    if (!ok) return {};
     return {data.begin(), data.end()};
 }
 
@@ -212,10 +221,20 @@ std::vector<UserPattern> convertOlderPatterns(const std::vector<UserPattern>& ol
 
 }  // namespace
 
+bool IsUserPatternPath(const std::string& path) {
+    if (path.empty()) return false;
+    std::error_code error;
+    if (std::filesystem::status(path, error).type() == std::filesystem::file_type::not_found) return true;
+    return IsRegularFileOfAtMost(path, kMostDictionaryBytes);
+}
+
 PatternDictionaryVersion GetDictionaryVersion(const std::string& path) {
     if (path.empty()) return kVersionUnreadable;
     std::error_code error;
     if (!std::filesystem::exists(path, error)) return kVersionMissing;
+    // A device, a pipe or a huge file is never opened: reading one could
+    // wait for ever or take all memory.
+    if (!IsUserPatternPath(path)) return kVersionUnreadable;
     if (!document::IsCompoundFile(path)) {
         bool read = false;
         const std::vector<std::uint8_t> bytes = readWholeFile(path, read);
@@ -232,8 +251,15 @@ PatternDictionaryVersion GetDictionaryVersion(const std::string& path) {
 
 std::string OldDictionaryPath(const std::string& path) {
     constexpr std::size_t kExtensionCharacters = 3;
-    if (path.size() < kExtensionCharacters) return path + "UPB";
-    return path.substr(0, path.size() - kExtensionCharacters) + "UPB";
+    constexpr char kKeptExtension[] = "UPB";
+    if (path.size() < kExtensionCharacters) return path + kKeptExtension;
+    std::string stem = path.substr(0, path.size() - kExtensionCharacters);
+    if (!path.ends_with(kKeptExtension)) return stem + kKeptExtension;
+    // The dictionary has the kept copy's name itself: the copy gets "_old"
+    // before the extension, so that keeping it never removes the dictionary.
+    const bool dotted = stem.ends_with('.');
+    if (dotted) stem.pop_back();
+    return stem + "_old" + (dotted ? "." : "") + kKeptExtension;
 }
 
 std::string NewDictionaryPath(const std::string& path) {
@@ -293,12 +319,9 @@ PatternFileResult UserPatternDictionary::Load(const std::string& path, const Con
         decoded = version == kVersionFlat ? decodeFlatFile(bytes, patterns) : DecodeUserPatterns(bytes, patterns);
         break;
     }
-    case kVersionUnreadable: {
-        bool opened = false;
-        readWholeFile(path, opened);
-        readable = opened;
+    case kVersionUnreadable:
+        readable = IsUserPatternPath(path) && QFile(QString::fromStdString(path)).open(QIODevice::ReadOnly);
         break;
-    }
     default:
         for (const OlderForm& form : kOlderForms) {
             if (form.version != version) continue;
@@ -328,6 +351,8 @@ PatternFileResult UserPatternDictionary::Load(const std::string& path, const Con
     // in its place; a failed write puts the old file back.
     const std::string kept = OldDictionaryPath(path);
     std::error_code error;
+    // Another name of the dictionary itself (a link) is never cleared for the copy.
+    if (std::filesystem::equivalent(path, kept, error)) return PatternFileResult::kCannotOpen;
     std::filesystem::remove(kept, error);
     std::filesystem::rename(path, kept, error);
     if (error) return PatternFileResult::kCannotOpen;

@@ -76,9 +76,18 @@ enum PatternDictionaryVersion : int {
     kVersion90 = 90,
     kVersionCurrent = 100,
 };
+// The form of the file at path; kVersionUnreadable without opening it for a
+// path IsUserPatternPath refuses.
 PatternDictionaryVersion GetDictionaryVersion(const std::string& path);
+// Whether a path may name a pattern dictionary, wherever it comes from (the
+// profile, the dictionary dialog, an automation client): a regular file of
+// a dictionary's size, or nothing yet (an empty dictionary). A device, a
+// pipe or a huge file is refused before it is opened.
+bool IsUserPatternPath(const std::string& path);
 // Where a converted dictionary's old file is kept: the path with its last
-// three characters replaced by "UPB".
+// three characters replaced by "UPB"; for a path that already ends in
+// "UPB", "_old" goes before that ending ("a.UPB" gives "a_old.UPB"), so
+// that the kept copy is never the dictionary itself.
 std::string OldDictionaryPath(const std::string& path);
 
 // The dictionary made instead of converting an older one: "@vnlV11" before

@@ -1,9 +1,11 @@
 // PCX and DCX pages read for the other reader: pages written by ImageMagick
-// compared pixel by pixel with the PNG it wrote beside them, and 1-bit pages
-// with the colour maps writers leave in them.
+// compared pixel by pixel with the PNG it wrote beside them, 1-bit pages
+// with the colour maps writers leave in them, as the image library gets
+// them, and hostile headers refused before their rows are read.
 #include "app/pcx_reader.h"
 
 #include <gtest/gtest.h>
+#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
@@ -11,8 +13,25 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/other_image_reader.h"  // for lookWithOtherReader, loadWithOtherReader
+#include "cpict_info.h"
+#include "idrava_image.h"            // for ClearCPictInfo
+#include "resolution.h"             // for idrava::kMaxDpi
+
 namespace varnel {
 namespace {
+
+int PcxPageCount(QByteArray file) {
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::ReadOnly);
+    return varnel::PcxPageCount(buffer);
+}
+
+QImage ReadPcxPage(QByteArray file, int page) {
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::ReadOnly);
+    return varnel::ReadPcxPage(buffer, page);
+}
 
 // Both images the same size with the same colour at every pixel.
 void expectSamePixels(const QImage& read, const QImage& expected) {
@@ -127,6 +146,94 @@ TEST(PcxBinaryPages, DamagedAndForeignFilesAreRefused) {
     EXPECT_EQ(PcxPageCount(QByteArray("\x89PNG\r\n\x1a\n", 8)), 0);
     QByteArray dcxBeyond = QByteArray::fromHex("B168DE3A") + QByteArray::fromHex("FFFF0000") + QByteArray(4, '\0');
     EXPECT_EQ(PcxPageCount(dcxBeyond), 0) << "a page table pointing outside the file";
+}
+
+// What the image library is handed for a 1-bit page: the descriptor's set
+// bit is black, whatever the colour map said black was.
+TEST(PcxBinaryPages, TheLibraryGetsBlackWhereThePageIsBlack) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const struct {
+        const char* name;
+        QByteArray map;
+        bool setBitsBlack;  // in the file
+    } cases[] = {
+        {"black and white", QByteArray::fromHex("000000FFFFFF"), false},
+        {"white and black", QByteArray::fromHex("FFFFFF000000"), true},
+        {"empty map", QByteArray::fromHex("000000000000"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.filePath(QStringLiteral("page.pcx")).toStdString();
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(binaryPage(c.map));
+        file.close();
+        CPICT_INFO picture{};
+        ASSERT_TRUE(loadWithOtherReader(path, 1, &picture));
+        ASSERT_EQ(picture.bitsPerPixel, 1);
+        ASSERT_EQ(picture.width, 16);
+        // The descriptor's bit of pixel (x, y): set is black.
+        const auto black = [&](int x, int y) {
+            return (picture.bits[static_cast<std::ptrdiff_t>(y) * picture.bytesPerRow + x / 8] & (0x80 >> (x % 8))) != 0;
+        };
+        EXPECT_EQ(black(0, 0), c.setBitsBlack);
+        EXPECT_EQ(black(15, 0), !c.setBitsBlack);
+        EXPECT_EQ(black(0, 1), !c.setBitsBlack);
+        EXPECT_EQ(black(15, 1), c.setBitsBlack);
+        ClearCPictInfo(&picture);
+    }
+}
+
+QByteArray hostile(const char* name) {
+    QFile file(QStringLiteral(VARNEL_SOURCE_TREE "/fuzz/hostile/readers-3/") + QString::fromUtf8(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Headers that claim more than the image limits, and a page table that
+// names one page over and over, are refused from the head of the file: no
+// row is decoded (the test runs under an allocation limit).
+TEST(PcxHostileFiles, RefusedFromTheirHeads) {
+    for (const char* name : {"pcx_rgb_claims_65535x65536.pcx", "pcx_1bit_32768x8_past_side_limit.pcx",
+                             "dcx_1023_entries_one_page.dcx"}) {
+        SCOPED_TRACE(name);
+        const QByteArray file = hostile(name);
+        ASSERT_FALSE(file.isEmpty());
+        EXPECT_EQ(PcxPageCount(file), 0);
+        EXPECT_TRUE(ReadPcxPage(file, 1).isNull());
+    }
+    // The table's one page is a page of its own when named once.
+    QByteArray once = hostile("dcx_1023_entries_one_page.dcx");
+    once.replace(8, 4, QByteArray(4, '\0'));
+    EXPECT_EQ(PcxPageCount(once), 1);
+    EXPECT_FALSE(ReadPcxPage(once, 1).isNull());
+}
+
+// A resolution beyond what the descriptor holds is clamped as the image
+// library clamps a file's (65535 and 40000 dpi in the header).
+TEST(PcxHostileFiles, ResolutionsAreClampedAsTheLibraryDoes) {
+    CPICT_INFO info{};
+    ASSERT_TRUE(lookWithOtherReader(VARNEL_SOURCE_TREE "/fuzz/hostile/readers-3/pcx_dpi_65535x40000.pcx", &info));
+    EXPECT_EQ(info.width, 64);
+    EXPECT_EQ(info.xDpi, idrava::kMaxDpi);
+    EXPECT_EQ(info.yDpi, idrava::kMaxDpi);
+}
+
+// A large file of no known format is refused from its head: it is never
+// read whole (1.5 GB, sparse, over the test's allocation limit).
+TEST(PcxHostileFiles, ALargeUnknownFileIsRefusedFromItsHead) {
+    constexpr qint64 kLargeFileBytes = 1500LL * 1024 * 1024;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string path = folder.filePath(QStringLiteral("big.tif")).toStdString();
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(kLargeFileBytes));
+    file.close();
+    CPICT_INFO info{};
+    EXPECT_FALSE(lookWithOtherReader(path, &info));
+    CPICT_INFO picture{};
+    EXPECT_FALSE(loadWithOtherReader(path, 1, &picture));
 }
 
 }  // namespace

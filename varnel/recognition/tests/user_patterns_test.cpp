@@ -4,6 +4,8 @@
 // from boxes, and the matching that lets a pattern win.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <filesystem>
@@ -312,6 +314,63 @@ TEST_F(UserPatternsTest, AnOlderDictionaryIsConvertedOnlyWhenTheUserAgrees) {
     EXPECT_EQ(OpenPatternDictionary(again, path(), true, declining), PatternFileResult::kOk);
     EXPECT_EQ(again.path(), fresh);
     EXPECT_EQ(again.count(), 1);
+}
+
+// A dictionary of an older form whose own name is that of a kept copy
+// ("*.UPB", as the program names one): converted, its old file is kept
+// under another name, never removed.
+TEST_F(UserPatternsTest, ADictionaryNamedAsAKeptCopySurvivesItsConversion) {
+    const std::string upb = dir.filePath(QStringLiteral("patterns.UPB")).toStdString();
+    std::filesystem::copy_file(VARNEL_SOURCE_TREE "/fuzz/hostile/readers-3/patterns_older_form.UPB", upb);
+    const std::vector<std::uint8_t> older = readFile(upb);
+    ASSERT_EQ(GetDictionaryVersion(upb), kVersion90);
+    const std::string kept = dir.filePath(QStringLiteral("patterns_old.UPB")).toStdString();
+    EXPECT_EQ(OldDictionaryPath(upb), kept);
+    UserPatternDictionary dictionary;
+    ASSERT_EQ(dictionary.Load(upb), PatternFileResult::kOk);
+    EXPECT_GT(dictionary.count(), 0);
+    EXPECT_EQ(GetDictionaryVersion(upb), kVersionCurrent);
+    EXPECT_EQ(readFile(kept), older);
+}
+
+TEST(OldDictionaryPath, TheKeptCopyIsNeverTheDictionaryItself) {
+    EXPECT_EQ(OldDictionaryPath("/home/u/USRPAT.upt"), "/home/u/USRPAT.UPB");
+    EXPECT_EQ(OldDictionaryPath("/home/u/USRPAT.UPB"), "/home/u/USRPAT_old.UPB");
+    EXPECT_EQ(OldDictionaryPath("/home/u/USRPATUPB"), "/home/u/USRPAT_oldUPB");
+    EXPECT_EQ(OldDictionaryPath("/home/u/USRPAT.upb"), "/home/u/USRPAT.UPB");
+}
+
+// Paths that name no dictionary file, from a client, the profile or the
+// dialog: refused before they are opened (a device would be read without
+// end, a pipe would wait for a writer for ever), the dictionary in use kept.
+TEST_F(UserPatternsTest, DevicesPipesAndHugeFilesAreRefusedUnopened) {
+    constexpr std::uintmax_t kHugeBytes = 64 * 1024 * 1024;
+    const std::string pipe = dir.filePath(QStringLiteral("pipe.upt")).toStdString();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string huge = dir.filePath(QStringLiteral("huge.upt")).toStdString();
+    writeFile(huge, {});
+    std::filesystem::resize_file(huge, kHugeBytes);
+    struct NobodyThere : PatternOpeningHost {
+        bool unattended() const override { return true; }
+        bool askConversion() override { return false; }
+        void tellNewDictionary(const std::string&) override {}
+        void conversionProgress(const std::string&, int, int) override {}
+        void conversionEnded() override {}
+    } automation;
+    writeCurrentForm(EncodeUserPatterns({{1, 0x93, 0xFA, true, block(20, 20)}}));
+    for (const std::string& refused : {std::string("/dev/zero"), pipe, huge, dir.path().toStdString()}) {
+        SCOPED_TRACE(refused);
+        EXPECT_FALSE(IsUserPatternPath(refused));
+        EXPECT_EQ(GetDictionaryVersion(refused), kVersionUnreadable);
+        UserPatternDictionary dictionary;
+        ASSERT_EQ(dictionary.Load(path()), PatternFileResult::kOk);
+        EXPECT_EQ(dictionary.Load(refused), PatternFileResult::kCannotOpen);
+        EXPECT_EQ(OpenPatternDictionary(dictionary, refused, true, automation), PatternFileResult::kCannotOpen);
+        EXPECT_EQ(dictionary.path(), path());
+        EXPECT_EQ(dictionary.count(), 1);
+    }
+    EXPECT_TRUE(IsUserPatternPath(dir.filePath(QStringLiteral("not_yet.upt")).toStdString()));
+    EXPECT_TRUE(IsUserPatternPath(path()));
 }
 
 TEST(NewDictionaryPath, TheMarkGoesBeforeTheExtension) {
