@@ -228,47 +228,55 @@ TEST_F(TextBars, TheChevronListsTheButtonsThatDidNotFit) {
     EXPECT_TRUE(expected.contains(QString::fromUtf8("表示フォント設定"))) << expected.join(' ').toStdString();
     const QRect chevronRect(chevron->mapToGlobal(QPoint(0, 0)), chevron->size());
 
-    // The first opening: what it shows, where, and its keys.
-    bool looked = false;
+    // The first opening: what it shows, where, and its keys; it is closed
+    // by Escape whatever it shows, and judged once it is gone.
+    QStringList labels;
+    std::vector<QRect> rows;
+    QRect placed, area;
+    bool active = true;
+    int lastEnabled = -1, firstEnabled = -1, hotAfterUp = -2, hotAfterDown = -2;
     whenOurPopupUp([&](CToolBarPopup& popup) {
-        const std::vector<QToolButton*> rows = popup.rows();
-        QStringList labels;
-        for (const QToolButton* row : rows) labels << row->text();
-        EXPECT_EQ(labels, expected);
-        for (std::size_t i = 1; i < rows.size(); ++i) {
-            EXPECT_EQ(rows[i]->x(), rows[0]->x());
-            EXPECT_GT(rows[i]->y(), rows[i - 1]->y()) << "one row each";
-            EXPECT_EQ(rows[i]->width(), rows[0]->width()) << "as wide as the widest";
-        }
-        // Below the chevron, at its left edge unless the screen ends first.
-        const QRect area = popup.screen()->availableGeometry();
-        EXPECT_EQ(popup.geometry().top(), chevronRect.bottom() + 1);
-        EXPECT_EQ(popup.geometry().left(), std::min(chevronRect.left(), area.right() - popup.width() + 1));
-        EXPECT_TRUE(area.contains(popup.geometry()));
-        EXPECT_NE(QApplication::activeWindow(), &popup) << "never the active window";
-        // Up from nothing wraps to the last row that can be chosen; Down
-        // from there wraps to the first.
-        int lastEnabled = -1, firstEnabled = -1;
-        for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-            if (!rows[static_cast<std::size_t>(i)]->isEnabled()) continue;
+        const std::vector<QToolButton*> buttons = popup.rows();
+        for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
+            const QToolButton* row = buttons[static_cast<std::size_t>(i)];
+            labels << row->text();
+            rows.push_back(row->geometry());
+            if (!row->isEnabled()) continue;
             if (firstEnabled < 0) firstEnabled = i;
             lastEnabled = i;
         }
-        ASSERT_GE(firstEnabled, 0);
+        placed = popup.geometry();
+        area = popup.screen()->availableGeometry();
+        active = QApplication::activeWindow() == &popup;
+        // Up from nothing wraps to the last row that can be chosen; Down
+        // from there wraps to the first.
         QTest::keyClick(&popup, Qt::Key_Up);
-        EXPECT_EQ(popup.hotRow(), lastEnabled);
+        hotAfterUp = popup.hotRow();
         QTest::keyClick(&popup, Qt::Key_Down);
-        EXPECT_EQ(popup.hotRow(), firstEnabled);
+        hotAfterDown = popup.hotRow();
         if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR")) {
             QApplication::processEvents();
             EXPECT_EQ(std::system(("import -window root " + std::string(dir) + "/chevron_popup.png").c_str()), 0);
         }
         QTest::keyClick(&popup, Qt::Key_Escape);
-        looked = true;
     });
     QTest::mouseClick(chevron, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return looked && CToolBarPopup::openPopup() == nullptr; }, kMenuKeyWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !labels.isEmpty() && CToolBarPopup::openPopup() == nullptr; }, kMenuKeyWaitMs));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "Escape ran nothing";
+    EXPECT_EQ(labels, expected);
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].x(), rows[0].x());
+        EXPECT_GT(rows[i].y(), rows[i - 1].y()) << "one row each";
+        EXPECT_EQ(rows[i].width(), rows[0].width()) << "as wide as the widest";
+    }
+    // Below the chevron, at its left edge unless the screen ends first.
+    EXPECT_EQ(placed.top(), chevronRect.bottom() + 1);
+    EXPECT_EQ(placed.left(), std::min(chevronRect.left(), area.right() - placed.width() + 1));
+    EXPECT_TRUE(area.contains(placed));
+    EXPECT_FALSE(active) << "never the active window";
+    ASSERT_GE(firstEnabled, 0);
+    EXPECT_EQ(hotAfterUp, lastEnabled);
+    EXPECT_EQ(hotAfterDown, firstEnabled);
 
     // Down to "表示フォント設定" and Enter: its dialog comes.
     whenOurPopupUp([&](CToolBarPopup& popup) {
@@ -277,7 +285,10 @@ TEST_F(TextBars, TheChevronListsTheButtonsThatDidNotFit) {
             const int hot = popup.hotRow();
             if (hot >= 0 && hidden[static_cast<std::size_t>(hot)]->text() == QString::fromUtf8("表示フォント設定")) break;
         }
+        // Enter on that row (or, when it cannot be reached, on another: the
+        // dialog then fails to come).
         QTest::keyClick(&popup, Qt::Key_Return);
+        if (popup.isVisible()) popup.close();
     });
     bool dialog = false;
     whenModalUp([&](QWidget& modal) {
