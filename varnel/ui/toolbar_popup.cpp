@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QScreen>
 #include <QTimer>
@@ -31,7 +32,6 @@ CToolBarPopup* s_open = nullptr;
 
 CToolBarPopup::CToolBarPopup(QToolBar& owner) : QFrame(nullptr, Qt::Popup), m_owner(owner) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
-    setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::StrongFocus);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -102,11 +102,13 @@ bool CToolBarPopup::ShowPopup(const QRect& chevron) {
     adjustSize();
     place(chevron);
     s_open = this;
+    QEventLoop loop;
+    // Set before showing: a popup closed at once (by the window system)
+    // ends the loop it would otherwise wait in.
+    m_loop = &loop;
     show();
     setFocus();
-    QEventLoop loop;
-    m_loop = &loop;
-    loop.exec();
+    if (isVisible()) loop.exec();
     m_loop = nullptr;
     s_open = nullptr;
     // The command reaches the toolbar's button once the popup is gone, as
@@ -206,16 +208,44 @@ bool CToolBarPopup::eventFilter(QObject* watched, QEvent* event) {
     return QFrame::eventFilter(watched, event);
 }
 
+namespace {
+
+// Takes the chevron's clicks before the button sees them: the toolbar's own
+// extension would unfold the bar over the window.
+class ChevronClicks : public QObject {
+public:
+    ChevronClicks(QToolBar* bar, QToolButton* chevron) : QObject(chevron), m_bar(bar), m_chevron(chevron) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != m_chevron) return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: return true;
+        case QEvent::MouseButtonRelease: {
+            if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return true;
+            // After this event: the popup's own loop runs outside it.
+            QTimer::singleShot(0, m_bar, [bar = m_bar, chevron = m_chevron] {
+                CToolBarPopup popup(*bar);
+                popup.ShowPopup(QRect(chevron->mapToGlobal(QPoint(0, 0)), chevron->size()));
+            });
+            return true;
+        }
+        default: return false;
+        }
+    }
+
+private:
+    QToolBar* m_bar;
+    QToolButton* m_chevron;
+};
+
+}  // namespace
+
 void InstallChevronPopup(QToolBar* bar) {
     auto* chevron = bar->findChild<QToolButton*>(QString::fromLatin1(kExtensionName));
     if (chevron == nullptr) return;
-    // The toolbar's own extension would unfold the bar over the window.
-    QObject::disconnect(chevron, &QAbstractButton::clicked, nullptr, nullptr);
-    chevron->setCheckable(false);
-    QObject::connect(chevron, &QAbstractButton::clicked, bar, [bar, chevron] {
-        CToolBarPopup popup(*bar);
-        popup.ShowPopup(QRect(chevron->mapToGlobal(QPoint(0, 0)), chevron->size()));
-    });
+    chevron->installEventFilter(new ChevronClicks(bar, chevron));
 }
 
 }  // namespace varnel

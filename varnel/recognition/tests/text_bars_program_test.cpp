@@ -210,7 +210,7 @@ TEST_F(TextBars, TheLockTheCandidateIconsAndTheLayoutAreKeptForTheNextStart) {
 // A text window too narrow for its toolbar: the chevron lists the buttons
 // that did not fit, one per row with its label, below the chevron; Up and
 // Down wrap round, Escape closes without a command, and Enter on a row runs
-// its button's command ("表示フォント設定" opens the font dialog).
+// its button's command.
 TEST_F(TextBars, TheChevronListsTheButtonsThatDidNotFit) {
     text::TextFramePanel* panel = startRecognised();
     ASSERT_NE(panel, nullptr);
@@ -261,7 +261,7 @@ TEST_F(TextBars, TheChevronListsTheButtonsThatDidNotFit) {
         QTest::keyClick(&popup, Qt::Key_Escape);
     });
     QTest::mouseClick(chevron, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !labels.isEmpty() && CToolBarPopup::openPopup() == nullptr; }, kMenuKeyWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hotAfterDown != -2 && CToolBarPopup::openPopup() == nullptr; }, kMenuKeyWaitMs));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "Escape ran nothing";
     EXPECT_EQ(labels, expected);
     for (std::size_t i = 1; i < rows.size(); ++i) {
@@ -278,26 +278,24 @@ TEST_F(TextBars, TheChevronListsTheButtonsThatDidNotFit) {
     EXPECT_EQ(hotAfterUp, lastEnabled);
     EXPECT_EQ(hotAfterDown, firstEnabled);
 
-    // Down to "表示フォント設定" and Enter: its dialog comes.
+    // Up to the last row that can be chosen and Enter: that button's
+    // command runs (a dialog it opens is closed by Escape).
+    const auto chosen = std::find_if(hidden.rbegin(), hidden.rend(), [](const QAction* a) { return a->isEnabled(); });
+    ASSERT_NE(chosen, hidden.rend());
+    bool ran = false;
+    QObject::connect(*chosen, &QAction::triggered, [&] { ran = true; });
+    QString hotLabel;
     whenOurPopupUp([&](CToolBarPopup& popup) {
-        for (std::size_t step = 0; step < hidden.size(); ++step) {
-            QTest::keyClick(&popup, Qt::Key_Down);
-            const int hot = popup.hotRow();
-            if (hot >= 0 && hidden[static_cast<std::size_t>(hot)]->text() == QString::fromUtf8("表示フォント設定")) break;
-        }
-        // Enter on that row (or, when it cannot be reached, on another: the
-        // dialog then fails to come).
+        QTest::keyClick(&popup, Qt::Key_Up);
+        const int hot = popup.hotRow();
+        hotLabel = hot >= 0 ? popup.rows()[static_cast<std::size_t>(hot)]->text() : QString();
         QTest::keyClick(&popup, Qt::Key_Return);
         if (popup.isVisible()) popup.close();
     });
-    bool dialog = false;
-    whenModalUp([&](QWidget& modal) {
-        dialog = true;
-        QTest::keyClick(&modal, Qt::Key_Escape);
-    });
+    whenModalUp([&](QWidget& modal) { QTest::keyClick(&modal, Qt::Key_Escape); });
     QTest::mouseClick(chevron, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog && QApplication::activeModalWidget() == nullptr; }, kMenuKeyWaitMs))
-        << modalDescription();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ran && QApplication::activeModalWidget() == nullptr; }, kMenuKeyWaitMs))
+        << hotLabel.toStdString() << "; " << modalDescription();
 }
 
 }  // namespace
