@@ -37,6 +37,7 @@
 #include "res/program_resources.h"
 #include "ui/rebar_bands.h"
 #include "ui/tool_icons.h"          // for labelIcon, themeIcon
+#include "ui/toolbar_popup.h"       // for InstallChevronPopup
 #include "resources.h"              // for AfxFindMenuResource
 #include "winapp.h"                 // for the profile
 
@@ -268,7 +269,6 @@ const BarInfo kBars[] = {
 constexpr char kBandSection[] = "MainToolBar";
 
 const char* const kBarStateSection = "MainBarPos";
-const char* const kBarStateKey = "State";
 
 QString attributeLabel(const CMainFrame& frame, UINT buttonId) {
     const SettingsProfile& s = frame.settings();
@@ -429,6 +429,7 @@ MainBars::MainBars(CMainFrame& frame) : d(std::make_unique<Private>(frame)) {
         auto* bar = new QToolBar(QString::fromUtf8(info.title), window);
         bar->setObjectName(QStringLiteral("bar%1").arg(info.id));
         window->addToolBar(Qt::TopToolBarArea, bar);
+        InstallChevronPopup(bar);
         d->bands.add(info.id, bar, i == 0 || info.id == kIdAttrToolBar);
         d->bars[i] = bar;
         const CWinApp* app = AfxGetApp();
@@ -695,7 +696,7 @@ void MainBars::saveState() const {
         if (kBars[i].section != nullptr)
             app->WriteProfileInt(kBars[i].section, keys::kIconSize, d->sizes[i] != kSmallIcons ? 1 : 0);
     }
-    app->WriteProfileString(kBarStateSection, kBarStateKey, d->window->saveState().toBase64().constData());
+    app->WriteProfileString(kBarStateSection, keys::kBarState, d->window->saveState().toBase64().constData());
     app->WriteProfileInt(kBarStateSection, keys::kLocked, m_locked ? 1 : 0);
     saveBandLayout();
 }
@@ -703,7 +704,7 @@ void MainBars::saveState() const {
 void MainBars::restoreState() {
     const CWinApp* app = AfxGetApp();
     if (app == nullptr) return;
-    const std::string state = app->GetProfileString(kBarStateSection, kBarStateKey, "");
+    const std::string state = app->GetProfileString(kBarStateSection, keys::kBarState, "");
     if (!state.empty()) d->window->restoreState(QByteArray::fromBase64(QByteArray::fromStdString(state)));
     setLocked(app->GetProfileInt(kBarStateSection, keys::kLocked, 0) != 0);
     loadBandLayout();

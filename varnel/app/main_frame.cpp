@@ -56,6 +56,7 @@
 #include "res/program_resources.h"
 #include "ui/page_list.h"             // for CWListCtrl
 #include "ui/picture/picture_frame.h"   // for CChildFramePict
+#include "ui/text/text_frame.h"         // for CChildFrameText
 #include "ui/window_helpers.h"
 
 namespace varnel {
@@ -576,6 +577,9 @@ void CMainFrame::OnClose() {
     if (auto* picture = dynamic_cast<picture::CChildFramePict*>(GetChildFrame(ChildKind::Picture));
         picture != nullptr && (app == nullptr || !app->m_bAutomation))
         picture->SaveBarState();
+    if (auto* text = dynamic_cast<text::CChildFrameText*>(GetChildFrame(ChildKind::Text));
+        text != nullptr && (app == nullptr || !app->m_bAutomation))
+        text->SaveBarState();
     KeepPdfPasswords(m_settings);
     ClearPdfPasswordsWhenAsked(m_settings);
     SaveSettings(nullptr, kSettingsAllGroups);

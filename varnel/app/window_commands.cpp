@@ -17,7 +17,7 @@
 #include "menu.h"                   // for CMenu
 #include "res/program_resources.h"
 #include "ui/picture/picture_frame.h"  // for CChildFramePict::panel
-#include "ui/picture/picture_toolbars.h"  // for CChevBar, the picture window's bars
+#include "ui/chevron_bar.h"  // for CChevBar, the picture window's bars
 #include "ui/picture/picture_view.h"   // for COcrDwView::ChangeZoom
 #include "ui/text/text_frame.h"     // for CChildFrameText::CloseFrame
 #include "ui/text/text_view.h"      // for COcrTxView::SetZoom

@@ -11,6 +11,8 @@ inline constexpr char kAutomaticFileName[] = "自動ﾌｧｲﾙ名";
 inline constexpr char kAutoPattern[] = "AutoPattern";
 inline constexpr char kAutoSaveFolder[] = "AutoSaveFolder";
 inline constexpr char kAutoSavePath[] = "AutoSavePath";
+// A window's bars: where they stand and which show (Qt's main window state, base64).
+inline constexpr char kBarState[] = "State";
 inline constexpr char kBlockDelimiter[] = "BlockDelimiter";
 inline constexpr char kCandidateFont[] = "候補文字ﾌｫﾝﾄ";
 inline constexpr char kCandidateFontSize[] = "候補文字ｻｲｽﾞ";

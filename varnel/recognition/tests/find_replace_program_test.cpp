@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -391,6 +392,84 @@ TEST_F(KeyboardFindProgram, TheDialogsKeyboardTypesACharacterThatIsFound) {
             if (top->isVisible() && top->windowTitle() == QString::fromUtf8("仮想キーボード")) return false;
         return true;
     }, kWaitMs));
+}
+
+// What the user types into the find dialog of a Korean page stays the
+// characters typed, also those the page's code page lacks: a Japanese
+// search word is shown as typed when the dialog opens again and heads its
+// history, and the keyboard's "é" arrives as "é".
+class KoreanFindProgram : public UnicodeFindProgram {
+protected:
+    void SetUp() override {
+        startInLanguage(kForeignPages[1]);
+    }
+    QComboBox* searchBox(text::CSearchRepDlg* dialog) {
+        return dialog->findChild<QComboBox*>(QString::number(text::CSearchRepDlg::kSearchCombo));
+    }
+};
+
+TEST_F(KoreanFindProgram, AJapaneseSearchWordIsKeptAsTypedAcrossOpenings) {
+    if (HasFatalFailure()) return;
+    // "検" has no code in the Korean code page; "句" has one that in the
+    // Japanese code page is another character.
+    const QString word = QString::fromUtf8("検索句");
+    text::CSearchRepDlg* dialog = findDialogByKeys();
+    ASSERT_NE(dialog, nullptr);
+    if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget())) box->selectAll();
+    typeText(word);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+    // The page has no such word: the search says so.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return std::find(boxes.begin(), boxes.end(), "文字列が見つかりません。") != boxes.end();
+    }, kWaitMs)) << (boxes.empty() ? std::string("no box") : boxes.back());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isActiveWindow(); }, kWaitMs));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return textWindow->panel()->searchDialog() == nullptr; }, kWaitMs));
+
+    // Back in the text, Ctrl+F again.
+    frame->widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+    view = focusedTextView();
+    ASSERT_NE(view, nullptr);
+    dialog = findDialogByKeys();
+    ASSERT_NE(dialog, nullptr);
+    QComboBox* search = searchBox(dialog);
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->currentText(), word);
+    ASSERT_GT(search->count(), 0);
+    EXPECT_EQ(search->itemText(0), word);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return textWindow->panel()->searchDialog() == nullptr; }, kWaitMs));
+}
+
+TEST_F(KoreanFindProgram, TheKeyboardsKeysArriveAsTheCharactersShown) {
+    if (HasFatalFailure()) return;
+    text::CSearchRepDlg* dialog = findDialogByKeys();
+    ASSERT_NE(dialog, nullptr);
+    QComboBox* search = searchBox(dialog);
+    ASSERT_NE(search, nullptr);
+    search->setEditText(QString());
+    // The keyboard is the multilingual library's, which sits beside the
+    // program, not this test.
+    workspace->bridge().setLibraryFolder(std::getenv("VARNEL_BIN_DIR"));
+    QTest::keyClick(dialog, Qt::Key_E, Qt::AltModifier);
+    QWidget* keyboard = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->windowTitle() == QString::fromUtf8("仮想キーボード")) keyboard = top;
+        return keyboard != nullptr;
+    }, kWaitMs));
+    // Its keys "é" (column 9, row 6) and "ß" (column 15, row 5) of the grid
+    // of 24 x 28 pixel keys from (10, 10).
+    for (const auto& [column, row] : {std::pair{9, 6}, std::pair{15, 5}})
+        QTest::mouseClick(keyboard, Qt::LeftButton, {}, QPoint(10 + column * 24 + 12, 10 + row * 28 + 14));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return search->currentText().size() == 2; }, kWaitMs))
+        << search->currentText().toStdString();
+    EXPECT_EQ(search->currentText(), QString::fromUtf8("éß"));
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isActiveWindow(); }, kWaitMs));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return textWindow->panel()->searchDialog() == nullptr; }, kWaitMs));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, UnicodeFindProgram, ::testing::ValuesIn(kForeignPages),

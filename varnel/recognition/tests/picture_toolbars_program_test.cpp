@@ -269,7 +269,7 @@ TEST_F(PictureToolBars, TheFullScreenDisplayKeepsTheBandsAndItsContextMenuLeadsB
     start({testing::sharedPage("phototest.tif")});
     frame->settings().setIntValue("Settings", "ShowPopCmdDlg", 0);
     ASSERT_TRUE(recogniseAllUntilDone(1));
-    picture::CChevBar* rebar = panel().toolBars();
+    CChevBar* rebar = panel().toolBars();
     QToolBar* bar = panel().toolBar();
     QToolBar* bar2 = panel().toolBar2();
     // The user drags the second toolbar to the front of the first one's row.

@@ -22,13 +22,13 @@ class QMenu;
 class QToolBar;
 
 namespace varnel {
+class CChevBar;
 class CSizeToolBar;
 }
 
 namespace varnel::picture {
 
 class AreaEngine;
-class CChevBar;
 class COcrDwView;
 class CPictToolBar;
 class CPopup;

@@ -1,15 +1,13 @@
 // The picture window's bars: toolbars that keep their icon size in the
-// profile, the picture toolbar with its mode combo box, and the rebar that
-// holds both picture toolbars as bands the user can rearrange and lock.
+// profile and the picture toolbar with its mode combo box; a rebar
+// (ui/chevron_bar.h) holds both as bands the user can rearrange and lock.
 #pragma once
 
 #include <QIcon>
-#include <QMainWindow>
-#include <vector>
 
 #include "ui/gradient_toolbar.h"  // for CTxToolBar
 #include "ui/size_toolbar.h"
-#include "ui/rebar_bands.h"
+#include "ui/chevron_bar.h"  // for CChevBar, the rebar of both picture toolbars
 
 class QComboBox;
 class QWidgetAction;
@@ -40,36 +38,6 @@ public:
 private:
     QComboBox* m_combo = nullptr;
     QWidgetAction* m_comboItem = nullptr;
-};
-
-// The rebar: its toolbars are bands, each on a row of its own, which the
-// user drags between rows while the rebar is not locked. The lock is kept
-// as "Locked" in its profile section: read when it is made, written when
-// it goes.
-class CChevBar : public QMainWindow {
-public:
-    CChevBar(const char* section, QWidget* parent);
-    ~CChevBar() override;
-    CChevBar(const CChevBar&) = delete;
-    CChevBar& operator=(const CChevBar&) = delete;
-
-    // bar, with its control id, becomes a band on a new row.
-    void AddToolBarBand(UINT id, CTxToolBar* bar);
-    // The band of bar is never narrower than minWidth pixels (0: its buttons).
-    static void SetBandChildSize(CTxToolBar* bar, int minWidth);
-    // The bands' backgrounds run between the colours source gives.
-    void SetBandBackground(const CTxToolBar::ColorSource& source);
-    void SetLocked(bool locked);
-    bool IsLocked() const { return m_locked; }
-    // The order, rows and hidden bands in the profile section.
-    void SaveBandLayout() const { m_layout.save(); }
-    void LoadBandLayout() { m_layout.load(); }
-
-private:
-    const char* m_section;
-    std::vector<CTxToolBar*> m_bands;
-    ReBarBands m_layout;
-    bool m_locked;
 };
 
 }  // namespace varnel::picture

@@ -27,6 +27,7 @@
 #include "base/command_ids.h"
 #include "base/replace_list_file.h"  // for ReadReplaceList, WriteReplaceList, ConvertOldReplaceList
 #include "codepage.h"                // for win::utf8ToSjis, win::sjisToUtf8
+#include "document/page_results.h"   // for kCharsetWestern
 #include "document/text_records.h"   // for WideToTextRecords, ConvertBlockToWide
 #include "msgbox.h"                  // for win::messageBoxUtf8
 
@@ -169,7 +170,8 @@ CSearchMlDlg::CSearchMlDlg(int charset, TextSearchState& state, std::vector<Repl
     });
 }
 
-CSearchMlDlg::~CSearchMlDlg() = default;
+// The focus moves while the dialog goes: the boxes are not asked then.
+CSearchMlDlg::~CSearchMlDlg() { disconnect(qApp, &QApplication::focusChanged, this, nullptr); }
 
 void CSearchMlDlg::ending() {
     if (!m_keyboardOpen) return;
@@ -185,9 +187,17 @@ void CSearchMlDlg::openKeyboard() {
 }
 
 void CSearchMlDlg::TypeKeyboardCharacter(unsigned code) {
-    // The key's code is one character of the page's code page.
-    const QString text = textOf({SearchCell{0, static_cast<std::uint8_t>(code)}});
-    if (text.isEmpty()) return;
+    // The keyboard's keys are the upper half of the Western European code
+    // page whatever the page's own code page is (a lone byte of a Chinese
+    // or Korean code page is no character).
+    std::u16string wide;
+    TextChar key{};
+    key.codeByte = static_cast<std::uint8_t>(code);
+    document::ConvertBlockToWide(std::span(&key, 1), 0, 0, wide, document::kCharsetWestern);
+    const QString text = QString::fromStdU16String(wide);
+    // The code page's five unused codes are blank keys: they type nothing
+    // (the conversion gives "?" for them, and no key of the upper half is "?").
+    if (text.isEmpty() || text == QLatin1String("?")) return;
     m_focusCombo->lineEdit()->insert(text);
     m_focusCombo->setFocus();
 }
@@ -289,11 +299,11 @@ CSearchRepDlg::CSearchRepDlg(Template form, int charset, TextSearchState& state,
     layout->addWidget(m_listPart);
 
     connect(m_search, &QComboBox::editTextChanged, this, [this] {
-        m_state.search = cellsOf(m_search->currentText());
+        keepTyped(m_search);
         if (m_state.listMode) m_add->setEnabled(!m_search->currentText().isEmpty());
         else EnableSearchButtons();
     });
-    connect(m_replace, &QComboBox::editTextChanged, this, [this] { m_state.replace = cellsOf(m_replace->currentText()); });
+    connect(m_replace, &QComboBox::editTextChanged, this, [this] { keepTyped(m_replace); });
     connect(m_up, &QRadioButton::clicked, this, [this] { m_state.searchDown = false; });
     connect(m_down, &QRadioButton::clicked, this, [this] { m_state.searchDown = true; });
     connect(m_matchCase, &QCheckBox::clicked, this, [this](bool on) { m_state.matchCase = on; });
@@ -320,8 +330,8 @@ CSearchRepDlg::CSearchRepDlg(Template form, int charset, TextSearchState& state,
     });
 
     // The state the window kept: the texts, the direction and the case rule.
-    if (!m_state.search.empty()) m_search->setEditText(textOf(m_state.search));
-    if (!m_state.replace.empty()) m_replace->setEditText(textOf(m_state.replace));
+    m_search->setEditText(keptText(m_state.search, m_state.searchTyped));
+    m_replace->setEditText(keptText(m_state.replace, m_state.replaceTyped));
     m_matchCase->setChecked(m_state.matchCase);
     (m_state.searchDown ? m_down : m_up)->setChecked(true);
     if (unicode()) {
@@ -378,9 +388,19 @@ QString CSearchRepDlg::textOf(const CellText& cells) const {
     return QString::fromStdU16String(wide);
 }
 
+void CSearchRepDlg::keepTyped(const QComboBox* box) {
+    const QString text = box->currentText();
+    (box == m_search ? m_state.search : m_state.replace) = cellsOf(text);
+    (box == m_search ? m_state.searchTyped : m_state.replaceTyped) = text.toStdU16String();
+}
+
+QString CSearchRepDlg::keptText(const CellText& cells, const std::u16string& typed) const {
+    return typed.empty() ? textOf(cells) : QString::fromStdU16String(typed);
+}
+
 void CSearchRepDlg::readBoxesIntoState() {
-    m_state.search = cellsOf(m_search->currentText());
-    m_state.replace = cellsOf(m_replace->currentText());
+    keepTyped(m_search);
+    keepTyped(m_replace);
     MoveToTopOfHistory(m_search, m_search->currentText());
     MoveToTopOfHistory(m_replace, m_replace->currentText());
 }

@@ -137,6 +137,11 @@ private:
     QWidget* control(int id) const;
     void sendSearchCommand(int id);
     void readBoxesIntoState();
+    // A box's text into the state: its cells and the text as typed.
+    void keepTyped(const QComboBox* box);
+    // What a box shows on opening: the text as typed, else the cells read
+    // in the dialog's code page.
+    QString keptText(const CellText& cells, const std::u16string& typed) const;
     // Asks whether to save a changed list; false on Cancel.
     bool offerToSaveList();
     void openListFile();
@@ -176,7 +181,8 @@ private:
 class CSearchMlDlg : public CSearchRepDlg {
 public:
     // The keyboard's messages to the dialog's window: a key's character
-    // (its code in the page's code page in wParam), and its closing.
+    // (its code in the Western European code page in wParam), and its
+    // closing.
     static constexpr UINT kKeyboardCharMessage = 1027;
     static constexpr UINT kKeyboardClosedMessage = 1028;
     enum : int { kKeyboardButton = 1338 };

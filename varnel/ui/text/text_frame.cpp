@@ -22,6 +22,7 @@
 #include "document/language/keywords.h"  // for ExtractKeywordText
 #include "document/text_document.h"    // for COcrTxDoc
 #include "document/text_page_store.h"  // for CTextPage
+#include "ui/chevron_bar.h"
 #include "ui/dialogs/layout_font_dialog.h"  // for CWwEditFontDlg
 #include "ui/text/keyword_search_dialog.h"  // for CKeywordWebSearch
 #include "ui/text/text_view.h"         // for COcrTxView
@@ -39,6 +40,19 @@ constexpr int kLongestSearchSelection = 75;
 constexpr int kMostKeywords = 10;
 constexpr int kKeywordBytes = 1024;
 constexpr char kCandidateCaption[] = "候補文字";
+// The bars as bands of the rebar (control ids), the rebar's profile section
+// and the section of the bar state.
+constexpr UINT kIdTextToolBar = 59406;
+constexpr UINT kIdCandidateBar = 59403;
+constexpr char kTextToolBarSection[] = "TextToolBar";
+constexpr char kCandidateBarSection[] = "KouhoToolBar";
+constexpr char kTextBarStateSection[] = "TextBarPos";
+// A candidate button is a square of b x (b - 1) pixels, its label b - 16
+// pixels high: b is 29 beside small icons and 41 beside large ones, so a
+// candidate row stands as high as a row of buttons with images.
+constexpr int kSmallCandidateButton = 29;
+constexpr int kLargeCandidateButton = 41;
+constexpr int kCandidateLabelMargin = 16;
 constexpr int kCandidateButtons = kCmdChooseCandidateLast - kCmdChooseCandidateFirst + 1;
 constexpr char kEmptyCandidate[] = "　";
 
@@ -124,15 +138,18 @@ TextFramePanel::TextFramePanel(document::COcrTxDoc& doc, document::CTextPage& te
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    m_reBar = new CChevBar(kTextToolBarSection, this);
     buildTextBar(owner);
     buildCandidateBar(owner);
+    m_reBar->AddToolBarBand(kIdTextToolBar, m_textBar);
+    m_reBar->AddToolBarBand(kIdCandidateBar, m_candidateBar, QString::fromUtf8(kCandidateCaption));
     m_view = new COcrTxView(doc, textPages, host, this);
     m_view->SetDisplayMode(host.storedDisplayMode());
-    layout->addWidget(m_textBar);
-    layout->addWidget(m_candidateBar);
+    layout->addWidget(m_reBar);
     layout->addWidget(m_view, 1);
+    loadBarState();
     // The candidate bar serves the Japanese engines only.
-    m_candidateBar->setVisible(host.engineMode() == kJapaneseEngineMode);
+    if (host.engineMode() != kJapaneseEngineMode) m_candidateBar->setVisible(false);
     barAction(kCmdVirtualKeyboard)->setVisible(false);
     barAction(kCmdFullScreenText)->setVisible(!host.isAutomation());
     SetToolBarForEngine(host.engineMode());
@@ -146,18 +163,31 @@ TextFramePanel::~TextFramePanel() { delete m_searchDialog; }
 // The bars' buttons are command actions of the owner window: they send it
 // their command, and their update handlers run on idle and under the busy
 // mode like every other command of the program.
+void TextFramePanel::showBarMenu(QToolBar* bar, int small, int large, CWnd& owner, const QPoint& at) {
+    QMenu menu;
+    menu.addAction(AfxCreateCommandAction(&menu, small, QStringLiteral("小さいアイコン(&S)"), &owner));
+    menu.addAction(AfxCreateCommandAction(&menu, large, QStringLiteral("大きいアイコン(&L)"), &owner));
+    menu.addSeparator();
+    menu.addAction(AfxCreateCommandAction(&menu, kCmdLockTextBars, QStringLiteral("ツールバーを固定する(&B)"), &owner));
+    updateMenuCommands(&menu, owner.m_hWnd);
+    menu.exec(bar->mapToGlobal(at));
+}
+
+void TextFramePanel::loadBarState() {
+    if (m_reBar->LoadBarState(kTextBarStateSection)) m_reBar->LoadBandLayout();
+}
+
+void TextFramePanel::SaveBarState() const {
+    m_reBar->SaveBarState(kTextBarStateSection);
+    m_reBar->SaveBandLayout();
+}
+
 void TextFramePanel::buildTextBar(CWnd& owner) {
-    m_textBar = new CSizeToolBar("TextToolBar", this);
+    m_textBar = new CSizeToolBar(kTextToolBarSection, m_reBar);
     m_textBar->setObjectName(QStringLiteral("TextToolBar"));
-    // Its context menu chooses the icon size.
     m_textBar->setContextMenuPolicy(Qt::CustomContextMenu);
-    const HWND ownerWindow = owner.m_hWnd;
-    connect(m_textBar, &QWidget::customContextMenuRequested, this, [this, &owner, ownerWindow](const QPoint& at) {
-        QMenu menu;
-        menu.addAction(AfxCreateCommandAction(&menu, kCmdTextIconsSmall, QStringLiteral("小さいアイコン(&S)"), &owner));
-        menu.addAction(AfxCreateCommandAction(&menu, kCmdTextIconsLarge, QStringLiteral("大きいアイコン(&L)"), &owner));
-        updateMenuCommands(&menu, ownerWindow);
-        menu.exec(m_textBar->mapToGlobal(at));
+    connect(m_textBar, &QWidget::customContextMenuRequested, this, [this, &owner](const QPoint& at) {
+        showBarMenu(m_textBar, kCmdTextIconsSmall, kCmdTextIconsLarge, owner, at);
     });
     for (const ToolButton& b : kTextButtons) {
         if (b.command == 0) {
@@ -206,9 +236,14 @@ int TextFramePanel::buttonImage(int id) const {
 }
 
 void TextFramePanel::buildCandidateBar(CWnd& owner) {
-    m_candidateBar = new QToolBar(QString::fromUtf8(kCandidateCaption), this);
+    m_candidateBar = new CSizeToolBar(kCandidateBarSection, m_reBar);
+    m_candidateBar->setWindowTitle(QString::fromUtf8(kCandidateCaption));
     m_candidateBar->setObjectName(QStringLiteral("KouhoToolBar"));
     m_candidateBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_candidateBar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_candidateBar, &QWidget::customContextMenuRequested, this, [this, &owner](const QPoint& at) {
+        showBarMenu(m_candidateBar, kCmdCandidateIconsSmall, kCmdCandidateIconsLarge, owner, at);
+    });
     for (int i = 0; i < kCandidateButtons; ++i) {
         m_candidateBar->addSeparator();
         QAction* action =
@@ -216,6 +251,18 @@ void TextFramePanel::buildCandidateBar(CWnd& owner) {
         action->setEnabled(false);
         AfxUpdateCommandOnIdle(action);
         m_candidateBar->addAction(action);
+    }
+    sizeCandidateButtons();
+}
+
+void TextFramePanel::sizeCandidateButtons() {
+    const int side = m_candidateBar->iconPixels() == kLargeIcons ? kLargeCandidateButton : kSmallCandidateButton;
+    QFont font = m_candidateBar->font();
+    font.setPixelSize(side - kCandidateLabelMargin);
+    m_candidateBar->setFont(font);
+    for (QAction* action : m_candidateBar->actions()) {
+        if (!isCandidateButton(action->data().toInt())) continue;
+        if (QWidget* button = m_candidateBar->widgetForAction(action)) button->setFixedSize(side, side - 1);
     }
 }
 
@@ -330,6 +377,9 @@ bool TextFramePanel::HandlesCommand(int id) const {
     case kCmdKeywordWebSearch:
     case kCmdTextIconsSmall:
     case kCmdTextIconsLarge:
+    case kCmdCandidateIconsSmall:
+    case kCmdCandidateIconsLarge:
+    case kCmdLockTextBars:
     case kCmdFilePrint: return true;
     default: return isColorCommand(id) || isCandidateButton(id) || isSearchCommand(id);
     }
@@ -383,6 +433,13 @@ bool TextFramePanel::OnCommand(int id) {
         m_textBar->RebuildButtonImages(id == kCmdTextIconsLarge ? kLargeIcons : kSmallIcons);
         RefreshTextToolBar();
         break;
+    case kCmdCandidateIconsSmall:
+    case kCmdCandidateIconsLarge:
+        m_candidateBar->RebuildButtonImages(id == kCmdCandidateIconsLarge ? kLargeIcons : kSmallIcons);
+        sizeCandidateButtons();
+        UpdateCandidateBar();
+        break;
+    case kCmdLockTextBars: m_reBar->SetLocked(!m_reBar->IsLocked()); break;
     case kCmdWebSearch: searchWebForSelection(); break;
     case kCmdKeywordWebSearch: SearchWebByKeywords(); break;
     case kCmdFilePrint: printText(); break;
@@ -424,6 +481,15 @@ CommandState TextFramePanel::OnUpdateCommand(int id) const {
     case kCmdTextIconsLarge:
         state.enabled = true;
         state.checked = (m_textBar->iconPixels() == kLargeIcons) == (id == kCmdTextIconsLarge);
+        break;
+    case kCmdCandidateIconsSmall:
+    case kCmdCandidateIconsLarge:
+        state.enabled = true;
+        state.checked = (m_candidateBar->iconPixels() == kLargeIcons) == (id == kCmdCandidateIconsLarge);
+        break;
+    case kCmdLockTextBars:
+        state.enabled = true;
+        state.checked = m_reBar->IsLocked();
         break;
     case kCmdSaveAsButton: state.enabled = m_textPages.GetTextPageCount() > 0; break;
     case kCmdColorMenu:
@@ -521,6 +587,7 @@ void TextFramePanel::SaveTextAs() { m_host.saveResultAs(); }
 
 void TextFramePanel::CloseFrame() {
     if (m_host.busyMode() != 0) return;
+    if (!m_host.isAutomation()) SaveBarState();
     if (m_doc.IsModified()) {
         std::string name = m_host.currentPageImageName();
         name = name.empty() ? windowTitle().toStdString() : std::filesystem::path(name).stem().string();
@@ -567,6 +634,10 @@ BOOL CChildFrameText::Create(LPCTSTR title, CMDIFrameWnd* frame) {
 }
 
 COcrTxView* CChildFrameText::view() const { return m_panel ? &m_panel->view() : nullptr; }
+
+void CChildFrameText::SaveBarState() const {
+    if (m_panel) m_panel->SaveBarState();
+}
 
 BOOL CChildFrameText::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
     if (m_panel && pHandlerInfo == nullptr) {

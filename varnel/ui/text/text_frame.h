@@ -25,6 +25,10 @@
 class QAction;
 class QToolBar;
 
+namespace varnel {
+class CChevBar;
+}
+
 namespace varnel::document {
 class COcrTxDoc;
 class CTextPage;
@@ -47,9 +51,12 @@ enum TextCommand : int {
     kCmdDisplayFont = 3015,
     kCmdWebSearch = 32934,
     kCmdKeywordWebSearch = 32935,
-    // The text toolbar's context menu: its icon size.
+    // The bars' context menus: their icon sizes, and the lock of both.
     kCmdTextIconsSmall = 33042,
     kCmdTextIconsLarge = 33043,
+    kCmdCandidateIconsSmall = 33038,
+    kCmdCandidateIconsLarge = 33039,
+    kCmdLockTextBars = 33064,
     // The zoom drop-down, the zoom tool and the analysis dictionary drop-down.
     kCmdTextScaleSetting = 33941,
     kCmdTextScaleStep = 33942,
@@ -143,6 +150,12 @@ public:
     COcrTxView& view() { return *m_view; }
     QToolBar* textBar() const { return m_textBar; }
     QToolBar* candidateBar() const { return m_candidateBar; }
+    // The rebar that holds both bars as bands.
+    CChevBar* toolBars() const { return m_reBar; }
+    // The bars' layout for the next start: where the bands stand and
+    // which show ("TextBarPos"), their order, rows and widths (the rebar's
+    // section "TextToolBar").
+    void SaveBarState() const;
 
     bool HandlesCommand(int id) const;
     // "Web検索": the selection searched on the web (nothing without one).
@@ -225,6 +238,13 @@ private:
 
     void buildTextBar(CWnd& owner);
     void buildCandidateBar(CWnd& owner);
+    // A bar's context menu at the global point: its icon sizes (the
+    // commands small and large) and the lock, sent to owner.
+    void showBarMenu(QToolBar* bar, int small, int large, CWnd& owner, const QPoint& at);
+    // The candidate buttons sized for the candidate bar's icon size.
+    void sizeCandidateButtons();
+    // The layout the last run left, when it left one this rebar takes.
+    void loadBarState();
     void openVirtualKeyboard();
     // The font commands: the display font (3015) in the Japanese mode, the
     // multilingual result font (3014) in the others.
@@ -238,8 +258,9 @@ private:
     document::CTextPage& m_textPages;
     TextFrameHost& m_host;
     COcrTxView* m_view = nullptr;
+    CChevBar* m_reBar = nullptr;
     CSizeToolBar* m_textBar = nullptr;
-    QToolBar* m_candidateBar = nullptr;
+    CSizeToolBar* m_candidateBar = nullptr;
     bool m_candidateBarPending = false;
     TextSearchState m_search;
     std::vector<ReplaceListEntry> m_replaceList;
@@ -259,6 +280,7 @@ public:
 
     TextFramePanel* panel() const { return m_panel; }
     COcrTxView* view() const;
+    void SaveBarState() const;
     void CloseFrame();
     void SaveTextAs();
     // Prints the job's pages through the PDF printer driver into its file,

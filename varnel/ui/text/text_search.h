@@ -41,6 +41,13 @@ inline constexpr SearchCell kRejectMark{0x81, 0xAC};
 struct TextSearchState {
     CellText search;
     CellText replace;
+    // The boxes' texts as the user typed them, which the cells above give
+    // in the page's code page: a character the code page lacks is "?" in
+    // the cells but stays itself here, and the dialog shows these when it
+    // opens again, whatever its code page. Empty when the cells were set
+    // otherwise (a replace list's pair).
+    std::u16string searchTyped;
+    std::u16string replaceTyped;
     bool searchDown = true;
     SearchKind kind = kFindText;
     bool matchCase = false;

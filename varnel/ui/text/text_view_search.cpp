@@ -43,6 +43,8 @@ bool COcrTxView::FindFrom(TextSearchState& state, const std::vector<ReplaceListE
         if (entry < 0) return false;
         state.search = list[static_cast<std::size_t>(entry)].search;
         state.replace = list[static_cast<std::size_t>(entry)].replace;
+        state.searchTyped.clear();
+        state.replaceTyped.clear();
         length = static_cast<int>(state.search.size());
     } else {
         position = FindText(records, from, state.search, state.searchDown, state.matchCase);
