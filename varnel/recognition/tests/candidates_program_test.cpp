@@ -92,20 +92,6 @@ TextRect boxOf(const text::COcrTxView& view, document::COcrTxDoc& doc, int index
     return doc.charRects()[static_cast<std::size_t>(view.engine().records()[static_cast<std::size_t>(index)].rectIndex)];
 }
 
-// Runs act on the popup menu once it is open (the menu runs its own loop,
-// so the key or click that opens it returns only after act).
-void whenPopupUp(std::function<void(QMenu&)> act) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu == nullptr || !menu->isVisible()) return;
-        poll->stop();
-        poll->deleteLater();
-        act(*menu);
-    });
-    poll->start(kModalPollMs);
-}
-
 // Presses the number of the menu's candidate entry showing character.
 void chooseCandidate(QMenu& menu, const char* character) {
     for (QAction* action : menu.actions()) {

@@ -35,20 +35,6 @@
 namespace varnel {
 namespace {
 
-// Runs act on the next popup menu once it is up (a drop-down's menu or a
-// context menu runs its own loop).
-void whenPopupUp(std::function<void(QMenu&)> act) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu == nullptr || !menu->isVisible()) return;
-        poll->stop();
-        poll->deleteLater();
-        act(*menu);
-    });
-    poll->start(kModalPollMs);
-}
-
 // The full-screen bar's buttons that the main window answers carry their
 // command in their text only.
 int commandOfFullScreenText(const QString& text) {

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTest>
@@ -154,6 +155,21 @@ inline void closeModalsAbove(QWidget* keep) {
             modal->close();
         QApplication::processEvents();
     }
+}
+
+// Runs act on the next popup menu once it is up (a drop-down's menu or a
+// context menu runs its own loop, so the key or click that opens it returns
+// only after act).
+inline void whenPopupUp(std::function<void(QMenu&)> act) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr || !menu->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        act(*menu);
+    });
+    poll->start(kModalPollMs);
 }
 
 // Runs act once a modal dialog other than skip is up.

@@ -38,19 +38,6 @@ constexpr unsigned kBandBreak = 0x1;
 // A candidate button beside large icons: 41 x 40 pixels.
 constexpr int kLargeCandidateHeight = 40;
 
-// Runs act on the next popup menu once it is up.
-void whenPopupUp(std::function<void(QMenu&)> act) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu == nullptr || !menu->isVisible()) return;
-        poll->stop();
-        poll->deleteLater();
-        act(*menu);
-    });
-    poll->start(kModalPollMs);
-}
-
 // Runs act on the chevron's popup once it is up.
 void whenOurPopupUp(std::function<void(CToolBarPopup&)> act) {
     auto* poll = new QTimer;
