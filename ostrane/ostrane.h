@@ -48,6 +48,11 @@ int SetLowQualityRecog(int value);
 int GetLowQualityRecog();
 int SetRejectoutRecog(unsigned value);
 int GetRejectoutRecog();
+// The kana ruby lines are read with (RecogCharKind flags of pemblor.h):
+// hiragana, katakana or both. Other kinds are dropped; a value without
+// either kana reads both. Returns the kinds stored; both until set.
+int SetRubyCharKind(int kinds);
+int GetRubyCharKind();
 
 }  // extern "C"
 

@@ -119,6 +119,8 @@ VARNEL_ORDINAL_TABLE(
     {113, "GetCharSpecIndex"},
     {114, "GetFirstIndex"},
     {115, "CharSpecset"},
-    {116, "ForgetFldReading"}
+    {116, "ForgetFldReading"},
+    {117, "SetRubyCharKind"},
+    {118, "GetRubyCharKind"}
 )
 // clang-format on

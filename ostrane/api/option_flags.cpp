@@ -2,7 +2,7 @@
 // the library state, and the recognisers' switches.
 #include "ostrane/ostrane.h"
 #include "recognition/gbk_language.h"     // for the GBK engine's language
-#include "recognition/rdriver_settings.h"  // for the recogniser's oblique switch
+#include "recognition/rdriver_settings.h"  // for the recogniser's oblique switch, ruby kinds
 #include "records/library_state.h"
 
 using ostrane::libraryState;
@@ -29,3 +29,7 @@ extern "C" int GetObliqueRecog() { return ostrane::GetObliqueRecog(); }
 extern "C" int SetGBKLang(int language) { return ostrane::SetGBKLang(language); }
 
 extern "C" int GetGBKLang() { return ostrane::GetGBKLang(); }
+
+extern "C" int SetRubyCharKind(int kinds) { return ostrane::SetRubyCharKind(kinds); }
+
+extern "C" int GetRubyCharKind() { return ostrane::GetRubyCharKind(); }

@@ -13,7 +13,7 @@
 #include "recognition/engine_choice.h"     // for kStoppedByUser
 #include "recognition/gbk_language.h"      // for GetGBKLang
 #include "recognition/premerge.h"          // for the box pre-merging passes
-#include "recognition/rdriver_settings.h"  // for isFldAlreadyRecognized, FillRectReverse, lineSegmenters
+#include "recognition/rdriver_settings.h"  // for isFldAlreadyRecognized, GetRubyCharKind, lineSegmenters
 #include "recognition/recog_output.h"      // for recogOutput: engine set and flag word
 #include "recognition/recognition_monitor.h"  // for recognitionMonitor
 #include "recognition/text_finish.h"       // for fixNumberSeparators
@@ -47,9 +47,10 @@ int setFieldOptions(const Fld& field) {
     return setRecogCharZoom(field.attr.option15);
 }
 
+// Ruby lines are read with the kana kinds the program chose for ruby only.
 int setRubyOptions(const Fld& field) {
     if (isHorizontal(field)) setMixedGrade(kRubyMixingGrade);
-    return engineCalls().setRecogCharKind(static_cast<std::int16_t>(recogOutput().engineSet), 0);
+    return engineCalls().setRecogCharKind(static_cast<std::int16_t>(GetRubyCharKind()), 0);
 }
 
 int restoreFieldOptions(const Fld& field) {

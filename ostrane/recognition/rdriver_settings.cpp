@@ -3,6 +3,7 @@
 #include "records/layout_lists.h"   // for freeRecgList
 #include "fld.h"
 #include "fld_line.h"
+#include "pemblor.h"                          // for the kana kind flags
 #include "recognition/recognition_monitor.h"  // for recognitionMonitor
 #include "recognition/hseg_line.h"  // for recognizeHorizontalLine
 #include "recognition/vseg_line.h"  // for recognizeVerticalLine
@@ -12,6 +13,8 @@ namespace ostrane {
 namespace {
 
 int obliqueRecognition = 0;
+constexpr int kKanaKinds = kKindHiragana | kKindKatakana;
+int rubyCharKinds = kKanaKinds;
 int displayReduction = 0;
 
 LineSegmenters& currentSegmenters() {
@@ -27,6 +30,14 @@ int SetObliqueRecog(int flag) {
 }
 
 int GetObliqueRecog() { return obliqueRecognition; }
+
+int SetRubyCharKind(int kinds) {
+    // Ruby is kana: only the kana kinds of a choice count.
+    rubyCharKinds = (kinds & kKanaKinds) != 0 ? kinds & kKanaKinds : kKanaKinds;
+    return rubyCharKinds;
+}
+
+int GetRubyCharKind() { return rubyCharKinds; }
 
 int isFldAlreadyRecognized(Fld* field) {
     if (field->lines == nullptr) return 1;

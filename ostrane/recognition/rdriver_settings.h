@@ -1,5 +1,5 @@
 // Settings and small services of the recognition driver: the oblique
-// recognition switch, the already-recognised test, the progress marks on the
+// recognition switch, the kana kinds of ruby lines, the already-recognised test, the progress marks on the
 // layout window, and the seam through which the driver reaches the line
 // segmenters.
 #pragma once
@@ -16,6 +16,12 @@ namespace ostrane {
 // Oblique recognition: 1 for any non-zero flag, else 0; returns the stored value.
 int SetObliqueRecog(int flag);
 int GetObliqueRecog();
+
+// The kana ruby lines are read with (RecogCharKind flags): hiragana,
+// katakana or both. Other kinds are dropped and a choice without either kana
+// reads both; returns the stored kinds. Both until set.
+int SetRubyCharKind(int kinds);
+int GetRubyCharKind();
 
 // 1 when the field has no line list or every line has a result list;
 // otherwise releases the result lists of all lines and returns 0.

@@ -112,6 +112,7 @@ recognition::RecognitionSettings CMainFrame::recognitionSettings() const {
     s.rubyTargets = win::utf8ToSjis(m_settings.rubyTargets);
     s.rubyStart = win::utf8ToSjis(m_settings.rubyStart);
     s.rubyEnd = win::utf8ToSjis(m_settings.rubyEnd);
+    s.rubyCharKind = m_settings.rubyCharKind;
     // Japanese with English mixed in: the layout tells Latin areas from
     // Japanese ones by their script, at the mixing degree chosen.
     if (m_recognition) {

@@ -127,6 +127,7 @@ void PageRecognition::applySettings(RecgPageInfo& page, std::string& halfWidthLi
     driver_.SelectGbkLanguage(s.engineMode == kAsianEngineMode, s.asianLanguage);
     driver_.SetCaptionMerge(s.captionMerge);
     driver_.SetRubyMarks(s.rubyTargets, s.rubyStart, s.rubyEnd);
+    driver_.SetRubyCharKind(s.rubyCharKind);
     if (FldAttr* attributes = page.pNewAreaAttr) {
         if (s.engineMode == kAsianEngineMode) {
             attributes->language = 0;

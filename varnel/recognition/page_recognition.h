@@ -91,6 +91,7 @@ struct RecognitionSettings {
     std::string rubyTargets;
     std::string rubyStart = "(";
     std::string rubyEnd = ")";
+    int rubyCharKind = kRubyKana;   // "ルビ文字種"
 };
 
 // The page being recognised as the picture window holds it: making a page

@@ -73,6 +73,8 @@ int OstraneLibrary::setObliqueRecog(int on) { return SetObliqueRecog(on); }
 
 int OstraneLibrary::setCaptionMerge(int on) { return SetCaptionMergeFlag(on); }
 
+int OstraneLibrary::setRubyCharKind(int kinds) { return SetRubyCharKind(kinds); }
+
 int OstraneLibrary::setRejectLevel(unsigned level) { return SetRejectoutRecog(level); }
 
 int OstraneLibrary::setGbkLanguage(int language) { return isOpen() ? SetGBKLang(language) : 0; }

@@ -33,6 +33,9 @@ public:
     virtual int setObliqueRecog(int on) = 0;
     // Captions merged with the figures or charts they belong to ("LayoutCaptionMerge").
     virtual int setCaptionMerge(int on) = 0;
+    // The kana kinds ruby lines are read with (the engines' kind flags:
+    // hiragana, katakana or both); the kinds kept.
+    virtual int setRubyCharKind(int kinds) = 0;
     virtual int setRejectLevel(unsigned level) = 0;
     // The Asian-language engine's language (0 off, 100, 200, 300); 1 when taken.
     virtual int setGbkLanguage(int language) = 0;
@@ -114,6 +117,7 @@ public:
     int setLowQualityRecog(int on) override;
     int setObliqueRecog(int on) override;
     int setCaptionMerge(int on) override;
+    int setRubyCharKind(int kinds) override;
     int setRejectLevel(unsigned level) override;
     int setGbkLanguage(int language) override;
     int getLayout(HWND window, const FldAttr* newAreaAttributes, Fld** fields, const char* templateFolder,

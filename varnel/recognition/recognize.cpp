@@ -8,6 +8,7 @@
 #include "fld.h"
 #include "getrecg_param.h"
 #include "globalmem.h"
+#include "pemblor.h"  // for the kana kind flags
 #include "recognition/recognition_library.h"
 #include "textchar.h"
 
@@ -104,6 +105,14 @@ void CRecognize::SetRubyMarks(const std::string& targets, const std::string& sta
 }
 
 void CRecognize::SetCaptionMerge(bool on) { library_.setCaptionMerge(on ? 1 : 0); }
+
+void CRecognize::SetRubyCharKind(int kind) {
+    // The library takes the engines' kind flags; any other value reads both kana.
+    const int kinds = kind == kRubyHiragana   ? kKindHiragana
+                      : kind == kRubyKatakana ? kKindKatakana
+                                              : kKindHiragana | kKindKatakana;
+    library_.setRubyCharKind(kinds);
+}
 
 int CRecognize::SelectGbkLanguage(bool asianMode, int asianLanguage) {
     // The GBK engine's own numbers: 100, 200, 300 for the three languages.

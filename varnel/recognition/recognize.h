@@ -42,6 +42,9 @@ enum RecgCallResult : int {
 // Template modes of the layout settings.
 enum TemplateMode : int { kTemplateNone = 0, kTemplateAutoMatch = 1, kTemplateRead = 2 };
 // The operations of the layout library's template dialog.
+// The kana kinds ruby lines are read with, as "ルビ文字種" stores them.
+enum RubyCharKind : int { kRubyKana = 9, kRubyHiragana = 10, kRubyKatakana = 11 };
+
 enum class TemplateOperation { Register, Read, Match, Modify, Delete, Browse };
 
 // The text of one candidate of a character: a double-byte code, its
@@ -141,6 +144,8 @@ public:
     void SetRubyMarks(const std::string& targets, const std::string& startMark, const std::string& endMark);
     // The layout library merges captions with their figures, or not.
     void SetCaptionMerge(bool on);
+    // Ruby lines are read with the kana of "ルビ文字種" only (RubyCharKind).
+    void SetRubyCharKind(int kind);
     const std::string& rubyTargets() const { return rubyTargets_; }
     const std::string& rubyStartMark() const { return rubyStartMark_; }
     const std::string& rubyEndMark() const { return rubyEndMark_; }

@@ -1,5 +1,5 @@
 // The recognition driver over the scripted engine: the already-recognised
-// test, a stop during the line loop, the oblique retry and its decision, the
+// test, a stop during the line loop, the kana kinds of ruby lines, the oblique retry and its decision, the
 // tree recogniser's scoring passes and the small-field filter.
 #include "recognition/rdriver.h"
 
@@ -12,7 +12,9 @@
 #include "fake_engine.h"
 #include "fld.h"
 #include "fld_line.h"
+#include "fld_line_kind.h"  // for kRubyLine
 #include "layout_result.h"
+#include "pemblor.h"  // for the kind flags
 #include "recg.h"
 #include "recognition/char_measures.h"
 #include "recognition/engine_choice_japanese.h"
@@ -62,6 +64,7 @@ protected:
         installLineSegmenters(previousSegmenters);
         setRecognitionMonitor(previousMonitor);
         SetObliqueRecog(0);
+        SetRubyCharKind(kKindHiragana | kKindKatakana);
     }
     // A horizontal text field of standard 20 x 20 characters.
     Fld* textField(Box box, std::uint8_t classCode = kClassText) {
@@ -133,6 +136,91 @@ TEST_F(DriverTest, ObliqueRecognitionSwitch) {
     EXPECT_EQ(SetObliqueRecog(5), 1);
     EXPECT_EQ(GetObliqueRecog(), 1);
     EXPECT_EQ(SetObliqueRecog(0), 0);
+}
+
+namespace {
+
+constexpr std::uint16_t kHiraganaA = 0x82A0, kKatakanaA = 0x8341;
+
+// The engine's current kinds, and the kinds of every box read in order.
+std::int16_t engineKinds = 0;
+std::vector<std::int16_t> kindsRead;
+
+int noteKinds(std::int16_t kinds, std::int16_t) {
+    engineKinds = kinds;
+    return 1;
+}
+
+// A kana box: katakana when the engine may answer katakana only, else
+// hiragana; any other kinds read a kanji.
+int readKanaBox(const CPICT_INFO*, Recg* box, const FldLine*, int) {
+    kindsRead.push_back(engineKinds);
+    const bool kana = engineKinds != 0 && (engineKinds & ~(kKindHiragana | kKindKatakana)) == 0;
+    const std::uint16_t code = !kana ? kKanji : engineKinds == kKindKatakana ? kKatakanaA : kHiraganaA;
+    box->codes[0] = code;
+    box->scores[0] = 500;
+    box->candCount = 1;
+    return 1;
+}
+
+}  // namespace
+
+TEST_F(DriverTest, RubyLinesAreReadWithTheChosenKanaOnlyAndTheBodyWithTheFieldsKinds) {
+    engine.calls().setRecogCharKind = noteKinds;
+    engine.calls().recognizeBox = readKanaBox;
+    engine.applyCalls();
+    struct Row {
+        const char* name;
+        int chosen;
+        std::int16_t rubyKinds;
+        std::uint16_t rubyCode;
+    };
+    const Row rows[] = {
+        {"kana", kKindHiragana | kKindKatakana, kKindHiragana | kKindKatakana, kHiraganaA},
+        {"hiragana", kKindHiragana, kKindHiragana, kHiraganaA},
+        {"katakana", kKindKatakana, kKindKatakana, kKatakanaA},
+    };
+    constexpr std::int16_t kFieldKinds = kKindKanji | kKindHiragana | kKindKatakana;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FieldList local;
+        std::swap(local.head, fields.head);
+        kindsRead.clear();
+        ASSERT_EQ(SetRubyCharKind(row.chosen), row.chosen);
+        Fld* field = textField({0, 0, 299, 49});
+        field->attr.charKinds[0] = kFieldKinds;
+        FldLine* ruby = boxedLine(field, 0, 2);
+        ruby->flag = kRubyLine;
+        FldLine* body = boxedLine(field, 30, 1);
+        ASSERT_EQ(recognizeFieldLines(field, &page), 1);
+        EXPECT_EQ(kindsRead, (std::vector<std::int16_t>{row.rubyKinds, row.rubyKinds, kFieldKinds}));
+        EXPECT_EQ(engineKinds, kFieldKinds) << "the field's kinds are back after the ruby line";
+        ASSERT_NE(ruby->chars, nullptr);
+        EXPECT_EQ(ruby->chars->next->codes[0], row.rubyCode);
+        EXPECT_EQ(body->chars->next->codes[0], kKanji);
+    }
+}
+
+TEST(RubyCharKind, OnlyTheKanaOfAChoiceCountAndNoKanaReadsBoth) {
+    constexpr int kBoth = kKindHiragana | kKindKatakana;
+    struct Row {
+        const char* name;
+        int chosen, stored;
+    };
+    const Row rows[] = {
+        {"hiragana", kKindHiragana, kKindHiragana},
+        {"katakana", kKindKatakana, kKindKatakana},
+        {"both", kBoth, kBoth},
+        {"hiragana and kanji", kKindHiragana | kKindKanji, kKindHiragana},
+        {"no kana", kKindKanji | kKindDigits, kBoth},
+        {"nothing", 0, kBoth},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(SetRubyCharKind(row.chosen), row.stored);
+        EXPECT_EQ(GetRubyCharKind(), row.stored);
+    }
+    SetRubyCharKind(kBoth);
 }
 
 TEST(ObliqueDecision, KeepsTheNewReadingOnlyWhenClearlyBetter) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fld.h"
+#include "pemblor.h"  // for the engines' kind flags
 #include "recognition/recognize.h"
 #include "recognition/store_page_source.h"
 #include "recognition/tests/recognition_fixture.h"
@@ -346,6 +347,29 @@ TEST_F(RecognizePagesTest, OnlyAJapanesePageHasItsLatinAreasDetected) {
         EXPECT_EQ(library.layoutAttributes.back().mixedEuropean, row.mixedWords);
         EXPECT_EQ(library.layoutAttributes.back().language, row.language);
         EXPECT_EQ(library.layoutEuropeanLanguages.back(), row.european);
+    }
+}
+
+// "ルビ文字種" reaches the layout library as the engines' kind flags before
+// the page is read: the ruby lines are read with those kana only.
+TEST_F(RecognizePagesTest, TheRubyKanaChosenReachTheLibraryBeforeThePageIsRead) {
+    const struct {
+        const char* name;
+        int chosen;
+        int kinds;
+    } rows[] = {
+        {"kana", kRubyKana, kKindHiragana | kKindKatakana},
+        {"hiragana", kRubyHiragana, kKindHiragana},
+        {"katakana", kRubyKatakana, kKindKatakana},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        host.values.rubyCharKind = row.chosen;
+        library.rubyCharKinds = -1;
+        library.runs = {{0, 1}};
+        host.answers = {kChoiceOverwrite};
+        ASSERT_EQ(recogniseSelected({world.ids[0]}), kRecognizeDone);
+        EXPECT_EQ(library.rubyCharKinds, row.kinds);
     }
 }
 

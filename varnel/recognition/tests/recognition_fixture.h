@@ -53,6 +53,8 @@ public:
     int setLowQualityRecog(int on) override { return lowQuality = on; }
     int setObliqueRecog(int on) override { return oblique = on; }
     int setCaptionMerge(int on) override { return captionMerge = on; }
+    int rubyCharKinds = -1;
+    int setRubyCharKind(int kinds) override { return rubyCharKinds = kinds; }
     int setRejectLevel(unsigned) override { return 0; }
     std::vector<int> gbkLanguages;  // every language set, in order
     int setGbkLanguage(int language) override {

@@ -33,6 +33,8 @@
 #include "base/folders.h"  // for GetUserDataFolder
 #include "app/cloud_plugins.h"  // for kCloudDropbox
 #include "ini_reader.h"
+#include "ostrane/ostrane.h"  // for GetRubyCharKind
+#include "pemblor.h"          // for the engines' kind flags
 #include "recognition/tests/dialog_answers.h"
 #include "sheet_controls.h"
 #include "started_program.h"
@@ -230,9 +232,9 @@ TEST_F(SettingsProgram, OperationSheetWritesItsPagesAndMarksTheSheetConfirmed) {
         QTest::mouseClick(visibleButton(sheet, "速度優先(&Q)"), Qt::LeftButton, {}, QPoint(4, 4));
         QTest::mouseClick(visibleButton(sheet, "ブロック改行時、行末ハイフン削除(&H)"), Qt::LeftButton, {}, QPoint(4, 4));
         QTest::mouseClick(visibleButton(sheet, "置換リストで一括置換を行う(&R)"), Qt::LeftButton, {}, QPoint(4, 4));
-        // What recognition does not do is greyed: the ruby character class.
+        // The ruby kana are offered in the Japanese engine mode.
         ASSERT_NE(listAfter(sheet, "ルビ認識文字種(&K):"), nullptr);
-        EXPECT_FALSE(listAfter(sheet, "ルビ認識文字種(&K):")->isEnabled());
+        EXPECT_TRUE(listAfter(sheet, "ルビ認識文字種(&K):")->isEnabled());
         // The analysis conditions follow the misreading analysis's box.
         QAbstractButton* conditions = visibleButton(sheet, "解析条件設定(&C)...");
         ASSERT_NE(conditions, nullptr);
@@ -273,7 +275,7 @@ TEST_F(SettingsProgram, OperationSheetWritesItsPagesAndMarksTheSheetConfirmed) {
     EXPECT_EQ(values.at("認識条件/ｲﾝﾃﾞﾝﾄ分割"), "1");
     EXPECT_EQ(values.at("SpecialFeature/JEngineLevel"), "1");
     EXPECT_EQ(values.at("認識条件/行末ﾊｲﾌﾝ処理"), "1");
-    EXPECT_EQ(values.at("認識条件/ルビ文字種"), "9") << "kept: its list is greyed";
+    EXPECT_EQ(values.at("認識条件/ルビ文字種"), "9") << "kept: its list was not touched";
     EXPECT_EQ(values.at("WatchFolder/DelAfterSave"), "1");
     // Straightening of scanned pages (element 6), the text over the picture
     // (15), the analysis of misreadings (16), the replace list (22), noise
@@ -756,6 +758,32 @@ TEST_F(SettingsProgram, ARedefinedColourOutlivesCancelAndResetRestoresTheClasses
         QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
     });
     EXPECT_EQ(readProfile({{"Settings", "文字種別色"}}).at("Settings/文字種別色"), "0,0,11,4,0,0,0,0,0,11,11,11,4,2,9");
+}
+
+// A page to read after the ruby kana were chosen.
+class RubyKindProgram : public SettingsProgram {
+protected:
+    void SetUp() override { start({testing::sharedPage("phototest.tif")}); }
+};
+
+// "ルビ認識文字種(&K):" chosen by keys is stored under "ルビ文字種", and the
+// next recognition hands those kana to the layout library, which reads ruby
+// lines with them only.
+TEST_F(RubyKindProgram, TheRubyKanaChosenAreStoredAndReachTheLibrary) {
+    onSheet(Qt::Key_O, [](QDialog& sheet) {
+        showTab(sheet, "認識");
+        QComboBox* kinds = listAfter(sheet, "ルビ認識文字種(&K):");
+        ASSERT_NE(kinds, nullptr);
+        EXPECT_TRUE(kinds->isEnabled());
+        EXPECT_EQ(kinds->currentText(), QStringLiteral("かな"));
+        chooseByArrows(kinds, 2);
+        EXPECT_EQ(kinds->currentText(), QStringLiteral("カタカナ"));
+        QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
+    });
+    EXPECT_EQ(readProfile({{"認識条件", "ルビ文字種"}}).at("認識条件/ルビ文字種"), "11");
+    EXPECT_EQ(GetRubyCharKind(), kKindHiragana | kKindKatakana) << "both kana until a page is read";
+    recogniseAllByKey();
+    EXPECT_EQ(GetRubyCharKind(), kKindKatakana);
 }
 
 class DisplaySettingsProgram : public SettingsProgram {

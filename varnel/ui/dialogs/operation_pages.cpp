@@ -752,11 +752,9 @@ BOOL CPropPageRecg::OnInitDialog() {
     // Ruby, hyphens, figure text, analysis and replacing belong to the
     // Japanese engine.
     const bool japanese = m_nEngineMode == kJapaneseEngineMode;
-    for (const int id : {kIdcHyphen, kIdcRubyStrings, kIdcIgnoreFigure, kIdcErrorAnalysis, kIdcReplaceList})
+    for (const int id : {kIdcHyphen, kIdcRubyKind, kIdcRubyStrings, kIdcIgnoreFigure, kIdcErrorAnalysis,
+                         kIdcReplaceList})
         EnableItem(*this, id, japanese);
-    // Not offered: the engine takes no ruby character class; the stored
-    // value is kept.
-    EnableItem(*this, kIdcRubyKind, false);
     EnableItem(*this, kCmdAnalysisSettings, m_bErrorAnalysis == 1);
     EnableItem(*this, kIdcReplaceFile, japanese && m_bReplaceList == 1);
     OnCameraRecog();
