@@ -41,6 +41,24 @@ std::string composePage(const std::string& folder, const std::string& name, cons
     return std::system(command.c_str()) == 0 ? page : std::string();
 }
 
+// The print range's choices, top down.
+const char* const kRanges[] = {"全部(&A)", "現在のページ(&C)", "範囲指定(&R)"};
+constexpr int kAllRow = 0, kCurrentRow = 1, kRangeRow = 2;
+
+// The range's choice of the row checked by the arrow keys from the first
+// choice, which holds the focus when the dialog opens.
+void chooseRange(QDialog& dialog, int row) {
+    QAbstractButton* first = buttonNamed(dialog, kRanges[kAllRow]);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->hasFocus() && first->isChecked(); }, kMenuKeyWaitMs))
+        << modalDescription();
+    for (int down = 0; down < row; ++down) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QAbstractButton* chosen = buttonNamed(dialog, kRanges[row]);
+    ASSERT_NE(chosen, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chosen->isChecked() && chosen->hasFocus(); }, kMenuKeyWaitMs))
+        << modalDescription();
+}
+
 // Two pages recognised, the second shown in the text window in the plain
 // display, the text window active.
 class TextPrint : public StartedProgram {
@@ -93,7 +111,7 @@ protected:
 
     // "印刷(&P)..." of the File menu with act on the page choice; then the
     // print dialog prints into the PDF file, whose text comes back (lower
-    // case), empty when nothing was printed.
+    // case, ligatures undone), empty when nothing was printed.
     std::string printWith(const std::function<void(QDialog&)>& act) {
         const QString pdf = QString::fromStdString(folder + "/printed.pdf");
         QFile::remove(pdf);
@@ -112,7 +130,10 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return printed && QApplication::activeModalWidget() == nullptr; },
                                     kWindowWaitMs)) << modalDescription();
         if (!QTest::qWaitFor([&] { return QFileInfo(pdf).size() > 0; }, kWindowWaitMs)) return {};
+        // The font's ligatures read back as their compatibility characters:
+        // compared in their normal form.
         return QString::fromStdString(testing::runCommand("pdftotext -enc UTF-8 '" + pdf.toStdString() + "' -"))
+            .normalized(QString::NormalizationForm_KC)
             .toLower()
             .toStdString();
     }
@@ -133,10 +154,8 @@ TEST_F(TextPrint, TheRangeListsThePagesByNameAndIsRefusedWithoutAPage) {
         for (int i = 0; i < list->count(); ++i) names.push_back(list->item(i)->text().toStdString());
         EXPECT_EQ(names, (std::vector<std::string>{"print_first.png", "print_second.png"}));
 
-        QTest::keyClick(&dialog, Qt::Key_R, Qt::AltModifier);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return list->isEnabled(); }, kMenuKeyWaitMs))
-            << modalDescription() << " focus "
-            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        ASSERT_NO_FATAL_FAILURE(chooseRange(dialog, kRangeRow));
+        ASSERT_TRUE(list->isEnabled());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, kMenuKeyWaitMs)) << modalDescription();
         EXPECT_EQ(boxes, std::vector<std::string>{kNoRange});
@@ -163,10 +182,7 @@ TEST_F(TextPrint, TheCurrentPageAlonePrints) {
     for (const bool current : {false, true}) {
         SCOPED_TRACE(current ? "the current page" : "all pages");
         const std::string text = printWith([&](QDialog& dialog) {
-            if (current) QTest::keyClick(&dialog, Qt::Key_C, Qt::AltModifier);
-            QAbstractButton* chosen = buttonNamed(dialog, current ? "現在のページ(&C)" : "全部(&A)");
-            ASSERT_NE(chosen, nullptr);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return chosen->isChecked(); }, kMenuKeyWaitMs));
+            ASSERT_NO_FATAL_FAILURE(chooseRange(dialog, current ? kCurrentRow : kAllRow));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         });
         EXPECT_NE(text.find(kSecondWord), std::string::npos) << text;

@@ -2138,7 +2138,10 @@ TEST(TextPrintChoice, GivesTheChosenPagesTextNumbersAndRefusesAnEmptyRange) {
     };
     for (const Case& c : {Case{Qt::Key_A, {3, 5, 7}}, Case{Qt::Key_C, {5}}, Case{Qt::Key_R, {7}}}) {
         shownBoxes.clear();
-        COcrTextPrint dialog("printer", pages, 5, nullptr);
+        QWidget owner;
+        owner.show();
+        COcrTextPrint dialog("printer", pages, 5, &owner);
+        dialog.setModal(true);
         dialog.show();
         dialog.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
