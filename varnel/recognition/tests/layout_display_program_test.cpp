@@ -291,6 +291,31 @@ std::string composePrintedPage(const std::string& folder, int dpi = kPrintedPage
                                 "/varnel/recognition/tests/printed_layout_page.py " + page + " " + std::to_string(dpi);
     return std::system(command.c_str()) == 0 ? page : std::string();
 }
+// The started program's first page recognised by Shift+F6 and shown in
+// the layout display, the text window made the active one by a click into it.
+void showLayoutOfFirstPage(CMainFrame& frame, recognition::RecognitionWorkspace& workspace) {
+    ASSERT_TRUE(recogniseByShiftF6(frame, workspace, workspace.pages().GetPageIdByNumber(1, false)));
+    text::COcrTxView* view = shownTextView(frame);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->displayMode(), text::kLayoutDisplay);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.MDIGetActive() == frame.GetChildFrame(ChildKind::Text); },
+                                kMenuKeyWaitMs));
+}
+
+// The File menu's "印刷(&P)..." and the print dialog, all by keys, print
+// into the PDF file pdf.
+void printLayoutIntoFile(CMainFrame& frame, const QString& pdf) {
+    bool printed = false;
+    whenModalUp([&](QWidget& dialog) {
+        printIntoFile(dialog, pdf);
+        printed = true;
+    });
+    chooseByKeys(frame.mainWindow(), {Qt::Key_F, Qt::Key_P});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printed && QApplication::activeModalWidget() == nullptr; }, kPageWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(pdf).size() > 0; }, kPageWaitMs));
+}
+
 // Its width and parts, page pixels.
 constexpr int kPrintedPageWidth = 1800;
 const QRect kPrintedTextBlock(100, 100, 1000, 320);
@@ -314,24 +339,11 @@ TEST_F(StartedProgram, TheLayoutDisplayPrintsIntoAPdfFileWithOnlyThePictureBehin
     const std::string page = composePrintedPage(folder);
     ASSERT_FALSE(page.empty()) << "the page was not rendered";
     start({page});
-    ASSERT_TRUE(recogniseByShiftF6(*frame, *workspace, pageId(1)));
-    text::COcrTxView* view = shownTextView(*frame);
-    ASSERT_NE(view, nullptr);
-    ASSERT_EQ(view->displayMode(), text::kLayoutDisplay);
-    // The text window made the active one by a click into it.
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->MDIGetActive() == frame->GetChildFrame(ChildKind::Text); }, kWindowWaitMs));
+    ASSERT_NO_FATAL_FAILURE(showLayoutOfFirstPage(*frame, *workspace));
     if (const char* path = std::getenv("VARNEL_LAYOUT_SCREENSHOT")) frame->widget()->grab().save(QString::fromUtf8(path));
 
     const QString pdf = QString::fromStdString(folder + "/printed.pdf");
-    bool printed = false;
-    whenModalUp([&](QWidget& dialog) {
-        printIntoFile(dialog, pdf);
-        printed = true;
-    });
-    chooseByKeys(frame->mainWindow(), {Qt::Key_F, Qt::Key_P});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return printed && QApplication::activeModalWidget() == nullptr; }, kWindowWaitMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(pdf).size() > 0; }, kWindowWaitMs));
+    ASSERT_NO_FATAL_FAILURE(printLayoutIntoFile(*frame, pdf));
     if (const char* path = std::getenv("VARNEL_LAYOUT_SCREENSHOT"))
         testing::runCommand("pdftoppm -r 60 -png -singlefile '" + pdf.toStdString() + "' '" + path + ".printed'");
 
@@ -407,22 +419,10 @@ TEST_P(LayoutPrintSize, PrintsThePageAtItsRealSizeWhenItFitsTheSheet) {
     const std::string page = composePrintedPage(folder, c.dpi);
     ASSERT_FALSE(page.empty()) << "the page was not rendered";
     start({page});
-    ASSERT_TRUE(recogniseByShiftF6(*frame, *workspace, pageId(1)));
-    text::COcrTxView* view = shownTextView(*frame);
-    ASSERT_NE(view, nullptr);
-    ASSERT_EQ(view->displayMode(), text::kLayoutDisplay);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->MDIGetActive() == frame->GetChildFrame(ChildKind::Text); }, kWindowWaitMs));
+    ASSERT_NO_FATAL_FAILURE(showLayoutOfFirstPage(*frame, *workspace));
 
     const QString pdf = QString::fromStdString(folder + "/printed.pdf");
-    bool printed = false;
-    whenModalUp([&](QWidget& dialog) {
-        printIntoFile(dialog, pdf);
-        printed = true;
-    });
-    chooseByKeys(frame->mainWindow(), {Qt::Key_F, Qt::Key_P});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return printed && QApplication::activeModalWidget() == nullptr; }, kWindowWaitMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(pdf).size() > 0; }, kWindowWaitMs));
+    ASSERT_NO_FATAL_FAILURE(printLayoutIntoFile(*frame, pdf));
 
     // The page image's printed resolution: its own at the real size.
     const std::string images = testing::runCommand("pdfimages -list '" + pdf.toStdString() + "'");
