@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "document/text_records.h"  // for ConvertTextRecordsToWide
 #include "msgbox.h"                 // for win::messageBoxUtf8
@@ -79,12 +80,13 @@ double LayoutPrintScale(QSize image, int resolution, QSize sheetMm, QSize sheetP
     const double fitted = std::min(static_cast<double>(sheetPixels.width()) / image.width(),
                                    static_cast<double>(sheetPixels.height()) / image.height());
     if (resolution <= 0 || deviceDpi <= 0) return fitted;
-    // The image's size in whole millimetres; one under a millimetre fits.
-    const int widthMm = static_cast<int>(image.width() * kMillimetresPerInch / resolution);
-    const int heightMm = static_cast<int>(image.height() * kMillimetresPerInch / resolution);
-    if (widthMm <= 0 || heightMm <= 0) return static_cast<double>(deviceDpi) / resolution;
-    const double fit = std::min(static_cast<double>(sheetMm.height()) / heightMm,
-                                static_cast<double>(sheetMm.width()) / widthMm);
+    // The image's size in whole millimetres; a side under a millimetre
+    // fits any sheet.
+    const auto room = [resolution](int sheet, int pixels) {
+        const int millimetres = static_cast<int>(pixels * kMillimetresPerInch / resolution);
+        return millimetres > 0 ? static_cast<double>(sheet) / millimetres : std::numeric_limits<double>::infinity();
+    };
+    const double fit = std::min(room(sheetMm.height(), image.height()), room(sheetMm.width(), image.width()));
     return fit > 1 ? static_cast<double>(deviceDpi) / resolution : fitted;
 }
 

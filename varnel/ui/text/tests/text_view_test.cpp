@@ -2192,6 +2192,10 @@ TEST(LayoutPrintScale, RealSizeWhenThePageFitsElseFitted) {
         {{2245, 1200}, 300, {190, 277}, {8976, 13087}, 1200, 8976.0 / 2245},
         // Too high for the sheet though narrow enough: fitted to its height.
         {{600, 4000}, 300, {190, 277}, {8976, 13087}, 1200, 13087.0 / 4000},
+        // Under a millimetre wide but too high: fitted to the height.
+        {{10, 4000}, 300, {190, 277}, {8976, 13087}, 1200, 13087.0 / 4000},
+        // A tiny image: real size.
+        {{10, 10}, 300, {190, 277}, {8976, 13087}, 1200, 4.0},
         // The resolution unknown: fitted.
         {{1800, 1200}, 0, {190, 277}, {8976, 13087}, 1200, 8976.0 / 1800},
     };
