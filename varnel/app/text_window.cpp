@@ -303,6 +303,12 @@ public:
         const document::PackedDib& dib = picture->panel()->view().pageDib();
         return picture::readDibRegion(dib, QRect(QPoint(0, 0), picture::dibPixelSize(dib)));
     }
+    int pageResolution(int pageId) const override {
+        recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
+        document::PageRecord record;
+        if (workspace == nullptr || !workspace->pages().GetPageImageInfo(pageId, record, false)) return 0;
+        return record.resolution;
+    }
     void keepRecoveryCheckpoint() override { KeepRecoveryCheckpoint(frame_); }
     // The right button in the text: the text view's menu at its caret.
     void candidateMenu() override {
@@ -415,6 +421,16 @@ public:
         recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
         if (workspace == nullptr) return 0;
         return std::max(workspace->pages().GetResultPageNumber(workspace->pages().GetCurrentPageId()), 0);
+    }
+    std::vector<text::PrintablePage> resultPages() const override {
+        recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
+        std::vector<document::PageSelectItem> list;
+        if (workspace == nullptr || workspace->pages().GetResultPageNameList(list) <= 0) return {};
+        std::vector<text::PrintablePage> pages;
+        for (const document::PageSelectItem& item : list)
+            if (const int textPage = workspace->pages().GetResultPageNumber(item.pageId); textPage > 0)
+                pages.push_back({item.name, textPage});
+        return pages;
     }
 
 private:

@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPrintDialog>
 #include <QTreeWidget>
 #include <QPainter>
 #include <QScrollBar>
@@ -28,6 +27,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "app/main_frame.h"
@@ -280,16 +281,43 @@ TEST_F(StartedProgram, LayoutDisplayShowsVerticalBodyCaptionAndTableInPlace) {
 
 
 // A small English page with three lines of type, a rule under them and a
-// picture, rendered by printed_layout_page.py.
-std::string composePrintedPage(const std::string& folder) {
+// picture, rendered by printed_layout_page.py at resolution dpi.
+constexpr int kPrintedPageDpi = 300;
+std::string composePrintedPage(const std::string& folder, int dpi = kPrintedPageDpi) {
     const char* source = std::getenv("VARNEL_SOURCE_DIR");
     if (source == nullptr) return {};
     const std::string page = folder + "/printed_page.png";
-    const std::string command =
-        std::string("/usr/bin/python3 ") + source + "/varnel/recognition/tests/printed_layout_page.py " + page;
+    const std::string command = std::string("/usr/bin/python3 ") + source +
+                                "/varnel/recognition/tests/printed_layout_page.py " + page + " " + std::to_string(dpi);
     return std::system(command.c_str()) == 0 ? page : std::string();
 }
-// Its parts, page pixels.
+// The started program's first page recognised by Shift+F6 and shown in
+// the layout display, the text window made the active one by a click into it.
+void showLayoutOfFirstPage(CMainFrame& frame, recognition::RecognitionWorkspace& workspace) {
+    ASSERT_TRUE(recogniseByShiftF6(frame, workspace, workspace.pages().GetPageIdByNumber(1, false)));
+    text::COcrTxView* view = shownTextView(frame);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->displayMode(), text::kLayoutDisplay);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.MDIGetActive() == frame.GetChildFrame(ChildKind::Text); },
+                                kMenuKeyWaitMs));
+}
+
+// The File menu's "印刷(&P)..." and the print dialog, all by keys, print
+// into the PDF file pdf.
+void printLayoutIntoFile(CMainFrame& frame, const QString& pdf) {
+    bool printed = false;
+    whenModalUp([&](QWidget& dialog) {
+        printIntoFile(dialog, pdf);
+        printed = true;
+    });
+    chooseByKeys(frame.mainWindow(), {Qt::Key_F, Qt::Key_P});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printed && QApplication::activeModalWidget() == nullptr; }, kPageWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(pdf).size() > 0; }, kPageWaitMs));
+}
+
+// Its width and parts, page pixels.
+constexpr int kPrintedPageWidth = 1800;
 const QRect kPrintedTextBlock(100, 100, 1000, 320);
 const QRect kPrintedRule(120, 460, 1561, 7);
 const QRect kPrintedPicture(700, 620, 600, 400);
@@ -311,33 +339,11 @@ TEST_F(StartedProgram, TheLayoutDisplayPrintsIntoAPdfFileWithOnlyThePictureBehin
     const std::string page = composePrintedPage(folder);
     ASSERT_FALSE(page.empty()) << "the page was not rendered";
     start({page});
-    ASSERT_TRUE(recogniseByShiftF6(*frame, *workspace, pageId(1)));
-    text::COcrTxView* view = shownTextView(*frame);
-    ASSERT_NE(view, nullptr);
-    ASSERT_EQ(view->displayMode(), text::kLayoutDisplay);
-    // The text window made the active one by a click into it.
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->MDIGetActive() == frame->GetChildFrame(ChildKind::Text); }, kWindowWaitMs));
+    ASSERT_NO_FATAL_FAILURE(showLayoutOfFirstPage(*frame, *workspace));
     if (const char* path = std::getenv("VARNEL_LAYOUT_SCREENSHOT")) frame->widget()->grab().save(QString::fromUtf8(path));
 
     const QString pdf = QString::fromStdString(folder + "/printed.pdf");
-    bool printed = false;
-    whenModalUp([&](QWidget& dialog) {
-        ASSERT_NE(qobject_cast<QPrintDialog*>(&dialog), nullptr) << modalDescription();
-        // No printer on this machine: the dialog prints into a file, whose
-        // name is typed over the one it offers.
-        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
-        ASSERT_NE(name, nullptr);
-        focusAndType(dialog, *name, QString());
-        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(name, pdf);
-        ASSERT_EQ(name->text(), pdf);
-        QTest::keyClick(name, Qt::Key_Return);
-        printed = true;
-    });
-    chooseByKeys(frame->mainWindow(), {Qt::Key_F, Qt::Key_P});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return printed && QApplication::activeModalWidget() == nullptr; }, kWindowWaitMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(pdf).size() > 0; }, kWindowWaitMs));
+    ASSERT_NO_FATAL_FAILURE(printLayoutIntoFile(*frame, pdf));
     if (const char* path = std::getenv("VARNEL_LAYOUT_SCREENSHOT"))
         testing::runCommand("pdftoppm -r 60 -png -singlefile '" + pdf.toStdString() + "' '" + path + ".printed'");
 
@@ -376,6 +382,103 @@ TEST_F(StartedProgram, TheLayoutDisplayPrintsIntoAPdfFileWithOnlyThePictureBehin
     EXPECT_EQ(differing, 0) << "the picture stays";
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
+
+// How the layout display prints a page of a resolution: at its real size
+// when the page fits the sheet, fitted to the sheet when it does not.
+struct PrintedSize {
+    int dpi;
+    bool realSize;
+};
+class LayoutPrintSize : public StartedProgram, public ::testing::WithParamInterface<PrintedSize> {};
+
+// Millimetres per inch, PDF points per inch, and the raster that reads the
+// printed sheet back (pixels per inch: ten to the millimetre).
+constexpr double kMmPerInch = 25.4;
+constexpr double kPointsPerInch = 72;
+constexpr int kReadBackDpi = 254;
+// The printed picture's height may differ from the computed one by the
+// edge pixels the raster smooths: this many millimetres.
+constexpr double kPictureHeightToleranceMm = 0.5;
+// Ink along a sheet's row over more than this many millimetres is the
+// picture's or the type's, not the page frame's.
+constexpr double kRowInkMm = 5;
+// The image's resolution in the PDF file, as pdfimages rounds it.
+constexpr double kPpiTolerance = 3;
+// The sheet's margins together are less than this many millimetres.
+constexpr double kMostMarginsMm = 50;
+
+// The page printed by the File menu's "印刷(&P)..." from the layout display:
+// the picture's printed height is measured with pdftoppm, the page image's
+// printed resolution read by pdfimages and the sheet's width by pdfinfo.
+// A page of 152 × 101 mm (300 dpi) fits an A4 or Letter sheet and prints at
+// its real size; the same page at 150 dpi (305 × 203 mm) does not and is
+// fitted to the sheet's width.
+TEST_P(LayoutPrintSize, PrintsThePageAtItsRealSizeWhenItFitsTheSheet) {
+    const PrintedSize& c = GetParam();
+    const std::string folder = testing::freshFolder("printed_size_" + std::to_string(c.dpi));
+    const std::string page = composePrintedPage(folder, c.dpi);
+    ASSERT_FALSE(page.empty()) << "the page was not rendered";
+    start({page});
+    ASSERT_NO_FATAL_FAILURE(showLayoutOfFirstPage(*frame, *workspace));
+
+    const QString pdf = QString::fromStdString(folder + "/printed.pdf");
+    ASSERT_NO_FATAL_FAILURE(printLayoutIntoFile(*frame, pdf));
+
+    // The page image's printed resolution: its own at the real size.
+    const std::string images = testing::runCommand("pdfimages -list '" + pdf.toStdString() + "'");
+    std::istringstream rows(images);
+    std::string row;
+    for (int header = 0; header < 3; ++header) std::getline(rows, row);
+    std::istringstream columns(row);
+    std::vector<std::string> fields{std::istream_iterator<std::string>(columns), std::istream_iterator<std::string>()};
+    constexpr std::size_t kXPpiColumn = 12;
+    ASSERT_GT(fields.size(), kXPpiColumn) << images;
+    const double ppi = std::stod(fields[kXPpiColumn]);
+    const std::string info = testing::runCommand("pdfinfo '" + pdf.toStdString() + "'");
+    const auto size = info.find("Page size:");
+    ASSERT_NE(size, std::string::npos) << info;
+    const double sheetMm = std::stod(info.substr(size + std::string("Page size:").size())) / kPointsPerInch * kMmPerInch;
+    const double pageWidthMm = kPrintedPageWidth / ppi * kMmPerInch;
+    if (c.realSize) {
+        EXPECT_NEAR(ppi, c.dpi, kPpiTolerance) << images;
+    } else {
+        EXPECT_GT(ppi, c.dpi + kPpiTolerance) << "smaller than its real size\n" << images;
+        EXPECT_LE(pageWidthMm, sheetMm) << images << info;
+        EXPECT_GT(pageWidthMm, sheetMm - kMostMarginsMm) << "fitted to the sheet's width\n" << images << info;
+    }
+
+    // The picture's ink on the sheet read back: its height in millimetres
+    // is the picture's 400 pixels at the printed resolution.
+    const std::string raster = folder + "/sheet";
+    testing::runCommand("pdftoppm -gray -r " + std::to_string(kReadBackDpi) + " -singlefile '" + pdf.toStdString() +
+                        "' '" + raster + "'");
+    const QImage sheet(QString::fromStdString(raster + ".pgm"));
+    ASSERT_FALSE(sheet.isNull());
+    // A row of the picture or the type holds ink over more than a few
+    // millimetres; the page's frame lines beside it hold less. The picture
+    // is the tallest run of such rows (a line of type is far lower).
+    const auto inkedRow = [&](int y) {
+        int ink = 0;
+        for (int x = 0; x < sheet.width(); ++x) ink += qGray(sheet.pixel(x, y)) < kPrintedInkGrey;
+        return ink * kMmPerInch / kReadBackDpi > kRowInkMm;
+    };
+    int tallest = 0;
+    for (int y = 0, run = 0; y < sheet.height(); ++y) {
+        run = inkedRow(y) ? run + 1 : 0;
+        tallest = std::max(tallest, run);
+    }
+    ASSERT_GT(tallest, 0) << "nothing printed";
+    const double pictureMm = tallest * kMmPerInch / kReadBackDpi;
+    const double expectedMm = kPrintedPicture.height() / (c.realSize ? c.dpi : ppi) * kMmPerInch;
+    EXPECT_NEAR(pictureMm, expectedMm, kPictureHeightToleranceMm) << images;
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, LayoutPrintSize,
+                         ::testing::Values(PrintedSize{300, true}, PrintedSize{150, false}),
+                         [](const ::testing::TestParamInfo<PrintedSize>& info) {
+                             return std::to_string(info.param.dpi) + "dpi";
+                         });
 
 // The View menu's layout display item, chosen by keys: Alt+V, then H until
 // the item (the menu has two items on H) is the active one, then Return.

@@ -259,6 +259,20 @@ inline void typeIntoFileDialog(QWidget& modal, const QString& typed) {
     QTest::keyClick(name, Qt::Key_Return);
 }
 
+// The print dialog answered with the PDF file pdf: no printer on this
+// machine, the dialog prints into a file, whose name is typed over the one
+// it offers, and Return prints.
+inline void printIntoFile(QWidget& modal, const QString& pdf) {
+    ASSERT_TRUE(modal.inherits("QPrintDialog")) << modalDescription();
+    auto* name = modal.findChild<QLineEdit*>(QStringLiteral("filename"));
+    ASSERT_NE(name, nullptr);
+    focusAndType(modal, *name, QString());
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name, pdf);
+    ASSERT_EQ(name->text(), pdf);
+    QTest::keyClick(name, Qt::Key_Return);
+}
+
 // The file name of path typed into the dialog's name box (the dialog
 // shows path's folder) and Return pressed there.
 inline void typeNameAndReturn(QFileDialog& dialog, const std::string& path) {

@@ -19,6 +19,7 @@
 #include "output/save_host.h"      // for PdfPrinterJob, PdfPrinterResult
 #include "ui/size_toolbar.h"
 #include "ui/text/search_dialog.h"  // for CSearchRepDlg, SearchDialogHost
+#include "ui/text/text_print.h"     // for PrintablePage
 #include "ui/text/text_search.h"    // for TextSearchState, ReplaceListEntry
 #include "ui/text/text_view_host.h"  // for TextViewHost
 
@@ -93,6 +94,9 @@ public:
     // After a page was discarded: the page of the current picture page
     // becomes the text window's page (0 when it has none).
     virtual int textPageOfCurrentPicture() const = 0;
+    // The pages that have a recognition result, in the page list's order,
+    // named as the page list names them; empty when there are none.
+    virtual std::vector<PrintablePage> resultPages() const = 0;
     // The shown page's result was closed: the work state is checkpointed.
     virtual void resultClosed() = 0;
     // The multilingual library (engine modes 1 and 2): whether its result

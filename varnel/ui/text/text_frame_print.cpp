@@ -37,13 +37,13 @@ void TextFramePanel::printText() {
     view.SavePageText();
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(window()->windowTitle());
-    const int count = m_textPages.GetTextPageCount();
     const int current = m_textPages.GetCurrentTextPage();
     std::vector<int> pages{current};
     if (view.displayMode() == kPlainDisplay) {
-        std::vector<std::string> names;
-        for (int n = 1; n <= count; ++n) names.push_back(std::to_string(n) + " ページ");
-        COcrTextPrint choice(printer.printerName().toStdString(), names, current, this);
+        std::vector<PrintablePage> results = m_host.resultPages();
+        // Without a page that has a result there is nothing to choose from.
+        if (results.empty()) return;
+        COcrTextPrint choice(printer.printerName().toStdString(), std::move(results), current, this);
         if (choice.exec() != QDialog::Accepted) return;
         pages = choice.chosenPages();
     }

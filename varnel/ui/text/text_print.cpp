@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "document/text_records.h"  // for ConvertTextRecordsToWide
 #include "msgbox.h"                 // for win::messageBoxUtf8
@@ -24,12 +25,13 @@ constexpr char kNoRange[] = "印刷範囲が指定されていません。";
 // pixels: the text starts this far in and stops as far from the right.
 constexpr int kLeftMargin = 250;
 constexpr int kLineRoom = 500;
+constexpr double kMillimetresPerInch = 25.4;
 
 }  // namespace
 
-COcrTextPrint::COcrTextPrint(const std::string& printerName, const std::vector<std::string>& names, int current,
+COcrTextPrint::COcrTextPrint(const std::string& printerName, std::vector<PrintablePage> pages, int current,
                              QWidget* parent)
-    : QDialog(parent), m_currentPage(current) {
+    : QDialog(parent), m_pages(std::move(pages)), m_currentPage(current) {
     setWindowTitle(QString::fromUtf8("印刷"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QString::fromUtf8("プリンタ名: ") + QString::fromStdString(printerName), this));
@@ -38,20 +40,20 @@ COcrTextPrint::COcrTextPrint(const std::string& printerName, const std::vector<s
     m_all = new QRadioButton(QString::fromUtf8("全部(&A)"), range);
     m_current = new QRadioButton(QString::fromUtf8("現在のページ(&C)"), range);
     m_range = new QRadioButton(QString::fromUtf8("範囲指定(&R)"), range);
-    m_pages = new QListWidget(range);
-    for (const std::string& name : names) {
-        auto* item = new QListWidgetItem(QString::fromStdString(name), m_pages);
+    m_list = new QListWidget(range);
+    for (const PrintablePage& page : m_pages) {
+        auto* item = new QListWidgetItem(QString::fromStdString(page.name), m_list);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
-    m_pages->setEnabled(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_all, m_current, m_range, m_pages}) rangeLayout->addWidget(w);
+    m_list->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_all, m_current, m_range, m_list}) rangeLayout->addWidget(w);
     layout->addWidget(range);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("キャンセル"));
     layout->addWidget(buttons);
     m_all->setChecked(true);
-    connect(m_range, &QRadioButton::toggled, m_pages, &QWidget::setEnabled);
+    connect(m_range, &QRadioButton::toggled, m_list, &QWidget::setEnabled);
     connect(buttons, &QDialogButtonBox::accepted, this, &COcrTextPrint::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &COcrTextPrint::reject);
 }
@@ -59,18 +61,33 @@ COcrTextPrint::COcrTextPrint(const std::string& printerName, const std::vector<s
 std::vector<int> COcrTextPrint::chosenPages() const {
     std::vector<int> pages;
     if (m_current->isChecked()) return {m_currentPage};
-    for (int i = 0; i < m_pages->count(); ++i)
-        if (m_all->isChecked() || m_pages->item(i)->checkState() == Qt::Checked) pages.push_back(i + 1);
+    for (int i = 0; i < m_list->count(); ++i)
+        if (m_all->isChecked() || m_list->item(i)->checkState() == Qt::Checked)
+            pages.push_back(m_pages[static_cast<std::size_t>(i)].textPage);
     return pages;
 }
 
 void COcrTextPrint::accept() {
     if (m_range->isChecked() && chosenPages().empty()) {
         win::messageBoxUtf8(nullptr, kNoRange, "印刷", MB_OK);
-        m_pages->setFocus();
+        m_list->setFocus();
         return;
     }
     QDialog::accept();
+}
+
+double LayoutPrintScale(QSize image, int resolution, QSize sheetMm, QSize sheetPixels, int deviceDpi) {
+    const double fitted = std::min(static_cast<double>(sheetPixels.width()) / image.width(),
+                                   static_cast<double>(sheetPixels.height()) / image.height());
+    if (resolution <= 0 || deviceDpi <= 0) return fitted;
+    // The image's size in whole millimetres; a side under a millimetre
+    // fits any sheet.
+    const auto room = [resolution](int sheet, int pixels) {
+        const int millimetres = static_cast<int>(pixels * kMillimetresPerInch / resolution);
+        return millimetres > 0 ? static_cast<double>(sheet) / millimetres : std::numeric_limits<double>::infinity();
+    };
+    const double fit = std::min(room(sheetMm.height(), image.height()), room(sheetMm.width(), image.width()));
+    return fit > 1 ? static_cast<double>(deviceDpi) / resolution : fitted;
 }
 
 void PrintPlainText(QPainter& painter, QPagedPaintDevice& device, const std::string& title,

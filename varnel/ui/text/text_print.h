@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QSize>
 #include <string>
 #include <vector>
 
@@ -18,14 +19,20 @@ class QFont;
 
 namespace varnel::text {
 
+// A page that has a recognition result: its name in the page list and the
+// number of its text page (1-based).
+struct PrintablePage {
+    std::string name;
+    int textPage = 0;
+};
+
 // Which text pages to print, from the pages that have a result.
 class COcrTextPrint : public QDialog {
 public:
-    // names: the text pages' names in order; current: the current text
-    // page (1-based).
-    COcrTextPrint(const std::string& printerName, const std::vector<std::string>& names, int current,
-                  QWidget* parent);
-    // The chosen text page numbers (1-based), after OK.
+    // pages: the pages with a result, in the page list's order; current:
+    // the current text page (1-based).
+    COcrTextPrint(const std::string& printerName, std::vector<PrintablePage> pages, int current, QWidget* parent);
+    // The chosen pages' text page numbers, in the list's order, after OK.
     std::vector<int> chosenPages() const;
 
     void accept() override;
@@ -34,7 +41,8 @@ private:
     QRadioButton* m_all = nullptr;
     QRadioButton* m_current = nullptr;
     QRadioButton* m_range = nullptr;
-    QListWidget* m_pages = nullptr;
+    QListWidget* m_list = nullptr;
+    std::vector<PrintablePage> m_pages;
     int m_currentPage = 1;
 };
 
@@ -42,6 +50,13 @@ private:
 // left out, a tab as a space) as lines of at most the bytes that fit the
 // sheet, the title above them. A page longer than the sheet goes on with a
 // new sheet (newPage: false when the device cannot start one).
+// The scale a page image of image pixels at resolution dots per inch is
+// printed at on a sheet of sheetMm millimetres, sheetPixels device pixels
+// at deviceDpi: its real size when it fits the sheet (in whole millimetres)
+// with room to spare, else fitted to the sheet. An unknown resolution (0)
+// fits it.
+double LayoutPrintScale(QSize image, int resolution, QSize sheetMm, QSize sheetPixels, int deviceDpi);
+
 void PrintPlainText(QPainter& painter, QPagedPaintDevice& device, const std::string& title,
                     const std::vector<TextChar>& records, const QFont& font, int charset);
 

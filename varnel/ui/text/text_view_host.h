@@ -131,6 +131,9 @@ public:
     // The image of the picture page pageId, shown behind the layout
     // display's figure areas; null when the page's image is not at hand.
     virtual QImage pageImage(int pageId) const = 0;
+    // The resolution (dots per inch) of the picture page pageId's image; 0
+    // when the page has none.
+    virtual int pageResolution(int pageId) const = 0;
     // Whether the layout display shows the whole page image behind the
     // text (its characters painted out) rather than its figure areas only.
     virtual bool pageImageBehindText() const = 0;

@@ -17,6 +17,7 @@
 #include "document/table_model.h"      // for CTableFld
 #include "ui/color_ref.h"
 #include "document/text_page_store.h"  // for CTextPage
+#include "ui/text/text_print.h"        // for LayoutPrintScale
 #include "ui/text/text_view.h"
 
 namespace varnel::text {
@@ -248,10 +249,16 @@ void COcrTxView::SyncLayoutScroll(int x, int y, double zoom) {
 
 void COcrTxView::PrintLayoutPage(QPainter& painter, const QSize& sheet, LayoutOutput output, bool pdfTableBorders) {
     if (!layoutShown()) return;
+    if (m_layout.pageImage().isNull()) m_layout.setPageImage(m_host.pageImage(m_doc.header().pageId));
     const QSize page = m_layout.pageSize();
     if (page.isEmpty()) return;
-    const double scale = std::min(static_cast<double>(sheet.width()) / page.width(),
-                                  static_cast<double>(sheet.height()) / page.height());
+    // A page whose image is at hand prints at its real size when it fits
+    // the sheet; otherwise (and without the image's resolution) fitted.
+    const QPaintDevice* device = painter.device();
+    const QImage& image = m_layout.pageImage();
+    const int resolution = image.isNull() ? 0 : m_host.pageResolution(m_doc.header().pageId);
+    const double scale = LayoutPrintScale(image.isNull() ? page : image.size(), resolution,
+                                          QSize(device->widthMM(), device->heightMM()), sheet, device->logicalDpiX());
     LayoutPaintStyle style;
     style.japaneseFont = viewport()->font();
     style.westernFont = viewport()->font();
@@ -265,7 +272,6 @@ void COcrTxView::PrintLayoutPage(QPainter& painter, const QSize& sheet, LayoutOu
     // A printer's sheet shows the page image as the window does: behind
     // the text or in the figure areas; the PDF printer driver's only in the
     // figure areas, and only when the save asks for pictures.
-    if (m_layout.pageImage().isNull()) m_layout.setPageImage(m_host.pageImage(m_doc.header().pageId));
     style.output = output;
     style.pageImageBehind = output == LayoutOutput::kPrinter && m_host.pageImageBehindText();
     style.pdfTableBorders = pdfTableBorders;

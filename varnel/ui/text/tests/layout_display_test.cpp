@@ -726,6 +726,7 @@ public:
     bool learnCharacter(int, const TextRect&, std::string&, LearnSource) override { return false; }
     bool divideCharacter(int, const TextRect&, bool, std::vector<DividedPiece>&) override { return false; }
     QImage pageImage(int) const override { return image; }
+    int pageResolution(int) const override { return 0; }
     bool pageImageBehindText() const override { return behindText; }
     void stepPage(int direction) override { pageSteps.push_back(direction); }
     bool editCellAttributes(CellAttributes& cell) override { return cellDialog && cellDialog(cell); }

@@ -3,6 +3,7 @@
 // undone with the keyboard, saved back to its page text file and read again.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -146,6 +147,9 @@ public:
         return true;
     }
     QImage pageImage(int) const override { return {}; }
+    int pageResolution(int) const override { return 0; }
+    std::vector<PrintablePage> resultPages() const override { return printable; }
+    std::vector<PrintablePage> printable;
     bool pageImageBehindText() const override { return behindText; }
     void stepPage(int direction) override { pageSteps.push_back(direction); }
     bool editCellAttributes(CellAttributes& cell) override { return cellDialog && cellDialog(cell); }
@@ -2117,3 +2121,88 @@ TEST_F(TextWindowTest, PrintsThroughThePdfPrinterAndPutsItsSettingsBack) {
 }  // namespace varnel::text
 
 #include "text_view_test.moc"
+
+namespace varnel::text {
+namespace {
+
+// The print choice lists the pages by their names and gives back the text
+// page numbers of the ones chosen: all, the current one, or the ones
+// checked in the list; the range without a page is refused, the focus on
+// the list and the dialog still open.
+TEST(TextPrintChoice, GivesTheChosenPagesTextNumbersAndRefusesAnEmptyRange) {
+    const BoxRecorder boxes;
+    const std::vector<PrintablePage> pages{{"a.png", 3}, {"b.png", 5}, {"c.png", 7}};
+    struct Case {
+        Qt::Key mnemonic;
+        std::vector<int> chosen;
+    };
+    for (const Case& c : {Case{Qt::Key_A, {3, 5, 7}}, Case{Qt::Key_C, {5}}, Case{Qt::Key_R, {7}}}) {
+        shownBoxes.clear();
+        QWidget owner;
+        owner.show();
+        COcrTextPrint dialog("printer", pages, 5, &owner);
+        dialog.setModal(true);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto* list = dialog.findChild<QListWidget*>();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), 3);
+        EXPECT_EQ(list->item(1)->text(), "b.png");
+        QTest::keyClick(&dialog, c.mnemonic, Qt::AltModifier);
+        // The mnemonic's button is clicked a moment after the key.
+        QAbstractButton* chosen = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        ASSERT_NE(chosen, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return chosen->isChecked(); }));
+        if (c.mnemonic == Qt::Key_R) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return list->isEnabled(); }));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(shownBoxes, std::vector<std::string>{"印刷範囲が指定されていません。"});
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(dialog.result(), 0);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return list->hasFocus(); }));
+            QTest::keyClick(list, Qt::Key_End);
+            QTest::keyClick(list, Qt::Key_Space);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }));
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.chosenPages(), c.chosen);
+        if (c.mnemonic != Qt::Key_R) EXPECT_TRUE(shownBoxes.empty());
+    }
+}
+
+// The layout display's print scale: a page that fits the sheet (in whole
+// millimetres, with room) at its real size, any other fitted to the sheet.
+TEST(LayoutPrintScale, RealSizeWhenThePageFitsElseFitted) {
+    struct Case {
+        QSize image;
+        int resolution;
+        QSize sheetMm;
+        QSize sheetPixels;
+        int deviceDpi;
+        double scale;
+    };
+    const Case cases[] = {
+        // 152 × 101 mm on a 190 × 277 mm sheet at 1200 dpi: real size.
+        {{1800, 1200}, 300, {190, 277}, {8976, 13087}, 1200, 4.0},
+        // 304 × 203 mm: fitted to the sheet's width.
+        {{1800, 1200}, 150, {190, 277}, {8976, 13087}, 1200, 8976.0 / 1800},
+        // Exactly the sheet's width in whole millimetres: no room, fitted.
+        {{2245, 1200}, 300, {190, 277}, {8976, 13087}, 1200, 8976.0 / 2245},
+        // Too high for the sheet though narrow enough: fitted to its height.
+        {{600, 4000}, 300, {190, 277}, {8976, 13087}, 1200, 13087.0 / 4000},
+        // Under a millimetre wide but too high: fitted to the height.
+        {{10, 4000}, 300, {190, 277}, {8976, 13087}, 1200, 13087.0 / 4000},
+        // A tiny image: real size.
+        {{10, 10}, 300, {190, 277}, {8976, 13087}, 1200, 4.0},
+        // The resolution unknown: fitted.
+        {{1800, 1200}, 0, {190, 277}, {8976, 13087}, 1200, 8976.0 / 1800},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(LayoutPrintScale(c.image, c.resolution, c.sheetMm, c.sheetPixels, c.deviceDpi), c.scale)
+            << c.image.width() << "x" << c.image.height() << " at " << c.resolution;
+}
+
+}  // namespace
+}  // namespace varnel::text
