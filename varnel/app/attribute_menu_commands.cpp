@@ -6,6 +6,7 @@
 
 #include "app/main_bars.h"
 #include "app/main_frame.h"
+#include "app/picture_window.h"  // for ChooseLanguageForShownPage
 #include "app/recognition_workspace.h"
 #include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"
@@ -58,18 +59,28 @@ void CMainFrame::OnAttributeCommand(UINT id) {
 }
 
 // A language chosen by the user with none of the page's areas selected is
-// what the user wants the page read in: every area of the shown page takes
-// it along with the areas made from now on, so that reading the page again,
-// however asked for, reads it in that language. A selected area takes it
-// alone, as the other attribute commands do.
+// what the user wants the shown page read in: every area of the page takes
+// it along with the areas made on it from now on, so that reading the page
+// again, however asked for, reads it in that language. It is the page's
+// alone: pages shown later are read in the language of the settings, which
+// an unnoticed choice would otherwise change for every page to come. A
+// selected area takes it alone, as the other attribute commands do.
 void CMainFrame::OnLanguageCommand(UINT id) {
     const UINT before = m_settings.languageCommand;
-    OnAttributeCommand(id);
-    const bool chosen = id == kCmdLangOther ? m_settings.languageCommand != before : m_settings.languageCommand == id;
-    // An Asian language switches the engine, which clears every page's areas.
-    if (!chosen || id >= kCmdLangChineseSimplified) return;
+    bool chosen = false;
+    const auto choose = [&] {
+        OnAttributeCommand(id);
+        chosen = id == kCmdLangOther ? m_settings.languageCommand != before : m_settings.languageCommand == id;
+        return chosen;
+    };
     picture::COcrDwView* view = openPictureView();
-    if (view == nullptr || !view->areas().HasFields() || view->areas().HasSelection()) return;
+    // An Asian language switches the engine, which clears every page's areas.
+    const bool forShownPage = view != nullptr && !view->areas().HasSelection() && id < kCmdLangChineseSimplified;
+    if (!forShownPage || !ChooseLanguageForShownPage(*this, choose)) {
+        choose();
+        return;
+    }
+    if (!chosen || !view->areas().HasFields()) return;
     FldAttr defaults{};
     view->areas().GetDefaultAttributes(defaults);
     const int language = defaults.mixedEuropean != 0 ? kAreaLanguageMixed : defaults.language;

@@ -197,6 +197,10 @@ void CMainFrame::createRecognition() {
         RetileWindows();
     };
     window.pageShown = [this](int pageId) {
+        // With no page left the commands went back to the defaults of new
+        // areas: the settings follow them, or the next run would take the
+        // language of the page that went for every page.
+        if (pageId == 0 && m_recognition) storeRecognitionAttributes();
         // A picture window hidden when its page was deleted comes back with
         // the next page that has an image.
         CMDIChildWnd* picture = GetChildFrame(ChildKind::Picture);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "afxmsgmap.h"                        // for CN_COMMAND, CN_UPDATE_COMMAND_UI
@@ -54,6 +55,15 @@ constexpr char kWindowTitle[] = "イメージ";
 // Position of "処理選択" (section "AutoProc") whose flag goes to the
 // immediate layout of a drawn area.
 constexpr std::size_t kProcessOptionImmediateLayout = 25;
+
+// A language chosen for the shown page alone, as the page's default record
+// holds it.
+struct PageLanguage {
+    std::int16_t language = 0;
+    std::uint8_t mixedEuropean = 0;
+};
+
+PageLanguage pageLanguageOf(const FldAttr& record) { return {record.language, record.mixedEuropean}; }
 
 // The current page as the picture window shows it: the window's picture
 // document holds the page's image, size, resolution and turn (the view only
@@ -114,8 +124,8 @@ public:
         // out the selection does.
         view_.areas().PrepareLayoutRequest(&attributes, &list, selectedOnly);
         // The selected area's attributes; a run over the page lays it out
-        // with the attribute commands' current defaults.
-        newAreaAttributes_ = selectedOnly && view_.areas().HasSelection() ? *attributes : attributes_.defaults();
+        // with the defaults of new areas on this page.
+        newAreaAttributes_ = selectedOnly && view_.areas().HasSelection() ? *attributes : newAreaDefaults();
         page.image = &picture_.image();
         page.width = static_cast<std::int16_t>(picture_.width());
         page.height = static_cast<std::int16_t>(picture_.height());
@@ -143,6 +153,19 @@ public:
         }
         dropAreas();
     }
+
+    // What new areas on this page get: the attribute commands' defaults,
+    // in the language chosen for this page alone when there is one.
+    FldAttr newAreaDefaults() const {
+        FldAttr record = attributes_.defaults();
+        if (pageLanguage_) {
+            record.language = pageLanguage_->language;
+            record.mixedEuropean = pageLanguage_->mixedEuropean;
+        }
+        return record;
+    }
+    const std::optional<PageLanguage>& pageLanguage() const { return pageLanguage_; }
+    void setPageLanguage(const std::optional<PageLanguage>& language) { pageLanguage_ = language; }
 
     bool hasAreas() const override { return view_.areas().HasFields(); }
     void pageDeleted(int pageId) override {
@@ -282,6 +305,9 @@ private:
         picture_.DeleteContents();
         pageId_ = 0;
         imageInLibrary_ = false;
+        // The language chosen for the page goes with it: the next page shown
+        // is read in the language of the settings.
+        pageLanguage_.reset();
     }
 
     CMainFrame& frame_;
@@ -292,6 +318,7 @@ private:
     PictureWindowHost host_;
     document::COcrDwDoc picture_;  // the picture window's document
     FldAttr newAreaAttributes_{};
+    std::optional<PageLanguage> pageLanguage_;
     int pageId_ = 0;
     bool colour_ = false;
     bool imageInLibrary_ = false;
@@ -308,6 +335,7 @@ public:
     bool folderWatching() const override { return frame_.IsWatching(); }
     bool isLayoutMode() const override { return frame_.IsLayoutMode() != 0; }
     FldAttr defaultAttributes() const override {
+        if (source_ != nullptr) return source_->newAreaDefaults();
         recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
         return workspace != nullptr ? workspace->attributes().defaults() : picture::plainDefaultAttributes();
     }
@@ -368,8 +396,21 @@ public:
         if (s.hasIntValue(kSettingsSection, name.c_str())) s.setIntValue(kSettingsSection, name.c_str(), value);
     }
     void updateAttributeCommands(const FldAttr& record) override { frame_.UpdateAttributeCommands(record); }
-    void refreshAttributeCommands() override { frame_.RefreshAttributeCommands(); }
-    void buildDefaultAreaAttributes() override { frame_.BuildDefaultAreaAttributes(); }
+    void refreshAttributeCommands() override {
+        frame_.RefreshAttributeCommands();
+        // The commands show the language chosen for this page alone.
+        if (source_ != nullptr && source_->pageLanguage()) frame_.UpdateAttributeCommands(source_->newAreaDefaults());
+    }
+    // A command with no area selected rebuilds the defaults of new areas
+    // from the commands, which show this page's language: other pages keep
+    // theirs when this page has its own.
+    void buildDefaultAreaAttributes() override {
+        recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
+        const bool ownLanguage = workspace != nullptr && source_ != nullptr && source_->pageLanguage().has_value();
+        const FldAttr before = ownLanguage ? workspace->attributes().defaults() : FldAttr{};
+        frame_.BuildDefaultAreaAttributes();
+        if (ownLanguage) workspace->attributes().SetDefaultLanguage(before.language, before.mixedEuropean);
+    }
     void deleteCurrentImage() override { frame_.DeleteCurrentImage(true); }
     int languageCommandOfCode(int code) const override { return LanguageCodeToCommandId(code); }
     std::vector<std::int16_t> selectedPages() const override {
@@ -643,6 +684,26 @@ PicturePageSource* shownPageSource(CMainFrame& frame) {
 }
 
 }  // namespace
+
+bool ChooseLanguageForShownPage(CMainFrame& frame, const std::function<bool()>& choose) {
+    auto* window = dynamic_cast<PictureWindow*>(frame.GetChildFrame(ChildKind::Picture));
+    PicturePageSource* source = window != nullptr ? window->source() : nullptr;
+    if (source == nullptr || source->dib() == nullptr || window->view() == nullptr) return false;
+    const picture::CRecgArea& areas = window->view()->areas();
+    const std::optional<PageLanguage> previous = source->pageLanguage();
+    // While the command runs the page already has a language of its own, so
+    // that the defaults of the other pages keep theirs.
+    FldAttr shown{};
+    areas.GetDefaultAttributes(shown);
+    source->setPageLanguage(pageLanguageOf(shown));
+    if (!choose()) {
+        source->setPageLanguage(previous);
+        return true;
+    }
+    areas.GetDefaultAttributes(shown);
+    source->setPageLanguage(pageLanguageOf(shown));
+    return true;
+}
 
 int SaveShownPageImage(CMainFrame& frame, const std::string& path, int code) {
     PicturePageSource* source = shownPageSource(frame);

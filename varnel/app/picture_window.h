@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -35,6 +36,13 @@ bool ShowPageInPictureWindow(CMainFrame& frame, int pageId);
 void ZoomPictureForNewFile(CMainFrame& frame, int scaleSetting);
 // The reduction of a "FileReadDispScale" value; 0 for fitted to the window.
 int NewFileReduction(int scaleSetting);
+
+// Runs choose, a language command given with no area selected, for the page
+// the picture window shows alone: its areas' defaults take the language
+// while the page stays shown, the defaults of other pages keep the language
+// of the settings. choose says whether a language was chosen. False, without
+// running choose, when no page is shown.
+bool ChooseLanguageForShownPage(CMainFrame& frame, const std::function<bool()>& choose);
 
 // Saves the page image the picture window shows (as edited) to path in the
 // image format code (document::ImageFormatCode): 1 saved, 0 failed (said in a

@@ -127,6 +127,12 @@ public:
     // Commands to record: the default record from the state.
     void BuildDefaultAreaAttributes();
     void RefreshAttributeCommands() { UpdateAttributeCommands(defaults_); }
+    // The language new areas get, set apart from the command state: a
+    // language chosen for one page alone leaves the other pages' as it was.
+    void SetDefaultLanguage(std::int16_t language, std::uint8_t mixedEuropean) {
+        defaults_.language = language;
+        defaults_.mixedEuropean = mixedEuropean;
+    }
     // The character classes new areas get: a class mask and, with its
     // individual-kind bit, the number of a catalogue table.
     void SetDefaultCharKinds(int mask, int tableNumber) {

@@ -64,11 +64,27 @@ public:
 
 const std::string& scratchHome() { return homePath; }
 
-void markFirstUseDone(const std::string& configHome) {
-    // Where the program keeps its profile below the config home.
+namespace {
+
+// Where the program keeps its profile below the config home (made when missing).
+std::string profileBelow(const std::string& configHome) {
     const std::string folder = configHome + "/varnel";
     std::filesystem::create_directories(folder);
-    const std::string profile = folder + "/Varnel.ini";
+    return folder + "/Varnel.ini";
+}
+
+}  // namespace
+
+void setStartLanguage(const std::string& configHome, bool english) {
+    const std::string profile = profileBelow(configHome);
+    // The stored value 1 is English, 0 Japanese; Japanese is read without
+    // English words when the mixed dictionary is off.
+    ASSERT_TRUE(WritePrivateProfileStringA("認識条件", "言語", english ? "1" : "0", profile.c_str())) << profile;
+    ASSERT_TRUE(WritePrivateProfileStringA("認識条件", "混在辞書", "0", profile.c_str())) << profile;
+}
+
+void markFirstUseDone(const std::string& configHome) {
+    const std::string profile = profileBelow(configHome);
     // The first-start update question was answered, and no background
     // check reaches for the maker's server from a test.
     for (const auto& [key, value] : {std::pair{"FirstTrainingCheck", "1"}, std::pair{"FirstRunUpdateCheck", "1"},

@@ -20,6 +20,10 @@ inline constexpr char kSharedHomeVariable[] = "VARNEL_TEST_HOME";
 // and switches the background update check off, so that a program started
 // there goes on without them; the tests that meet them start without this.
 void markFirstUseDone(const std::string& configHome);
+// Writes English (or Japanese without English words) as the recognition
+// language of the program's profile below configHome: a program started
+// there reads every page opened in it.
+void setStartLanguage(const std::string& configHome, bool english);
 // A new empty folder below the scratch home.
 std::string freshFolder(const std::string& name);
 // Absolute path of a shared test page (VARNEL_SHARED_DIR/data/pages/name).

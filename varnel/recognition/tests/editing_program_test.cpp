@@ -185,10 +185,6 @@ TEST_F(EditingProgram, CtrlZBringsADeletedAreaBack) {
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
-// The attribute commands, chosen from the 認識 menu by keys: with no area on
-// the page or an area selected they say nothing; with areas but none
-// selected only new areas take the choice, but for a language, which all
-// the page's areas take; the status bar says which.
 // Redo by the keys users know from other programs: Ctrl+Y and Ctrl+Shift+Z
 // take back an undo of the typed word, and do nothing when nothing was
 // undone.
@@ -221,6 +217,13 @@ TEST_F(EditingProgram, CtrlYAndCtrlShiftZRedo) {
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
+// The attribute commands, chosen from the 認識 menu by keys: with no area on
+// the page or an area selected they say nothing; with areas but none
+// selected only new areas take the choice, but for a language, which all
+// the page's areas take; the status bar says which. A language chosen with
+// no area selected is the shown page's alone: the defaults of the pages
+// opened later keep the language of the settings (English here), so that an
+// unnoticed choice never changes how the pages to come are read.
 TEST_F(EditingProgram, AttributeCommandsWithNoAreaSelected) {
     startActive("phototest.tif");
     picture::COcrDwView* view = picture();
@@ -247,6 +250,8 @@ TEST_F(EditingProgram, AttributeCommandsWithNoAreaSelected) {
         {"text areas, no area selected", Areas::kNoneSelected, {Qt::Key_R, Qt::Key_A, Qt::Key_T}, kLanguageJapanese,
          kAreaText, Told::kOnlyNewAreas},
     };
+    const std::int16_t settingsLanguage = workspace->attributes().defaults().language;
+    ASSERT_EQ(settingsLanguage, kLanguageEnglish);
     const auto languages = [&] {
         std::vector<std::int16_t> all;
         for (int n = 1; n <= view->areas().GetFieldCount(); ++n) {
@@ -273,11 +278,16 @@ TEST_F(EditingProgram, AttributeCommandsWithNoAreaSelected) {
             ASSERT_EQ(view->areas().GetFieldAttributes(view->areas().GetCurrentFieldNumber(), selected), 1);
             EXPECT_EQ(selected.language, row.language);
         } else {
-            // What new areas get changes; the page's areas keep theirs, but
-            // for a language, which is what the page is read in.
-            const FldAttr& defaults = workspace->attributes().defaults();
-            EXPECT_EQ(defaults.language, row.language);
-            EXPECT_EQ(defaults.areaType, row.areaType);
+            // What new areas on the page get changes; the page's areas keep
+            // theirs, but for a language, which is what the page is read in.
+            FldAttr onThePage{};
+            view->areas().GetDefaultAttributes(onThePage);
+            EXPECT_EQ(onThePage.language, row.language);
+            EXPECT_EQ(onThePage.areaType, row.areaType);
+            // The pages opened later take the area type but not the language.
+            const FldAttr& later = workspace->attributes().defaults();
+            EXPECT_EQ(later.language, settingsLanguage);
+            EXPECT_EQ(later.areaType, row.areaType);
             if (row.told == Told::kWholePage)
                 EXPECT_EQ(languages(), std::vector<std::int16_t>(before.size(), row.language));
             else

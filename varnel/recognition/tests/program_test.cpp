@@ -446,8 +446,8 @@ TEST_F(StartedProgram, RecognisesOnlyTheAreaDrawnOnThePicture) {
 
 // The attribute commands follow the area selected in the picture: its
 // attributes are the checked commands while it is selected, a command
-// changes that area alone, and new areas keep the attributes of the
-// commands chosen with nothing selected.
+// changes that area alone, and new areas on the page keep the attributes of
+// the commands chosen with nothing selected.
 TEST_F(StartedProgram, AttributeCommandsFollowTheAreaSelectedInThePicture) {
     start({testing::sharedPage("phototest.tif")});
     picture::COcrDwView* view = pictureView(*frame);
@@ -476,11 +476,16 @@ TEST_F(StartedProgram, AttributeCommandsFollowTheAreaSelectedInThePicture) {
     EXPECT_EQ(frame->settings().languageCommand, kCmdLangEnglish);
     EXPECT_EQ(frame->settings().areaTypeCommand, kCmdAreaText);
 
-    // Nothing selected: the commands show what new areas get, which the
-    // selected area's attributes did not change.
+    // Nothing selected: the commands show what new areas on the page get,
+    // which the selected area's attributes did not change. Japanese was
+    // chosen with nothing selected, so it is this page's alone: pages shown
+    // later keep the English of the settings.
     view->ClearAreaSelection();
     EXPECT_EQ(frame->settings().languageCommand, kCmdLangJapanese);
-    EXPECT_EQ(workspace->attributes().defaults().language, kLanguageJapanese);
+    FldAttr onThePage{};
+    view->areas().GetDefaultAttributes(onThePage);
+    EXPECT_EQ(onThePage.language, kLanguageJapanese);
+    EXPECT_EQ(workspace->attributes().defaults().language, kLanguageEnglish);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 

@@ -1,7 +1,9 @@
 // A page read in the wrong language and read again in the right one, as a
 // user does it: the language chosen from the 認識 menu with no area
 // selected, then the page read again by F6 (its result replaced), after its
-// result was deleted from the page list's menu, or after a new layout.
+// result was deleted from the page list's menu, or after a new layout; the
+// choice stays with its page, pages opened later are read in the language
+// of the settings.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,6 +17,7 @@
 
 #include "app/main_frame.h"
 #include "app/recognition_workspace.h"
+#include "base/command_ids.h"  // for kCmdLangEnglish
 #include "base/messages.h"  // for LoadMessageString
 #include "document/page_store.h"
 #include "recognition/tests/started_program.h"
@@ -41,12 +44,23 @@ bool readAsEnglish(const std::string& text) {
 
 class ReadingAgain : public StartedProgram {
 protected:
+    // The English page shown by a program whose settings read in Japanese.
     void startActive() {
+        testing::setStartLanguage(testing::scratchHome() + "/config", false);
         start({testing::sharedPage("phototest.tif")}, false);
         frame->widget()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget(), kWindowWaitMs));
     }
-    std::string text() { return workspace->PageTextUtf8(pageId(1)); }
+    std::string text(int number = 1) { return workspace->PageTextUtf8(pageId(number)); }
+    // ファイル > 画像ファイルを開く with the file at path, typed into its
+    // dialog; true once the page list holds count pages.
+    bool openByKeys(const std::string& path, int count) {
+        whenModalUp([&](QWidget& dialog) { typeIntoFileDialog(dialog, QString::fromStdString(path)); });
+        chooseByKeys(frame->widget(), {Qt::Key_F, Qt::Key_F});
+        return QTest::qWaitFor(
+            [&] { return workspace->pages().entryCount() == count && QApplication::activeModalWidget() == nullptr; },
+            kWindowWaitMs);
+    }
     // 認識 > レイアウト解析 > 選択画像の解析 by keys: its letter L is also
     // レイアウト処理's, so the first L only reaches the item and Return chooses it.
     void layOutAgainByKeys() {
@@ -68,8 +82,8 @@ protected:
     }
     // F6 on the main window, the question before replacing a result
     // answered with Enter (its default, "上書き(&O)"); true once the page
-    // holds a text and the program is idle again.
-    bool readByF6() {
+    // of the number holds a text and the program is idle again.
+    bool readByF6(int number = 1) {
         QTimer answering;
         QObject::connect(&answering, &QTimer::timeout, [] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -83,7 +97,7 @@ protected:
         QTest::keyClick(window, Qt::Key_F6);
         return QTest::qWaitFor(
             [&] {
-                return workspace->pages().GetPageTextId(pageId(1)) > 0 && frame->GetBusyMode() == kBusyIdle &&
+                return workspace->pages().GetPageTextId(pageId(number)) > 0 && frame->GetBusyMode() == kBusyIdle &&
                        QApplication::activeModalWidget() == nullptr;
             },
             kPageWaitMs);
@@ -112,18 +126,21 @@ TEST_P(ReadingAgainBy, TheLanguageChosenAfterAWrongReading) {
         // 画像ファイルを開く with the page's file.
         chooseByKeys(frame->widget(), {Qt::Key_L, Qt::Key_D});
         ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().entryCount() == 0; }, kWindowWaitMs));
-        whenModalUp([&](QWidget& dialog) { typeIntoFileDialog(dialog, QString::fromStdString(arguments.front())); });
-        chooseByKeys(frame->widget(), {Qt::Key_F, Qt::Key_F});
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return workspace->pages().entryCount() == 1 && QApplication::activeModalWidget() == nullptr; },
-            kWindowWaitMs));
+        ASSERT_TRUE(openByKeys(arguments.front(), 1));
     } else if (GetParam() == Way::kNewLayout) {
         layOutAgainByKeys();
         ASSERT_TRUE(QTest::qWaitFor([&] { return frame->GetBusyMode() == kBusyIdle; }, kPageWaitMs));
     }
     ASSERT_TRUE(readByF6());
     const std::string right = text();
-    EXPECT_TRUE(readAsEnglish(right)) << right;
+    // The language chosen with no area selected was the deleted page's
+    // alone: the page opened anew, like any page opened later, is read in
+    // the language of the settings, Japanese, so that an unnoticed choice
+    // never changes how the pages to come are read.
+    if (GetParam() == Way::kPageReopened)
+        EXPECT_FALSE(readAsEnglish(right)) << right;
+    else
+        EXPECT_TRUE(readAsEnglish(right)) << right;
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ReadingAgainBy,
@@ -138,6 +155,32 @@ INSTANTIATE_TEST_SUITE_P(Ways, ReadingAgainBy,
                              return "";
                          });
 
+
+// A language chosen from the menu with no area selected is the shown page's
+// alone: the page is read in it, and a page opened after it is read in the
+// language of the settings, as the menu shows once that page is shown.
+TEST_F(ReadingAgain, ALanguageChosenWithNothingSelectedStaysWithItsPage) {
+    QTemporaryDir folder;
+    const std::string second = folder.path().toStdString() + "/second.tif";
+    ASSERT_TRUE(std::filesystem::copy_file(testing::sharedPage("phototest.tif"), second)) << second;
+    // The settings read in English, the English page is shown.
+    start({testing::sharedPage("phototest.tif")});
+    frame->widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget(), kWindowWaitMs));
+    ASSERT_EQ(frame->settings().languageCommand, kCmdLangEnglish);
+
+    chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_G, Qt::Key_J});
+    ASSERT_TRUE(readByF6(1));
+    const std::string first = text(1);
+    EXPECT_FALSE(readAsEnglish(first)) << first;
+
+    ASSERT_TRUE(openByKeys(second, 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetCurrentPageId() == pageId(2); }, kWindowWaitMs));
+    EXPECT_EQ(frame->settings().languageCommand, kCmdLangEnglish);
+    ASSERT_TRUE(readByF6(2));
+    const std::string next = text(2);
+    EXPECT_TRUE(readAsEnglish(next)) << next;
+}
 
 // The words the saves of the English page must hold, spaces taken out (the
 // PDF's text layer may space its words otherwise).

@@ -317,6 +317,10 @@ protected:
         // The first-use choice would hold the start: offered already,
         // unless the test meets it.
         if (!offerFirstUse) testing::markFirstUseDone(testing::scratchHome() + "/config");
+        // English, as the pages are: the language of the settings the program
+        // starts with, which every page opened takes (a language chosen from
+        // the menu with a page shown is that page's alone).
+        if (english) testing::setStartLanguage(testing::scratchHome() + "/config", true);
         boxes.clear();
         win::setMessageBoxHook([](const char*, const char* text, UINT) {
             boxes.push_back(text);
@@ -333,8 +337,6 @@ protected:
         ASSERT_NE(frame, nullptr);
         workspace = frame->GetRecognition();
         ASSERT_NE(workspace, nullptr);
-        // English, as the pages are.
-        if (english) frame->SendMessage(WM_COMMAND, kCmdLangEnglish, 0);
     }
     void TearDown() override {
         app.ExitInstance();
