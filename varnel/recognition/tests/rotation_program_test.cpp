@@ -187,10 +187,13 @@ void ProgramRotation::straightenSpread(const char* page, int fold) {
     const std::string right = std::to_string(1600 - fold);
     runCommand("convert \\( '" + source + "' -crop " + foldText +
                "x1200+0+0 +repage -virtual-pixel white -distort SRT -3 \\) \\( '" + source + "' -crop " + right +
-               "x1200+" + foldText + "+0 +repage -virtual-pixel white -distort SRT 4.5 \\) +append '" + spread + "'");
-    // The spread comes in as it is: the turning and straightening of image
-    // files as they are read ("処理選択" positions 6 and 8) are switched off,
-    // as a user does who straightens each page himself.
+               "x1200+" + foldText + "+0 +repage -virtual-pixel white -distort SRT 4.5 \\) +append "
+               "-units PixelsPerInch -density 200 '" + spread + "'");
+    // The spread states its resolution, as a scan does (a file without one
+    // is enlarged as its letters need), and comes in as it is: the turning
+    // and straightening of image files as they are read ("処理選択"
+    // positions 6 and 8) are switched off, as a user does who straightens
+    // each page himself.
     start({});
     frame->settings().processOptions[6] = 0;
     frame->settings().processOptions[8] = 0;
