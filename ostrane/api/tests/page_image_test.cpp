@@ -390,17 +390,21 @@ protected:
     static void fillCells(BitImage& image, int left, int top, int right, int bottom) {
         image.fill(left * kCell, top * kCell, (right + 1) * kCell - 1, (bottom + 1) * kCell - 1);
     }
+    // White 2 x 2-cell letters in a row on the band of cells 10..69 x 10..19.
+    static void whiteLetters(BitImage& image, int count) {
+        for (int letter = 0; letter < count; ++letter) {
+            const int x = (20 + 8 * letter) * kCell;
+            for (int y = 14 * kCell; y < 16 * kCell; ++y)
+                for (int dx = 0; dx < 2 * kCell; ++dx) image.set(x + dx, y, false);
+        }
+    }
 };
 
 TEST_F(ReverseVideoTest, WideBlackBandIsInvertedAndItsRimCleared) {
     BitImage image = page(100, 30);
     fillCells(image, 10, 10, 69, 19);  // 60 x 10 cells
     // White text inside: a few 2 x 2-cell letters.
-    for (int letter = 0; letter < 5; ++letter) {
-        const int x = (20 + 8 * letter) * kCell;
-        for (int y = 14 * kCell; y < 16 * kCell; ++y)
-            for (int dx = 0; dx < 2 * kCell; ++dx) image.set(x + dx, y, false);
-    }
+    whiteLetters(image, 5);
     bool painted = false;
     ASSERT_EQ(ostrane::normalizeReverseVideo(image.info(), &painted), 0);
     EXPECT_TRUE(painted);
@@ -421,11 +425,7 @@ TEST_F(ReverseVideoTest, CellsFollowTheMeasuredResolutionNotTheStatedOne) {
         image.info()->yDpi = image.info()->xDpi = stated;
         image.info()->effectiveDpi = 200;
         fillCells(image, 10, 10, 69, 19);
-        for (int letter = 0; letter < 5; ++letter) {
-            const int x = (20 + 8 * letter) * kCell;
-            for (int y = 14 * kCell; y < 16 * kCell; ++y)
-                for (int dx = 0; dx < 2 * kCell; ++dx) image.set(x + dx, y, false);
-        }
+        whiteLetters(image, 5);
         bool painted = false;
         ASSERT_EQ(ostrane::normalizeReverseVideo(image.info(), &painted), 0);
         EXPECT_TRUE(painted);
@@ -477,11 +477,7 @@ TEST_F(ReverseVideoTest, ADarkRegionIsInvertedOnlyWhenItHoldsWhiteLetters) {
         SCOPED_TRACE(c.name);
         BitImage image = page(100, 30);
         fillCells(image, 10, 10, 69, 19);
-        for (int letter = 0; letter < c.letters; ++letter) {
-            const int x = (20 + 8 * letter) * kCell;
-            for (int y = 14 * kCell; y < 16 * kCell; ++y)
-                for (int dx = 0; dx < 2 * kCell; ++dx) image.set(x + dx, y, false);
-        }
+        whiteLetters(image, c.letters);
         if (c.lightCorner)
             for (int y = 10 * kCell; y < 10 * kCell + 6; ++y)
                 for (int x = 10 * kCell; x < 10 * kCell + 20; ++x) image.set(x, y, false);
