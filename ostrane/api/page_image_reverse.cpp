@@ -221,7 +221,7 @@ bool isHole(const Region& r) {
 }
 
 int resolutionOf(const CPICT_INFO& image) {
-    return image.yDpi > 0 ? image.yDpi : image.effectiveDpi > 0 ? image.effectiveDpi : kFallbackDpi;
+    return image.effectiveDpi > 0 ? image.effectiveDpi : image.yDpi > 0 ? image.yDpi : kFallbackDpi;
 }
 
 int cellSide(const CPICT_INFO& image) {

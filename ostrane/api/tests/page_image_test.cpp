@@ -384,11 +384,19 @@ protected:
     static constexpr int kCell = 8;
     static BitImage page(int columns, int rows) {
         BitImage image(columns * kCell, rows * kCell);
-        image.info()->yDpi = image.info()->xDpi = 200;
+        image.info()->yDpi = image.info()->xDpi = image.info()->effectiveDpi = 200;
         return image;
     }
     static void fillCells(BitImage& image, int left, int top, int right, int bottom) {
         image.fill(left * kCell, top * kCell, (right + 1) * kCell - 1, (bottom + 1) * kCell - 1);
+    }
+    // White 2 x 2-cell letters in a row on the band of cells 10..69 x 10..19.
+    static void whiteLetters(BitImage& image, int count) {
+        for (int letter = 0; letter < count; ++letter) {
+            const int x = (20 + 8 * letter) * kCell;
+            for (int y = 14 * kCell; y < 16 * kCell; ++y)
+                for (int dx = 0; dx < 2 * kCell; ++dx) image.set(x + dx, y, false);
+        }
     }
 };
 
@@ -396,11 +404,7 @@ TEST_F(ReverseVideoTest, WideBlackBandIsInvertedAndItsRimCleared) {
     BitImage image = page(100, 30);
     fillCells(image, 10, 10, 69, 19);  // 60 x 10 cells
     // White text inside: a few 2 x 2-cell letters.
-    for (int letter = 0; letter < 5; ++letter) {
-        const int x = (20 + 8 * letter) * kCell;
-        for (int y = 14 * kCell; y < 16 * kCell; ++y)
-            for (int dx = 0; dx < 2 * kCell; ++dx) image.set(x + dx, y, false);
-    }
+    whiteLetters(image, 5);
     bool painted = false;
     ASSERT_EQ(ostrane::normalizeReverseVideo(image.info(), &painted), 0);
     EXPECT_TRUE(painted);
@@ -409,6 +413,24 @@ TEST_F(ReverseVideoTest, WideBlackBandIsInvertedAndItsRimCleared) {
     EXPECT_FALSE(image.black(10 * kCell, 10 * kCell)) << "the band's corner lies in the cleared rim";
     EXPECT_FALSE(image.black(11 * kCell + 4, 15 * kCell)) << "the second rim cell is cleared as well";
     EXPECT_EQ(image.blackCount(), 5 * 4 * kCell * kCell) << "only the letters are left";
+}
+
+// A page measured by its letters is cut into cells of its measured
+// resolution, whatever its file states: an enlarged page that stated none
+// states the assumed resolution times the enlargement.
+TEST_F(ReverseVideoTest, CellsFollowTheMeasuredResolutionNotTheStatedOne) {
+    for (const std::int16_t stated : {200, 800}) {
+        SCOPED_TRACE(stated);
+        BitImage image = page(100, 30);
+        image.info()->yDpi = image.info()->xDpi = stated;
+        image.info()->effectiveDpi = 200;
+        fillCells(image, 10, 10, 69, 19);
+        whiteLetters(image, 5);
+        bool painted = false;
+        ASSERT_EQ(ostrane::normalizeReverseVideo(image.info(), &painted), 0);
+        EXPECT_TRUE(painted);
+        EXPECT_EQ(image.blackCount(), 5 * 4 * kCell * kCell) << "only the letters are left";
+    }
 }
 
 // A dark photograph printed through a halftone screen: its white is the
@@ -455,11 +477,7 @@ TEST_F(ReverseVideoTest, ADarkRegionIsInvertedOnlyWhenItHoldsWhiteLetters) {
         SCOPED_TRACE(c.name);
         BitImage image = page(100, 30);
         fillCells(image, 10, 10, 69, 19);
-        for (int letter = 0; letter < c.letters; ++letter) {
-            const int x = (20 + 8 * letter) * kCell;
-            for (int y = 14 * kCell; y < 16 * kCell; ++y)
-                for (int dx = 0; dx < 2 * kCell; ++dx) image.set(x + dx, y, false);
-        }
+        whiteLetters(image, c.letters);
         if (c.lightCorner)
             for (int y = 10 * kCell; y < 10 * kCell + 6; ++y)
                 for (int x = 10 * kCell; x < 10 * kCell + 20; ++x) image.set(x, y, false);

@@ -67,6 +67,8 @@ protected:
         return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
     }
     static constexpr int kEnglish = 1;
+    // The language of a fresh profile: Japanese with English mixed in.
+    static constexpr int kJapaneseWithEnglish = 2;
     AutomationClient client;
 };
 
@@ -85,6 +87,21 @@ TEST_F(EnglishResult, QuotesAndApostrophesReachTheClientAndTheUnicodeSaveAsTheyA
     const QString written = unicodeSave();
     EXPECT_EQ(cjkIn(written), QString()) << written.toStdString();
     EXPECT_TRUE(written.contains(QChar(u'\u201c')) || written.contains(QChar(u'\u2019'))) << written.toStdString();
+}
+
+// Nothing chosen: the page's areas are found to be Latin script and read in
+// English. The file states no resolution, so the program states its
+// standard one (400 dpi); the page must be laid out as at any other stated
+// value (measured 1.8 %, as tesseract's 1.7 %; 55 % when the search for
+// white-on-black areas followed the stated resolution and the Latin areas
+// were lost).
+TEST_F(EnglishResult, DefaultLanguageReadsTheEnglishPageInEnglish) {
+    const QString text = readPage(kJapaneseWithEnglish);
+    ASSERT_GT(text.size(), 1000) << "the page was read";
+    EXPECT_LE(testing::characterErrorRate("latin", testing::sharedPage("doclaynet_page_01.md"), text.toStdString()),
+              0.03)
+        << text.toStdString();
+    EXPECT_EQ(cjkIn(text), QString()) << text.toStdString();
 }
 
 }  // namespace
