@@ -84,6 +84,26 @@ class RealPagesTest(unittest.TestCase):
                 rate = character_error('latin', os.path.join(PAGES, truth), self.read(page, 'mixed'))
                 self.assertLessEqual(rate, bound)
 
+    def test_asian_mode_reads_chinese_and_korean_pages_and_ends(self):
+        # The GBK engine's code-page converters were closed by its finalisers;
+        # in the clang build that closing unloaded the engine again from
+        # inside glibc's conversion lock and the probe hung at its exit
+        # (every page here, no output). Each page reads without an error
+        # today.
+        pages = [
+            # (font, language code, text)
+            ('noto-serif-sc', '2001', '文字识别系统可以读取多种语言的印刷文字。\n今天天气很好，我们一起去公园散步吧。\n'),
+            ('noto-serif-tc', '2002', '這是一份用來測試繁體中文辨識的文件。\n我們明天早上要去車站買兩張火車票。\n'),
+            ('noto-serif-kr', '2003', '한국어 문서를 인식하는 시험입니다.\n오늘은 날씨가 좋아서 공원에 갑니다.\n'),
+        ]
+        for font, language, text in pages:
+            with self.subTest(language=language), tempfile.TemporaryDirectory() as folder:
+                page = render_page(folder, 'asian', kind='horizontal', text=text, font=font, page='a5', dpi=300,
+                                   size_pt=12)
+                run = probe('--lang', language, page.tiff)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertLessEqual(character_error('cjk', page.text, run.stdout), 0.02)
+
     def test_spread_lines_leave_out_the_page_edges_and_the_fold(self):
         # Layout steps not built yet are reported on stderr with exit code 1.
         run = probe('--lines', os.path.join(PAGES, '1029114_5.jpg'))

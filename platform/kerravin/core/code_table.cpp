@@ -23,10 +23,6 @@ class IconvCodec {
 public:
     explicit IconvCodec(const char* codePage)
         : toUnicode_(iconv_open("UTF-32LE", codePage)), fromUnicode_(iconv_open(codePage, "UTF-32LE")) {}
-    ~IconvCodec() {
-        if (toUnicode_ != invalid()) iconv_close(toUnicode_);
-        if (fromUnicode_ != invalid()) iconv_close(fromUnicode_);
-    }
     IconvCodec(const IconvCodec&) = delete;
     IconvCodec& operator=(const IconvCodec&) = delete;
 
@@ -69,8 +65,15 @@ private:
     std::mutex mutex_;
 };
 
+// The codecs are opened once and never closed. Closing a descriptor lets
+// glibc unload the conversion modules no longer in use, under the lock that
+// iconv_close holds; that unload also finalises the libraries no longer in
+// use, this engine among them, and a codec closed by their finalisers waits
+// for that same lock: the process hung at its exit.
 IconvCodec& codecOf(Script script) {
-    static IconvCodec gbk("GBK"), big5("BIG5"), korean("CP949");
+    static IconvCodec& gbk = *new IconvCodec("GBK");
+    static IconvCodec& big5 = *new IconvCodec("BIG5");
+    static IconvCodec& korean = *new IconvCodec("CP949");
     return script == Script::TraditionalChinese ? big5 : script == Script::Korean ? korean : gbk;
 }
 
