@@ -11,6 +11,7 @@
 #include "idrava_image.h"  // for ClearCPictInfo
 #include "fandrel.h"   // for closeEnglishRecogDic
 #include "kerravin.h"  // for the engine's open (3), close (9) and run-time set-up (30, 31, 32)
+#include "sorvath.h"   // for Gbk_CloseEngine (9)
 #include "layout/pictures/area_classifier.h"  // for classifyArea
 #include "layout/ruled_line_params.h"
 #include "layout/layout_thresholds.h"
@@ -98,14 +99,17 @@ extern "C" int PreLayout(const char* learningFolder, const char* workFolder) {
 extern "C" int PostLayout() {
     Rcg_CloseRuntime();
     ostrane::freeLayoutResult(libraryState().layoutResult);
-    // The English engine opened with the Japanese one closes with it: its
-    // language model must go before the process's own clean-up does.
+    // The English and GBK engines opened with the Japanese one close with
+    // it: their language models must go before the process's own clean-up
+    // does.
     closeEnglishRecogDic();
+    Gbk_CloseEngine();
     return Rcg_CloseEngine();
 }
 
 extern "C" int CloseAlloc() {
     ostrane::freeLayoutResult(libraryState().layoutResult);
+    Gbk_CloseEngine();
     Rcg_CloseEngine();
     return 1;
 }

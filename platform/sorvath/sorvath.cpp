@@ -13,7 +13,7 @@
 #include "recognition_engine.h"  // for RecognitionEngine
 
 VARNEL_ORDINAL_TABLE({4, "Gbk_OpenEngine"}, {5, "Gbk_RecognizeBox"}, {6, "Gbk_RecognizeField"},
-                     {24, "Gbk_RecognizeCharBits"});
+                     {9, "Gbk_CloseEngine"}, {24, "Gbk_RecognizeCharBits"});
 
 namespace {
 
@@ -31,9 +31,14 @@ engine::EngineProfile profileOf(int language) {
     }
 }
 
+// Set when the engines are destroyed at exit. The layout library may close
+// them later, from its own clean-up at exit: there is nothing left to close.
+bool enginesDestroyed = false;
+
 struct Engines {
     bool open = false;
     std::unique_ptr<engine::RecognitionEngine> byLanguage[3];
+    ~Engines() { enginesDestroyed = true; }
 };
 
 Engines& engines() {
@@ -60,6 +65,14 @@ int Gbk_OpenEngine() {
     engine::RecognitionEngine simplified(profileOf(kGbkSimplified));
     engines().open = simplified.open();
     return engines().open ? 1 : kDictionaryUnreadable;
+}
+
+int Gbk_CloseEngine() {
+    if (enginesDestroyed) return 1;
+    for (auto& engine : engines().byLanguage) {
+        if (engine) engine->close();
+    }
+    return 1;
 }
 
 int Gbk_RecognizeBox(const CPICT_INFO* image, Recg* record, const FldLine* line) {

@@ -18,6 +18,11 @@ extern "C" {
 // Ordinal 4. Opens the engine. 1, or -121 when Tesseract's Chinese data is
 // missing.
 int Gbk_OpenEngine();
+// Ordinal 9. Closes the engine of every language read so far, as the
+// Japanese engine's ordinal 9 does: their language models go before the
+// process's own clean-up. The next reading opens its language's engine
+// again. Always 1.
+int Gbk_CloseEngine();
 // Ordinal 5. Reads the box of record on a 1-bit image, as the Japanese
 // engine's ordinal 5. 1, or 0 when the engine is not open, the image is not
 // a 1-bit image or record is null.

@@ -88,8 +88,9 @@ class RealPagesTest(unittest.TestCase):
         # The GBK engine's code-page converters were closed by its finalisers;
         # in the clang build that closing unloaded the engine again from
         # inside glibc's conversion lock and the probe hung at its exit
-        # (every page here, no output). Each page reads without an error
-        # today.
+        # (every page here, no output). The engine was never closed either:
+        # its language model was still held when the process ended. Each
+        # page reads without an error today.
         pages = [
             # (font, language code, text)
             ('noto-serif-sc', '2001', '文字识别系统可以读取多种语言的印刷文字。\n今天天气很好，我们一起去公园散步吧。\n'),
@@ -102,6 +103,7 @@ class RealPagesTest(unittest.TestCase):
                                    size_pt=12)
                 run = probe('--lang', language, page.tiff)
                 self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertNotIn('LEAK', run.stderr)
                 self.assertLessEqual(character_error('cjk', page.text, run.stdout), 0.02)
 
     def test_spread_lines_leave_out_the_page_edges_and_the_fold(self):

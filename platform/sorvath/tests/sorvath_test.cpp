@@ -95,6 +95,16 @@ TEST_F(Sorvath, AnswersInTheLanguagesCodePage) {
     }
 }
 
+// Closing lets go of every language's model; the next reading opens its
+// language's engine again and reads as before.
+TEST_F(Sorvath, ReadsAgainAfterItWasClosed) {
+    ASSERT_EQ(setLanguage(100), 1);
+    EXPECT_EQ(readGlyph(QStringLiteral("国"), "Noto Sans CJK SC").codes[0], 0xB9FA);
+    EXPECT_EQ(Gbk_CloseEngine(), 1);
+    EXPECT_EQ(readGlyph(QStringLiteral("国"), "Noto Sans CJK SC").codes[0], 0xB9FA);
+    EXPECT_EQ(Gbk_CloseEngine(), 1);  // closing again is harmless
+}
+
 // Small print the layout took for ruby beside a line of Chinese is read in
 // Chinese: only Japanese ruby is kana.
 TEST_F(Sorvath, ReadsSmallPrintMarkedAsRubyInItsScript) {
