@@ -1,7 +1,7 @@
 #include "recognition/engine_calls.h"
 
 #include "fandrel.h"   // for recognizeEnglishChar
-#include "kerravin.h"  // for Rcg_RecognizeBox, Rcg_RecognizeField
+#include "kerravin.h"  // for Rcg_RecognizeBox, Rcg_RecognizeField, Rcg_SetRubyCharKind
 #include "pemblor.h"   // for the size and kind rules
 #include "sorvath.h"   // for Gbk_RecognizeBox, Gbk_RecognizeField
 
@@ -10,9 +10,9 @@ namespace ostrane {
 namespace {
 
 constexpr EngineCalls kRealEngineCalls{
-    Rcg_RecognizeBox, Gbk_RecognizeBox,   recognizeEnglishChar, Rcg_RecognizeField,  Gbk_RecognizeField,
-    chkCharSize,      chkCharHSize,       chkCharVSize,         getStdWidth,         getStdHeight,
-    isStableSizeChar, isHorizontalRadical, setcode2cand,        setRecogCharKind,
+    Rcg_RecognizeBox,    Gbk_RecognizeBox, recognizeEnglishChar, Rcg_RecognizeField, Gbk_RecognizeField,
+    Rcg_SetRubyCharKind, chkCharSize,      chkCharHSize,         chkCharVSize,       getStdWidth,
+    getStdHeight,        isStableSizeChar, isHorizontalRadical,  setcode2cand,       setRecogCharKind,
 };
 
 EngineCalls current = kRealEngineCalls;

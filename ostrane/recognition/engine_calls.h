@@ -27,6 +27,9 @@ struct EngineCalls {
     int (*recognizeField)(const CPICT_INFO* image, Fld* field, std::int32_t flags, int direction);
     // GBK engine, ordinal 6.
     int (*recognizeFieldGbk)(const CPICT_INFO* image, Fld* field);
+    // Japanese engine: the kind flags its field reading reads ruby lines
+    // with, in place of the restriction of the other lines.
+    int (*setRubyCharKind)(int kinds);
 
     // Size rules: 1 when the recognised character of box fits the line.
     int (*chkCharSize)(const Recg* box, const FldLine* line, int tolerance);

@@ -81,6 +81,9 @@ int lineLoop(Fld* field, const CPICT_INFO* image, const FieldRunOptions& options
 
 int readField(Fld* field, const CPICT_INFO* image) {
     if (GetGBKLang() != 0) return engineCalls().recognizeFieldGbk(image, field);
+    // The engine reads the ruby lines again with the field: with the kana
+    // chosen for ruby, as the line loop did, not with the field's kinds.
+    if (const int result = engineCalls().setRubyCharKind(GetRubyCharKind()); result < 1) return result;
     return engineCalls().recognizeField(image, field, recogOutput().engineFlags,
                                         isHorizontal(*field) ? kHorizontalReading : kVerticalReading);
 }

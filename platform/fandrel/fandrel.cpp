@@ -54,8 +54,10 @@ int readField(const CPICT_INFO& image, Fld& field) {
     if (const int selected = setRecogCharKind(field.attr.charKinds[0], field.attr.charKinds[1]); selected < 1)
         return selected;
     // Like the engine it stands in for, it reports the spaces of the text
-    // itself.
-    return engine::readFieldLines(recogniser(), image, field, engine::Writing::Horizontal, westernTargetFilter(),
+    // itself. European text has no kana ruby: a line the layout took for
+    // ruby keeps to the area's kinds as well.
+    const engine::CodeFilter allowed = westernTargetFilter();
+    return engine::readFieldLines(recogniser(), image, field, engine::Writing::Horizontal, allowed, allowed,
                                   engine::Spacing::EuropeanWords);
 }
 

@@ -29,6 +29,8 @@ bool stateDestroyed = false;
 struct EngineState {
     engine::RecognitionEngine recogniser{{engine::Script::Japanese, {"IPAMincho", "IPAGothic"}, "jpn", "jpn_vert"}};
     int kind = kDefaultEngineKind;
+    // Kind flags of ruby lines in field readings (Rcg_SetRubyCharKind).
+    int rubyKinds = kKindHiragana | kKindKatakana;
     ~EngineState() { stateDestroyed = true; }
 };
 
@@ -96,7 +98,7 @@ int Rcg_RecognizeField(const CPICT_INFO* image, Fld* field, std::int32_t, int di
     if (!image || !field) return 0;
     return engine::readFieldLines(state().recogniser, *image, *field,
                                   direction == 2 ? engine::Writing::Vertical : engine::Writing::Horizontal,
-                                  recogTargetFilter());
+                                  recogTargetFilter(), kindTargets(state().rubyKinds));
 }
 
 int Rcg_RecognizeCharBits(const std::uint8_t* bits, int widthInBits, int height, const RECT* box, std::uint16_t* codes,
@@ -111,6 +113,11 @@ int Rcg_RecognizeCharBitsKind(const std::uint8_t* bits, int widthInBits, int hei
 
 int Rcg_SetSourcePage(const CPICT_INFO* gray, double enlargement) {
     engine::setSourcePage(gray, enlargement);
+    return 1;
+}
+
+int Rcg_SetRubyCharKind(int kinds) {
+    state().rubyKinds = kinds;
     return 1;
 }
 

@@ -52,7 +52,9 @@ int Rcg_RecognizeBox(const CPICT_INFO* image, Recg* record, const FldLine* line,
 // result list (FldLine::chars). direction: 1 horizontal, 2 vertical. 1, 0 as
 // ordinal 5, -111 when memory runs out. A line the layout marked as ruby
 // (line kind kRubyLine in FldLine::flag) is handed to the language model
-// with its long blank stretches closed up (core/line_gaps.h).
+// with its long blank stretches closed up (core/line_gaps.h), and its
+// characters keep to the ruby kinds (Rcg_SetRubyCharKind); the other lines
+// keep to pemblor's current restriction.
 int Rcg_RecognizeField(const CPICT_INFO* image, Fld* field, std::int32_t flags, int direction);
 
 // Ordinal 24. Reads one box of a 1-bit image given by its bits (rows of
@@ -74,6 +76,12 @@ int Rcg_RecognizeCharBitsKind(const std::uint8_t* bits, int widthInBits, int hei
 // the 1-bit page (1: not enlarged); lines are read back at the scan's own
 // scale. 1.
 int Rcg_SetSourcePage(const CPICT_INFO* gray, double enlargement);
+// Private to the layout library, not in the ordinal table: the kind flags
+// (pemblor's RecogCharKind) that the lines the layout marked as ruby keep to
+// in the field readings that follow (ordinal 6), in place of the current
+// restriction, which the other lines keep to. The layout library reads ruby
+// with the kana chosen for it; both kana until set. 1.
+int Rcg_SetRubyCharKind(int kinds);
 
 // Engine kind: SetRcgEngin returns the previous kind.
 int SetRcgEngin(int kind);

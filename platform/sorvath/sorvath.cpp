@@ -90,10 +90,12 @@ int Gbk_RecognizeField(const CPICT_INFO* image, Fld* field) {
     const bool vertical = Gbk_Direction() == 1;
     // Korean parts its words with spaces, as European text does: its
     // horizontal lines are read word by word and keep the spaces between
-    // them. Chinese runs on without spaces.
+    // them. Chinese runs on without spaces. Every line, ruby too, may read
+    // as any code of the language: the kana chosen for Japanese ruby are
+    // not what Chinese and Korean set beside their lines.
     const bool words = Gbk_Language() == kGbkKorean && !vertical;
     return engine::readFieldLines(*recogniser, *image, *field,
-                                  vertical ? engine::Writing::Vertical : engine::Writing::Horizontal, {},
+                                  vertical ? engine::Writing::Vertical : engine::Writing::Horizontal, {}, {},
                                   words ? engine::Spacing::EuropeanWords : engine::Spacing::None);
 }
 

@@ -24,12 +24,13 @@ int fitsLine(const Recg* box, const FldLine*, int) { return box != nullptr && bo
 int sameSize(std::uint16_t, int size) { return size; }
 int noRadical(std::uint16_t, int) { return 0; }
 int anyKind(std::int16_t, std::int16_t) { return 1; }
+int anyRubyKind(int) { return 1; }
 
 }  // namespace
 
 FakeEngine::FakeEngine()
-    : calls_{fakeBox,  fakeBoxGbk, fakeEnglish, fakeField,        fakeFieldGbk, fitsLine,     fitsLine,
-             fitsLine, sameSize,   sameSize,    isStableSizeChar, noRadical,    setcode2cand, anyKind} {
+    : calls_{fakeBox,     fakeBoxGbk, fakeEnglish, fakeField,        fakeFieldGbk, anyRubyKind,  fitsLine, fitsLine,
+             fitsLine,    sameSize,   sameSize,    isStableSizeChar, noRadical,    setcode2cand, anyKind} {
     assert(active == nullptr && "one FakeEngine at a time");
     active = this;
     previous_ = ostrane::installEngineCalls(calls_);

@@ -5,11 +5,14 @@
 
 #include <string>
 
+#include <QPainter>
+
 #include "binary_page.h"    // for BinaryPage, renderPage, ensureGuiApplication
 #include "codepage.h"       // for win::sjisToUtf8
 #include "records/ruled_line.h"  // for RuledLineSet
 #include "fld.h"
 #include "fld_line.h"
+#include "fld_line_kind.h"  // for kRubyLine
 #include "kerravin.h"
 #include "layout/layout_thresholds.h"  // for writeLayoutThresholdDefaults
 #include "layout/vert_pass_params.h"   // for initLayPassParams
@@ -18,6 +21,8 @@
 #include "recg.h"
 #include "recognition/horz_seg_params.h"  // for initHorzSegParams
 #include "recognition/rdriver.h"
+#include "recognition/rdriver_field.h"     // for recognizeFieldLines
+#include "recognition/rdriver_settings.h"  // for SetRubyCharKind
 #include "recognition_fixtures.h"
 
 using namespace ostrane;
@@ -27,18 +32,23 @@ namespace {
 
 constexpr int kDpi = 300;
 
-// The characters of every line (spaces left out) as UTF-8.
-std::string textOf(const Fld& field) {
+// The characters of a line (spaces left out) as UTF-8.
+std::string lineText(const FldLine& line) {
     std::string sjis;
-    for (const FldLine* line = field.lines->next; line != field.lines; line = line->next) {
-        if (line->chars == nullptr) continue;
-        for (const Recg* r = line->chars->next; r != line->chars; r = r->next) {
-            if (r->codes[0] == 0x8140) continue;
-            sjis += static_cast<char>(r->codes[0] >> 8);
-            sjis += static_cast<char>(r->codes[0] & 0xFF);
-        }
+    if (line.chars == nullptr) return sjis;
+    for (const Recg* r = line.chars->next; r != line.chars; r = r->next) {
+        if (r->codes[0] == 0x8140) continue;
+        sjis += static_cast<char>(r->codes[0] >> 8);
+        sjis += static_cast<char>(r->codes[0] & 0xFF);
     }
     return win::sjisToUtf8(sjis);
+}
+
+// The characters of every line.
+std::string textOf(const Fld& field) {
+    std::string text;
+    for (const FldLine* line = field.lines->next; line != field.lines; line = line->next) text += lineText(*line);
+    return text;
 }
 
 }  // namespace
@@ -136,5 +146,82 @@ TEST(DriverWithEngine, AVerticalColumnComesBackAsItsText) {
     addLine(field, {box.left(), box.top(), box.right(), box.bottom()});
     ASSERT_EQ(recognizeFldTree(fields.head, image.image(), nullptr, 0, nullptr), 1);
     EXPECT_EQ(textOf(*field), text);
+    Rcg_CloseEngine();
+}
+
+// Ruby beside its base line, read with each choice of ruby kana, in both
+// writings, in a field of kanji and hiragana: the ruby comes back in the
+// chosen kana only (katakana too), whichever kana it was set in, and as
+// written where it was set in them; the base line keeps the field's kinds
+// and reads as written.
+TEST(DriverWithEngine, RubyComesBackInTheChosenKanaOnly) {
+    ensureGuiApplication();
+    ASSERT_EQ(Rcg_OpenRuntime(nullptr), 1) << "Tesseract's jpn data is missing";
+    ASSERT_EQ(setRecogCharKind(0, 0), 1);
+    constexpr double kBasePoints = 14, kRubyPoints = kBasePoints / 2;
+    const std::string base = "日本語の文字認識";
+    // へりこ and ヘリコ differ in little more than their kind.
+    const struct {
+        const char* name;
+        const char* ruby;
+        int chosen;
+        bool asWritten;
+    } rows[] = {
+        {"hiragana, katakana chosen", "へりこ", kKindKatakana, false},
+        {"katakana, hiragana chosen", "ヘリコ", kKindHiragana, false},
+        {"hiragana, hiragana chosen", "へりこ", kKindHiragana, true},
+        {"katakana, katakana chosen", "ヘリコ", kKindKatakana, true},
+    };
+    for (const bool vertical : {true, false})
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (vertical ? ", vertical" : ", horizontal"));
+            const RenderedText baseText = renderText(QString::fromStdString(base), "IPAMincho", kBasePoints, kDpi, vertical);
+            const RenderedText rubyText = renderText(QString::fromUtf8(row.ruby), "IPAMincho", kRubyPoints, kDpi, vertical);
+            // The ruby at the right of a column, above a line, beside the
+            // first characters of its base.
+            const QPoint rubyAt = vertical ? QPoint(baseText.image.width(), baseText.textBox.top() - rubyText.textBox.top())
+                                           : QPoint(baseText.textBox.left() - rubyText.textBox.left(), 0);
+            const QPoint baseAt = vertical ? QPoint(0, 0) : QPoint(0, rubyText.image.height());
+            QImage page(vertical ? baseText.image.width() + rubyText.image.width() : baseText.image.width(),
+                        vertical ? baseText.image.height() : rubyText.image.height() + baseText.image.height(),
+                        QImage::Format_RGB32);
+            page.fill(Qt::white);
+            QPainter painter(&page);
+            painter.drawImage(baseAt, baseText.image);
+            painter.drawImage(rubyAt, rubyText.image);
+            painter.end();
+            BinaryPage image(page, kDpi);
+            const QRect baseBox = baseText.textBox.translated(baseAt).adjusted(-4, -4, 4, 4);
+            const QRect rubyBox = rubyText.textBox.translated(rubyAt).adjusted(-2, -2, 2, 2);
+
+            FieldList fields;
+            const QRect united = baseBox.united(rubyBox);
+            Fld* field = addField(&fields.head, {united.left(), united.top(), united.right(), united.bottom()},
+                                  kClassText, kAreaText);
+            field->attr.direction = vertical ? 1 : 0;
+            field->attr.charKinds[0] = kKindKanji | kKindHiragana;
+            const int size = vertical ? baseText.textBox.width() : baseText.textBox.height();
+            field->charWidth = field->charHeight = static_cast<std::int16_t>(size);
+            field->charGap = 2;
+            field->lineHeight = static_cast<std::int16_t>(size);
+            // The ruby first in reading order, marked as the layout marks it.
+            FldLine* rubyLine = addLine(field, {rubyBox.left(), rubyBox.top(), rubyBox.right(), rubyBox.bottom()});
+            rubyLine->flag = kRubyLine;
+            FldLine* baseLine = addLine(field, {baseBox.left(), baseBox.top(), baseBox.right(), baseBox.bottom()});
+            baseLine->flag = kOrdinaryLine;
+
+            ASSERT_EQ(SetRubyCharKind(row.chosen), row.chosen);
+            ASSERT_EQ(recognizeFieldLines(field, image.image()), 1);
+            const std::string read = lineText(*rubyLine);
+            EXPECT_EQ(QString::fromStdString(read).size(), QString::fromUtf8(row.ruby).size()) << read;
+            for (const Recg* r = rubyLine->chars->next; r != rubyLine->chars; r = r->next)
+                EXPECT_EQ(pemblorKindOfCode(r->codes[0]), row.chosen) << read;
+            if (row.asWritten) {
+                EXPECT_EQ(read, row.ruby);
+            }
+            EXPECT_EQ(lineText(*baseLine), base);
+        }
+    SetRubyCharKind(kKindHiragana | kKindKatakana);
+    setRecogCharKind(0, 0);
     Rcg_CloseEngine();
 }

@@ -1,5 +1,6 @@
 // The recognition driver over the scripted engine: the already-recognised
-// test, a stop during the line loop, the kana kinds of ruby lines, the oblique retry and its decision, the
+// test, a stop during the line loop, the kana kinds of ruby lines (in the line
+// loop and in the field reading), the oblique retry and its decision, the
 // tree recogniser's scoring passes and the small-field filter.
 #include "recognition/rdriver.h"
 
@@ -142,12 +143,19 @@ namespace {
 
 constexpr std::uint16_t kHiraganaA = 0x82A0, kKatakanaA = 0x8341;
 
-// The engine's current kinds, and the kinds of every box read in order.
+// The engine's current kinds, and the kinds of every box read in order;
+// the kinds its field reading reads ruby lines with.
 std::int16_t engineKinds = 0;
 std::vector<std::int16_t> kindsRead;
+int fieldRubyKinds = 0;
 
 int noteKinds(std::int16_t kinds, std::int16_t) {
     engineKinds = kinds;
+    return 1;
+}
+
+int noteRubyKinds(int kinds) {
+    fieldRubyKinds = kinds;
     return 1;
 }
 
@@ -168,6 +176,7 @@ int readKanaBox(const CPICT_INFO*, Recg* box, const FldLine*, int) {
 TEST_F(DriverTest, RubyLinesAreReadWithTheChosenKanaOnlyAndTheBodyWithTheFieldsKinds) {
     engine.calls().setRecogCharKind = noteKinds;
     engine.calls().recognizeBox = readKanaBox;
+    engine.calls().setRubyCharKind = noteRubyKinds;
     engine.applyCalls();
     struct Row {
         const char* name;
@@ -186,6 +195,7 @@ TEST_F(DriverTest, RubyLinesAreReadWithTheChosenKanaOnlyAndTheBodyWithTheFieldsK
         FieldList local;
         std::swap(local.head, fields.head);
         kindsRead.clear();
+        fieldRubyKinds = 0;
         ASSERT_EQ(SetRubyCharKind(row.chosen), row.chosen);
         Fld* field = textField({0, 0, 299, 49});
         field->attr.charKinds[0] = kFieldKinds;
@@ -195,6 +205,7 @@ TEST_F(DriverTest, RubyLinesAreReadWithTheChosenKanaOnlyAndTheBodyWithTheFieldsK
         ASSERT_EQ(recognizeFieldLines(field, &page), 1);
         EXPECT_EQ(kindsRead, (std::vector<std::int16_t>{row.rubyKinds, row.rubyKinds, kFieldKinds}));
         EXPECT_EQ(engineKinds, kFieldKinds) << "the field's kinds are back after the ruby line";
+        EXPECT_EQ(fieldRubyKinds, row.rubyKinds) << "the field reading reads the ruby line again";
         ASSERT_NE(ruby->chars, nullptr);
         EXPECT_EQ(ruby->chars->next->codes[0], row.rubyCode);
         EXPECT_EQ(body->chars->next->codes[0], kKanji);

@@ -207,7 +207,7 @@ std::optional<std::vector<CharReading>> lineReadings(RecognitionEngine& engine, 
     std::vector<BoxRect> wordBoxes;
     std::optional<std::vector<CharReading>> readings =
         segmented ? engine.choose(image, lineBox, writing, graphOfBoxes(engine, image, boxes, writing, em, allowed),
-                                  words ? &wordBoxes : nullptr, kind)
+                                  allowed, words ? &wordBoxes : nullptr, kind)
                   : engine.readLine(image, lineBox, writing, allowed, words ? &wordBoxes : nullptr, kind);
     if (readings) {
         keepAllowed(*readings, allowed);
@@ -299,11 +299,13 @@ int finishLineEnds(Fld& field) {
 }  // namespace
 
 int readFieldLines(RecognitionEngine& engine, const CPICT_INFO& image, Fld& field, Writing writing,
-                   const CodeFilter& allowed, Spacing spacing) {
+                   const CodeFilter& allowed, const CodeFilter& rubyAllowed, Spacing spacing) {
     if (!field.lines) return kFieldRead;
-    for (FldLine* line = field.lines->next; line && line != field.lines; line = line->next)
-        if (const int result = readLine(engine, image, *line, writing, allowed, spacing); result != kFieldRead)
+    for (FldLine* line = field.lines->next; line && line != field.lines; line = line->next) {
+        const CodeFilter& codes = line->flag == kRubyLine ? rubyAllowed : allowed;
+        if (const int result = readLine(engine, image, *line, writing, codes, spacing); result != kFieldRead)
             return result;
+    }
     return spacing == Spacing::EuropeanWords ? finishLineEnds(field) : kFieldRead;
 }
 

@@ -32,8 +32,12 @@ enum class Spacing {
 // a record's alternative chain (records of mark -2) holds merged boxes that
 // start at it; boxes the segmentation left unread are read here. A line
 // without boxes is segmented from its image. A line of kind kRubyLine
-// (FldLine::flag, fld_line_kind.h) is read as LineKind::Ruby. Records are allocated with the
-// layout library's allocator, as the layout library releases them.
+// (FldLine::flag, fld_line_kind.h) is read as LineKind::Ruby, and its
+// characters are those rubyAllowed allows, in place of allowed: the layout
+// library reads ruby with kinds of its own (the kana chosen for ruby), which
+// the whole-field reading keeps to as the line segmentation did. Records are
+// allocated with the layout library's allocator, as the layout library
+// releases them.
 //
 // With Spacing::EuropeanWords (horizontal lines), the characters and their
 // boxes are the language model's own reading of the line (one candidate
@@ -51,6 +55,6 @@ enum class Spacing {
 //     outside table cells), so that the last word of one line and the first
 //     of the next stay apart when the lines are joined.
 int readFieldLines(RecognitionEngine& engine, const CPICT_INFO& image, Fld& field, Writing writing,
-                   const CodeFilter& allowed, Spacing spacing = Spacing::None);
+                   const CodeFilter& allowed, const CodeFilter& rubyAllowed, Spacing spacing = Spacing::None);
 
 }  // namespace engine

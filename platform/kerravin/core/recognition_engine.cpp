@@ -38,11 +38,28 @@ BoxRect sourceArea(const BoxRect& line, Writing writing) {
 // (pinyin, bopomofo, hanja readings) is not.
 bool readsAsKana(LineKind kind, Script script) { return kind == LineKind::Ruby && script == Script::Japanese; }
 
+// What the language model read of a line, with only the characters kept.
+template <class Keep>
+void keepCharacters(LineText& text, const Keep& kept) {
+    std::erase_if(text.characters, [&](char32_t c) { return !kept(c); });
+    std::erase_if(text.symbols, [&](const LineSymbol& symbol) { return !kept(symbol.character); });
+}
+
 // What the language model read of a ruby line, without what ruby cannot be
 // (the digits, letters and ideographs it makes of small blurred kana).
-void keepRubyCharacters(LineText& text) {
-    std::erase_if(text.characters, [](char32_t c) { return !isRubyCharacter(c); });
-    std::erase_if(text.symbols, [](const LineSymbol& symbol) { return !isRubyCharacter(symbol.character); });
+void keepRubyCharacters(LineText& text) { keepCharacters(text, isRubyCharacter); }
+
+// What the language model read of a line, without the characters of codes
+// the caller does not allow: they would be dropped from the line's
+// characters afterwards, and aligned with its boxes they would push aside
+// the shapes' readings of the codes allowed (ruby set in hiragana, read
+// where katakana alone are chosen). Characters the code page lacks stay.
+void keepAllowedCharacters(LineText& text, const CodeFilter& allowed, Script script) {
+    if (!allowed) return;
+    keepCharacters(text, [&](char32_t c) {
+        const auto code = encodeCharacter(c, script);
+        return !code || allowed(*code);
+    });
 }
 
 // The codes a ruby line's boxes may read as: ruby characters, within what
@@ -159,8 +176,8 @@ LineText RecognitionEngine::lineText(const CPICT_INFO& image, const BoxRect& lin
 }
 
 std::vector<CharReading> RecognitionEngine::choosePath(const CPICT_INFO& image, const BoxRect& line, Writing writing,
-                                                       const SegmentGraph& graph, std::vector<BoxRect>* words,
-                                                       LineKind kind) {
+                                                       const SegmentGraph& graph, const CodeFilter& allowed,
+                                                       std::vector<BoxRect>* words, LineKind kind) {
     // A line that no box of reads as a character is noise where its ink is
     // faint, the speckle of uneven light a binarisation took for ink, or
     // strewn, dust along a picture's edge: the language model would name a
@@ -181,6 +198,7 @@ std::vector<CharReading> RecognitionEngine::choosePath(const CPICT_INFO& image, 
     const bool read = graph.nodeCount > 1 && (words || !shapesDecide(graph));
     LineText text = read ? lineText(image, line, writing, kind) : LineText{};
     if (readsAsKana(kind, profile_.script)) keepRubyCharacters(text);
+    keepAllowedCharacters(text, allowed, profile_.script);
     if (words) *words = std::move(text.words);
     // The symbols' confidences stand for the characters where both agree.
     std::vector<float> confidences;
@@ -229,7 +247,7 @@ std::optional<std::vector<CharReading>> RecognitionEngine::readLine(const CPICT_
     const InkImage ink = cropInk(image, line, &clipped);
     const SegmentGraph graph =
         segmentLine(ink, writing, *classifier_, readsAsKana(kind, profile_.script) ? rubyCodes(allowed, profile_.script) : allowed);
-    std::vector<CharReading> path = choosePath(image, line, writing, graph, words, kind);
+    std::vector<CharReading> path = choosePath(image, line, writing, graph, allowed, words, kind);
     for (CharReading& reading : path) {
         reading.box = shifted(reading.box, clipped.left, clipped.top);
         reading.ink = shifted(reading.ink, clipped.left, clipped.top);
@@ -252,9 +270,10 @@ std::optional<std::vector<CharReading>> RecognitionEngine::readWords(const CPICT
 
 std::optional<std::vector<CharReading>> RecognitionEngine::choose(const CPICT_INFO& image, const BoxRect& line,
                                                                   Writing writing, const SegmentGraph& graph,
+                                                                  const CodeFilter& allowed,
                                                                   std::vector<BoxRect>* words, LineKind kind) {
     if (!isReadableBinaryImage(&image) || !prepare()) return std::nullopt;
-    return choosePath(image, line, writing, graph, words, kind);
+    return choosePath(image, line, writing, graph, allowed, words, kind);
 }
 
 }  // namespace engine

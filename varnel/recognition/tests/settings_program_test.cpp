@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
@@ -760,30 +761,49 @@ TEST_F(SettingsProgram, ARedefinedColourOutlivesCancelAndResetRestoresTheClasses
     EXPECT_EQ(readProfile({{"Settings", "文字種別色"}}).at("Settings/文字種別色"), "0,0,11,4,0,0,0,0,0,11,11,11,4,2,9");
 }
 
-// A page to read after the ruby kana were chosen.
+// A rendered vertical page to read after the ruby kana were chosen: some of
+// its words have ruby, set in hiragana, and none of its text is in brackets.
 class RubyKindProgram : public SettingsProgram {
 protected:
-    void SetUp() override { start({testing::sharedPage("phototest.tif")}); }
+    void SetUp() override {
+        const std::string folder = testing::freshFolder("ruby");
+        ASSERT_EQ(std::system(("/usr/bin/python3 " + std::string(std::getenv("VARNEL_SOURCE_DIR")) +
+                               "/tools/render_pages/render_pages.py --kind vertical --ruby --out " + folder +
+                               " --name ruby >/dev/null").c_str()),
+                  0);
+        start({folder + "/ruby.png"}, false);
+    }
 };
 
 // "ルビ認識文字種(&K):" chosen by keys is stored under "ルビ文字種", and the
 // next recognition hands those kana to the layout library, which reads ruby
-// lines with them only.
-TEST_F(RubyKindProgram, TheRubyKanaChosenAreStoredAndReachTheLibrary) {
+// lines with them only: the ruby, inserted into the text between the default
+// brackets, comes out in hiragana alone.
+TEST_F(RubyKindProgram, TheRubyKanaChosenAreStoredAndTheRubyIsReadInThem) {
     onSheet(Qt::Key_O, [](QDialog& sheet) {
         showTab(sheet, "認識");
         QComboBox* kinds = listAfter(sheet, "ルビ認識文字種(&K):");
         ASSERT_NE(kinds, nullptr);
         EXPECT_TRUE(kinds->isEnabled());
         EXPECT_EQ(kinds->currentText(), QStringLiteral("かな"));
-        chooseByArrows(kinds, 2);
-        EXPECT_EQ(kinds->currentText(), QStringLiteral("カタカナ"));
+        chooseByArrows(kinds, 1);
+        EXPECT_EQ(kinds->currentText(), QStringLiteral("ひらがな"));
         QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
     });
-    EXPECT_EQ(readProfile({{"認識条件", "ルビ文字種"}}).at("認識条件/ルビ文字種"), "11");
+    EXPECT_EQ(readProfile({{"認識条件", "ルビ文字種"}}).at("認識条件/ルビ文字種"), "10");
     EXPECT_EQ(GetRubyCharKind(), kKindHiragana | kKindKatakana) << "both kana until a page is read";
+    triggerMenu(kCmdRubyInsert);
     recogniseAllByKey();
-    EXPECT_EQ(GetRubyCharKind(), kKindKatakana);
+    EXPECT_EQ(GetRubyCharKind(), kKindHiragana);
+    const QString text = QString::fromStdString(workspace->PageTextUtf8(pageId(1)));
+    int rubies = 0;
+    for (const QRegularExpressionMatch& ruby : QRegularExpression("\\(([^)]*)\\)").globalMatch(text)) {
+        ++rubies;
+        for (const QChar c : ruby.captured(1))
+            EXPECT_TRUE(c.unicode() >= 0x3041 && c.unicode() <= 0x309F) << "not hiragana: " << text.toStdString();
+    }
+    EXPECT_GT(rubies, 0) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("桜(さくら)"))) << text.toStdString();
 }
 
 class DisplaySettingsProgram : public SettingsProgram {
