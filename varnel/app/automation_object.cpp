@@ -20,7 +20,6 @@
 #include "base/save_formats.h"        // for FileKind
 #include "base/frame_services.h"      // for LanguageCodeToCommandId
 #include "base/replace_list_file.h"   // for IsReplaceListPath
-#include "codepage.h"                 // for win::sjisToUtf8
 #include "document/page_results.h"    // for ReadPageTextWide
 #include "document/page_store.h"
 #include "document/table_file.h"      // for GetBorderSideStyle, BorderSide
@@ -249,15 +248,20 @@ int AutomationObject::currentResultNumber() const {
     return number;
 }
 
-bool AutomationObject::currentPageText(std::vector<TextChar>& records, std::vector<TextRect>* rects) const {
-    records.clear();
-    if (rects != nullptr) rects->clear();
+bool AutomationObject::takePageSnapshot(bool withRects) {
+    m_chars.clear();
+    if (withRects) m_rects.clear();
+    m_areas.clear();
     const int number = currentResultNumber();
     if (number <= 0) return false;
-    document::TextPageHeader header{};
-    if (frame()->GetRecognition()->textPages().LoadTextPage(header, records, number, rects, nullptr) < 0)
-        records.clear();
-    return !records.empty();
+    document::CTextPage& textPages = frame()->GetRecognition()->textPages();
+    if (textPages.LoadTextPage(m_header, m_chars, number, withRects ? &m_rects : nullptr, nullptr) < 0) {
+        m_chars.clear();
+        return false;
+    }
+    std::string tablePath;
+    if (textPages.GetTableFilePath(tablePath, number) == 1) document::LoadFltAreaRecords(m_areas, tablePath);
+    return !m_chars.empty();
 }
 
 std::string AutomationObject::OcrGetResult() {
@@ -273,7 +277,7 @@ std::string AutomationObject::OcrGetResult() {
 int AutomationObject::SetupTextLineInfo() {
     m_lineCount = -1;
     m_lineStarts.clear();
-    if (!currentPageText(m_chars, &m_rects)) return kLineSetupNoText;
+    if (!takePageSnapshot(true)) return kLineSetupNoText;
     const int last = static_cast<int>(m_chars.size()) - 1;
     const int lines = document::CountTextLines(m_chars, last);
     m_lineCount = lines;
@@ -302,9 +306,12 @@ std::string AutomationObject::CurTextString() const {
     const int start = m_lineStarts[static_cast<std::size_t>(m_curTextLine - 1)];
     const int last = static_cast<int>(m_chars.size()) - 1;
     if (document::CountLineChars(m_chars, last, start) <= 0) return {};
-    std::string sjis;
-    document::CopyTextUpToLineEnd(m_chars, last, start, sjis);
-    return win::sjisToUtf8(sjis);
+    // The line's text up to its line feed (kept) or the end record.
+    std::u16string text = document::StoredTextWide(m_header, m_chars, m_rects, m_areas, start, last);
+    if (const std::size_t end = text.find_first_of(std::u16string{u'\n', document::kTextEndMark});
+        end != std::u16string::npos)
+        text.resize(text[end] == u'\n' ? end + 1 : end);
+    return QString::fromStdU16String(text).toStdString();
 }
 
 int AutomationObject::GetTablelineIndex(int table) const {
@@ -316,7 +323,7 @@ int AutomationObject::GetTablelineIndex(int table) const {
 int AutomationObject::SetupResultRect() {
     m_lineCount = -1;
     m_lineStarts.clear();
-    if (!currentPageText(m_chars, &m_rects)) return kMemberFailed;
+    if (!takePageSnapshot(true)) return kMemberFailed;
     return static_cast<int>(std::count_if(m_chars.begin(), m_chars.end(),
                                           [](const TextChar& c) { return !isMarkRecord(c); }));
 }
@@ -352,7 +359,7 @@ int AutomationObject::SetupCellinfo() {
         if (number > 0 && workspace.textPages().GetTableFilePath(path, number) > 0) m_table->LoadCells(path, true);
     }
     std::vector<TextRect> rects;
-    currentPageText(m_chars, nullptr);
+    takePageSnapshot(false);
     m_tableNum = static_cast<int>(std::count_if(m_chars.begin(), m_chars.end(), [](const TextChar& c) {
         return isCellMark(c) && markRow(c) == 1 && markColumn(c) == 1;
     }));

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "document/table_file.h"          // for FltAreaRecord
+#include "document/text_page_file.h"      // for TextPageHeader
 #include "recognition/template_names.h"  // for TemplateName
 #include "textchar.h"                      // for TextChar, TextRect
 
@@ -301,8 +303,9 @@ private:
     // The current page's number among the text pages after the text
     // window's edits are stored; 0 when it has no result.
     int currentResultNumber() const;
-    // The current page's text records (and rectangles); false when it has none.
-    bool currentPageText(std::vector<TextChar>& records, std::vector<TextRect>* rects) const;
+    // Takes the current page's records into the snapshot with their header
+    // and areas (and its rectangles when withRects); false when it has none.
+    bool takePageSnapshot(bool withRects);
     void bringForward();
 
     CVnlOcrApp& m_app;
@@ -317,6 +320,8 @@ private:
 
     std::vector<TextChar> m_chars;       // the character snapshot
     std::vector<TextRect> m_rects;       // its rectangles
+    document::TextPageHeader m_header{};            // its header and areas, for
+    std::vector<document::FltAreaRecord> m_areas;   // the code pages of its characters
     std::vector<int> m_lineStarts;       // 0-based record positions
     int m_lineCount = -1;
     int m_curTextLine = 0;

@@ -31,7 +31,6 @@
 #include "base/version_info.h"          // for ProgramVersionString
 #include "base/vocabulary.h"  // for kAsianEngineMode
 #include "cmdtarget.h"                  // for CCmdUI
-#include "codepage.h"                   // for win::sjisToUtf8
 #include "document/page_store.h"        // for CDrawListDlg
 #include "document/text_document.h"     // for COcrTxDoc::SavePageText
 #include "msgbox.h"                     // for win::messageBoxUtf8, MB_*
@@ -635,7 +634,7 @@ private:
             return;
         }
         workspace_.textDocument().SavePageText();
-        const std::string body = win::sjisToUtf8(view->GetTextOrSelection());
+        const std::string body = QString::fromStdU16String(view->GetTextOrSelection()).toStdString();
         const std::size_t lineEnd = body.find_first_of("\r\n");
         const std::string subject = lineEnd == std::string::npos ? std::string() : body.substr(0, lineEnd);
         const SettingsProfile& settings = frame_.settings();

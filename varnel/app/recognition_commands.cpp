@@ -149,9 +149,8 @@ void CVnlOcrApp::OnBookmarkSettings() {
         document::PageEntry entry{};
         if (store.CopyPageEntry(ids[i], entry) == 1) page.resolution = entry.resolution;
         if (const int result = store.GetResultPageNumber(ids[i]); result > 0) {
-            std::vector<std::int16_t> values;
             if (w->textPages().GetTableFilePath(page.tablePath, result) != 1 ||
-                w->textDocument().LoadTextPageWithRects(page.records, page.rects, values, result) <= 0)
+                w->textPages().LoadTextPage(page.header, page.records, result, &page.rects, nullptr) <= 0)
                 page.tablePath.clear();
         }
         pages.push_back(std::move(page));

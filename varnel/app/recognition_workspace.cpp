@@ -22,7 +22,6 @@
 #include "document/page_store.h"
 #include "document/text_document.h"
 #include "document/text_page_store.h"
-#include "document/text_records.h"         // for CopyTextRecordsCrLf
 #include "document/picture_document.h"       // for COcrDwDoc
 #include "input/camera_page.h"                 // for CropPhotographedPage, IsCameraJpeg
 #include "input/image_file_pages.h"           // for kPageChoiceCancelled
@@ -878,8 +877,8 @@ int RecognitionWorkspace::ScreenAreaLanguage() const {
     return language;
 }
 
-int RecognitionWorkspace::RecognizeScreenArea(const QImage& area, int dpi, bool enlarge, std::string& sjis) {
-    sjis.clear();
+int RecognitionWorkspace::RecognizeScreenArea(const QImage& area, int dpi, bool enlarge, std::u16string& text) {
+    text.clear();
     constexpr int kFailed = -1;
     if (running_ || area.isNull() || dpi <= 0 || !parts_->library.open()) return kFailed;
     // The engines read characters best at about this resolution.
@@ -907,9 +906,9 @@ int RecognitionWorkspace::RecognizeScreenArea(const QImage& area, int dpi, bool 
     }
     FldAttr attributes = parts_->attributes.defaults();
     attributes.language = static_cast<decltype(attributes.language)>(ScreenAreaLanguage());
-    std::vector<TextChar> text;
-    const int result = parts_->library.instantRecognize(picture, attributes, text);
-    if (result == 0) document::CopyTextRecordsCrLf(text, sjis);
+    std::vector<TextChar> records;
+    const int result = parts_->library.instantRecognize(picture, attributes, records);
+    if (result == 0) text = document::RunTextWide(attributes.language, records, {});
     return result;
 }
 

@@ -205,7 +205,7 @@ public:
     // PageRecognition::RecognizeForDragDrop); empty while another long
     // operation runs or when the engines cannot start. As rich text: the
     // page's RTF keeping its layout (text boxes at their places with shapes,
-    // else paragraphs) instead of its Shift-JIS text.
+    // else paragraphs) instead of its UTF-8 text.
     std::string RecognizeForDragDrop(bool richText = false, bool shapes = false);
     // The candidate texts of one character box of the page shown in the
     // picture window (image pixels; tighten shrinks the box to its ink
@@ -225,9 +225,9 @@ public:
     // An area of the screen (dpi pixels an inch) read at once with the
     // current area attributes, on its own, leaving the pages alone; enlarge
     // first scales it up to the resolution the engines read best. The text
-    // (Shift-JIS, lines ending in CR LF) into sjis; 0 done, else the layout
-    // library's failure.
-    int RecognizeScreenArea(const QImage& area, int dpi, bool enlarge, std::string& sjis);
+    // (lines ending in CR LF, as RunTextWide gives it) into text; 0 done,
+    // else the layout library's failure.
+    int RecognizeScreenArea(const QImage& area, int dpi, bool enlarge, std::u16string& text);
     // The language that quick reading reads in: the current area
     // attributes' language, reduced to Japanese or English.
     int ScreenAreaLanguage() const;

@@ -23,7 +23,6 @@
 #include "base/messages.h"          // for LoadMessageString, kStoreFullMessage
 #include "base/settings_keys.h"
 #include "base/vocabulary.h"  // for engine modes
-#include "codepage.h"               // for win::sjisToUtf8
 #include "document/page_store.h"    // for kMaxPages
 #include "msgbox.h"
 #include "res/program_resources.h"  // for kIdsAppTitle
@@ -187,16 +186,16 @@ void CMainFrame::CaptureAndRecognize(int target, const std::function<void()>& sh
             PostMessage(WM_COMMAND, kCmdScreenCapture, 0);
             return;
         }
-        std::string sjis;
+        std::u16string read;
         if (!m_recognition || m_recognition->RecognizeScreenArea(
                                   desktop.copy(area), window->logicalDpiX(),
-                                  m_settings.intValue("Settings", keys::kDisplayCaptureAutoExp) != 0, sjis) != 0) {
+                                  m_settings.intValue("Settings", keys::kDisplayCaptureAutoExp) != 0, read) != 0) {
             showAgain();
             m_nOperationStatus = kCaptureFailed;
             return;
         }
         m_nOperationStatus = kCaptured;
-        const QString text = QString::fromStdString(win::sjisToUtf8(sjis));
+        const QString text = QString::fromStdU16String(read);
         const auto transfer = [this](int office, const QString& result) {
             TransferQuickResult(*this, result,
                                 office == QuickResultDialog::kToExcel ? QuickResultTarget::kExcel : QuickResultTarget::kWord);

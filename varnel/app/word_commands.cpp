@@ -8,7 +8,6 @@
 #include "app/main_frame.h"
 #include "base/folders.h"                // for GetUserDataFolder, PrependProgramFolder
 #include "base/vocabulary.h"  // for engine modes
-#include "codepage.h"                    // for win::sjisToUtf8
 #include "files.h"                       // for win::joinPath
 #include "msgbox.h"                      // for win::messageBoxUtf8
 #include "recognition/user_words.h"
@@ -59,7 +58,7 @@ void CMainFrame::OnWordRegistration() {
     std::string selected;
     if (auto* text = dynamic_cast<text::CChildFrameText*>(MDIGetActive());
         text != nullptr && text->view() != nullptr && text->view()->HasSelection())
-        selected = win::sjisToUtf8(text->view()->GetSelectionText());
+        selected = QString::fromStdU16String(text->view()->GetSelectionText()).toStdString();
     CRgstWordDlg dialog(words, selected, this);
     dialog.DoModal();
 }

@@ -384,22 +384,16 @@ bool PageResultReader::read(const std::string& textPath, const std::string& tabl
     return !items_.empty();
 }
 
-bool ReadPageTextWide(CTextPage& textPages, int number, std::u16string& out) {
-    constexpr char16_t kEndOfFileMark = kTextEnd;
-    out.clear();
-    TextPageHeader header{};
-    std::vector<TextChar> records;
-    std::vector<TextRect> rects;
-    if (textPages.LoadTextPage(header, records, number, &rects, nullptr) < 0) return false;
-    std::string tablePath;
-    textPages.GetTableFilePath(tablePath, number);
-    std::vector<FltAreaRecord> areas;
-    LoadFltAreaRecords(areas, tablePath);
-    const StoredCharacters characters = ReadStoredCharacters(header, records, rects, areas);
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const TextChar& r = records[i];
+std::u16string JoinStoredCharacters(std::span<const TextChar> records, const StoredCharacters& characters, int first,
+                                    int last) {
+    first = std::max(first, 0);
+    last = std::min(last, static_cast<int>(records.size()) - 1);
+    std::u16string out;
+    for (int i = first; i <= last; ++i) {
+        const TextChar& r = records[static_cast<std::size_t>(i)];
+        const std::u16string& text = characters.texts[static_cast<std::size_t>(i)];
         if (r.leadByte != 0) {
-            out += characters.texts[i];
+            out += text;
             continue;
         }
         switch (r.codeByte) {
@@ -407,11 +401,56 @@ bool ReadPageTextWide(CTextPage& textPages, int number, std::u16string& out) {
         case kTextAreaEnd: break;
         case kTextLineFeed: out += u"\r\n"; break;
         case kTextTab: out += u'\t'; break;
-        case kTextEnd: out += kEndOfFileMark; break;
-        default: out += characters.texts[i]; break;
+        case kTextEnd: out += kTextEndMark; break;
+        default: out += text; break;
         }
     }
-    if (!out.empty() && out.back() == kEndOfFileMark) out.pop_back();
+    return out;
+}
+
+std::u16string StoredTextWide(const TextPageHeader& header, std::span<const TextChar> records,
+                              std::span<const TextRect> rects, std::span<const FltAreaRecord> areas, int first,
+                              int last) {
+    // The whole page is read: an area's code page is known only at its end.
+    return JoinStoredCharacters(records, ReadStoredCharacters(header, records, rects, areas), first, last);
+}
+
+std::u16string RunTextWide(int language, std::span<const TextChar> records, std::span<const TextRect> rects) {
+    const int charset = GetCharsetForLanguage(language);
+    const bool asian = isChineseOrKoreanCharset(charset);
+    TextPageHeader header{};
+    header.fonts[0].charset = header.fonts[1].charset = static_cast<std::int16_t>(asian ? charset : kCharsetJapanese);
+    header.fonts[2].charset =
+        static_cast<std::int16_t>(asian || charset == kCharsetJapanese ? kCharsetWestern : charset);
+    std::u16string text = StoredTextWide(header, records, rects, {}, 0, static_cast<int>(records.size()) - 1);
+    std::erase(text, kTextEndMark);
+    return text;
+}
+
+bool ReadPageCharacters(CTextPage& textPages, int number, std::vector<TextChar>& records,
+                        StoredCharacters& characters) {
+    TextPageHeader header{};
+    std::vector<TextRect> rects;
+    if (textPages.LoadTextPage(header, records, number, &rects, nullptr) < 0) {
+        records.clear();
+        characters = {};
+        return false;
+    }
+    std::string tablePath;
+    textPages.GetTableFilePath(tablePath, number);
+    std::vector<FltAreaRecord> areas;
+    LoadFltAreaRecords(areas, tablePath);
+    characters = ReadStoredCharacters(header, records, rects, areas);
+    return true;
+}
+
+bool ReadPageTextWide(CTextPage& textPages, int number, std::u16string& out) {
+    out.clear();
+    std::vector<TextChar> records;
+    StoredCharacters characters;
+    if (!ReadPageCharacters(textPages, number, records, characters)) return false;
+    out = JoinStoredCharacters(records, characters, 0, static_cast<int>(records.size()) - 1);
+    if (!out.empty() && out.back() == kTextEndMark) out.pop_back();
     return true;
 }
 

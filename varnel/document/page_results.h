@@ -127,11 +127,38 @@ struct StoredCharacters {
 StoredCharacters ReadStoredCharacters(const TextPageHeader& header, std::span<const TextChar> records,
                                       std::span<const TextRect> rects, std::span<const FltAreaRecord> areas);
 
-// A stored page's text in Unicode, each character decoded in the code page
-// of its area (ReadStoredCharacters over the page's table file): CR LF line
-// ends, tabs kept, a final end-of-file mark left out. This is the text every
-// client and writer of whole-page text gets; false when the page does not
-// load.
+// The end-of-file record as a character of the page's text.
+inline constexpr char16_t kTextEndMark = kTextEnd;
+
+// Records first..last (inclusive, clipped to the records) as Unicode text
+// of their characters: CR LF line ends, tabs kept, line marks and area ends
+// left out, the end record as kTextEndMark.
+std::u16string JoinStoredCharacters(std::span<const TextChar> records, const StoredCharacters& characters, int first,
+                                    int last);
+
+// The page's records first..last as JoinStoredCharacters gives them, each
+// character decoded in the code page of its area (ReadStoredCharacters over
+// all the page's records and its areas). This is the text every client,
+// writer and copy of page text gets.
+std::u16string StoredTextWide(const TextPageHeader& header, std::span<const TextChar> records,
+                              std::span<const TextRect> rects, std::span<const FltAreaRecord> areas, int first,
+                              int last);
+
+// The records of a run kept in no page (a drag's or a screen area's) in
+// Unicode as StoredTextWide gives them, their areas counted as read in the
+// language: double-byte characters in its Asian set or else in Japanese,
+// the Latin engines' single bytes in its code page.
+std::u16string RunTextWide(int language, std::span<const TextChar> records, std::span<const TextRect> rects);
+
+// A stored page's records and their characters as ReadStoredCharacters
+// reads them, with the areas of the page's table file; false when the page
+// does not load.
+bool ReadPageCharacters(CTextPage& textPages, int number, std::vector<TextChar>& records,
+                        StoredCharacters& characters);
+
+// A stored page's whole text as StoredTextWide gives it (its areas from the
+// page's table file), a final end-of-file mark left out; false when the page
+// does not load.
 bool ReadPageTextWide(CTextPage& textPages, int number, std::u16string& out);
 
 // The text blocks of records held in memory, read as ReadPageResult reads

@@ -281,10 +281,12 @@ int COcrTxDoc::FindColumnGutter(const std::string& tableFilePath) const {
 
 bool COcrTxDoc::GetPageTextForSpeech(std::vector<SpokenText>& out) {
     SavePageText();
-    std::string path;
+    std::string path, tablePath;
     if (!textPages_.GetTextFilePath(path, 0)) return false;
+    // The table file gives each area the language it was read in.
+    textPages_.GetTableFilePath(tablePath, 0);
     COcrResultParserBase parser;
-    if (parser.ParsePage(path, "") <= 0) return false;
+    if (parser.ParsePage(path, tablePath) <= 0) return false;
     constexpr int kEnglish = 1033, kJapanese = 1041;
     const auto add = [&out](const OcrResultItem& item) {
         std::u16string text = item.text;

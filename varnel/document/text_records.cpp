@@ -19,7 +19,7 @@ void appendChar(std::string& out, const TextChar& r) {
 }
 
 // What a conversion does with each control record.
-enum class Act { kByte, kDrop, kStop, kCrLf, kCrLfStop, kLf, kSpace, kSkipLeadingElseStop };
+enum class Act { kByte, kDrop, kStop, kCrLf, kLf, kSpace, kSkipLeadingElseStop };
 
 struct Rules {
     Act lineMark = Act::kDrop, blockMark = Act::kDrop, newline = Act::kCrLf, tab = Act::kByte, end = Act::kByte;
@@ -62,11 +62,7 @@ Converted convert(std::span<const TextChar> records, const Rules& rules, std::st
         switch (act) {
         case Act::kDrop: continue;
         case Act::kStop: return done.bytes = static_cast<int>(out.size()), done;
-        case Act::kCrLf:
-        case Act::kCrLfStop:
-            out += "\r\n";
-            if (act == Act::kCrLfStop) return done.bytes = static_cast<int>(out.size()), done;
-            continue;
+        case Act::kCrLf: out += "\r\n"; continue;
         case Act::kLf: out += static_cast<char>(kLf); continue;
         case Act::kSpace: out += ' '; break;
         default: appendChar(out, r); break;
@@ -79,13 +75,6 @@ Converted convert(std::span<const TextChar> records, const Rules& rules, std::st
 }
 
 const Rules kCrLfText{};
-
-int areaRecordsToText(std::span<const TextChar> records, int area, std::string& out) {
-    int first = 0, last = 0;
-    out.clear();
-    if (!FindAreaRecordRange(area, records, first, last)) return 0;
-    return convert(range(records, first, last), kCrLfText, out).bytes;
-}
 
 }  // namespace
 
@@ -125,11 +114,22 @@ int CopyTextRecordsAsBytes(std::span<const TextChar> records, std::string& out) 
     return convert(records, rules, out).bytes;
 }
 
+bool TextUpToBreakRange(std::span<const TextChar> records, int& first, int& last) {
+    first = std::max(first, 0);
+    last = std::min(last, static_cast<int>(records.size()) - 1);
+    while (first <= last && isControl(records[static_cast<std::size_t>(first)], kTextTab)) ++first;
+    int end = first;
+    for (; end <= last; ++end) {
+        const TextChar& r = records[static_cast<std::size_t>(end)];
+        if (isMark(r) || isControl(r, kTextLineFeed) || isControl(r, kTextTab)) break;
+    }
+    last = end - 1;
+    return first <= last;
+}
+
 void CopyTextUpToBreak(std::span<const TextChar> records, int first, int last, std::string& out) {
-    Rules rules;
-    rules.lineMark = rules.blockMark = rules.newline = Act::kStop;
-    rules.tab = Act::kSkipLeadingElseStop;
-    convert(range(records, first, last), rules, out);
+    out.clear();
+    if (TextUpToBreakRange(records, first, last)) convert(range(records, first, last), kCrLfText, out);
 }
 
 void CopyTextUpToBlockMark(std::span<const TextChar> records, int first, int last, std::string& out) {
@@ -138,15 +138,6 @@ void CopyTextUpToBlockMark(std::span<const TextChar> records, int first, int las
     rules.newline = Act::kDrop;
     rules.tab = Act::kSkipLeadingElseStop;
     convert(range(records, first, last), rules, out);
-}
-
-int CopyTextUpToLineEnd(std::span<const TextChar> records, int last, int start, std::string& out) {
-    if (records.empty()) return -1;
-    Rules rules;
-    rules.newline = Act::kCrLfStop;
-    rules.end = Act::kStop;
-    convert(range(records, start, last), rules, out);
-    return 0;
 }
 
 int CopyTextBlocksAsLines(std::span<const TextChar> records, std::string& out) {
@@ -289,12 +280,6 @@ int FindAreaRecordRange(int area, std::span<const TextChar> records, int& first,
     }
     if (!met) first = -1;
     return met ? 1 : 0;
-}
-
-std::string GetAreaTextString(std::span<const TextChar> records, int area) {
-    std::string text;
-    areaRecordsToText(records, area, text);
-    return text;
 }
 
 int TextToRecords(std::string_view sjis, std::vector<TextChar>& out) {

@@ -28,9 +28,12 @@ int CopyTextRecordRangeAsString(std::span<const TextChar> records, int first, in
 // Tabs become spaces; returns the bytes written.
 int CopyTextRecordsTabsAsSpaces(std::span<const TextChar> records, std::string& out);
 int CopyTextRecordsAsBytes(std::span<const TextChar> records, std::string& out);  // newline as LF
+// The characters of first..last up to the first break: leading tabs left
+// out, up to a line mark, area end, line feed or later tab. The range is
+// narrowed to them; false when there are none.
+bool TextUpToBreakRange(std::span<const TextChar> records, int& first, int& last);
 void CopyTextUpToBreak(std::span<const TextChar> records, int first, int last, std::string& out);
 void CopyTextUpToBlockMark(std::span<const TextChar> records, int first, int last, std::string& out);
-int CopyTextUpToLineEnd(std::span<const TextChar> records, int last, int start, std::string& out);
 // One line per block; characters written (a double-byte character counting 1).
 int CopyTextBlocksAsLines(std::span<const TextChar> records, std::string& out);
 
@@ -38,9 +41,6 @@ int CopyTextBlocksAsLines(std::span<const TextChar> records, std::string& out);
 int GetTextRecordsByteLength(std::span<const TextChar> records);
 int TextByteOffsetToRecordIndex(std::span<const TextChar> records, int bytes);
 int CountTextChars(std::string_view sjis);
-
-// Area text.
-std::string GetAreaTextString(std::span<const TextChar> records, int area);
 
 // Text to records: one record per character, a CR LF pair as one newline.
 int TextToRecords(std::string_view sjis, std::vector<TextChar>& out);
@@ -52,8 +52,6 @@ int WideToTextRecords(std::u16string_view text, std::vector<TextChar>& out, int 
 int ConvertBlockToWide(std::span<const TextChar> records, int first, int last, std::u16string& out, int charset);
 int ConvertTextRecordsToWide(std::span<const TextChar> records, int first, int last, std::u16string& out,
                              int charset, bool noLineFeed, bool lineMarkAsBreak);
-int ConvertTextRecordsToWideTwoCharsets(std::span<const TextChar> records, int first, int last,
-                                        std::u16string& out, int charset, int secondCharset);
 
 // Characters.
 int ToggleLetterCase(const TextChar& record, std::uint16_t& code);

@@ -130,22 +130,4 @@ int ConvertTextRecordsToWide(std::span<const TextChar> records, int first, int l
     return static_cast<int>(out.size());
 }
 
-int ConvertTextRecordsToWideTwoCharsets(std::span<const TextChar> records, int first, int last,
-                                        std::u16string& out, int charset, int secondCharset) {
-    out.clear();
-    int current = charset;
-    for (const TextChar& r : clip(records, first, last)) {
-        if (isControl(r, kTextEnd)) break;
-        if (isControl(r, kTextAreaEnd) || isControl(r, kTextLineBoundary)) continue;
-        if (isControl(r, kTextLineFeed)) {
-            out += u"\r\n";
-            continue;
-        }
-        if (r.leadByte != 0) current = charset;
-        else if (r.rectIndex < 0) current = secondCharset;
-        appendWide(out, r, current);
-    }
-    return static_cast<int>(out.size());
-}
-
 }  // namespace varnel::document

@@ -1,8 +1,12 @@
 // The recognition behind a drag of the picture's text out to another
 // program: every area of the current page read at once, the page's text
-// handed back as Shift-JIS text and nothing kept in the text document.
+// handed back in UTF-8 and nothing kept in the text document.
+#include <QString>
+#include <span>
+
 #include "fld.h"
-#include "document/text_records.h"         // for CopyTextRecordRangeAsString, MarkLineRectRanges
+#include "document/page_results.h"         // for RunTextWide
+#include "document/text_records.h"         // for MarkLineRectRanges
 #include "recognition/page_recognition.h"
 #include "recognition/recognize.h"
 
@@ -44,7 +48,12 @@ std::string PageRecognition::RecognizeForDragDrop(DragPageResult* layout) {
     std::string text;
     if (count > 0) {
         const LockedPageResults results(page);
-        document::CopyTextRecordRangeAsString(results.text(), 0, count, text);
+        // The run keeps no area file: its areas count as read in the
+        // language of new areas.
+        const int language = page.pNewAreaAttr != nullptr ? page.pNewAreaAttr->language : kLanguageJapanese;
+        const std::span<const TextChar> read = results.text().first(static_cast<std::size_t>(count));
+        const std::span<const TextRect> boxes = results.rects().first(static_cast<std::size_t>(page.nRects) + 1);
+        text = QString::fromStdU16String(document::RunTextWide(language, read, boxes)).toStdString();
         if (layout != nullptr) {
             const std::span<TextChar> records = results.text().first(static_cast<std::size_t>(count));
             const std::span<TextRect> rects = results.rects().first(static_cast<std::size_t>(page.nRects) + 1);

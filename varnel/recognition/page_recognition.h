@@ -196,7 +196,7 @@ public:
     bool RecognizeMultilingual(CTxbAPI& bridge, MultilingualPages which,
                                const std::vector<std::int16_t>* list = nullptr);
     // Reads every area of the current page for a drag of its text to another
-    // program: the text (Shift-JIS, lines ended by CR LF), empty when the page
+    // program: the text (UTF-8, lines ended by CR LF), empty when the page
     // gave none or could not be read. The text document is left alone. With
     // layout, it also receives the records (their lines' rectangle ranges
     // marked), the character rectangles and the page's geometry.

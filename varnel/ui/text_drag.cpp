@@ -3,8 +3,6 @@
 #include <QDrag>
 #include <QWidget>
 
-#include "codepage.h"  // for win::sjisToUtf8
-
 namespace varnel {
 
 namespace {
@@ -36,8 +34,7 @@ QVariant RecognisedTextData::retrieveData(const QString& mimeType, QMetaType typ
         const std::string text = recognise_ ? recognise_() : std::string();
         ++recognitions_;
         rendered_ = true;
-        // Rich text comes as the finished RTF, plain text as Shift-JIS.
-        data_ = QByteArray::fromStdString(richText_ ? text : win::sjisToUtf8(text));
+        data_ = QByteArray::fromStdString(text);
     }
     // A page without text gives the target nothing.
     if (data_.isEmpty()) return {};

@@ -19,9 +19,8 @@ inline constexpr const char* kRtfMimeTypes[] = {"text/rtf", "application/rtf"};
 // The text a target gets when it asks before any target accepted the drag.
 inline constexpr char kDelayRenderProbeText[] = "Ocr Delay Render Test";
 
-// The drag's data: plain text (UTF-8) rendered from the Shift-JIS text that
-// recognise gives, or rich text (under both RTF names) as recognise gives
-// it, at most once per drag.
+// The drag's data: plain text (UTF-8) or rich text (under both RTF names)
+// as recognise gives it, at most once per drag.
 class RecognisedTextData : public QMimeData {
 public:
     RecognisedTextData(std::function<std::string()> recognise, bool richText);

@@ -9,6 +9,7 @@
 #include "document/fonts.h"
 #include "document/page_results.h"
 #include "document/text_records.h"
+#include "fld_attr.h"  // for kLanguageEnglish, kLanguageJapanese
 
 namespace varnel::document {
 namespace {
@@ -53,14 +54,17 @@ TEST(TextRecords, ConversionsOfMarksAndControls) {
     const std::vector<TextChar> tabbed = {control(kTextTab), ch('X'), ch('Y'), control(kTextTab), ch('Z')};
     CopyTextUpToBreak(tabbed, 0, 4, out);
     EXPECT_EQ(out, "XY");
+    int first = 0, last = 4;
+    ASSERT_TRUE(TextUpToBreakRange(tabbed, first, last));
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(last, 2);
+    first = 3, last = 3;
+    EXPECT_FALSE(TextUpToBreakRange(tabbed, first, last)) << "a tab alone";
     EXPECT_EQ(CopyTextRecordsTabsAsSpaces(tabbed, out), 5);
     EXPECT_EQ(out, " XY Z");
     const std::vector<TextChar> lines = {ch('a'), control(kTextLineFeed), ch('b'), control(kTextEnd), ch('c')};
     EXPECT_EQ(CopyTextRecordsAsBytes(lines, out), 5);
     EXPECT_EQ(out, std::string("a\nb\x1a" "c"));
-    EXPECT_EQ(CopyTextUpToLineEnd(lines, 4, 0, out), 0);
-    EXPECT_EQ(out, "a\r\n");
-    EXPECT_EQ(CopyTextUpToLineEnd({}, 4, 0, out), -1);
     EXPECT_EQ(CopyTextRecordRangeAsString(lines, 2, 1, out), 1);
     EXPECT_EQ(CopyTextRecordRangeAsString(lines, 0, 2, out), 5);
     const std::vector<TextChar> placed = {ch('x', -3), ch(' ', 0), wide(0x82A0), ch('y')};
@@ -127,8 +131,6 @@ TEST(TextRecords, AreaRanges) {
         EXPECT_EQ(first, c.first);
         EXPECT_EQ(last, c.last);
     }
-    EXPECT_EQ(GetAreaTextString(text, 2), "bc");
-    EXPECT_EQ(GetAreaTextString(text, 9), "");
 }
 
 TEST(TextRecords, TextToRecordsAndUtf16) {
@@ -162,9 +164,26 @@ TEST(TextRecords, RecordsToUtf16Variants) {
     EXPECT_EQ(out, u"\u3042\r\u00E9bc");
     EXPECT_EQ(ConvertBlockToWide(text, 0, 9, out, 128), 3);
     EXPECT_EQ(out, u"\u3042?b");  // no Western fallback here: 0xE9 alone is no CP932 character
-    const std::vector<TextChar> mixed = {wide(0x82A0), ch('\xC6', -1), ch('\xC6', 1), wide(0x82A0), ch('\xC6', 1)};
-    ConvertTextRecordsToWideTwoCharsets(mixed, 0, 4, out, 128, 204);
-    EXPECT_EQ(out, u"\u3042\u0416\u0416\u3042\uFF86");  // back in CP932 0xC6 is half-width ﾆ
+}
+
+// A run kept in no page is read in the code pages of its language: the
+// Latin engines' single bytes (negative boxes) as the letters of its code
+// page, never paired with the next byte into a Shift-JIS character ("\x93T"
+// is 典 there); the double-byte characters in Japanese.
+TEST(TextRecords, RunTextIsReadInTheCodePageOfItsLanguage) {
+    const std::vector<TextChar> run = {ch('\x93', -1), ch('T', -2), ch('\xe8', -3), ch('\x94', -4),
+                                       control(kTextLineFeed),  wide(0x82A0), areaEnd(1), control(kTextEnd)};
+    struct Case {
+        int language;
+        std::u16string text;
+    };
+    for (const Case& c : {Case{kLanguageEnglish, u"\u201cT\u00e8\u201d\r\n\u3042"},
+                          Case{kLanguageJapanese, u"\u201cT\u00e8\u201d\r\n\u3042"},
+                          // A language of the Central European code page.
+                          Case{1016, u"\u201cT\u010d\u201d\r\n\u3042"}}) {
+        SCOPED_TRACE(c.language);
+        EXPECT_EQ(RunTextWide(c.language, run, {}), c.text);
+    }
 }
 
 TEST(TextRecords, LetterCaseAndPunctuation) {

@@ -1,17 +1,25 @@
-// An English page read by the running program with the default language
-// (Japanese with English mixed in) and handed to a client and a writer: the
-// text decoded in the code page of the areas it was read in, its quotes and
-// apostrophes kept, no Japanese character made of two Western bytes.
+// English and European pages read by the running program and handed to a
+// client, a writer and the clipboard: the text decoded in the code page of
+// the areas it was read in, its quotes, apostrophes and accented letters
+// kept, no Japanese character made of two Western bytes.
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QMimeData>
 #include <QString>
 #include <QTest>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "base/save_formats.h"  // for kKindUnicodeText
+#include "codepage.h"           // for win::sjisToUtf8
 #include "recognition/tests/automation_client.h"
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
+#include "ui/text/text_frame.h"
+#include "ui/text/text_view.h"
 
 namespace varnel {
 namespace {
@@ -37,13 +45,13 @@ class EnglishResult : public StartedProgram {
 protected:
     // The page read through the automation interface in the language; its
     // text as OcrGetResult gives it.
-    QString readPage(int language) {
+    QString readPage(int language, const char* name = "doclaynet_page_01.jpg") {
         EXPECT_TRUE(client.connected()) << "the test's session bus";
         start({"-Automation"}, false);
         EXPECT_EQ(client.call("OcrInit", {QString()}).toInt(), 0) << client.lastError().toStdString();
         EXPECT_TRUE(client.setProperty("Language", language)) << client.lastError().toStdString();
         const QVariant none = QVariant::fromValue(qint16{0});
-        const QString page = QString::fromStdString(testing::sharedPage("doclaynet_page_01.jpg"));
+        const QString page = QString::fromStdString(testing::sharedPage(name));
         EXPECT_EQ(client.call("OcrFileReadEx", {page, none, none, none}).toInt(), 0)
             << client.lastError().toStdString() << (boxes.empty() ? std::string() : boxes.front());
         // Shown, so that the text window holds the result the writers save.
@@ -103,6 +111,88 @@ TEST_F(EnglishResult, DefaultLanguageReadsTheEnglishPageInEnglish) {
         << text.toStdString();
     EXPECT_EQ(cjkIn(text), QString()) << text.toStdString();
 }
+
+// A shared English page and the texts beyond ASCII its English reading has.
+struct EnglishPage {
+    const char* test;
+    const char* name;
+    std::vector<const char16_t*> kept;
+};
+
+void PrintTo(const EnglishPage& page, std::ostream* out) { *out << page.name; }
+
+std::string testNameOf(const ::testing::TestParamInfo<EnglishPage>& info) { return info.param.test; }
+
+// The financial report's apostrophes are in Shift-JIS too; the European
+// page's guillemets and accented letters only in the Western code page (the
+// English reading gives "c&éo" for "cão").
+const EnglishPage kFinancialReport{"FinancialReport", "doclaynet_page_01.jpg", {u"stockholders\u2019"}};
+const EnglishPage kEurotext{"Eurotext", "eurotext.tif", {u"schnelle\u201d", u"\u00abrapide\u00bb", u"\u00e9o"}};
+
+// Every English page of the shared set, read in English: neither the
+// client's text nor the Unicode text file has a Japanese or Chinese
+// character, and the texts each page has beyond ASCII come through.
+class EnglishPages : public EnglishResult, public ::testing::WithParamInterface<EnglishPage> {};
+
+TEST_P(EnglishPages, NoCjkCharacterReachesTheClientOrTheUnicodeSave) {
+    const EnglishPage& page = GetParam();
+    const QString text = readPage(kEnglish, page.name);
+    ASSERT_GT(text.size(), 100) << "the page was read";
+    EXPECT_EQ(cjkIn(text), QString()) << text.toStdString();
+    const QString written = unicodeSave();
+    ASSERT_GT(written.size(), 100) << "the page was saved";
+    EXPECT_EQ(cjkIn(written), QString()) << written.toStdString();
+    for (const char16_t* kept : page.kept) {
+        const QString part = QString::fromUtf16(kept);
+        EXPECT_TRUE(text.contains(part)) << part.toStdString() << " in " << text.toStdString();
+        EXPECT_TRUE(written.contains(part)) << part.toStdString() << " in " << written.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedPages, EnglishPages,
+                         ::testing::Values(kFinancialReport, EnglishPage{"Scan8071", "8071_093.3B.tif", {}},
+                                           EnglishPage{"Phototest", "phototest.tif", {}}, kEurotext),
+                         testNameOf);
+
+// The text window's copy (Ctrl+A, Ctrl+C) of a page read in English: the
+// clipboard's Unicode text holds the page's quotes, apostrophes and accented
+// letters as they are, and its Shift-JIS form, when it offers one, reads as
+// the same text (a Western byte is never handed on as half of a Shift-JIS
+// character).
+class CopiedPages : public EnglishResult, public ::testing::WithParamInterface<EnglishPage> {};
+
+TEST_P(CopiedPages, TheTextWindowCopiesTheLettersOfTheAreasCodePage) {
+    const EnglishPage& page = GetParam();
+    start({testing::sharedPage(page.name)});
+    ASSERT_TRUE(recogniseSelectedByKey());
+    auto* window = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+    ASSERT_NE(window, nullptr);
+    text::COcrTxView* view = window->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, kWindowWaitMs));
+    view->activateWindow();
+    view->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }, kWindowWaitMs));
+    QApplication::clipboard()->clear();
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::clipboard()->text().isEmpty(); }, kWindowWaitMs));
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_EQ(cjkIn(copied), QString()) << copied.toStdString();
+    for (const char16_t* kept : page.kept) {
+        const QString part = QString::fromUtf16(kept);
+        EXPECT_TRUE(copied.contains(part)) << part.toStdString() << " in " << copied.toStdString();
+    }
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    for (const QString& format : data->formats()) {
+        if (!format.contains(QStringLiteral("Shift_JIS"))) continue;
+        const QString decoded =
+            QString::fromStdString(win::sjisToUtf8(data->data(format).toStdString())).remove(u'\r');
+        EXPECT_EQ(decoded.toStdString(), copied.toStdString()) << format.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedPages, CopiedPages, ::testing::Values(kFinancialReport, kEurotext), testNameOf);
 
 }  // namespace
 }  // namespace varnel

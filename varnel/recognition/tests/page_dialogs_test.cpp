@@ -283,8 +283,7 @@ TEST(RecentFiles, NewestFirstWithoutRepeatsAndKeptInTheProfile) {
 // The dragged text is recognised only once a target accepts, and once per drag.
 TEST(TextDrag, RecognitionWaitsForATargetThatAccepts) {
     int runs = 0;
-    // "日本 text" in Shift-JIS, lines ended by CR LF.
-    RecognisedTextData data([&] { ++runs; return std::string("\x93\xfa\x96\x7b text\r\n"); }, false);
+    RecognisedTextData data([&] { ++runs; return std::string("日本 text\r\n"); }, false);
     EXPECT_EQ(data.formats(), QStringList{"text/plain"});
     EXPECT_EQ(data.text().toStdString(), kDelayRenderProbeText) << "a look before accepting";
     EXPECT_EQ(runs, 0);

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,7 +33,6 @@
 #include "app/text_overlay.h"                   // for EndSyncDisplay
 #include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"
-#include "codepage.h"                           // for win::sjisToUtf8
 #include "commandactions.h"                     // for commandIdOf
 #include "document/page_store.h"
 #include "document/text_page_store.h"
@@ -346,7 +346,7 @@ TEST_F(PageFlow, DeletingTheLastPageLeavesTheProductNameAsTitle) {
 // page itself stays unrecognised and its text document untouched.
 TEST_F(PageFlow, DraggedTextIsThePagesRecognisedText) {
     start({testing::sharedPage("phototest.tif")});
-    const std::string text = win::sjisToUtf8(workspace->RecognizeForDragDrop());
+    const std::string text = workspace->RecognizeForDragDrop();
     EXPECT_NE(text.find("quick brown dog"), std::string::npos) << text;
     EXPECT_NE(text.find("\r\n"), std::string::npos) << "lines end with CR LF";
     const int id = workspace->pages().GetPageIdByNumber(1, false);
@@ -354,6 +354,20 @@ TEST_F(PageFlow, DraggedTextIsThePagesRecognisedText) {
     EXPECT_EQ(workspace->pages().GetPageTextId(id), 0);
     EXPECT_EQ(frame->GetBusyMode(), kBusyIdle);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// A page read in English gives its quotes, guillemets and accented letters
+// to the drag as they are (the English reading gives "c&éo" for "cão"): the
+// Western bytes the Latin engines store are read in their own code page,
+// never paired into Shift-JIS characters.
+TEST_F(PageFlow, DraggedTextKeepsTheLettersOfAWesternCodePage) {
+    start({testing::sharedPage("eurotext.tif")});
+    const QString text = QString::fromStdString(workspace->RecognizeForDragDrop());
+    for (const char16_t* kept : {u"schnelle\u201d", u"\u00abrapide\u00bb", u"\u00e9o"})
+        EXPECT_TRUE(text.contains(QString::fromUtf16(kept))) << QString::fromUtf16(kept).toStdString() << " in "
+                                                             << text.toStdString();
+    const auto kanaOrKanji = [](QChar c) { return c.unicode() >= 0x3000 && c.unicode() <= 0x9fff; };
+    EXPECT_EQ(std::count_if(text.begin(), text.end(), kanaOrKanji), 0) << text.toStdString();
 }
 
 // The candidates of one character of the page shown: the "T" that starts

@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "codepage.h"               // for win::sjisToUtf8
-#include "document/text_records.h"  // for GetAreaTextString
+#include "document/page_results.h"  // for StoredTextWide
+#include "document/text_records.h"  // for FindAreaRecordRange
 #include "msgbox.h"                 // for win::messageBoxUtf8
 
 namespace varnel {
@@ -105,7 +105,13 @@ BookmarkEntry BookmarkSet::entryOf(const BookmarkPage& page, int areaIndex, cons
     e.areaIndex = areaIndex;
     e.marked = true;
     e.rect = TextRect{area.left, area.top, area.right, area.bottom};
-    e.text = win::sjisToUtf8(document::GetAreaTextString(page.records, area.sequence));
+    int first = 0, last = 0;
+    if (document::FindAreaRecordRange(area.sequence, page.records, first, last)) {
+        const auto& areas = m_areas[static_cast<std::size_t>(&page - m_pages.data())];
+        e.text = QString::fromStdU16String(
+                     document::StoredTextWide(page.header, page.records, page.rects, areas, first, last))
+                     .toStdString();
+    }
     return e;
 }
 

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "document/table_file.h"  // for FltAreaRecord
+#include "document/table_file.h"      // for FltAreaRecord
+#include "document/text_page_file.h"  // for TextPageHeader
 #include "textchar.h"              // for TextChar, TextRect
 
 class QComboBox;
@@ -31,6 +32,7 @@ struct BookmarkPage {
     int number = 0;
     std::string imagePath;
     std::string tablePath;  // empty: no recognition result
+    document::TextPageHeader header{};
     std::vector<TextChar> records;
     std::vector<TextRect> rects;
     int resolution = 0;  // dots per inch

@@ -723,7 +723,7 @@ int PlainTextEngine::deleteKey() {
 int PlainTextEngine::copy() {
     normalizeSelection();
     if (!hasSelection()) return 1;
-    return host_.writeClipboard(copyRange(s_.selStart, s_.selEnd));
+    return host_.writeClipboard(s_.selStart, s_.selEnd);
 }
 
 int PlainTextEngine::cut() {
@@ -735,7 +735,7 @@ int PlainTextEngine::cut() {
     if (n == s_.selEnd - s_.selStart) return 1;
     // Text that could not be placed on the clipboard is not deleted either,
     // also when the text keeps its marks.
-    if (host_.writeClipboard(copyRange(s_.selStart, s_.selEnd)) != 1) return 1;
+    if (host_.writeClipboard(s_.selStart, s_.selEnd) != 1) return 1;
     int ok = 0;
     if (n == 0) {
         saveUndoText();

@@ -85,9 +85,9 @@ public:
     virtual void showWarning(unsigned messageId) = 0;
     // The clipboard's text; not present when it holds none.
     virtual OfferedText clipboardText() = 0;
-    // Places the records' Shift-JIS and Unicode forms; 1 done, 0 memory, -1
-    // when the clipboard cannot be opened.
-    virtual int writeClipboard(const std::vector<TextChar>& records) = 0;
+    // Places the Unicode and Shift-JIS forms of records [start, end); 1
+    // done, 0 memory, -1 when the clipboard cannot be opened.
+    virtual int writeClipboard(int start, int end) = 0;
     // The page became empty: the synchronised display with the picture ends.
     virtual void pageEmptied() = 0;
     virtual void setModified() = 0;

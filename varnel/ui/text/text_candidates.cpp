@@ -178,9 +178,7 @@ int COcrTxView::ShowCandidateMenuAt(const QPoint& screen) {
         if (font.points > 0) chosen.setPointSize(font.points);
         menu.setFont(chosen);
     }
-    std::string current;
-    document::CopyTextRecordRangeAsString(m_engine->records(), start, start + length - 1, current);
-    menu.addAction(QString::fromStdString(win::sjisToUtf8(current)))->setEnabled(false);
+    menu.addAction(QString::fromStdU16String(wideText(start, start + length)))->setEnabled(false);
     // Then the characters' image as the page shows it, to compare the
     // candidates with.
     TextRect area{};

@@ -7,6 +7,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "document/page_results.h"     // for ReadPageCharacters
 #include "document/text_document.h"    // for COcrTxDoc
 #include "document/text_page_store.h"  // for CTextPage
 #include "msgbox.h"                    // for win::messageBoxUtf8
@@ -68,11 +69,12 @@ void TextFramePanel::printText() {
     bool first = true;
     for (const int page : pages) {
         std::vector<TextChar> records;
+        document::StoredCharacters characters;
         // A page that cannot be read is left out; the job goes on.
-        if (m_doc.LoadTextPageRecords(records, page) <= 0) continue;
+        if (!document::ReadPageCharacters(m_textPages, page, records, characters) || records.empty()) continue;
         if (!first) printer.newPage();
         first = false;
-        PrintPlainText(painter, printer, title, records, font, shown.charset);
+        PrintPlainText(painter, printer, title, records, characters, font);
     }
 }
 

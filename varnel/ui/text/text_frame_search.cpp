@@ -8,10 +8,9 @@
 #include "base/messages.h"           // for LoadMessageString
 #include "base/replace_list_file.h"  // for ReadReplaceList
 #include "base/vocabulary.h"  // for engine modes
-#include "codepage.h"                // for win::sjisToUtf8
 #include "document/text_document.h"    // for COcrTxDoc
 #include "document/text_page_store.h"  // for CTextPage
-#include "document/text_records.h"     // for CopyTextUpToBreak, ConvertBlockToWide
+#include "document/text_records.h"     // for ConvertBlockToWide
 #include "msgbox.h"                    // for win::messageBoxUtf8
 #include "res/program_resources.h"     // for kIdsAppTitle
 #include "ui/text/replace_list_dialog.h"
@@ -91,9 +90,7 @@ void TextFramePanel::takeSelectionInto(bool replacement) {
             document::ConvertBlockToWide(m_view->engine().records(), start, end - 1, wide, m_view->charset());
             text = QString::fromStdU16String(wide);
         } else {
-            std::string sjis;
-            document::CopyTextUpToBreak(m_view->engine().records(), start, end - 1, sjis);
-            text = QString::fromStdString(win::sjisToUtf8(sjis));
+            text = QString::fromStdU16String(m_view->GetSelectionText());
         }
     }
     m_searchDialog->TakeSelection(text, end - start, replacement);
@@ -164,10 +161,9 @@ void TextFramePanel::addSelectionToReplaceList() {
                             MB_OK | MB_ICONERROR);
         return;
     }
-    std::string sjis;
-    document::CopyTextUpToBreak(m_view->engine().records(), start, end - 1, sjis);
     // The pair goes into the list file at once; the window reads the list again.
-    CSetListSearchStrDlg dialog(win::sjisToUtf8(sjis), m_host.replaceListPath(), *this, this);
+    CSetListSearchStrDlg dialog(QString::fromStdU16String(m_view->GetSelectionText()).toStdString(),
+                                m_host.replaceListPath(), *this, this);
     if (!dialog.CheckNewEntry() || dialog.exec() != QDialog::Accepted) return;
     m_host.setReplaceListPath(dialog.listPath());
     LoadReplaceList();

@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 #include <limits>
 
-#include "document/text_records.h"  // for ConvertTextRecordsToWide
 #include "msgbox.h"                 // for win::messageBoxUtf8
 
 namespace varnel::text {
@@ -91,7 +90,8 @@ double LayoutPrintScale(QSize image, int resolution, QSize sheetMm, QSize sheetP
 }
 
 void PrintPlainText(QPainter& painter, QPagedPaintDevice& device, const std::string& title,
-                    const std::vector<TextChar>& records, const QFont& font, int charset) {
+                    const std::vector<TextChar>& records, const document::StoredCharacters& characters,
+                    const QFont& font) {
     painter.setFont(font);
     const QFontMetrics metrics(painter.font(), &device);
     const int w2 = std::max(metrics.horizontalAdvance(QStringLiteral("CC")), 1);
@@ -101,29 +101,25 @@ void PrintPlainText(QPainter& painter, QPagedPaintDevice& device, const std::str
     const int bottom = device.height() - 2 * step;
     painter.drawText(kLeftMargin, 2 * step, QString::fromStdString(title));
     int y = 4 * step;
-    std::vector<TextChar> line;
+    std::u16string line;
     int bytes = 0;
     const auto printLine = [&] {
-        std::u16string wide;
-        if (!line.empty())
-            document::ConvertTextRecordsToWide(line, 0, static_cast<int>(line.size()) - 1, wide, charset, true, false);
-        painter.drawText(kLeftMargin, y, QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size())));
+        painter.drawText(kLeftMargin, y, QString::fromStdU16String(line));
         line.clear();
         bytes = 0;
         y += step;
         if (y > bottom && device.newPage()) y = step;
     };
-    for (const TextChar& r : records) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const TextChar& r = records[i];
         if (r.leadByte == 0 && (r.codeByte == kTextLineBoundary || r.codeByte == kTextAreaEnd || r.codeByte == kTextEnd))
             continue;
         if (r.leadByte == 0 && r.codeByte == kTextLineFeed) {
             printLine();
             continue;
         }
-        TextChar shown = r;
-        if (r.leadByte == 0 && r.codeByte == kTextTab) shown.codeByte = kTextSpace;
-        line.push_back(shown);
-        bytes += shown.leadByte != 0 ? 2 : 1;
+        line += r.leadByte == 0 && r.codeByte == kTextTab ? std::u16string(1, kTextSpace) : characters.texts[i];
+        bytes += r.leadByte != 0 ? 2 : 1;
         if (bytes >= lineBytes) printLine();
     }
     if (!line.empty()) printLine();

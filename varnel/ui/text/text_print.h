@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "textchar.h"  // for TextChar
+#include "document/page_results.h"  // for StoredCharacters
+#include "textchar.h"                // for TextChar
 
 class QListWidget;
 class QPagedPaintDevice;
@@ -46,10 +47,6 @@ private:
     int m_currentPage = 1;
 };
 
-// Prints one text page's records (line marks, area ends and the end record
-// left out, a tab as a space) as lines of at most the bytes that fit the
-// sheet, the title above them. A page longer than the sheet goes on with a
-// new sheet (newPage: false when the device cannot start one).
 // The scale a page image of image pixels at resolution dots per inch is
 // printed at on a sheet of sheetMm millimetres, sheetPixels device pixels
 // at deviceDpi: its real size when it fits the sheet (in whole millimetres)
@@ -57,7 +54,13 @@ private:
 // fits it.
 double LayoutPrintScale(QSize image, int resolution, QSize sheetMm, QSize sheetPixels, int deviceDpi);
 
+// Prints one text page's records, each as its character in characters
+// (line marks, area ends and the end record left out, a tab as a space), as
+// lines of at most the bytes that fit the sheet, the title above them. A
+// page longer than the sheet goes on with a new sheet (newPage: false when
+// the device cannot start one).
 void PrintPlainText(QPainter& painter, QPagedPaintDevice& device, const std::string& title,
-                    const std::vector<TextChar>& records, const QFont& font, int charset);
+                    const std::vector<TextChar>& records, const document::StoredCharacters& characters,
+                    const QFont& font);
 
 }  // namespace varnel::text

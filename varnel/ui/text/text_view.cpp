@@ -19,8 +19,10 @@
 #include <unordered_map>
 
 #include "codepage.h"                  // for win::sjisToUtf8, win::utf8ToSjis
+#include "document/page_results.h"     // for JoinStoredCharacters
+#include "document/table_file.h"       // for LoadFltAreaRecords
 #include "document/text_page_store.h"  // for CTextPage
-#include "document/text_records.h"     // for CopyTextRecordRangeAsString, ConvertTextRecordsToWide
+#include "document/text_records.h"     // for ConvertTextRecordsToWide, TextUpToBreakRange
 #include "ui/text/record_colour.h"     // for RecordTextColour, ClassColour
 #include "ui/text/text_handover.h"     // for htmlHandOver, rtfHandOver, textHandOver
 
@@ -418,28 +420,32 @@ void COcrTxView::ProcessChar(char16_t character) {
     afterEdit();
 }
 
-std::u16string COcrTxView::toWide(const std::vector<TextChar>& records) const {
-    std::u16string wide;
-    const int c = charset();
-    const document::TextPageHeader& h = m_doc.header();
-    // A Chinese or Korean page's codes are in its display font's code page.
-    if (c == 129 || c == 134 || c == 136)
-        document::ConvertTextRecordsToWide(records, 0, static_cast<int>(records.size()) - 1, wide, c, false, false);
-    else
-        document::ConvertTextRecordsToWideTwoCharsets(records, 0, static_cast<int>(records.size()) - 1, wide,
-                                                      h.fonts[1].charset, h.fonts[2].charset);
-    return wide;
+std::vector<document::FltAreaRecord> COcrTxView::pageAreas() const {
+    std::vector<document::FltAreaRecord> areas;
+    std::string tablePath;
+    if (m_textPages.GetTableFilePath(tablePath, m_textPages.GetCurrentTextPage()) == 1)
+        document::LoadFltAreaRecords(areas, tablePath);
+    return areas;
 }
 
-QMimeData* COcrTxView::mimeDataFor(const std::vector<TextChar>& records) const {
+std::u16string COcrTxView::wideText(int start, int end) const {
+    std::u16string text = document::JoinStoredCharacters(m_engine->records(), recordCharacters(), start, end - 1);
+    std::erase(text, document::kTextEndMark);
+    return text;
+}
+
+QMimeData* COcrTxView::mimeDataFor(int start, int end) const {
     auto* data = new QMimeData;
-    std::u16string wide = toWide(records);
+    const QString text = fromUtf16(wideText(start, end));
+    // The Shift-JIS form is made from the characters, never from the stored
+    // bytes (a Western byte read as Shift-JIS pairs with the next one), and
+    // offered only when it holds them all: otherwise a paste takes the
+    // Unicode text.
+    const std::string utf8 = text.toStdString();
+    const std::string sjis = win::utf8ToSjis(utf8);
+    if (win::sjisToUtf8(sjis) == utf8) data->setData(kSjisMimeType, QByteArray::fromStdString(sjis));
     // Plain text goes with line feeds; the records give CR LF.
-    std::erase(wide, u'\r');
-    data->setText(fromUtf16(wide));
-    std::string sjis;
-    document::CopyTextRecordRangeAsString(records, 0, static_cast<int>(records.size()) - 1, sjis);
-    data->setData(kSjisMimeType, QByteArray(sjis.data(), static_cast<qsizetype>(sjis.size())));
+    data->setText(QString(text).remove(u'\r'));
     return data;
 }
 
@@ -458,10 +464,10 @@ OfferedText COcrTxView::offeredText(const QMimeData* data) {
     return offer;
 }
 
-int COcrTxView::writeClipboard(const std::vector<TextChar>& records) {
+int COcrTxView::writeClipboard(int start, int end) {
     QClipboard* clipboard = QApplication::clipboard();
     if (clipboard == nullptr) return -1;
-    clipboard->setMimeData(mimeDataFor(records));
+    clipboard->setMimeData(mimeDataFor(start, end));
     return 1;
 }
 
@@ -474,10 +480,9 @@ OfferedText COcrTxView::clipboardText() {
 
 std::string COcrTxView::selectionText() {
     NormalizeSelection();
-    std::string text;
     const EditState& s = m_engine->state();
-    if (HasSelection()) document::CopyTextRecordRangeAsString(m_engine->records(), s.selStart, s.selEnd - 1, text);
-    return text;
+    if (!HasSelection()) return {};
+    return win::utf8ToSjis(QString::fromStdU16String(wideText(s.selStart, s.selEnd)).toStdString());
 }
 
 int COcrTxView::WriteSelectionAsHtml(const std::string& path) {
@@ -495,21 +500,17 @@ int COcrTxView::WriteSelectionAsText(const std::string& path, bool joinLines, bo
     return !text.empty() && writeHandOverFile(path, textHandOver(text, joinLines, hyphenJoin)) ? 1 : 0;
 }
 
-std::string COcrTxView::GetTextOrSelection() const {
+std::u16string COcrTxView::GetTextOrSelection() const {
     const EditState& s = m_engine->state();
-    std::string text;
     const int start = std::min(s.selStart, s.selEnd), end = std::max(s.selStart, s.selEnd);
-    if (start == end) document::CopyTextRecordRangeAsString(m_engine->records(), 0, m_engine->recordCount() - 2, text);
-    else document::CopyTextRecordRangeAsString(m_engine->records(), start, end - 1, text);
-    return text;
+    return start == end ? wideText(0, m_engine->recordCount() - 1) : wideText(start, end);
 }
 
-std::string COcrTxView::GetSelectionText() const {
+std::u16string COcrTxView::GetSelectionText() const {
     const EditState& s = m_engine->state();
-    std::string text;
-    const int start = std::min(s.selStart, s.selEnd), end = std::max(s.selStart, s.selEnd);
-    if (start != end) document::CopyTextUpToBreak(m_engine->records(), start, end - 1, text);
-    return text;
+    int first = std::min(s.selStart, s.selEnd), last = std::max(s.selStart, s.selEnd) - 1;
+    if (!document::TextUpToBreakRange(m_engine->records(), first, last)) return {};
+    return wideText(first, last + 1);
 }
 
 int COcrTxView::SelectionLength() const {
@@ -518,7 +519,7 @@ int COcrTxView::SelectionLength() const {
 }
 
 std::u16string COcrTxView::SelectionSearchText(bool asian) const {
-    if (!asian) return QString::fromStdString(win::sjisToUtf8(GetSelectionText())).toStdU16String();
+    if (!asian) return GetSelectionText();
     const EditState& s = m_engine->state();
     std::u16string text;
     const int start = std::min(s.selStart, s.selEnd), end = std::max(s.selStart, s.selEnd);
@@ -1083,9 +1084,8 @@ void COcrTxView::endPan() {
 
 void COcrTxView::startDrag(const QPoint& point) {
     const EditState& s = m_engine->state();
-    const auto records = m_engine->copyRange(std::min(s.selStart, s.selEnd), std::max(s.selStart, s.selEnd));
     auto* drag = new QDrag(this);
-    drag->setMimeData(mimeDataFor(records));
+    drag->setMimeData(mimeDataFor(std::min(s.selStart, s.selEnd), std::max(s.selStart, s.selEnd)));
     m_bDragSource = true;
     const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     m_bDragSource = false;

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "document/page_results.h"      // for StoredCharacters
+#include "document/table_file.h"        // for FltAreaRecord
 #include "document/text_document.h"     // for COcrTxDoc, TextView
 #include "ui/text/layout_display.h"     // for LayoutDisplay
 #include "ui/text/plain_text_engine.h"  // for PlainTextEngine, EngineHost
@@ -125,10 +127,11 @@ public:
     int WriteSelectionAsRtf(const std::string& path);
     int WriteSelectionAsText(const std::string& path, bool joinLines, bool hyphenJoin);
     // The selection, or the whole text without its end record when there is
-    // none, as Shift-JIS text.
-    std::string GetTextOrSelection() const;
-    // The selection up to its first line break, or a tab after its first character.
-    std::string GetSelectionText() const;
+    // none, as wideText gives it.
+    std::u16string GetTextOrSelection() const;
+    // The selection up to its first line break, or a tab after its first
+    // character, as wideText gives it.
+    std::u16string GetSelectionText() const;
     // The selection's record count, and its text for a web search: in the
     // Asian mode the whole selection in the page's Asian character set,
     // otherwise GetSelectionText.
@@ -305,13 +308,14 @@ private:
     // EngineHost.
     void showWarning(unsigned messageId) override { m_host.showWarning(messageId); }
     OfferedText clipboardText() override;
-    int writeClipboard(const std::vector<TextChar>& records) override;
+    int writeClipboard(int start, int end) override;
     void pageEmptied() override { m_host.endSyncDisplay(); }
     void setModified() override;
     void checkpointEdits();
 
-    // The record's character (empty for control records but tab and line feed).
-    QString recordCharacter(const TextChar& record) const;
+    // Each record's character in the code page of its area (empty for
+    // control records), as the analysers read them.
+    document::StoredCharacters recordCharacters() const;
     // Records [first, end) of an analysis range; false when it is empty.
     bool AnalysisRangeOf(AnalysisRange range, const std::u16string& sentenceEnds, int& first, int& end) const;
     // The text of records [first, end) as the analyser reads it and, for
@@ -324,14 +328,18 @@ private:
     void afterEdit();
     void syncScrollBar();
     void applyFont();
-    std::u16string toWide(const std::vector<TextChar>& records) const;
-    // The records as data for the clipboard or a drag: Unicode text and the
-    // Shift-JIS bytes.
-    QMimeData* mimeDataFor(const std::vector<TextChar>& records) const;
+    // The areas of the shown page, with the languages they were read in.
+    std::vector<document::FltAreaRecord> pageAreas() const;
+    // Records [start, end) as the page's text in Unicode, each character in
+    // the code page of its area (line feeds as CR LF, marks left out).
+    std::u16string wideText(int start, int end) const;
+    // Records [start, end) as data for the clipboard or a drag: the Unicode
+    // text and its Shift-JIS form.
+    QMimeData* mimeDataFor(int start, int end) const;
     static OfferedText offeredText(const QMimeData* data);
     QString recordText(const TextChar& record) const;
-    // The ordered selection as Shift-JIS text (line feeds as CR LF, marks
-    // left out); empty without a selection.
+    // The ordered selection as Shift-JIS text made from its wideText (a
+    // character Shift-JIS lacks as "?"); empty without a selection.
     std::string selectionText();
     void paintLine(QPainter& painter, int line, const TextColors& colors);
     void invertRange(QPainter& painter, int a, int b);

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <string>
 
-#include "codepage.h"                    // for win::sjisToUtf8
 #include "recognition/text_analysis.h"  // for TextAnalyser
 #include "ui/text/text_view.h"
 
@@ -29,6 +28,8 @@ bool COcrTxView::AnalysisRangeOf(AnalysisRange range, const std::u16string& sent
     // The end record takes no part.
     const int last = m_engine->recordCount() - 1;
     const EditState& s = m_engine->state();
+    const document::StoredCharacters characters = range == AnalysisRange::kSentence ? recordCharacters()
+                                                                                      : document::StoredCharacters{};
     switch (range) {
     case AnalysisRange::kWhole: first = 0; end = last; break;
     case AnalysisRange::kSelection:
@@ -43,8 +44,8 @@ bool COcrTxView::AnalysisRangeOf(AnalysisRange range, const std::u16string& sent
             const TextChar& r = records[static_cast<std::size_t>(i)];
             if (r.leadByte == 0 && (r.codeByte == kTextLineFeed || r.codeByte == kTextAreaEnd || r.codeByte == kTextTab))
                 return true;
-            const QString c = recordCharacter(r);
-            return c.size() == 1 && sentenceEnds.find(c[0].unicode()) != std::u16string::npos;
+            const std::u16string& c = characters.texts[static_cast<std::size_t>(i)];
+            return c.size() == 1 && sentenceEnds.find(c[0]) != std::u16string::npos;
         };
         first = s.caret;
         while (first > 0 && !endsSentence(first - 1)) --first;
@@ -57,18 +58,12 @@ bool COcrTxView::AnalysisRangeOf(AnalysisRange range, const std::u16string& sent
     return first < end;
 }
 
-QString COcrTxView::recordCharacter(const TextChar& r) const {
-    if (r.leadByte != 0) {
-        const char bytes[] = {static_cast<char>(r.leadByte), static_cast<char>(r.codeByte)};
-        return QString::fromStdString(win::sjisToUtf8(std::string(bytes, 2)));
-    }
-    if (r.codeByte < 0x80) return QString(QChar(r.codeByte));
-    if (charset() == kShiftJisCharset)
-        return QString::fromStdString(win::sjisToUtf8(std::string(1, static_cast<char>(r.codeByte))));
-    return QString(QChar::fromLatin1(static_cast<char>(r.codeByte)));
+document::StoredCharacters COcrTxView::recordCharacters() const {
+    return document::ReadStoredCharacters(m_doc.header(), m_engine->records(), m_doc.charRects(), pageAreas());
 }
 
 void COcrTxView::analysisText(int first, int end, bool clearMarks, std::u16string& text, std::vector<int>& recordAt) {
+    const document::StoredCharacters characters = recordCharacters();
     std::vector<TextChar>& records = m_doc.editableRecords();
     // Line marks join the lines' text (a Japanese word runs on over a line
     // end; an English line end is a space); area ends part it.
@@ -80,7 +75,10 @@ void COcrTxView::analysisText(int first, int end, bool clearMarks, std::u16strin
         } else if (r.leadByte == 0 && r.codeByte == kTextAreaEnd) {
             piece = QStringLiteral("\n");
         } else {
-            piece = recordCharacter(r);
+            const std::u16string& character = characters.texts[static_cast<std::size_t>(i)];
+            // A tab or line feed stands as its own code.
+            piece = character.empty() && r.leadByte == 0 ? QString(QChar(r.codeByte))
+                                                         : QString::fromStdU16String(character);
         }
         // Structure marks keep their direction in the mark byte.
         if (clearMarks && !isStructureMark(r)) r.markByte = 0;

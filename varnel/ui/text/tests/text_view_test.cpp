@@ -343,7 +343,7 @@ TEST_F(TextViewTest, ClickAndDragSelect) {
     QTest::mouseRelease(textView->viewport(), Qt::LeftButton, {}, QPoint(xAfterB, lineHeight / 2));
     EXPECT_EQ(state().selStart, 0);
     EXPECT_EQ(state().selEnd, 2);
-    EXPECT_EQ(textView->GetSelectionText(), "ab");
+    EXPECT_EQ(textView->GetSelectionText(), u"ab");
 }
 
 TEST_F(TextViewTest, MiddleClickPansUntilTheNextClick) {
@@ -2014,7 +2014,11 @@ TEST_F(TextViewTest, APrintedPageReadsBackWithPdftotextAndContinuesOnANewSheet) 
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(pdf));
         QPainter painter(&printer);
-        PrintPlainText(painter, printer, "テキスト - fixture.png", records, QFont("DejaVu Sans", 12), 128);
+        // A Japanese page's character sets.
+        document::TextPageHeader header{};
+        header.fonts[0].charset = header.fonts[1].charset = document::kCharsetJapanese;
+        PrintPlainText(painter, printer, "テキスト - fixture.png", records,
+                       document::ReadStoredCharacters(header, records, {}, {}), QFont("DejaVu Sans", 12));
     };
     const std::string pdf = out("printed.pdf");
     std::filesystem::create_directories(std::filesystem::path(pdf).parent_path());
