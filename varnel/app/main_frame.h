@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_context.h"  // for FrameContext, ChildKind
 #include "app/full_screen.h"
 #include "app/transfer_options.h"
 #include "input/pdf_pages.h"      // for PdfImportResult
@@ -81,9 +82,6 @@ class SpeechReader;
 // page images are looked for before any was opened.
 std::string DefaultPicturesFolder();
 
-// The kinds of child windows the frame knows by name.
-enum class ChildKind { Picture, Text };
-
 // What the main toolbar's input button brings in (setting "ｽｷｬﾅ取込有効");
 // any other value is the camera too.
 enum InputKind : int { kInputScreen = -1, kInputFile = 0, kInputScanner = 1, kInputCamera = 2 };
@@ -105,11 +103,18 @@ enum class ImageFileResult {
     StoreFull,          // no page fits any more: add no further files
 };
 
+class CMainFrame;
+// The frame's context, made once by the frame (main_frame_context.cpp).
+std::unique_ptr<FrameContext> MakeFrameContext(CMainFrame& frame);
+
 class CMainFrame : public CMDIFrameWnd {
 public:
     // Makes the folder table and the work folder (kind 8).
     CMainFrame();
     ~CMainFrame() override;
+
+    // What features reach of the frame, for the frame's lifetime.
+    FrameContext& context() { return *m_context; }
 
     bool IsWorkFolderReady() const { return m_workFolderReady; }
     const std::string& GetWorkFolder() const { return m_workFolder; }
@@ -668,6 +673,7 @@ private:
     std::string profileFile() const;
 
     SettingsProfile m_settings;
+    std::unique_ptr<FrameContext> m_context = MakeFrameContext(*this);
     std::string m_title;
     std::string m_workFolder;
     // Held while this automation server uses its work folder.
