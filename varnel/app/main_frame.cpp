@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/command_owner.h"
 #include "app/folder_watch.h"
 #include "app/main_bars.h"
 #include "app/other_image_reader.h"  // for lookWithOtherReader
@@ -332,6 +333,12 @@ CMainFrame::~CMainFrame() {
 }
 
 BOOL CMainFrame::LoadFrame(UINT menuId) {
+    try {
+        m_commandOwners = std::make_unique<CommandOwners>(makeCommandOwners());
+    } catch (const std::logic_error& clash) {
+        qCritical("%s", clash.what());
+        return FALSE;
+    }
     if (!CMDIFrameWnd::LoadFrame(menuId)) return FALSE;
     QMainWindow* window = mainWindow();
     window->resize(kDefaultWidth, kDefaultHeight);
@@ -356,6 +363,11 @@ BOOL CMainFrame::LoadFrame(UINT menuId) {
     AddDesktopSearchMenuItems(*this);
     showCurrentPage();
     return TRUE;
+}
+
+std::vector<std::unique_ptr<CommandOwner>> CMainFrame::makeCommandOwners() {
+    std::vector<std::unique_ptr<CommandOwner>> owners;
+    return owners;
 }
 
 BOOL CMainFrame::DestroyWindow() {
@@ -514,6 +526,7 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         return TRUE;
     }
     if (nCode == CN_COMMAND && IsCommandNotBuilt(nID)) return FALSE;
+    if (pHandlerInfo == nullptr && m_commandOwners && m_commandOwners->route(nID, nCode, pExtra)) return TRUE;
     if (pHandlerInfo == nullptr && RouteImageSaveCommand(*this, nID, nCode, pExtra)) return TRUE;
     if (pHandlerInfo == nullptr && RouteTextSaveCommand(*this, nID, nCode, pExtra)) return TRUE;
     if (pHandlerInfo == nullptr && RouteTransferCommand(*this, nID, nCode, pExtra)) return TRUE;

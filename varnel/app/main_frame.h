@@ -72,6 +72,8 @@ enum class TemplateOperation;
 
 namespace varnel {
 
+class CommandOwner;
+class CommandOwners;
 class MainBars;
 struct BackgroundUpdateCheck;
 struct FolderWatch;
@@ -120,7 +122,8 @@ public:
     const std::string& GetWorkFolder() const { return m_workFolder; }
 
     // Creates the window (hidden) with the menu resource menuId, where it
-    // was when it last closed.
+    // was when it last closed. FALSE, with the clash logged, when two
+    // command owners claim one id.
     BOOL LoadFrame(UINT menuId) override;
     // Keeps the window's placement for the next start, then destroys it.
     BOOL DestroyWindow() override;
@@ -166,7 +169,8 @@ public:
     void RecalcLayout(BOOL notify = TRUE) override;
 
     // Commands of the not-built list answer first (disabled); then the
-    // active child, this frame and the application object.
+    // command owners; then the active child, this frame and the application
+    // object.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     // Opens an image file as pages (the user is told of pages left out),
@@ -651,6 +655,8 @@ private:
     void removeSessionFiles() const;
     void createRecognition();
     void createTaskNavigation();
+    // The features that own their commands, each taking the frame's context.
+    std::vector<std::unique_ptr<CommandOwner>> makeCommandOwners();
     recognition::RecognitionSettings recognitionSettings() const;
     void showRecognisedText();
     // An attribute command through the recognition attributes, with the
@@ -687,6 +693,8 @@ private:
     bool m_showMaximized = false;
     std::vector<OpenedPage> m_pages;
     std::unique_ptr<MainBars> m_bars;
+    // Asked before the message map; made by LoadFrame.
+    std::unique_ptr<CommandOwners> m_commandOwners;
     QPointer<ui::HelpWindow> m_helpWindow;  // owned by the main window, made when help is first shown
     QPointer<ui::NavigationBrowser> m_taskNavigation;  // owned by its pane
     // The reading aloud, made on the first reading.
