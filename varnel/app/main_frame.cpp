@@ -30,7 +30,8 @@
 #include "app/filing_export.h"          // for RouteFilingExportCommand
 #include "app/one_touch_transfer.h"      // for RouteTransferCommand
 #include "app/other_applications.h"      // for RebuildOtherAppMenu
-#include "app/text_window.h"             // for RouteTextSaveCommand
+#include "app/text_save_commands.h"
+#include "app/text_window.h"             // for RouteCandidateCommand
 #include "app/unbuilt_commands.h"
 #include "app/update_check.h"           // for BackgroundUpdateCheck, destroyed with the frame
 #include "app/vnl_ocr_app.h"
@@ -367,6 +368,7 @@ BOOL CMainFrame::LoadFrame(UINT menuId) {
 
 std::vector<std::unique_ptr<CommandOwner>> CMainFrame::makeCommandOwners() {
     std::vector<std::unique_ptr<CommandOwner>> owners;
+    owners.push_back(std::make_unique<TextSaveCommands>(context()));
     return owners;
 }
 
@@ -528,7 +530,6 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     if (nCode == CN_COMMAND && IsCommandNotBuilt(nID)) return FALSE;
     if (pHandlerInfo == nullptr && m_commandOwners && m_commandOwners->route(nID, nCode, pExtra)) return TRUE;
     if (pHandlerInfo == nullptr && RouteImageSaveCommand(*this, nID, nCode, pExtra)) return TRUE;
-    if (pHandlerInfo == nullptr && RouteTextSaveCommand(*this, nID, nCode, pExtra)) return TRUE;
     if (pHandlerInfo == nullptr && RouteTransferCommand(*this, nID, nCode, pExtra)) return TRUE;
     if (pHandlerInfo == nullptr && RouteFilingExportCommand(*this, nID, nCode, pExtra)) return TRUE;
     if (pHandlerInfo == nullptr && RouteDesktopSearchCommand(*this, nID, nCode, pExtra)) return TRUE;

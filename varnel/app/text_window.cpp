@@ -14,7 +14,7 @@
 #include "app/text_overlay.h"
 #include "app/vnl_ocr_app.h"
 #include "app/work_state.h"              // for KeepRecoveryCheckpoint
-#include "base/command_ids.h"           // for kCmdTextSaveAs
+#include "base/command_ids.h"           // for kCmdTextLayoutDisplay, kCmdNextImage
 #include "base/frame_services.h"        // for TextZoomCommandToDivisor
 #include "base/messages.h"              // for LoadMessageString
 #include "base/replace_list_file.h"     // for the replace list's limit
@@ -26,7 +26,7 @@
 #include "base/window_settings.h"
 #include "document/page_store.h"       // for the current page's name and result
 #include "document/text_document.h"     // for COcrTxDoc
-#include "document/text_page_store.h"   // for CTextPage::GetTextPageCount
+#include "document/text_page_store.h"   // for CTextPage
 #include "gdiobjects.h"                 // for LOGFONTA
 #include "msgbox.h"                     // for win::messageBoxUtf8, MB_*
 #include "output/save_commands.h"       // for SaveCommands
@@ -527,19 +527,6 @@ bool RouteCandidateCommand(CMainFrame& frame, unsigned id, int code, void* extra
         return true;
     }
     RunPatternManager(frame, patterns);
-    return true;
-}
-
-bool RouteTextSaveCommand(CMainFrame& frame, unsigned id, int code, void* extra) {
-    if (id != kCmdTextSaveAs) return false;
-    recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
-    const bool enabled = frame.GetBusyMode() == 0 && workspace != nullptr && workspace->textPages().GetTextPageCount() > 0;
-    if (code == CN_UPDATE_COMMAND_UI) {
-        static_cast<CCmdUI*>(extra)->Enable(enabled);
-        return true;
-    }
-    if (code != CN_COMMAND) return false;
-    if (enabled) workspace->saveRecognisedTextAs();
     return true;
 }
 

@@ -31,10 +31,6 @@ class SettingsProfile;
 text::CChildFrameText* OpenTextWindow(CMainFrame& frame, document::COcrTxDoc& document,
                                       writers::SaveCommands& saves, document::CTextPage& textPages);
 
-// The save command of recognised text ("テキスト－名前を付けて保存", F8),
-// answered whichever window is active: true when id is that command (its
-// state set, or the save dialog run).
-bool RouteTextSaveCommand(CMainFrame& frame, unsigned id, int code, void* extra);
 // The pattern dictionary manager: its update state and its work; false for
 // other ids.
 bool RouteCandidateCommand(CMainFrame& frame, unsigned id, int code, void* extra);
