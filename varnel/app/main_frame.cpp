@@ -27,6 +27,7 @@
 #include "app/picture_window.h"
 #include "app/recognition_workspace.h"
 #include "app/desktop_search_export.h"  // for AddDesktopSearchMenuItems, RouteDesktopSearchCommand
+#include "app/image_save_commands.h"
 #include "app/filing_export.h"          // for RouteFilingExportCommand
 #include "app/one_touch_transfer.h"      // for RouteTransferCommand
 #include "app/other_applications.h"      // for RebuildOtherAppMenu
@@ -368,6 +369,7 @@ BOOL CMainFrame::LoadFrame(UINT menuId) {
 
 std::vector<std::unique_ptr<CommandOwner>> CMainFrame::makeCommandOwners() {
     std::vector<std::unique_ptr<CommandOwner>> owners;
+    owners.push_back(std::make_unique<ImageSaveCommands>(context()));
     owners.push_back(std::make_unique<TextSaveCommands>(context()));
     return owners;
 }
@@ -529,7 +531,6 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     }
     if (nCode == CN_COMMAND && IsCommandNotBuilt(nID)) return FALSE;
     if (pHandlerInfo == nullptr && m_commandOwners && m_commandOwners->route(nID, nCode, pExtra)) return TRUE;
-    if (pHandlerInfo == nullptr && RouteImageSaveCommand(*this, nID, nCode, pExtra)) return TRUE;
     if (pHandlerInfo == nullptr && RouteTransferCommand(*this, nID, nCode, pExtra)) return TRUE;
     if (pHandlerInfo == nullptr && RouteFilingExportCommand(*this, nID, nCode, pExtra)) return TRUE;
     if (pHandlerInfo == nullptr && RouteDesktopSearchCommand(*this, nID, nCode, pExtra)) return TRUE;

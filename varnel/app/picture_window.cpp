@@ -10,7 +10,6 @@
 #include <optional>
 #include <utility>
 
-#include "afxmsgmap.h"                        // for CN_COMMAND, CN_UPDATE_COMMAND_UI
 #include "app/main_frame.h"
 #include "app/picture_saving.h"
 #include "app/recognition_workspace.h"
@@ -18,12 +17,10 @@
 #include "app/text_window.h"                  // for MoveTextCaretToImagePoint
 #include "app/vnl_ocr_app.h"
 #include "app/work_state.h"                   // for SaveRecoveryBackup
-#include "base/command_ids.h"                 // for kCmdSaveAsButton, kCmdSavePageImages
 #include "base/folders.h"                     // for GetAppFolderPath, kFolderPicture
 #include "base/frame_services.h"              // for LanguageCodeToCommandId, GetColorSchemeColors
 #include "base/messages.h"                    // for LoadMessageString
 #include "base/settings_keys.h"
-#include "cmdtarget.h"                        // for CCmdUI
 #include "document/page_paths.h"              // for fileStem
 #include "document/page_store.h"
 #include "document/picture_document.h"        // for COcrDwDoc, the window's document
@@ -733,31 +730,6 @@ int SavePageImagesAsPdf(CMainFrame& frame, const std::string& path, std::span<co
 bool IsPictureWindowCommand(unsigned id) {
     const std::vector<int>& ids = picture::PictureFramePanel::commands();
     return std::find(ids.begin(), ids.end(), static_cast<int>(id)) != ids.end();
-}
-
-bool RouteImageSaveCommand(CMainFrame& frame, unsigned id, int code, void* extra) {
-    if (id != kCmdSaveAsButton && id != kCmdSavePageImages) return false;
-    // The save button of an active text window saves the text: the text
-    // window's own command.
-    CMDIChildWnd* text = frame.GetChildFrame(ChildKind::Text);
-    if (id == kCmdSaveAsButton && text != nullptr && frame.MDIGetActive() == text) return false;
-    auto* picture = dynamic_cast<picture::CChildFramePict*>(frame.GetChildFrame(ChildKind::Picture));
-    if (code == CN_UPDATE_COMMAND_UI) {
-        bool enabled = frame.GetBusyMode() == 0 && picture != nullptr;
-        if (id == kCmdSaveAsButton) {
-            enabled = enabled && picture->IsWindowVisible();
-        } else if (recognition::RecognitionWorkspace* workspace = frame.GetRecognition(); workspace != nullptr) {
-            int position = 0;
-            enabled = enabled && workspace->pages().StepToAdjacentPage(nullptr, position, 1, true, false) > 0;
-        } else {
-            enabled = false;
-        }
-        static_cast<CCmdUI*>(extra)->Enable(enabled);
-        return true;
-    }
-    if (code != CN_COMMAND) return false;
-    if (picture != nullptr && frame.GetBusyMode() == 0) picture->SaveImageAs();
-    return true;
 }
 
 }  // namespace varnel

@@ -62,10 +62,4 @@ int SavePageImagesAsPdf(CMainFrame& frame, const std::string& path, std::span<co
 // the active one.
 bool IsPictureWindowCommand(unsigned id);
 
-// The save button and the main window's save-image command: both save the
-// page images through the picture window (the button of an active text
-// window is the text window's). Carries out or updates id for code
-// (CN_COMMAND or CN_UPDATE_COMMAND_UI); false when it is not theirs.
-bool RouteImageSaveCommand(CMainFrame& frame, unsigned id, int code, void* extra);
-
 }  // namespace varnel
