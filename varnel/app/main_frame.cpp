@@ -31,8 +31,8 @@
 #include "app/filing_export.h"          // for RouteFilingExportCommand
 #include "app/one_touch_transfer.h"      // for RouteTransferCommand
 #include "app/other_applications.h"      // for RebuildOtherAppMenu
+#include "app/pattern_dictionary_commands.h"
 #include "app/text_save_commands.h"
-#include "app/text_window.h"             // for RouteCandidateCommand
 #include "app/unbuilt_commands.h"
 #include "app/update_check.h"           // for BackgroundUpdateCheck, destroyed with the frame
 #include "app/vnl_ocr_app.h"
@@ -371,6 +371,7 @@ std::vector<std::unique_ptr<CommandOwner>> CMainFrame::makeCommandOwners() {
     std::vector<std::unique_ptr<CommandOwner>> owners;
     owners.push_back(std::make_unique<ImageSaveCommands>(context()));
     owners.push_back(std::make_unique<TextSaveCommands>(context()));
+    owners.push_back(std::make_unique<PatternDictionaryCommands>(context()));
     return owners;
 }
 
@@ -534,7 +535,6 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     if (pHandlerInfo == nullptr && RouteTransferCommand(*this, nID, nCode, pExtra)) return TRUE;
     if (pHandlerInfo == nullptr && RouteFilingExportCommand(*this, nID, nCode, pExtra)) return TRUE;
     if (pHandlerInfo == nullptr && RouteDesktopSearchCommand(*this, nID, nCode, pExtra)) return TRUE;
-    if (pHandlerInfo == nullptr && RouteCandidateCommand(*this, nID, nCode, pExtra)) return TRUE;
     // The edit commands and the print command belong to the active window:
     // an active text window takes them before the picture window does.
     const bool textActive = MDIGetActive() != nullptr && MDIGetActive() == GetChildFrame(ChildKind::Text);
