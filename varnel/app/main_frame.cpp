@@ -26,7 +26,8 @@
 #include "app/other_image_reader.h"  // for lookWithOtherReader
 #include "app/picture_window.h"
 #include "app/recognition_workspace.h"
-#include "app/desktop_search_export.h"  // for AddDesktopSearchMenuItems, RouteDesktopSearchCommand
+#include "app/desktop_search_commands.h"
+#include "app/desktop_search_export.h"  // for AddDesktopSearchMenuItems
 #include "app/image_save_commands.h"
 #include "app/filing_export.h"          // for RouteFilingExportCommand
 #include "app/one_touch_transfer.h"      // for RouteTransferCommand
@@ -372,6 +373,7 @@ std::vector<std::unique_ptr<CommandOwner>> CMainFrame::makeCommandOwners() {
     owners.push_back(std::make_unique<ImageSaveCommands>(context()));
     owners.push_back(std::make_unique<TextSaveCommands>(context()));
     owners.push_back(std::make_unique<PatternDictionaryCommands>(context()));
+    owners.push_back(std::make_unique<DesktopSearchCommands>(context()));
     return owners;
 }
 
@@ -534,7 +536,6 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     if (pHandlerInfo == nullptr && m_commandOwners && m_commandOwners->route(nID, nCode, pExtra)) return TRUE;
     if (pHandlerInfo == nullptr && RouteTransferCommand(*this, nID, nCode, pExtra)) return TRUE;
     if (pHandlerInfo == nullptr && RouteFilingExportCommand(*this, nID, nCode, pExtra)) return TRUE;
-    if (pHandlerInfo == nullptr && RouteDesktopSearchCommand(*this, nID, nCode, pExtra)) return TRUE;
     // The edit commands and the print command belong to the active window:
     // an active text window takes them before the picture window does.
     const bool textActive = MDIGetActive() != nullptr && MDIGetActive() == GetChildFrame(ChildKind::Text);
