@@ -30,10 +30,10 @@
 #include "app/desktop_search_export.h"  // for AddDesktopSearchMenuItems
 #include "app/image_save_commands.h"
 #include "app/filing_export_commands.h"
-#include "app/one_touch_transfer.h"      // for RouteTransferCommand
 #include "app/other_applications.h"      // for RebuildOtherAppMenu
 #include "app/pattern_dictionary_commands.h"
 #include "app/text_save_commands.h"
+#include "app/transfer_commands.h"
 #include "app/unbuilt_commands.h"
 #include "app/update_check.h"           // for BackgroundUpdateCheck, destroyed with the frame
 #include "app/vnl_ocr_app.h"
@@ -375,6 +375,7 @@ std::vector<std::unique_ptr<CommandOwner>> CMainFrame::makeCommandOwners() {
     owners.push_back(std::make_unique<PatternDictionaryCommands>(context()));
     owners.push_back(std::make_unique<DesktopSearchCommands>(context()));
     owners.push_back(std::make_unique<FilingExportCommands>(context()));
+    owners.push_back(std::make_unique<TransferCommands>(context(), m_transferOptions));
     return owners;
 }
 
@@ -535,7 +536,6 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     }
     if (nCode == CN_COMMAND && IsCommandNotBuilt(nID)) return FALSE;
     if (pHandlerInfo == nullptr && m_commandOwners && m_commandOwners->route(nID, nCode, pExtra)) return TRUE;
-    if (pHandlerInfo == nullptr && RouteTransferCommand(*this, nID, nCode, pExtra)) return TRUE;
     // The edit commands and the print command belong to the active window:
     // an active text window takes them before the picture window does.
     const bool textActive = MDIGetActive() != nullptr && MDIGetActive() == GetChildFrame(ChildKind::Text);

@@ -672,9 +672,9 @@ namespace {
 
 // The page source of the picture window showing the store's current page;
 // nullptr when no picture window shows one.
-PicturePageSource* shownPageSource(CMainFrame& frame) {
-    auto* window = dynamic_cast<PictureWindow*>(frame.GetChildFrame(ChildKind::Picture));
-    recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
+PicturePageSource* shownPageSource(const FrameContext& context) {
+    auto* window = dynamic_cast<PictureWindow*>(context.childWindow(ChildKind::Picture));
+    recognition::RecognitionWorkspace* workspace = context.recognition();
     if (window == nullptr || workspace == nullptr || workspace->pages().GetCurrentPageId() < 1) return nullptr;
     PicturePageSource* source = window->source();
     return source != nullptr && source->dib() != nullptr ? source : nullptr;
@@ -703,7 +703,7 @@ bool ChooseLanguageForShownPage(CMainFrame& frame, const std::function<bool()>& 
 }
 
 int SaveShownPageImage(CMainFrame& frame, const std::string& path, int code) {
-    PicturePageSource* source = shownPageSource(frame);
+    PicturePageSource* source = shownPageSource(frame.context());
     if (source == nullptr) return -1;
     return source->save(path, [&](writers::PageImageSaver& saver, document::ImageProgress&) {
         return saver.SaveCurrentImage(path, code);
@@ -711,7 +711,7 @@ int SaveShownPageImage(CMainFrame& frame, const std::string& path, int code) {
 }
 
 int SaveShownPageLayoutImage(CMainFrame& frame, const std::string& path, int code) {
-    PicturePageSource* source = shownPageSource(frame);
+    PicturePageSource* source = shownPageSource(frame.context());
     if (source == nullptr) return -1;
     recognition::RecognitionWorkspace& workspace = *frame.GetRecognition();
     return source->save(path, [&](writers::PageImageSaver&, document::ImageProgress&) {
@@ -719,8 +719,8 @@ int SaveShownPageLayoutImage(CMainFrame& frame, const std::string& path, int cod
     });
 }
 
-int SavePageImagesAsPdf(CMainFrame& frame, const std::string& path, std::span<const std::int16_t> ids) {
-    PicturePageSource* source = shownPageSource(frame);
+int SavePageImagesAsPdf(FrameContext& context, const std::string& path, std::span<const std::int16_t> ids) {
+    PicturePageSource* source = shownPageSource(context);
     if (source == nullptr) return -1;
     return source->save(path, [&](writers::PageImageSaver& saver, document::ImageProgress&) {
         return saver.SavePageListAsPdf(path, ids);

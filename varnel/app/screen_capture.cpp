@@ -198,7 +198,7 @@ void CMainFrame::CaptureAndRecognize(int target, const std::function<void()>& sh
         m_nOperationStatus = kCaptured;
         const QString text = QString::fromStdString(win::sjisToUtf8(sjis));
         const auto transfer = [this](int office, const QString& result) {
-            TransferQuickResult(*this, result,
+            TransferQuickResult(context(), result,
                                 office == QuickResultDialog::kToExcel ? QuickResultTarget::kExcel : QuickResultTarget::kWord);
         };
         if (target != kTargetPictureWindow) {
