@@ -8,6 +8,7 @@
 namespace varnel {
 
 void ApplyCommandState(const CommandState& state, CCmdUI& ui) {
+    if (state.text) ui.SetText(state.text->c_str());
     ui.Enable(state.enabled);
     if (state.checked) ui.SetCheck(*state.checked ? 1 : 0);
     if (state.hidden) ui.SetVisible(!*state.hidden);

@@ -20,12 +20,13 @@ struct CommandRange {
     unsigned last;
 };
 
-// How a command's menu items and buttons show; a check or visibility left
-// empty stays as the item is.
+// How a command's menu items and buttons show; a check, visibility or label
+// left empty stays as the item is.
 struct CommandState {
     bool enabled = false;
     std::optional<bool> checked;
     std::optional<bool> hidden;
+    std::optional<std::string> text;  // UTF-8, as CCmdUI::SetText takes it
 
     // Enabled or not, with check and visibility left alone.
     static CommandState enabledIf(bool on) {

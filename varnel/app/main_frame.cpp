@@ -1,5 +1,4 @@
 #include "app/main_frame.h"
-#include "app/read_aloud.h"  // for SpeechReader, destroyed with the frame
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -32,6 +31,7 @@
 #include "app/filing_export_commands.h"
 #include "app/other_applications.h"      // for RebuildOtherAppMenu
 #include "app/pattern_dictionary_commands.h"
+#include "app/read_aloud_commands.h"
 #include "app/text_save_commands.h"
 #include "app/transfer_commands.h"
 #include "app/unbuilt_commands.h"
@@ -240,10 +240,6 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(kCmdMergeDictionaries, OnUpdateMergeDictionaries)
     ON_COMMAND_RANGE(kCmdAnalyzeSentence, kCmdWholeTextAnalysis, OnTextAnalysis)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdAnalyzeSentence, kCmdWholeTextAnalysis, OnUpdateTextAnalysis)
-    ON_COMMAND(kCmdReadTextAloud, OnReadTextAloud)
-    ON_COMMAND(kCmdStopSpeech, OnStopSpeech)
-    ON_UPDATE_COMMAND_UI(kCmdReadTextAloud, OnUpdateReadTextAloud)
-    ON_UPDATE_COMMAND_UI(kCmdStopSpeech, OnUpdateStopSpeech)
     // Settings sheets (settings_sheets.cpp).
     ON_COMMAND(kCmdEnvironmentSettings, OnEnvironmentSettings)
     ON_COMMAND(kCmdOperationSettings, OnOperationSettings)
@@ -376,6 +372,7 @@ std::vector<std::unique_ptr<CommandOwner>> CMainFrame::makeCommandOwners() {
     owners.push_back(std::make_unique<DesktopSearchCommands>(context()));
     owners.push_back(std::make_unique<FilingExportCommands>(context()));
     owners.push_back(std::make_unique<TransferCommands>(context(), m_transferOptions));
+    owners.push_back(std::make_unique<ReadAloudCommands>(context()));
     return owners;
 }
 

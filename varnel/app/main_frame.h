@@ -78,7 +78,6 @@ class MainBars;
 struct BackgroundUpdateCheck;
 struct FolderWatch;
 struct UpdateReport;
-class SpeechReader;
 
 // The user's pictures folder, or the home folder when there is none: where
 // page images are looked for before any was opened.
@@ -527,11 +526,6 @@ protected:
     // The analysis of command id in the text window text; false when it did not run.
     bool RunTextAnalysis(UINT id, text::CChildFrameText* text);
     afx_msg void OnUpdateTextAnalysis(CCmdUI* ui);
-    // read_aloud_commands.cpp
-    afx_msg void OnReadTextAloud();
-    afx_msg void OnStopSpeech();
-    afx_msg void OnUpdateReadTextAloud(CCmdUI* ui);
-    afx_msg void OnUpdateStopSpeech(CCmdUI* ui);
     // settings_sheets.cpp
     afx_msg void OnEnvironmentSettings();
     afx_msg void OnOperationSettings();
@@ -697,8 +691,6 @@ private:
     std::unique_ptr<CommandOwners> m_commandOwners;
     QPointer<ui::HelpWindow> m_helpWindow;  // owned by the main window, made when help is first shown
     QPointer<ui::NavigationBrowser> m_taskNavigation;  // owned by its pane
-    // The reading aloud, made on the first reading.
-    std::unique_ptr<SpeechReader> m_speech;
     std::unique_ptr<recognition::RecognitionWorkspace> m_recognition;
     // The settings store as the multilingual library's settings see it.
     std::shared_ptr<recognition::ProfileAccess> m_multilingualProfile;

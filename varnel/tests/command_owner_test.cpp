@@ -37,9 +37,11 @@ public:
     void Enable(BOOL on) override { enabled = on != FALSE; }
     void SetCheck(int check) override { checked = check; }
     void SetVisible(BOOL visible) override { shown = visible != FALSE; }
+    void SetText(LPCTSTR label) override { text = label; }
     std::optional<bool> enabled;
     std::optional<int> checked;
     std::optional<bool> shown;
+    std::optional<std::string> text;
 };
 
 using Claims = std::vector<std::pair<std::string, std::vector<CommandRange>>>;
@@ -126,14 +128,17 @@ TEST(CommandOwners, StateSetsOnlyWhatItNames) {
     ApplyCommandState(CommandState::enabledIf(true), plain);
     EXPECT_EQ(plain.enabled, true);
     EXPECT_EQ(plain.checked, std::nullopt) << "a command without a check mark gets none";
+    EXPECT_EQ(plain.text, std::nullopt) << "the label stays";
     RecordingCmdUI hidden;
     CommandState hiddenState;
     hiddenState.checked = false;
     hiddenState.hidden = true;
+    hiddenState.text = "読み上げ停止(&A)";
     ApplyCommandState(hiddenState, hidden);
     EXPECT_EQ(hidden.enabled, false);
     EXPECT_EQ(hidden.checked, 0);
     EXPECT_EQ(hidden.shown, false);
+    EXPECT_EQ(hidden.text, "読み上げ停止(&A)");
 }
 
 }  // namespace
