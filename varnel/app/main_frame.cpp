@@ -28,6 +28,7 @@
 #include "app/desktop_search_commands.h"
 #include "app/desktop_search_export.h"  // for AddDesktopSearchMenuItems
 #include "app/image_save_commands.h"
+#include "app/docuworks_commands.h"
 #include "app/filing_export_commands.h"
 #include "app/other_applications.h"      // for RebuildOtherAppMenu
 #include "app/pattern_dictionary_commands.h"
@@ -184,10 +185,6 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(kCmdDuplexScan, OnDuplexScan)
     ON_COMMAND(kCmdScreenCapture, OnScreenCapture)
     ON_COMMAND(kCmdCameraImport, OnCameraImport)
-    ON_COMMAND(kCmdDocuWorksImport, OnImportDocuWorks)
-    ON_UPDATE_COMMAND_UI(kCmdDocuWorksImport, OnUpdateDisabledWhenBusy)
-    ON_COMMAND(kCmdDocuWorksSave, OnSaveDocuWorks)
-    ON_UPDATE_COMMAND_UI(kCmdDocuWorksSave, OnUpdateDisabledWhenBusy)
     ON_COMMAND(kCmdScreenCaptureButton, OnScreenCapture)
     ON_UPDATE_COMMAND_UI(kCmdScreenCapture, OnUpdateDisabledWhenBusy)
     ON_UPDATE_COMMAND_UI(kCmdScanPages, OnUpdateDisabledWhenBusy)
@@ -373,6 +370,7 @@ std::vector<std::unique_ptr<CommandOwner>> CMainFrame::makeCommandOwners() {
     owners.push_back(std::make_unique<FilingExportCommands>(context()));
     owners.push_back(std::make_unique<TransferCommands>(context(), m_transferOptions));
     owners.push_back(std::make_unique<ReadAloudCommands>(context()));
+    owners.push_back(std::make_unique<DocuWorksCommands>(context()));
     return owners;
 }
 

@@ -199,11 +199,6 @@ public:
     int OpenImageFiles();
     int OpenImageFolder();
     int AddImagesInFolder(const std::string& folder);
-    // The pages of a DocuWorks document (docuworks_import.cpp): this system
-    // has no DocuWorks, so the document is refused with a message naming it
-    // and the answer is always kXdwFailed.
-    static constexpr int kXdwFailed = 2;
-    int LoadXdwPages(const std::string& path);
     // Reads an OCR work file back into the page store (work_file_commands.cpp):
     // its pages join with their images, areas, text and tables, each shown as
     // it comes. A damaged file adds no page. Messages say what went wrong.
@@ -577,9 +572,6 @@ protected:
     // The import dialog on a camera medium, then (unless oneTouch) the
     // follow-up step: 1 when photographs were added.
     int runCameraImport(const std::string& medium, bool oneTouch);
-    // docuworks_import.cpp
-    afx_msg void OnImportDocuWorks();
-    afx_msg void OnSaveDocuWorks();
     // full_screen.cpp
     afx_msg void OnFullScreen();
     afx_msg void OnUpdateFullScreen(CCmdUI* ui);
