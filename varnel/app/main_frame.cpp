@@ -30,6 +30,7 @@
 #include "app/image_save_commands.h"
 #include "app/docuworks_commands.h"
 #include "app/filing_export_commands.h"
+#include "app/help_link_commands.h"
 #include "app/other_applications.h"      // for RebuildOtherAppMenu
 #include "app/pattern_dictionary_commands.h"
 #include "app/read_aloud_commands.h"
@@ -208,28 +209,21 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(kCmdScanButton, OnUpdateDisabledWhenBusy)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdSettingsButton, kCmdScreenCaptureButton, OnUpdateDisabledWhenBusy)
     ON_UPDATE_COMMAND_UI(kCmdHelp, OnUpdateDisabledWhenBusy)
-    ON_UPDATE_COMMAND_UI_RANGE(kCmdFaqPageFirst, kCmdFaqKeywordSearch, OnUpdateDisabledWhenBusy)
+    ON_UPDATE_COMMAND_UI(kCmdFaqKeywordSearch, OnUpdateDisabledWhenBusy)
     ON_UPDATE_COMMAND_UI(kCmdCloudWatch, OnUpdateCloudWatch)
     ON_UPDATE_COMMAND_UI(kCmdTrainingStart, OnUpdateTraining)
     ON_UPDATE_COMMAND_UI(kCmdWordSearch, OnUpdateAlwaysEnabled)
     ON_UPDATE_COMMAND_UI(kCmdWorkFileOpen, OnUpdateAlwaysEnabled)
     ON_UPDATE_COMMAND_UI(kCmdWorkFileSave, OnUpdateDisabledWhenBusy)
-    ON_UPDATE_COMMAND_UI(kCmdOnlineSupport, OnUpdateAlwaysEnabled)
-    ON_UPDATE_COMMAND_UI(kCmdHomePage, OnUpdateAlwaysEnabled)
 
     // Help (help_commands.cpp).
     ON_COMMAND(kCmdAppExit, OnAppExit)
-    ON_COMMAND(kCmdAbout, OnAbout)
     ON_COMMAND(kCmdUpdateCheck1, OnUpdateCheck)
     ON_COMMAND(kCmdUpdateCheck2, OnFirstStartUpdateCheck)
     ON_COMMAND(kCmdUpdateCheck3, OnBackgroundUpdateCheck)
     ON_UPDATE_COMMAND_UI(kCmdUpdateCheck1, OnUpdateDisabledWhenBusy)
-    ON_COMMAND_RANGE(kCmdManualFirst, kCmdManualLast, OnManual)
     ON_COMMAND(kCmdReadme, OnReadme)
     ON_COMMAND(kCmdHelp, OnHelp)
-    ON_COMMAND_RANGE(kCmdFaqPageFirst, kCmdFaqPageLast, OnFaqPage)
-    ON_COMMAND_RANGE(kCmdHomePage, kCmdHomePage, OnWebLink)
-    ON_COMMAND_RANGE(kCmdOnlineSupport, kCmdOnlineSupport, OnWebLink)
     ON_COMMAND(kCmdFaqKeywordSearch, OnFaqKeywordSearch)
     ON_COMMAND(kCmdWordSearch, OnWordRegistration)
     ON_COMMAND(kCmdWordSearchAsian, OnWordRegistration)
@@ -371,6 +365,7 @@ std::vector<std::unique_ptr<CommandOwner>> CMainFrame::makeCommandOwners() {
     owners.push_back(std::make_unique<TransferCommands>(context(), m_transferOptions));
     owners.push_back(std::make_unique<ReadAloudCommands>(context()));
     owners.push_back(std::make_unique<DocuWorksCommands>(context()));
+    owners.push_back(std::make_unique<HelpLinkCommands>(context()));
     return owners;
 }
 

@@ -495,17 +495,12 @@ protected:
     afx_msg void OnUpdateCloseAllWindows(CCmdUI* ui);
     afx_msg void OnUpdateNeedsChild(CCmdUI* ui);
     // help_commands.cpp
-    afx_msg void OnManual(UINT id);
     afx_msg void OnReadme();
-    afx_msg void OnAbout();
     // update_commands.cpp
     afx_msg void OnUpdateCheck();
     afx_msg void OnFirstStartUpdateCheck();
     afx_msg void OnBackgroundUpdateCheck();
     afx_msg void OnHelp();
-    afx_msg void OnFaqPage(UINT id);
-    // The maker's home page and its online support form, in the browser.
-    afx_msg void OnWebLink(UINT id);
     afx_msg void OnFaqKeywordSearch();
     // word_commands.cpp
     afx_msg void OnWordRegistration();
@@ -591,8 +586,6 @@ private:
     void keepWorkState();
     // The windows and bars take the display settings the environment sheet changed.
     void applyDisplaySettings(bool pictureRedrawn, bool markerRecoloured, bool caretReshaped, bool schemeChanged);
-    // Opens a web address in the desktop's browser; says so when it cannot.
-    void openWebAddress(const std::string& address);
     void writeSettingsAfterSheet();
     // Every setting written into the settings file at path, marked with its
     // version; false when it could not be put in place.
