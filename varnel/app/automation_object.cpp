@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "app/docuworks_commands.h"   // for RefuseDocuWorksDocument
 #include "app/main_frame.h"
 #include "app/picture_window.h"       // for SaveShownPageImage
 #include "app/recognition_workspace.h"
@@ -176,7 +177,7 @@ int AutomationObject::OcrFileReadEx(const std::string& path, int kind, int /*pro
         case kInputPdf:
             return main->LoadPdfPages(path, false) == input::PdfImportResult::kDone ? kSucceeded : kMemberFailed;
         case kInputDocuWorks:
-            main->LoadXdwPages(path);
+            RefuseDocuWorksDocument(path);
             return kMemberFailed;
         default:
             return kMemberFailed;

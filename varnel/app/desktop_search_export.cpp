@@ -7,16 +7,16 @@
 #include <array>
 #include <filesystem>
 
-#include "app/main_frame.h"
+#include "app/frame_context.h"
 #include "app/recognition_workspace.h"
 #include "app/vnl_ocr_app.h"                  // for GetVnlApp
 #include "base/command_ids.h"
 #include "base/save_formats.h"                // for kKindText
-#include "cmdtarget.h"                        // for CCmdUI
 #include "commandaction.h"                    // for AfxCreateCommandAction
 #include "commandactions.h"                   // for commandIdOf
 #include "document/page_store.h"              // for CDrawListDlg
 #include "folderbrowser.h"                    // for AfxBrowseForFolder
+#include "mdiframe.h"                         // for CMDIFrameWnd
 #include "msgbox.h"                           // for win::messageBoxUtf8, IDOK
 #include "output/save_commands.h"             // for SaveCommands
 #include "output/text_saves.h"                // for TextSaveDispatcher
@@ -51,10 +51,10 @@ void storeProfileText(const char* key, const std::string& value) {
     if (CWinApp* app = GetVnlApp()) app->WriteProfileString(kSection, key, value.c_str());
 }
 
-// The chosen pages written as Shift-JIS text into the desktop-search
-// tool's folder; the folder is kept once the file is written.
-int saveTextToDesktopSearchFolder(CMainFrame& frame, recognition::RecognitionWorkspace& workspace) {
-    CSaveCB dialog(frame.widget());
+}  // namespace
+
+int SaveTextToDesktopSearchFolder(FrameContext& context, recognition::RecognitionWorkspace& workspace) {
+    CSaveCB dialog(context.parentWidget());
     if (!dialog.m_tools.desktopSearch) return 0;
     writers::TextSaveDispatcher& saves = workspace.textSaves();
     document::PageSelection pages;
@@ -69,16 +69,14 @@ int saveTextToDesktopSearchFolder(CMainFrame& frame, recognition::RecognitionWor
     return 1;
 }
 
-// The save-as of the recognised text, opened in the information folder;
-// the folder saved into is kept.
-int saveTextToInfoFolder(CMainFrame& frame, recognition::RecognitionWorkspace& workspace) {
+int SaveTextToInfoFolder(FrameContext& context, recognition::RecognitionWorkspace& workspace) {
     if (!FindDesktopSearchTools().infoFolder) return 0;
     std::string folder = profileText(kInfoFolderKey);
     if (folder.empty()) {
-        win::messageBoxUtf8(frame.GetSafeHwnd(), kNoInfoFolder, kInfoFolderCaption, MB_OK | MB_ICONINFORMATION);
+        context.messageBox(kNoInfoFolder, MB_OK | MB_ICONINFORMATION, kInfoFolderCaption);
         std::array<char, 4096> chosen{};
-        if (AfxBrowseForFolder(frame.GetSafeHwnd(), kInfoFolderBrowseTitle, nullptr, "", chosen.data(),
-                               chosen.size()) != kFolderChosen)
+        if (AfxBrowseForFolder(context.parentWindow()->GetSafeHwnd(), kInfoFolderBrowseTitle, nullptr, "",
+                               chosen.data(), chosen.size()) != kFolderChosen)
             return 0;
         folder = chosen.data();
     }
@@ -88,9 +86,7 @@ int saveTextToInfoFolder(CMainFrame& frame, recognition::RecognitionWorkspace& w
     return 1;
 }
 
-}  // namespace
-
-bool AddDesktopSearchMenuItems(CMainFrame& frame) {
+bool AddDesktopSearchMenuItems(CMDIFrameWnd& frame) {
     QMainWindow* window = frame.mainWindow();
     if (window == nullptr || window->menuBar()->actions().isEmpty()) return false;
     QMenu* fileMenu = window->menuBar()->actions().front()->menu();
@@ -105,24 +101,6 @@ bool AddDesktopSearchMenuItems(CMainFrame& frame) {
                                                              QString::fromUtf8(kInfoFolderItem), &frame));
     if (!tools.desktopSearch && !tools.infoFolder) return false;
     fileMenu->insertSeparator(print);
-    return true;
-}
-
-bool RouteDesktopSearchCommand(CMainFrame& frame, unsigned id, int code, void* extra) {
-    if (id != kCmdDesktopSearchSave && id != kCmdInfoFolderSave) return false;
-    recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
-    const bool enabled =
-        frame.GetBusyMode() == 0 && workspace != nullptr && workspace->textPages().GetTextPageCount() > 0;
-    if (code == CN_UPDATE_COMMAND_UI) {
-        static_cast<CCmdUI*>(extra)->Enable(enabled);
-        return true;
-    }
-    if (code != CN_COMMAND) return false;
-    if (!enabled) return true;
-    if (id == kCmdDesktopSearchSave)
-        saveTextToDesktopSearchFolder(frame, *workspace);
-    else
-        saveTextToInfoFolder(frame, *workspace);
     return true;
 }
 

@@ -7,29 +7,24 @@
 #include <vector>
 
 #include "app/external_programs.h"     // for StartExternalProgram
-#include "app/main_frame.h"
+#include "app/frame_context.h"
 #include "app/recognition_workspace.h"
-#include "app/vnl_ocr_app.h"           // for GetVnlApp
 #include "base/command_ids.h"
 #include "base/folders.h"              // for RemoveTrailingSeparator
-#include "base/messages.h"             // for LoadMessageString
 #include "base/save_formats.h"         // for FileKind
 #include "base/settings_keys.h"
 #include "base/settings_profile.h"
-#include "base/vocabulary.h"           // for kJapaneseEngineMode
-#include "cmdtarget.h"                 // for CCmdUI
 #include "codepage.h"                  // for win::utf8ToSjis
 #include "document/page_paths.h"       // for fileStem
 #include "document/page_store.h"       // for CDrawListDlg
 #include "document/picture_document.h" // for kFormatTiffG4
 #include "inifile.h"                   // for WritePrivateProfileStringA
-#include "msgbox.h"                    // for win::messageBoxUtf8, MB_*
+#include "msgbox.h"                    // for MB_ICONERROR
 #include "output/image_saving.h"       // for SaveDibAsJpeg, SaveDibAsTiff
 #include "output/saved_pages.h"        // for ImageOutput
 #include "output/save_commands.h"      // for SaveCommands
 #include "output/text_saves.h"         // for TextSaveDispatcher
 #include "registry.h"
-#include "res/program_resources.h"     // for kIdsAppTitle
 #include "ui/dialogs/filing_save_dialog.h"
 #include "ui/progress_boxes.h"         // for CProgShow
 
@@ -106,7 +101,9 @@ bool findImportFolder(std::string& folder) {
     return true;
 }
 
-bool exportReady() {
+}  // namespace
+
+bool FilingExportReady() {
     const int version = FindFilingProductVersion();
     std::string value, folder;
     std::error_code error;
@@ -116,17 +113,19 @@ bool exportReady() {
            CountImportFolderEntries(folder, 1) == 0;
 }
 
+namespace {
+
 class FilingExport {
 public:
-    FilingExport(CMainFrame& frame, recognition::RecognitionWorkspace& workspace)
-        : frame_(frame), workspace_(workspace), pages_(workspace.pages()) {}
+    FilingExport(FrameContext& context, recognition::RecognitionWorkspace& workspace)
+        : context_(context), workspace_(workspace), pages_(workspace.pages()) {}
 
     void run() {
         std::string folder;
         if (!findImportFolder(folder)) return;
         buildPageChoice();
-        CQuellorySaveDlg dialog(frame_.widget());
-        SettingsProfile& settings = frame_.settings();
+        CQuellorySaveDlg dialog(context_.parentWidget());
+        SettingsProfile& settings = context_.settings();
         for (const Option& option : kOptions) dialog.*option.member = settings.intValue(kProfileSection, option.key);
         dialog.m_strTitle = settings.textValue(kProfileSection, keys::kStackTitle);
         dialog.m_nImagePages = imagePages_;
@@ -216,13 +215,13 @@ private:
     }
 
     void exportPages(const CQuellorySaveDlg& dialog, int steps, bool images, bool texts) {
-        CProgShow box(&frame_);
-        const bool shown = box.Create(0, &frame_) != FALSE;
+        CProgShow box(context_.parentWindow());
+        const bool shown = box.Create(0, context_.parentWindow()) != FALSE;
         if (shown) {
             box.SetWindowText(kProgressCaption);
             box.SetPathText(kProgressText);
             box.m_progress.SetRange32(0, 2 * steps);
-            box.CenterOnWindow(&frame_);
+            box.CenterOnWindow(context_.parentWindow());
             box.ShowWindow(SW_SHOW);
         }
         const auto advance = [&](int n) {
@@ -339,11 +338,9 @@ private:
         if (!StartExternalProgram(importer, arguments)) fail(kImporterFailed);
     }
 
-    void fail(const char* text) {
-        win::messageBoxUtf8(frame_.GetSafeHwnd(), text, LoadMessageString(kIdsAppTitle).c_str(), MB_OK | MB_ICONERROR);
-    }
+    void fail(const char* text) { context_.tell(text, MB_ICONERROR); }
 
-    CMainFrame& frame_;
+    FrameContext& context_;
     recognition::RecognitionWorkspace& workspace_;
     document::CDrawListDlg& pages_;
     document::PageSelection list_;
@@ -354,6 +351,10 @@ private:
 };
 
 }  // namespace
+
+void RunFilingExport(FrameContext& context, recognition::RecognitionWorkspace& workspace) {
+    FilingExport(context, workspace).run();
+}
 
 bool ReadFilingImporterValue(int version, const char* name, std::string& out) {
     std::optional<std::string> value = win::queryRegistryText(HKEY_CURRENT_USER, importerKey(version).c_str(), name);
@@ -413,23 +414,6 @@ std::string MakeUniqueItemPath(const std::string& path) {
         if (free(candidate.string())) return candidate.string();
     }
     return {};
-}
-
-bool RouteFilingExportCommand(CMainFrame& frame, unsigned id, int code, void* extra) {
-    if (id != kCmdQuelloryExport) return false;
-    recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
-    const CVnlOcrApp* app = GetVnlApp();
-    std::vector<std::int16_t> pages;
-    const bool possible = frame.GetBusyMode() == kBusyIdle && workspace != nullptr &&
-                          (app == nullptr || app->m_nRecgEngineMode == kJapaneseEngineMode) &&
-                          workspace->pages().GetAllPageIds(pages) > 0;
-    if (code == CN_UPDATE_COMMAND_UI) {
-        static_cast<CCmdUI*>(extra)->Enable(possible && exportReady());
-        return true;
-    }
-    if (code != CN_COMMAND) return false;
-    if (possible) FilingExport(frame, *workspace).run();
-    return true;
 }
 
 }  // namespace varnel

@@ -11,7 +11,10 @@
 
 namespace varnel {
 
-class CMainFrame;
+class FrameContext;
+namespace recognition {
+class RecognitionWorkspace;
+}
 
 // The newest usable generation of the product (6 or later, its importer
 // present; generation 6 needs an importer version this system cannot
@@ -31,8 +34,11 @@ int CountImportFolderEntries(const std::string& folder, int limit);
 // another).
 std::string MakeUniqueItemPath(const std::string& path);
 
-// The export command ("Quelloryへ保存"), answered whichever window is
-// active: true when id is that command (its state set, or the export run).
-bool RouteFilingExportCommand(CMainFrame& frame, unsigned id, int code, void* extra);
+// Whether an export can go now: a usable generation whose importer and
+// command line are set and whose import folder exists and is empty.
+bool FilingExportReady();
+// The export of the chosen pages: its dialog, the files and the importer
+// started on them; what goes wrong is said.
+void RunFilingExport(FrameContext& context, recognition::RecognitionWorkspace& workspace);
 
 }  // namespace varnel

@@ -1,5 +1,5 @@
 // The main window's help commands: the help page and its keyword search,
-// the online FAQ, the manual's chapters, the readme and the about box.
+// and the readme (the links out of the program: help_link_commands.cpp).
 #include <QDesktopServices>
 #include <QScreen>
 #include <QFile>
@@ -8,13 +8,11 @@
 #include <QTextDocumentFragment>
 #include <QUrl>
 #include <QWidget>
-#include <iterator>
 
 #include "app/external_programs.h"  // for kDesktopOpener, FindExternalProgram
 #include "app/main_bars.h"
 #include "app/main_frame.h"
 #include "app/send_to_targets.h"  // for FindRegisteredProgram
-#include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"
 #include "base/folders.h"
 #include "base/messages.h"
@@ -22,17 +20,10 @@
 #include "files.h"                     // for win::joinPath
 #include "msgbox.h"                    // for win::messageBoxUtf8
 #include "res/program_resources.h"
-#include "ui/dialogs/small_dialogs.h"  // for CAboutDlg
 #include "ui/help_window.h"
 
 namespace varnel {
 namespace {
-
-// Manual pages of the manual commands (index id - kCmdManualFirst). The
-// eighth chapter has no page of its own in the table it comes from: it
-// opens between chapter 7 (173) and the appendix (211).
-constexpr int kManualPages[] = {2, 11, 29, 81, 95, 101, 141, 173, 192, 211};
-static_assert(std::size(kManualPages) == kCmdManualLast - kCmdManualFirst + 1);
 
 // The help page: the program's HTML page beside it, shown in the program's
 // help window (and the readme command's page, which the desktop's browser
@@ -41,12 +32,7 @@ constexpr char kHelpPage[] = "readme.htm";
 constexpr char kHelpFailed[] = "ヘルプを起動できませんでした。";
 constexpr char kKeywordTitle[] = "キーワード検索";
 constexpr char kKeywordNotFound[] = "キーワードが見つかりませんでした。";
-// The FAQ pages of the maker's support site by command, general first.
-constexpr const char* kFaqPages[] = {"general", "reading", "editing", "layout", "recognition", "correction", "transfer"};
-static_assert(std::size(kFaqPages) == kCmdFaqPageLast - kCmdFaqPageFirst + 1);
-constexpr char kFaqFolder[] = "support/faq/";
 constexpr char kReadmeMissing[] = "readme.htm が見つかりません。";
-constexpr char kBrowserFailed[] = "Webページが開けませんでした。\nWebブラウザがインストールされているか確認してください。";
 
 std::string helpPagePath() { return win::joinPath(GetProgramFolder(), kHelpPage); }
 
@@ -111,29 +97,6 @@ void CMainFrame::OnFaqKeywordSearch() {
         return;
     }
     openHelpPage(keyword);
-}
-
-void CMainFrame::openWebAddress(const std::string& address) {
-    if (!QDesktopServices::openUrl(QUrl(QString::fromStdString(address))))
-        win::messageBoxUtf8(GetSafeHwnd(), kBrowserFailed, LoadMessageString(kIdsAppTitle).c_str(), MB_OK | MB_ICONERROR);
-}
-
-void CMainFrame::OnFaqPage(UINT id) {
-    openWebAddress(LoadMessageString(kIdsMakerWebAddress) + kFaqFolder + kFaqPages[id - kCmdFaqPageFirst] + "/");
-}
-
-void CMainFrame::OnWebLink(UINT id) {
-    openWebAddress(LoadMessageString(id == kCmdHomePage ? kIdsMakerWebAddress : kIdsSupportFormAddress));
-}
-
-void CMainFrame::OnManual(UINT id) {
-    CVnlOcrApp* app = GetVnlApp();
-    if (app != nullptr) app->OpenManualAtPage(app->m_strManualPath.c_str(), kManualPages[id - kCmdManualFirst]);
-}
-
-void CMainFrame::OnAbout() {
-    CAboutDlg about(this);
-    about.DoModal();
 }
 
 // The readme goes to the desktop's browser when there is one, otherwise to

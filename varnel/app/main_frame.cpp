@@ -1,5 +1,4 @@
 #include "app/main_frame.h"
-#include "app/read_aloud.h"  // for SpeechReader, destroyed with the frame
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -20,16 +19,23 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/command_owner.h"
 #include "app/folder_watch.h"
 #include "app/main_bars.h"
 #include "app/other_image_reader.h"  // for lookWithOtherReader
 #include "app/picture_window.h"
 #include "app/recognition_workspace.h"
-#include "app/desktop_search_export.h"  // for AddDesktopSearchMenuItems, RouteDesktopSearchCommand
-#include "app/filing_export.h"          // for RouteFilingExportCommand
-#include "app/one_touch_transfer.h"      // for RouteTransferCommand
+#include "app/desktop_search_commands.h"
+#include "app/desktop_search_export.h"  // for AddDesktopSearchMenuItems
+#include "app/image_save_commands.h"
+#include "app/docuworks_commands.h"
+#include "app/filing_export_commands.h"
+#include "app/help_link_commands.h"
 #include "app/other_applications.h"      // for RebuildOtherAppMenu
-#include "app/text_window.h"             // for RouteTextSaveCommand
+#include "app/pattern_dictionary_commands.h"
+#include "app/read_aloud_commands.h"
+#include "app/text_save_commands.h"
+#include "app/transfer_commands.h"
 #include "app/unbuilt_commands.h"
 #include "app/update_check.h"           // for BackgroundUpdateCheck, destroyed with the frame
 #include "app/vnl_ocr_app.h"
@@ -180,10 +186,6 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(kCmdDuplexScan, OnDuplexScan)
     ON_COMMAND(kCmdScreenCapture, OnScreenCapture)
     ON_COMMAND(kCmdCameraImport, OnCameraImport)
-    ON_COMMAND(kCmdDocuWorksImport, OnImportDocuWorks)
-    ON_UPDATE_COMMAND_UI(kCmdDocuWorksImport, OnUpdateDisabledWhenBusy)
-    ON_COMMAND(kCmdDocuWorksSave, OnSaveDocuWorks)
-    ON_UPDATE_COMMAND_UI(kCmdDocuWorksSave, OnUpdateDisabledWhenBusy)
     ON_COMMAND(kCmdScreenCaptureButton, OnScreenCapture)
     ON_UPDATE_COMMAND_UI(kCmdScreenCapture, OnUpdateDisabledWhenBusy)
     ON_UPDATE_COMMAND_UI(kCmdScanPages, OnUpdateDisabledWhenBusy)
@@ -207,28 +209,21 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(kCmdScanButton, OnUpdateDisabledWhenBusy)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdSettingsButton, kCmdScreenCaptureButton, OnUpdateDisabledWhenBusy)
     ON_UPDATE_COMMAND_UI(kCmdHelp, OnUpdateDisabledWhenBusy)
-    ON_UPDATE_COMMAND_UI_RANGE(kCmdFaqPageFirst, kCmdFaqKeywordSearch, OnUpdateDisabledWhenBusy)
+    ON_UPDATE_COMMAND_UI(kCmdFaqKeywordSearch, OnUpdateDisabledWhenBusy)
     ON_UPDATE_COMMAND_UI(kCmdCloudWatch, OnUpdateCloudWatch)
     ON_UPDATE_COMMAND_UI(kCmdTrainingStart, OnUpdateTraining)
     ON_UPDATE_COMMAND_UI(kCmdWordSearch, OnUpdateAlwaysEnabled)
     ON_UPDATE_COMMAND_UI(kCmdWorkFileOpen, OnUpdateAlwaysEnabled)
     ON_UPDATE_COMMAND_UI(kCmdWorkFileSave, OnUpdateDisabledWhenBusy)
-    ON_UPDATE_COMMAND_UI(kCmdOnlineSupport, OnUpdateAlwaysEnabled)
-    ON_UPDATE_COMMAND_UI(kCmdHomePage, OnUpdateAlwaysEnabled)
 
     // Help (help_commands.cpp).
     ON_COMMAND(kCmdAppExit, OnAppExit)
-    ON_COMMAND(kCmdAbout, OnAbout)
     ON_COMMAND(kCmdUpdateCheck1, OnUpdateCheck)
     ON_COMMAND(kCmdUpdateCheck2, OnFirstStartUpdateCheck)
     ON_COMMAND(kCmdUpdateCheck3, OnBackgroundUpdateCheck)
     ON_UPDATE_COMMAND_UI(kCmdUpdateCheck1, OnUpdateDisabledWhenBusy)
-    ON_COMMAND_RANGE(kCmdManualFirst, kCmdManualLast, OnManual)
     ON_COMMAND(kCmdReadme, OnReadme)
     ON_COMMAND(kCmdHelp, OnHelp)
-    ON_COMMAND_RANGE(kCmdFaqPageFirst, kCmdFaqPageLast, OnFaqPage)
-    ON_COMMAND_RANGE(kCmdHomePage, kCmdHomePage, OnWebLink)
-    ON_COMMAND_RANGE(kCmdOnlineSupport, kCmdOnlineSupport, OnWebLink)
     ON_COMMAND(kCmdFaqKeywordSearch, OnFaqKeywordSearch)
     ON_COMMAND(kCmdWordSearch, OnWordRegistration)
     ON_COMMAND(kCmdWordSearchAsian, OnWordRegistration)
@@ -236,10 +231,6 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(kCmdMergeDictionaries, OnUpdateMergeDictionaries)
     ON_COMMAND_RANGE(kCmdAnalyzeSentence, kCmdWholeTextAnalysis, OnTextAnalysis)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdAnalyzeSentence, kCmdWholeTextAnalysis, OnUpdateTextAnalysis)
-    ON_COMMAND(kCmdReadTextAloud, OnReadTextAloud)
-    ON_COMMAND(kCmdStopSpeech, OnStopSpeech)
-    ON_UPDATE_COMMAND_UI(kCmdReadTextAloud, OnUpdateReadTextAloud)
-    ON_UPDATE_COMMAND_UI(kCmdStopSpeech, OnUpdateStopSpeech)
     // Settings sheets (settings_sheets.cpp).
     ON_COMMAND(kCmdEnvironmentSettings, OnEnvironmentSettings)
     ON_COMMAND(kCmdOperationSettings, OnOperationSettings)
@@ -332,6 +323,12 @@ CMainFrame::~CMainFrame() {
 }
 
 BOOL CMainFrame::LoadFrame(UINT menuId) {
+    try {
+        m_commandOwners = std::make_unique<CommandOwners>(makeCommandOwners());
+    } catch (const std::logic_error& clash) {
+        qCritical("%s", clash.what());
+        return FALSE;
+    }
     if (!CMDIFrameWnd::LoadFrame(menuId)) return FALSE;
     QMainWindow* window = mainWindow();
     window->resize(kDefaultWidth, kDefaultHeight);
@@ -356,6 +353,20 @@ BOOL CMainFrame::LoadFrame(UINT menuId) {
     AddDesktopSearchMenuItems(*this);
     showCurrentPage();
     return TRUE;
+}
+
+std::vector<std::unique_ptr<CommandOwner>> CMainFrame::makeCommandOwners() {
+    std::vector<std::unique_ptr<CommandOwner>> owners;
+    owners.push_back(std::make_unique<ImageSaveCommands>(context()));
+    owners.push_back(std::make_unique<TextSaveCommands>(context()));
+    owners.push_back(std::make_unique<PatternDictionaryCommands>(context()));
+    owners.push_back(std::make_unique<DesktopSearchCommands>(context()));
+    owners.push_back(std::make_unique<FilingExportCommands>(context()));
+    owners.push_back(std::make_unique<TransferCommands>(context(), m_transferOptions));
+    owners.push_back(std::make_unique<ReadAloudCommands>(context()));
+    owners.push_back(std::make_unique<DocuWorksCommands>(context()));
+    owners.push_back(std::make_unique<HelpLinkCommands>(context()));
+    return owners;
 }
 
 BOOL CMainFrame::DestroyWindow() {
@@ -514,12 +525,7 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         return TRUE;
     }
     if (nCode == CN_COMMAND && IsCommandNotBuilt(nID)) return FALSE;
-    if (pHandlerInfo == nullptr && RouteImageSaveCommand(*this, nID, nCode, pExtra)) return TRUE;
-    if (pHandlerInfo == nullptr && RouteTextSaveCommand(*this, nID, nCode, pExtra)) return TRUE;
-    if (pHandlerInfo == nullptr && RouteTransferCommand(*this, nID, nCode, pExtra)) return TRUE;
-    if (pHandlerInfo == nullptr && RouteFilingExportCommand(*this, nID, nCode, pExtra)) return TRUE;
-    if (pHandlerInfo == nullptr && RouteDesktopSearchCommand(*this, nID, nCode, pExtra)) return TRUE;
-    if (pHandlerInfo == nullptr && RouteCandidateCommand(*this, nID, nCode, pExtra)) return TRUE;
+    if (pHandlerInfo == nullptr && m_commandOwners && m_commandOwners->route(nID, nCode, pExtra)) return TRUE;
     // The edit commands and the print command belong to the active window:
     // an active text window takes them before the picture window does.
     const bool textActive = MDIGetActive() != nullptr && MDIGetActive() == GetChildFrame(ChildKind::Text);

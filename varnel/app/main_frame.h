@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_context.h"  // for FrameContext, ChildKind
 #include "app/full_screen.h"
 #include "app/transfer_options.h"
 #include "input/pdf_pages.h"      // for PdfImportResult
@@ -71,18 +72,16 @@ enum class TemplateOperation;
 
 namespace varnel {
 
+class CommandOwner;
+class CommandOwners;
 class MainBars;
 struct BackgroundUpdateCheck;
 struct FolderWatch;
 struct UpdateReport;
-class SpeechReader;
 
 // The user's pictures folder, or the home folder when there is none: where
 // page images are looked for before any was opened.
 std::string DefaultPicturesFolder();
-
-// The kinds of child windows the frame knows by name.
-enum class ChildKind { Picture, Text };
 
 // What the main toolbar's input button brings in (setting "ｽｷｬﾅ取込有効");
 // any other value is the camera too.
@@ -105,17 +104,25 @@ enum class ImageFileResult {
     StoreFull,          // no page fits any more: add no further files
 };
 
+class CMainFrame;
+// The frame's context, made once by the frame (main_frame_context.cpp).
+std::unique_ptr<FrameContext> MakeFrameContext(CMainFrame& frame);
+
 class CMainFrame : public CMDIFrameWnd {
 public:
     // Makes the folder table and the work folder (kind 8).
     CMainFrame();
     ~CMainFrame() override;
 
+    // What features reach of the frame, for the frame's lifetime.
+    FrameContext& context() { return *m_context; }
+
     bool IsWorkFolderReady() const { return m_workFolderReady; }
     const std::string& GetWorkFolder() const { return m_workFolder; }
 
     // Creates the window (hidden) with the menu resource menuId, where it
-    // was when it last closed.
+    // was when it last closed. FALSE, with the clash logged, when two
+    // command owners claim one id.
     BOOL LoadFrame(UINT menuId) override;
     // Keeps the window's placement for the next start, then destroys it.
     BOOL DestroyWindow() override;
@@ -161,7 +168,8 @@ public:
     void RecalcLayout(BOOL notify = TRUE) override;
 
     // Commands of the not-built list answer first (disabled); then the
-    // active child, this frame and the application object.
+    // command owners; then the active child, this frame and the application
+    // object.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     // Opens an image file as pages (the user is told of pages left out),
@@ -191,11 +199,6 @@ public:
     int OpenImageFiles();
     int OpenImageFolder();
     int AddImagesInFolder(const std::string& folder);
-    // The pages of a DocuWorks document (docuworks_import.cpp): this system
-    // has no DocuWorks, so the document is refused with a message naming it
-    // and the answer is always kXdwFailed.
-    static constexpr int kXdwFailed = 2;
-    int LoadXdwPages(const std::string& path);
     // Reads an OCR work file back into the page store (work_file_commands.cpp):
     // its pages join with their images, areas, text and tables, each shown as
     // it comes. A damaged file adds no page. Messages say what went wrong.
@@ -492,17 +495,12 @@ protected:
     afx_msg void OnUpdateCloseAllWindows(CCmdUI* ui);
     afx_msg void OnUpdateNeedsChild(CCmdUI* ui);
     // help_commands.cpp
-    afx_msg void OnManual(UINT id);
     afx_msg void OnReadme();
-    afx_msg void OnAbout();
     // update_commands.cpp
     afx_msg void OnUpdateCheck();
     afx_msg void OnFirstStartUpdateCheck();
     afx_msg void OnBackgroundUpdateCheck();
     afx_msg void OnHelp();
-    afx_msg void OnFaqPage(UINT id);
-    // The maker's home page and its online support form, in the browser.
-    afx_msg void OnWebLink(UINT id);
     afx_msg void OnFaqKeywordSearch();
     // word_commands.cpp
     afx_msg void OnWordRegistration();
@@ -518,11 +516,6 @@ protected:
     // The analysis of command id in the text window text; false when it did not run.
     bool RunTextAnalysis(UINT id, text::CChildFrameText* text);
     afx_msg void OnUpdateTextAnalysis(CCmdUI* ui);
-    // read_aloud_commands.cpp
-    afx_msg void OnReadTextAloud();
-    afx_msg void OnStopSpeech();
-    afx_msg void OnUpdateReadTextAloud(CCmdUI* ui);
-    afx_msg void OnUpdateStopSpeech(CCmdUI* ui);
     // settings_sheets.cpp
     afx_msg void OnEnvironmentSettings();
     afx_msg void OnOperationSettings();
@@ -574,9 +567,6 @@ protected:
     // The import dialog on a camera medium, then (unless oneTouch) the
     // follow-up step: 1 when photographs were added.
     int runCameraImport(const std::string& medium, bool oneTouch);
-    // docuworks_import.cpp
-    afx_msg void OnImportDocuWorks();
-    afx_msg void OnSaveDocuWorks();
     // full_screen.cpp
     afx_msg void OnFullScreen();
     afx_msg void OnUpdateFullScreen(CCmdUI* ui);
@@ -596,8 +586,6 @@ private:
     void keepWorkState();
     // The windows and bars take the display settings the environment sheet changed.
     void applyDisplaySettings(bool pictureRedrawn, bool markerRecoloured, bool caretReshaped, bool schemeChanged);
-    // Opens a web address in the desktop's browser; says so when it cannot.
-    void openWebAddress(const std::string& address);
     void writeSettingsAfterSheet();
     // Every setting written into the settings file at path, marked with its
     // version; false when it could not be put in place.
@@ -646,6 +634,8 @@ private:
     void removeSessionFiles() const;
     void createRecognition();
     void createTaskNavigation();
+    // The features that own their commands, each taking the frame's context.
+    std::vector<std::unique_ptr<CommandOwner>> makeCommandOwners();
     recognition::RecognitionSettings recognitionSettings() const;
     void showRecognisedText();
     // An attribute command through the recognition attributes, with the
@@ -668,6 +658,7 @@ private:
     std::string profileFile() const;
 
     SettingsProfile m_settings;
+    std::unique_ptr<FrameContext> m_context = MakeFrameContext(*this);
     std::string m_title;
     std::string m_workFolder;
     // Held while this automation server uses its work folder.
@@ -681,10 +672,10 @@ private:
     bool m_showMaximized = false;
     std::vector<OpenedPage> m_pages;
     std::unique_ptr<MainBars> m_bars;
+    // Asked before the message map; made by LoadFrame.
+    std::unique_ptr<CommandOwners> m_commandOwners;
     QPointer<ui::HelpWindow> m_helpWindow;  // owned by the main window, made when help is first shown
     QPointer<ui::NavigationBrowser> m_taskNavigation;  // owned by its pane
-    // The reading aloud, made on the first reading.
-    std::unique_ptr<SpeechReader> m_speech;
     std::unique_ptr<recognition::RecognitionWorkspace> m_recognition;
     // The settings store as the multilingual library's settings see it.
     std::shared_ptr<recognition::ProfileAccess> m_multilingualProfile;

@@ -14,11 +14,12 @@
 
 #include "app/cloud_plugins.h"           // for CloudPlugins, CloudService
 #include "app/external_programs.h"
-#include "app/main_frame.h"
+#include "app/frame_context.h"
 #include "app/office_paste.h"           // for PasteIntoOffice
 #include "app/picture_window.h"         // for SavePageImagesAsPdf
 #include "app/recognition_workspace.h"
 #include "app/text_saving.h"          // for OutputOptionsOf, StoreOutputOptionsIn
+#include "app/transfer_options.h"     // for TransferOptions
 #include "app/unbuilt_commands.h"       // for TellNotBuilt
 #include "app/vnl_ocr_app.h"            // for GetVnlApp
 #include "base/command_ids.h"
@@ -30,16 +31,15 @@
 #include "base/settings_profile.h"
 #include "base/version_info.h"          // for ProgramVersionString
 #include "base/vocabulary.h"  // for kAsianEngineMode
-#include "cmdtarget.h"                  // for CCmdUI
 #include "document/page_store.h"        // for CDrawListDlg
 #include "document/text_document.h"     // for COcrTxDoc::SavePageText
-#include "msgbox.h"                     // for win::messageBoxUtf8, MB_*
+#include "msgbox.h"                     // for MB_*, IDOK
 #include "output/image_saving.h"        // for MakeUniqueFileName
 #include "output/output_formats.h"      // for GetTransferExtension
 #include "output/save_commands.h"       // for SaveCommands
 #include "output/text_saves.h"          // for TextSaveDispatcher
 #include "pdfprinter.h"                 // for kPrinterName
-#include "res/program_resources.h"      // for kIdsAppTitle
+#include "res/program_resources.h"      // for kIdsAppName
 #include "ui/page_list.h"               // for CWListCtrl::GetSelectedPages
 #include "ui/text_drag.h"               // for kRtfMimeTypes
 #include "ui/text/text_frame.h"         // for CChildFrameText
@@ -205,12 +205,12 @@ bool modeUnavailable(unsigned mode, bool textSelected, const CloudPlugins* plugi
 // Asks the transfer mode of transfer (unless the user asked not to be
 // asked, "ShowPopCmdDlg" 0) and applies the choice as its menu item does;
 // false when the question was cancelled.
-bool ChooseTransferMode(CMainFrame& frame, unsigned transfer, bool textSelected, const CloudPlugins* plugins) {
-    SettingsProfile& settings = frame.settings();
+bool ChooseTransferMode(FrameContext& context, unsigned transfer, bool textSelected, const CloudPlugins* plugins) {
+    SettingsProfile& settings = context.settings();
     const auto* question = std::find_if(std::begin(kModeQuestions), std::end(kModeQuestions),
                                         [transfer](const ModeQuestion& q) { return q.transfer == transfer; });
     if (question == std::end(kModeQuestions) || settings.intValue(kSettings, keys::kShowPopCmdDlg) == 0) return true;
-    CPopCommandDlg dialog(frame.widget());
+    CPopCommandDlg dialog(context.parentWidget());
     dialog.m_caption = question->caption;
     dialog.m_note = kModeNote;
     dialog.m_caution = question->caution;
@@ -222,14 +222,15 @@ bool ChooseTransferMode(CMainFrame& frame, unsigned transfer, bool textSelected,
     // The layout modes go into a new document.
     if (dialog.m_nChosen == kCmdWordLayout || dialog.m_nChosen == kCmdWordColumns)
         settings.setIntValue(kSettings, keys::kDDEOptWdNewDoc, 1);
-    frame.SendMessage(WM_COMMAND, dialog.m_nChosen, 0);
+    context.parentWindow()->SendMessage(WM_COMMAND, dialog.m_nChosen, 0);
     return true;
 }
 
 class Transfer {
 public:
-    Transfer(CMainFrame& frame, recognition::RecognitionWorkspace& workspace, const TransferCommand& command)
-        : frame_(frame), workspace_(workspace), command_(command) {}
+    Transfer(FrameContext& context, const TransferOptions& options, recognition::RecognitionWorkspace& workspace,
+             const TransferCommand& command)
+        : context_(context), options_(options), workspace_(workspace), command_(command) {}
 
     void run() {
         // Nothing is written, copied or recognised for a program that is not there.
@@ -242,7 +243,7 @@ public:
             fail(std::string(kTransferFailed) + kProgramNeeded + pdfprinter::kPrinterName);
             return;
         }
-        if (!ChooseTransferMode(frame_, command_.id, hasSelection(), nullptr)) return;
+        if (!ChooseTransferMode(context_, command_.id, hasSelection(), nullptr)) return;
         switch (command_.target) {
         case Target::kWord: toWord(); break;
         case Target::kExcel: toExcel(); break;
@@ -261,12 +262,12 @@ public:
     // settings give the chosen cloud service, handed to the service's
     // plug-in; the file goes from the work folder afterwards.
     void toCloud(const CloudPlugins& plugins) {
-        SettingsProfile& settings = frame_.settings();
+        SettingsProfile& settings = context_.settings();
         if (plugins.GetFirstCloudService() < 0) {
             message(kNoCloudInstalled, MB_ICONINFORMATION);
             return;
         }
-        if (!ChooseTransferMode(frame_, kCmdTransferCloud, false, &plugins)) return;
+        if (!ChooseTransferMode(context_, kCmdTransferCloud, false, &plugins)) return;
         const CloudTarget* target = cloudTargetOf(settings.intValue(kSettings, keys::kCloudKinds));
         if (target == nullptr) {
             message(kNoCloudChosen, MB_ICONINFORMATION);
@@ -281,7 +282,7 @@ public:
         if (path.empty()) return;
         document::OutputOptions options = currentOptions();
         if (kind == document::kKindEpub && !askBookInformation(options)) return;
-        const int written = imagesOnly ? SavePageImagesAsPdf(frame_, path, selectedIds(list))
+        const int written = imagesOnly ? SavePageImagesAsPdf(context_, path, selectedIds(list))
                                        : workspace_.saveCommands().SaveForTransfer(path, kind, list, options);
         if (written != 1 || !QFileInfo::exists(QString::fromStdString(path))) {
             QFile::remove(QString::fromStdString(path));
@@ -310,7 +311,7 @@ private:
     // in "文書情報の入力", starting from the stored ones and stored back on
     // OK; false when the user cancelled.
     bool askBookInformation(document::OutputOptions& options) {
-        CEpubInfoDlg dialog(document::kKindEpub, frame_.widget());
+        CEpubInfoDlg dialog(document::kKindEpub, context_.parentWidget());
         dialog.m_strTitle = options.epubTitle;
         dialog.m_strAuthor = options.epubAuthor;
         dialog.m_bCover = options.epubTitlePage;
@@ -318,11 +319,11 @@ private:
         options.epubTitle = dialog.m_strTitle;
         options.epubAuthor = dialog.m_strAuthor;
         options.epubTitlePage = dialog.m_bCover;
-        document::OutputOptions stored = OutputOptionsOf(frame_.settings());
+        document::OutputOptions stored = OutputOptionsOf(context_.settings());
         stored.epubTitle = options.epubTitle;
         stored.epubAuthor = options.epubAuthor;
         stored.epubTitlePage = options.epubTitlePage;
-        StoreOutputOptionsIn(frame_.settings(), stored);
+        StoreOutputOptionsIn(context_.settings(), stored);
         return true;
     }
 
@@ -331,7 +332,7 @@ private:
     // the base name with the time (2), made unique; empty when the user
     // cancelled or (said) when it cannot be made.
     std::string transferFileName(int kind, const document::PageSelection& list) {
-        const SettingsProfile& settings = frame_.settings();
+        const SettingsProfile& settings = context_.settings();
         const int naming = settings.intValue(kSettings, keys::kTransFileName);
         const std::string extension = document::GetTransferExtension(kind);
         QString stem;
@@ -346,7 +347,7 @@ private:
             stem = QFileInfo(QString::fromUtf8(named.name)).completeBaseName();
         }
         if (naming == kTransferNameAsked) {
-            CAskFileName dialog(&frame_);
+            CAskFileName dialog(context_.parentWindow());
             dialog.m_strName = stem.toStdString();
             dialog.m_strExtension = extension;
             if (dialog.DoModal() != IDOK) return {};
@@ -362,7 +363,7 @@ private:
     }
 
     text::CChildFrameText* shownTextWindow() const {
-        return static_cast<text::CChildFrameText*>(frame_.GetVisibleChildFrame(ChildKind::Text));
+        return static_cast<text::CChildFrameText*>(context_.visibleChildWindow(ChildKind::Text));
     }
     text::COcrTxView* shownView() const {
         text::CChildFrameText* window = shownTextWindow();
@@ -395,9 +396,9 @@ private:
             for (document::PageSelectItem& item : list) item.selected = 1;
         } else {
             pages.GetAllPageNameList(list);
-            SettingsProfile& settings = frame_.settings();
+            SettingsProfile& settings = context_.settings();
             if (list.size() > 1 && settings.intValue(kSettings, keys::kShowTansPageSelection) != 0) {
-                CSelectTrnPage dialog(frame_.widget());
+                CSelectTrnPage dialog(context_.parentWidget());
                 dialog.m_nPageChoice = settings.intValue(kSettings, keys::kTansPageMode);
                 if (dialog.DoModal() != IDOK) return false;
                 settings.setIntValue(kSettings, keys::kTansPageMode, dialog.m_nPageChoice);
@@ -488,9 +489,9 @@ private:
             pasteSelection(OfficeModule::kWriter);
             return;
         }
-        const SettingsProfile& settings = frame_.settings();
+        const SettingsProfile& settings = context_.settings();
         document::OutputOptions options = currentOptions();
-        const int layout = frame_.transferOptions().wordLayout();
+        const int layout = options_.wordLayout();
         options.imageOutput = settings.intValue(kSettings, keys::kDDEOptWdWithPict);
         options.rtfTableForm = 0;
         if (settings.intValue(kSettings, keys::kDDEOptWdNewDoc) == 0) {
@@ -546,13 +547,13 @@ private:
             pasteSelection(OfficeModule::kCalc);
             return;
         }
-        const SettingsProfile& settings = frame_.settings();
+        const SettingsProfile& settings = context_.settings();
         document::OutputOptions options = currentOptions();
         options.ruledLines = 1;
         options.imageOutput = settings.intValue(kSettings, keys::kDDEOptExWithPict);
         options.tablesOnly = settings.intValue(kSettings, keys::kDDEOptExTableOnly);
         options.numbersFromText = settings.intValue(kSettings, keys::kDDEOptExStr2Num);
-        if (frame_.transferOptions().excelLayout(engineMode())) {
+        if (options_.excelLayout(engineMode())) {
             openAsNewDocument(writePages(".xlsx", document::kKindExcelXml, options));
             return;
         }
@@ -580,7 +581,7 @@ private:
     // asks for it) as RTF, or the pages to transfer as an Ichitaro
     // document, opened by the program the desktop has for it.
     void toTaro() {
-        const SettingsProfile& settings = frame_.settings();
+        const SettingsProfile& settings = context_.settings();
         text::COcrTxView* view = shownView();
         const bool selectedHere = view != nullptr && !view->HasSelection() &&
                                   settings.intValue(kSettings, keys::kDDEOptTaroTextOnly) != 0;
@@ -603,12 +604,12 @@ private:
     }
 
     void toPdf() {
-        const int pdfKind = frame_.settings().intValue(kSettings, keys::kPdfKinds);
+        const int pdfKind = context_.settings().intValue(kSettings, keys::kPdfKinds);
         if (pdfKind == kPdfKindImageOnly) {
             // The page images as they are, without recognition.
             openWithHandler(writeChosenPages(MakeWorkFilePath(""), ".pdf", [&](const std::string& path,
                                                                               document::PageSelection& list) {
-                return SavePageImagesAsPdf(frame_, path, selectedIds(list));
+                return SavePageImagesAsPdf(context_, path, selectedIds(list));
             }, false));
             return;
         }
@@ -637,7 +638,7 @@ private:
         const std::string body = QString::fromStdU16String(view->GetTextOrSelection()).toStdString();
         const std::size_t lineEnd = body.find_first_of("\r\n");
         const std::string subject = lineEnd == std::string::npos ? std::string() : body.substr(0, lineEnd);
-        const SettingsProfile& settings = frame_.settings();
+        const SettingsProfile& settings = context_.settings();
         const int choice = settings.intValue(kSettings, keys::kDDEOptMailSelAdress);
         std::string address;
         if (choice >= 0 && choice < kMailAddresses) {
@@ -650,7 +651,7 @@ private:
     }
 
     void toWeb() {
-        SettingsProfile& settings = frame_.settings();
+        SettingsProfile& settings = context_.settings();
         if (settings.intValue(kSettings, keys::kWebKinds) == kWebKeywordSearch) {
             toWebKeywords();
             return;
@@ -704,65 +705,42 @@ private:
     bool start(const std::vector<std::string>& arguments) { return StartExternalProgram(program_, arguments); }
     void fail(const std::string& text) { message(text, MB_ICONERROR); }
     void message(const std::string& text, UINT icon) {
-        win::messageBoxUtf8(frame_.GetSafeHwnd(), text.c_str(), LoadMessageString(kIdsAppTitle).c_str(), MB_OK | icon);
+        context_.tell(text, icon);
     }
 
-    CMainFrame& frame_;
+    FrameContext& context_;
+    const TransferOptions& options_;
     recognition::RecognitionWorkspace& workspace_;
     const TransferCommand& command_;
     std::string program_;
 };
 
-// The cloud transfers: kCmdTransferCloud to the service of "CloudKinds",
-// the fixed-service commands to theirs (kept as the choice).
-bool routeCloudTransfer(CMainFrame& frame, unsigned id, int code, void* extra) {
-    const bool fixedService = id >= kCmdCloudTargetFirst && id <= kCmdCloudTargetLast;
-    if (id != kCmdTransferCloud && !fixedService) return false;
-    recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
-    const CVnlOcrApp* app = GetVnlApp();
-    std::vector<std::int16_t> pages;
-    bool enabled = frame.GetBusyMode() == kBusyIdle && workspace != nullptr && app != nullptr &&
-                   workspace->pages().GetAllPageIds(pages) > 0;
-    const int service = fixedService ? kCloudTargets[id - kCmdCloudTargetFirst].service : -1;
-    if (fixedService) enabled = enabled && app->m_cloudPlugins.HasService(service);
-    if (code == CN_UPDATE_COMMAND_UI) {
-        auto* ui = static_cast<CCmdUI*>(extra);
-        ui->Enable(enabled);
-        if (fixedService) ui->SetCheck(frame.settings().intValue(kSettings, keys::kCloudKinds) == service);
-        return true;
-    }
-    if (code != CN_COMMAND) return false;
-    if (!enabled) return true;
-    if (fixedService) frame.settings().setIntValue(kSettings, keys::kCloudKinds, service);
-    static constexpr TransferCommand kCloudCommand{kCmdTransferCloud, Target::kCloud, nullptr};
-    Transfer(frame, *workspace, kCloudCommand).toCloud(app->m_cloudPlugins);
-    return true;
-}
-
 }  // namespace
 
-bool RouteTransferCommand(CMainFrame& frame, unsigned id, int code, void* extra) {
-    if (routeCloudTransfer(frame, id, code, extra)) return true;
-    const auto* command = std::find_if(std::begin(kCommands), std::end(kCommands),
-                                       [id](const TransferCommand& c) { return c.id == id; });
-    if (command == std::end(kCommands)) return false;
-    recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
-    std::vector<std::int16_t> pages;
-    const bool enabled = frame.GetBusyMode() == kBusyIdle && workspace != nullptr &&
-                         workspace->pages().GetAllPageIds(pages) > 0;
-    if (code == CN_UPDATE_COMMAND_UI) {
-        static_cast<CCmdUI*>(extra)->Enable(enabled);
-        return true;
-    }
-    if (code != CN_COMMAND) return false;
-    if (enabled) Transfer(frame, *workspace, *command).run();
-    return true;
+std::vector<unsigned> OneTouchTransferCommands() {
+    std::vector<unsigned> ids;
+    for (const TransferCommand& command : kCommands) ids.push_back(command.id);
+    return ids;
 }
 
-bool TransferQuickResult(CMainFrame& frame, const QString& text, QuickResultTarget target) {
+int CloudServiceOfCommand(unsigned id) { return kCloudTargets[id - kCmdCloudTargetFirst].service; }
+
+void RunTransfer(FrameContext& context, const TransferOptions& options, recognition::RecognitionWorkspace& workspace,
+                 unsigned id) {
+    const auto* command = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                       [id](const TransferCommand& c) { return c.id == id; });
+    if (command != std::end(kCommands)) Transfer(context, options, workspace, *command).run();
+}
+
+void RunCloudTransfer(FrameContext& context, const TransferOptions& options,
+                      recognition::RecognitionWorkspace& workspace, const CloudPlugins& plugins) {
+    static constexpr TransferCommand kCloudCommand{kCmdTransferCloud, Target::kCloud, nullptr};
+    Transfer(context, options, workspace, kCloudCommand).toCloud(plugins);
+}
+
+bool TransferQuickResult(FrameContext& context, const QString& text, QuickResultTarget target) {
     const auto fail = [&](const std::string& why) {
-        win::messageBoxUtf8(frame.GetSafeHwnd(), why.c_str(), LoadMessageString(kIdsAppTitle).c_str(),
-                            MB_OK | MB_ICONERROR);
+        context.tell(why, MB_ICONERROR);
         return false;
     };
     const std::string program = FindExternalProgram(kOfficeSuite);

@@ -11,23 +11,38 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 namespace varnel {
 
-class CMainFrame;
+class CloudPlugins;
+class FrameContext;
+class TransferOptions;
+namespace recognition {
+class RecognitionWorkspace;
+}
 
 // The office programs a quick reading's text is handed to.
 enum class QuickResultTarget { kWord, kExcel };
 
-// The transfer commands, answered whichever window is active: true when id
-// is one of them (its state set, or the transfer run).
-bool RouteTransferCommand(CMainFrame& frame, unsigned id, int code, void* extra);
+// The commands of the transfers to programs of the desktop (the cloud
+// transfers aside).
+std::vector<unsigned> OneTouchTransferCommands();
+// The cloud service of a fixed-service command (kCmdCloudTargetFirst to kCmdCloudTargetLast).
+int CloudServiceOfCommand(unsigned id);
+// The transfer of command id (one of OneTouchTransferCommands) with its
+// questions; what goes wrong is said.
+void RunTransfer(FrameContext& context, const TransferOptions& options, recognition::RecognitionWorkspace& workspace,
+                 unsigned id);
+// The transfer to the cloud service of "CloudKinds" through its plug-in.
+void RunCloudTransfer(FrameContext& context, const TransferOptions& options,
+                      recognition::RecognitionWorkspace& workspace, const CloudPlugins& plugins);
 
 // A quick reading's text pasted into the document open in the office suite
 // (a new one when none is open), as a selection's transfer pastes it: at
 // Writer's cursor for Word, from Calc's active cell for Excel (a line a
 // row, tabs between cells). False after the failure message when the suite
 // is not installed, does not answer or the paste fails.
-bool TransferQuickResult(CMainFrame& frame, const QString& text, QuickResultTarget target);
+bool TransferQuickResult(FrameContext& context, const QString& text, QuickResultTarget target);
 
 }  // namespace varnel

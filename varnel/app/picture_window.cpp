@@ -10,7 +10,6 @@
 #include <optional>
 #include <utility>
 
-#include "afxmsgmap.h"                        // for CN_COMMAND, CN_UPDATE_COMMAND_UI
 #include "app/main_frame.h"
 #include "app/picture_saving.h"
 #include "app/recognition_workspace.h"
@@ -18,12 +17,10 @@
 #include "app/text_window.h"                  // for MoveTextCaretToImagePoint
 #include "app/vnl_ocr_app.h"
 #include "app/work_state.h"                   // for SaveRecoveryBackup
-#include "base/command_ids.h"                 // for kCmdSaveAsButton, kCmdSavePageImages
 #include "base/folders.h"                     // for GetAppFolderPath, kFolderPicture
 #include "base/frame_services.h"              // for LanguageCodeToCommandId, GetColorSchemeColors
 #include "base/messages.h"                    // for LoadMessageString
 #include "base/settings_keys.h"
-#include "cmdtarget.h"                        // for CCmdUI
 #include "document/page_paths.h"              // for fileStem
 #include "document/page_store.h"
 #include "document/picture_document.h"        // for COcrDwDoc, the window's document
@@ -675,9 +672,9 @@ namespace {
 
 // The page source of the picture window showing the store's current page;
 // nullptr when no picture window shows one.
-PicturePageSource* shownPageSource(CMainFrame& frame) {
-    auto* window = dynamic_cast<PictureWindow*>(frame.GetChildFrame(ChildKind::Picture));
-    recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
+PicturePageSource* shownPageSource(const FrameContext& context) {
+    auto* window = dynamic_cast<PictureWindow*>(context.childWindow(ChildKind::Picture));
+    recognition::RecognitionWorkspace* workspace = context.recognition();
     if (window == nullptr || workspace == nullptr || workspace->pages().GetCurrentPageId() < 1) return nullptr;
     PicturePageSource* source = window->source();
     return source != nullptr && source->dib() != nullptr ? source : nullptr;
@@ -706,7 +703,7 @@ bool ChooseLanguageForShownPage(CMainFrame& frame, const std::function<bool()>& 
 }
 
 int SaveShownPageImage(CMainFrame& frame, const std::string& path, int code) {
-    PicturePageSource* source = shownPageSource(frame);
+    PicturePageSource* source = shownPageSource(frame.context());
     if (source == nullptr) return -1;
     return source->save(path, [&](writers::PageImageSaver& saver, document::ImageProgress&) {
         return saver.SaveCurrentImage(path, code);
@@ -714,7 +711,7 @@ int SaveShownPageImage(CMainFrame& frame, const std::string& path, int code) {
 }
 
 int SaveShownPageLayoutImage(CMainFrame& frame, const std::string& path, int code) {
-    PicturePageSource* source = shownPageSource(frame);
+    PicturePageSource* source = shownPageSource(frame.context());
     if (source == nullptr) return -1;
     recognition::RecognitionWorkspace& workspace = *frame.GetRecognition();
     return source->save(path, [&](writers::PageImageSaver&, document::ImageProgress&) {
@@ -722,8 +719,8 @@ int SaveShownPageLayoutImage(CMainFrame& frame, const std::string& path, int cod
     });
 }
 
-int SavePageImagesAsPdf(CMainFrame& frame, const std::string& path, std::span<const std::int16_t> ids) {
-    PicturePageSource* source = shownPageSource(frame);
+int SavePageImagesAsPdf(FrameContext& context, const std::string& path, std::span<const std::int16_t> ids) {
+    PicturePageSource* source = shownPageSource(context);
     if (source == nullptr) return -1;
     return source->save(path, [&](writers::PageImageSaver& saver, document::ImageProgress&) {
         return saver.SavePageListAsPdf(path, ids);
@@ -733,31 +730,6 @@ int SavePageImagesAsPdf(CMainFrame& frame, const std::string& path, std::span<co
 bool IsPictureWindowCommand(unsigned id) {
     const std::vector<int>& ids = picture::PictureFramePanel::commands();
     return std::find(ids.begin(), ids.end(), static_cast<int>(id)) != ids.end();
-}
-
-bool RouteImageSaveCommand(CMainFrame& frame, unsigned id, int code, void* extra) {
-    if (id != kCmdSaveAsButton && id != kCmdSavePageImages) return false;
-    // The save button of an active text window saves the text: the text
-    // window's own command.
-    CMDIChildWnd* text = frame.GetChildFrame(ChildKind::Text);
-    if (id == kCmdSaveAsButton && text != nullptr && frame.MDIGetActive() == text) return false;
-    auto* picture = dynamic_cast<picture::CChildFramePict*>(frame.GetChildFrame(ChildKind::Picture));
-    if (code == CN_UPDATE_COMMAND_UI) {
-        bool enabled = frame.GetBusyMode() == 0 && picture != nullptr;
-        if (id == kCmdSaveAsButton) {
-            enabled = enabled && picture->IsWindowVisible();
-        } else if (recognition::RecognitionWorkspace* workspace = frame.GetRecognition(); workspace != nullptr) {
-            int position = 0;
-            enabled = enabled && workspace->pages().StepToAdjacentPage(nullptr, position, 1, true, false) > 0;
-        } else {
-            enabled = false;
-        }
-        static_cast<CCmdUI*>(extra)->Enable(enabled);
-        return true;
-    }
-    if (code != CN_COMMAND) return false;
-    if (picture != nullptr && frame.GetBusyMode() == 0) picture->SaveImageAs();
-    return true;
 }
 
 }  // namespace varnel

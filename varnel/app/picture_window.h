@@ -17,6 +17,7 @@ class CChildFramePict;
 namespace varnel {
 
 class CMainFrame;
+class FrameContext;
 
 // Makes the picture window in frame's area and registers it as the frame's
 // picture child; from then on the frame's recognition workspace takes its
@@ -55,17 +56,11 @@ int SaveShownPageLayoutImage(CMainFrame& frame, const std::string& path, int cod
 // Writes the listed pages' images as an image PDF to path, the shown page
 // as the picture window shows it (edited or not): 1 written, 0 failed (said
 // in a message), -1 when no picture window shows a current page.
-int SavePageImagesAsPdf(CMainFrame& frame, const std::string& path, std::span<const std::int16_t> ids);
+int SavePageImagesAsPdf(FrameContext& context, const std::string& path, std::span<const std::int16_t> ids);
 
 // Whether id is one of the picture window's own commands (its tools, area
 // commands, zoom and page steps), which go to it even when another window is
 // the active one.
 bool IsPictureWindowCommand(unsigned id);
-
-// The save button and the main window's save-image command: both save the
-// page images through the picture window (the button of an active text
-// window is the text window's). Carries out or updates id for code
-// (CN_COMMAND or CN_UPDATE_COMMAND_UI); false when it is not theirs.
-bool RouteImageSaveCommand(CMainFrame& frame, unsigned id, int code, void* extra);
 
 }  // namespace varnel

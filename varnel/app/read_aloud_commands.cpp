@@ -1,15 +1,15 @@
-// "認識結果の読み上げ": the text window's page read aloud; the same command
-// stops a reading under way, as does the stop command.
-#include "app/main_frame.h"
+#include "app/read_aloud_commands.h"
+
+#include <QApplication>
+#include <deque>
+#include <vector>
+
+#include "app/frame_context.h"
 #include "app/read_aloud.h"
 #include "app/recognition_workspace.h"
 #include "base/command_ids.h"
-#include "base/messages.h"           // for LoadMessageString
 #include "document/text_document.h"  // for COcrTxDoc::GetPageTextForSpeech
-#include "msgbox.h"                  // for win::messageBoxUtf8
-#include "res/program_resources.h"   // for kIdsAppTitle
-
-#include <QApplication>
+#include "msgbox.h"                  // for MB_ICONERROR
 
 namespace varnel {
 namespace {
@@ -21,38 +21,42 @@ constexpr char kStopText[] = "読み上げ停止(&A)";
 
 }  // namespace
 
-void CMainFrame::OnReadTextAloud() {
-    if (m_speech && m_speech->isReading()) {
-        m_speech->stop();
+ReadAloudCommands::ReadAloudCommands(FrameContext& context) : context_(context) {}
+
+ReadAloudCommands::~ReadAloudCommands() = default;
+
+std::vector<CommandRange> ReadAloudCommands::commands() const {
+    return {{kCmdReadTextAloud, kCmdReadTextAloud}, {kCmdStopSpeech, kCmdStopSpeech}};
+}
+
+bool ReadAloudCommands::reading() const { return speech_ && speech_->isReading(); }
+
+CommandState ReadAloudCommands::state(unsigned id) const {
+    if (id == kCmdStopSpeech) return CommandState::enabledIf(reading());
+    CommandState state = CommandState::enabledIf(
+        reading() || (context_.isIdle() && context_.visibleChildWindow(ChildKind::Text) != nullptr));
+    state.text = reading() ? kStopText : kReadText;
+    state.checked = reading();
+    return state;
+}
+
+void ReadAloudCommands::run(unsigned id) {
+    if (id == kCmdStopSpeech || reading()) {
+        if (speech_) speech_->stop();
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::deque<SpeechChunk> chunks;
     std::vector<document::COcrTxDoc::SpokenText> texts;
-    if (GetVisibleChildFrame(ChildKind::Text) != nullptr && m_recognition &&
-        m_recognition->textDocument().GetPageTextForSpeech(texts))
+    recognition::RecognitionWorkspace* workspace = context_.recognition();
+    if (context_.visibleChildWindow(ChildKind::Text) != nullptr && workspace != nullptr &&
+        workspace->textDocument().GetPageTextForSpeech(texts))
         for (const auto& t : texts)
             chunks.push_back({t.text, t.languageId});
     QApplication::restoreOverrideCursor();
-    const auto fail = [this](const char* text) {
-        win::messageBoxUtf8(GetSafeHwnd(), text, LoadMessageString(kIdsAppTitle).c_str(), MB_OK | MB_ICONERROR);
-    };
-    if (chunks.empty()) return fail(kNoText);
-    if (!m_speech) m_speech = std::make_unique<SpeechReader>();
-    if (!m_speech->read(std::move(chunks))) fail(kCannotRead);
+    if (chunks.empty()) return context_.tell(kNoText, MB_ICONERROR);
+    if (!speech_) speech_ = std::make_unique<SpeechReader>();
+    if (!speech_->read(std::move(chunks))) context_.tell(kCannotRead, MB_ICONERROR);
 }
-
-void CMainFrame::OnStopSpeech() {
-    if (m_speech) m_speech->stop();
-}
-
-void CMainFrame::OnUpdateReadTextAloud(CCmdUI* ui) {
-    const bool reading = m_speech && m_speech->isReading();
-    ui->SetText(reading ? kStopText : kReadText);
-    ui->SetCheck(reading ? 1 : 0);
-    ui->Enable(reading || (m_busyMode == kBusyIdle && GetVisibleChildFrame(ChildKind::Text) != nullptr));
-}
-
-void CMainFrame::OnUpdateStopSpeech(CCmdUI* ui) { ui->Enable(m_speech && m_speech->isReading()); }
 
 }  // namespace varnel

@@ -197,7 +197,7 @@ void CMainFrame::CaptureAndRecognize(int target, const std::function<void()>& sh
         m_nOperationStatus = kCaptured;
         const QString text = QString::fromStdU16String(read);
         const auto transfer = [this](int office, const QString& result) {
-            TransferQuickResult(*this, result,
+            TransferQuickResult(context(), result,
                                 office == QuickResultDialog::kToExcel ? QuickResultTarget::kExcel : QuickResultTarget::kWord);
         };
         if (target != kTargetPictureWindow) {

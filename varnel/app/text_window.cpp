@@ -14,7 +14,7 @@
 #include "app/text_overlay.h"
 #include "app/vnl_ocr_app.h"
 #include "app/work_state.h"              // for KeepRecoveryCheckpoint
-#include "base/command_ids.h"           // for kCmdTextSaveAs
+#include "base/command_ids.h"           // for kCmdTextLayoutDisplay, kCmdNextImage
 #include "base/frame_services.h"        // for TextZoomCommandToDivisor
 #include "base/messages.h"              // for LoadMessageString
 #include "base/replace_list_file.h"     // for the replace list's limit
@@ -26,7 +26,7 @@
 #include "base/window_settings.h"
 #include "document/page_store.h"       // for the current page's name and result
 #include "document/text_document.h"     // for COcrTxDoc
-#include "document/text_page_store.h"   // for CTextPage::GetTextPageCount
+#include "document/text_page_store.h"   // for CTextPage
 #include "gdiobjects.h"                 // for LOGFONTA
 #include "msgbox.h"                     // for win::messageBoxUtf8, MB_*
 #include "output/save_commands.h"       // for SaveCommands
@@ -55,19 +55,10 @@ constexpr char kDictionaryFullQuestion[] = "登録可能件数をオーバーし
 
 // Another dictionary chosen in a dialog is the one used from now on: the
 // settings keep it and the main window names it.
-void KeepChosenDictionary(CMainFrame& frame, const recognition::UserPatternDictionary& patterns) {
-    if (patterns.path() == frame.settings().userPatternFile) return;
-    frame.settings().userPatternFile = patterns.path();
-    frame.ShowLearningDictionaryName();
-}
-
-// The pattern dictionary manager with the system pattern list shipped
-// beside the program. True when it was closed with OK.
-bool RunPatternManager(CMainFrame& frame, recognition::UserPatternDictionary& patterns) {
-    const bool accepted =
-        ManagePatternDictionaries(patterns, frame.settings(), SystemPatternListPath(), frame.mainWindow());
-    KeepChosenDictionary(frame, patterns);
-    return accepted;
+void KeepChosenDictionary(FrameContext& context, const recognition::UserPatternDictionary& patterns) {
+    if (patterns.path() == context.settings().userPatternFile) return;
+    context.settings().userPatternFile = patterns.path();
+    context.showLearningDictionaryName();
 }
 
 LOGFONTA toLogFont(const text::DisplayFont& font) {
@@ -351,7 +342,7 @@ public:
         const bool registered =
             (source == text::LearnSource::kChosenCandidate && dialog.RegisterWithoutShowing()) ||
             dialog.exec() == QDialog::Accepted;
-        KeepChosenDictionary(frame_, patterns);
+        KeepChosenDictionary(frame_.context(), patterns);
         if (!registered) return false;
         character = dialog.registered();
         return true;
@@ -459,7 +450,7 @@ private:
                 return false;
             // Only another dictionary is chosen, as a new one to register in.
             const bool changed = ChooseOtherDictionary(frame_.mainWindow(), patterns);
-            KeepChosenDictionary(frame_, patterns);
+            KeepChosenDictionary(frame_.context(), patterns);
             if (!changed) return false;
         }
         return true;
@@ -511,36 +502,11 @@ text::CChildFrameText* OpenTextWindow(CMainFrame& frame, document::COcrTxDoc& do
     return window;
 }
 
-bool RouteCandidateCommand(CMainFrame& frame, unsigned id, int code, void* extra) {
-    if (id != kCmdPatternDictionaries) return false;
-    recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
-    const bool enabled = frame.GetBusyMode() == 0 && workspace != nullptr;
-    if (code == CN_UPDATE_COMMAND_UI) {
-        static_cast<CCmdUI*>(extra)->Enable(enabled);
-        return true;
-    }
-    if (code != CN_COMMAND || !enabled) return code == CN_COMMAND;
-    recognition::UserPatternDictionary& patterns = workspace->userPatterns();
-    if (patterns.damaged()) {
-        win::messageBoxUtf8(frame.GetSafeHwnd(), recognition::patternFileMessage(recognition::PatternFileResult::kDamaged),
-                            LoadMessageString(kIdsAppTitle).c_str(), MB_OK | MB_ICONERROR);
-        return true;
-    }
-    RunPatternManager(frame, patterns);
-    return true;
-}
-
-bool RouteTextSaveCommand(CMainFrame& frame, unsigned id, int code, void* extra) {
-    if (id != kCmdTextSaveAs) return false;
-    recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
-    const bool enabled = frame.GetBusyMode() == 0 && workspace != nullptr && workspace->textPages().GetTextPageCount() > 0;
-    if (code == CN_UPDATE_COMMAND_UI) {
-        static_cast<CCmdUI*>(extra)->Enable(enabled);
-        return true;
-    }
-    if (code != CN_COMMAND) return false;
-    if (enabled) workspace->saveRecognisedTextAs();
-    return true;
+bool RunPatternManager(FrameContext& context, recognition::UserPatternDictionary& patterns) {
+    const bool accepted =
+        ManagePatternDictionaries(patterns, context.settings(), SystemPatternListPath(), context.parentWidget());
+    KeepChosenDictionary(context, patterns);
+    return accepted;
 }
 
 void ApplyMultilingualFont(CMainFrame& frame) {

@@ -13,6 +13,9 @@ class CTextPage;
 namespace varnel::writers {
 class SaveCommands;
 }
+namespace varnel::recognition {
+class UserPatternDictionary;
+}
 
 namespace varnel::text {
 class CChildFrameText;
@@ -21,6 +24,7 @@ class CChildFrameText;
 namespace varnel {
 
 class CMainFrame;
+class FrameContext;
 class SettingsProfile;
 
 // Makes the text window in frame's area for the document (which shows the
@@ -31,13 +35,10 @@ class SettingsProfile;
 text::CChildFrameText* OpenTextWindow(CMainFrame& frame, document::COcrTxDoc& document,
                                       writers::SaveCommands& saves, document::CTextPage& textPages);
 
-// The save command of recognised text ("テキスト－名前を付けて保存", F8),
-// answered whichever window is active: true when id is that command (its
-// state set, or the save dialog run).
-bool RouteTextSaveCommand(CMainFrame& frame, unsigned id, int code, void* extra);
-// The pattern dictionary manager: its update state and its work; false for
-// other ids.
-bool RouteCandidateCommand(CMainFrame& frame, unsigned id, int code, void* extra);
+// The pattern dictionary manager with the system pattern list shipped
+// beside the program; the dictionary chosen in it is kept in the settings
+// and named in the status bar. True when it was closed with OK.
+bool RunPatternManager(FrameContext& context, recognition::UserPatternDictionary& patterns);
 
 // The text window's page takes the multilingual library's result font (the
 // Asian language's font in the Asian mode); nothing without a text window

@@ -15,6 +15,7 @@
 
 #include "app/automation_server.h"
 #include "app/external_programs.h"       // for StartExternalProgram
+#include "app/docuworks_commands.h"   // for RefuseDocuWorksDocument
 #include "app/main_frame.h"
 #include "app/recognition_workspace.h"
 #include "app/shell_requests.h"
@@ -347,7 +348,7 @@ int CVnlOcrApp::OpenFileByKind(const std::string& path, bool moreFollow) {
         case kInputPdf:
             return static_cast<int>(m_mainFrame->LoadPdfPages(path, moreFollow));
         case kInputDocuWorks:
-            m_mainFrame->LoadXdwPages(path);
+            RefuseDocuWorksDocument(path);
             return kInputFailed;
         case kInputWorkFile:
             switch (m_mainFrame->ReadWorkFile(path, true)) {

@@ -354,6 +354,29 @@ TEST_F(MainFrameTest, BusyModeDisablesEveryActionOfEveryFrameAndRestoresThem) {
     }
 }
 
+TEST_F(MainFrameTest, TheContextAnswersForTheFrame) {
+    FrameContext& context = frame.context();
+    EXPECT_EQ(&context.settings(), &frame.settings());
+    EXPECT_EQ(context.recognition(), frame.GetRecognition());
+    EXPECT_EQ(context.parentWidget(), frame.widget());
+    EXPECT_EQ(context.childWindow(ChildKind::Picture), child);
+    EXPECT_EQ(context.childWindow(ChildKind::Text), nullptr);
+    EXPECT_EQ(context.activeChildWindow(), child);
+    // The busy mode set through the context is the frame's: its commands wait.
+    context.setBusyMode(kBusyScanning);
+    EXPECT_EQ(frame.GetBusyMode(), kBusyScanning);
+    EXPECT_FALSE(context.isIdle());
+    frame.SetBusyMode(kBusyIdle);
+    EXPECT_EQ(context.busyMode(), kBusyIdle);
+    shownBoxes().clear();
+    win::setMessageBoxHook(recordBox);
+    context.tell("そのまま", MB_ICONERROR);
+    win::setMessageBoxHook(nullptr);
+    EXPECT_EQ(shownBoxes(), std::vector<std::string>{"そのまま"});
+    context.showStatusMessage(QStringLiteral("状態"));
+    EXPECT_EQ(frame.GetStatusText(0), "状態");
+}
+
 TEST_F(MainFrameTest, ClosingIsRefusedWhileBusy) {
     frame.SetBusyMode(kBusyLongOperation);
     frame.SendMessage(WM_CLOSE);
