@@ -5,14 +5,29 @@
 #include <filesystem>
 #include <system_error>
 
+#include <unistd.h>
+
 namespace fuzz {
 
 namespace {
 
+// Memory-backed storage where the system has it: the readers under test save
+// through a replacing file that syncs to disk, and on a busy disk each sync
+// costs a tenth of a second, which across the thousands of cut inputs of a
+// truncation run is minutes.
+const char* const kMemoryBackedFolder = "/dev/shm";
+
+std::filesystem::path scratchParent() {
+    std::error_code error;
+    if (std::filesystem::is_directory(kMemoryBackedFolder, error) && access(kMemoryBackedFolder, W_OK) == 0)
+        return kMemoryBackedFolder;
+    return std::filesystem::temp_directory_path();
+}
+
 // Made on first use, removed with everything in it when the process ends.
 struct ScratchFolder {
     ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "varnel_fuzz_XXXXXX").string();
+        std::string pattern = (scratchParent() / "varnel_fuzz_XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) std::abort();
         path = pattern;
     }
