@@ -28,7 +28,7 @@ constexpr double kAreaFitShrink = 0.3;
 constexpr int kMinFitShrinkPixels = 2;
 // Separators thinner than this (pixels) are ruled lines of their direction.
 constexpr int kLineThicknessLimit = 20;
-// Separator selection 1 of LoadFltSeparators: kinds 0 to 100, the ruled lines.
+// Separator selection 1 of SeparatorsOfKinds: kinds 0 to 100, the ruled lines.
 constexpr int kRuledLineSeparators = 1;
 constexpr std::uint8_t kVerticalFlag = 0x80;
 
@@ -252,17 +252,17 @@ class PageResultReader {
 public:
     explicit PageResultReader(PageResult& out) : items_(out.items), blocks_(out.blocks), charRects_(out.charRects) {}
 
-    bool read(const std::string& textPath, const std::string& tablePath, const PageReadOptions& options);
+    bool read(const StoredPageResult& stored, const PageReadOptions& options);
 
 private:
-    bool readAreaFile(const std::string& path);
+    bool readAreaRecords(std::span<const FlaRecord> records);
     // Characters typed in the text view have no rectangle: estimated ones
     // from their area or cell are appended to charRects_.
-    void fillMissingCharRects(std::vector<TextChar>& records, const std::vector<FltAreaRecord>& areas,
-                              const std::string& tablePath);
+    void fillMissingCharRects(std::vector<TextChar>& records, std::span<const FltAreaRecord> areas,
+                              std::vector<TableCellRecord> cells);
     void walkText(const std::vector<TextChar>& records, RecordDecoder& decoder);
     void mergeTextItem(OcrResultItem&& block);
-    void addSeparatorItems(const std::string& tablePath);
+    void addSeparatorItems(std::span<const SeparatorRecord> stored);
 
     std::vector<OcrResultItem>& items_;
     std::vector<TextBlock>& blocks_;
@@ -275,12 +275,8 @@ bool isChineseOrKoreanCharset(int charset) {
     return charset == kCharsetKorean || charset == kCharsetSimplifiedChinese || charset == kCharsetTraditionalChinese;
 }
 
-bool PageResultReader::readAreaFile(const std::string& path) {
+bool PageResultReader::readAreaRecords(std::span<const FlaRecord> records) {
     items_.clear();
-    Bytes bytes;
-    std::vector<FlaRecord> records;
-    if (readWholeFile(path, bytes) != FileResult::kOk || decodeFlaFile(bytes, records) != kFltOk)
-        return false;
     TextRect table{};
     for (const FlaRecord& record : records) {
         ByteReader in(std::span<const std::uint8_t>(record.field, kFlaFieldBytes));
@@ -363,24 +359,20 @@ StoredCharacters ReadStoredCharacters(const TextPageHeader& header, std::span<co
     return out;
 }
 
-bool PageResultReader::read(const std::string& textPath, const std::string& tablePath,
-                            const PageReadOptions& options) {
-    Bytes bytes;
-    TextPageContent page;
-    if (readWholeFile(textPath, bytes) != FileResult::kOk ||
-        decodeTextPage(bytes, page) != TextPageError::kNone || page.records.empty())
-        return false;
-    charRects_ = std::move(page.rects);
-    std::vector<FltAreaRecord> areas;
-    if (!tablePath.empty() && LoadFltAreaRecords(areas, tablePath) > 0 && !areas.empty())
-        fillMissingCharRects(page.records, areas, tablePath);
+bool PageResultReader::read(const StoredPageResult& stored, const PageReadOptions& options) {
+    if (!stored.text || stored.text->records.empty()) return false;
+    // The records get the rectangles estimated for typed text.
+    std::vector<TextChar> records = stored.text->records;
+    charRects_ = stored.text->rects;
+    const std::span<const FltAreaRecord> areas = stored.areas();
+    if (!areas.empty()) fillMissingCharRects(records, areas, stored.table->cells);
     std::vector<std::int32_t> areaCharsets = areaCharsetsOf(areas);
-    if (!readAreaFile(areaFilePathFor(textPath))) return false;
-    RecordDecoder decoder(page.header, std::move(areaCharsets), page.records);
+    if (!stored.areaFile || !readAreaRecords(*stored.areaFile)) return false;
+    RecordDecoder decoder(stored.text->header, std::move(areaCharsets), records);
     RecordDecoder blockDecoder = decoder;
-    walkText(page.records, decoder);
-    blocks_ = textBlocks(page.records, charRects_, blockDecoder);
-    if (options.withLines && !tablePath.empty()) addSeparatorItems(tablePath);
+    walkText(records, decoder);
+    blocks_ = textBlocks(records, charRects_, blockDecoder);
+    if (options.withLines && stored.table) addSeparatorItems(stored.table->separators);
     return !items_.empty();
 }
 
@@ -444,15 +436,54 @@ bool ReadPageCharacters(CTextPage& textPages, int number, std::vector<TextChar>&
     return true;
 }
 
+namespace {
+
+// A whole page's text as ReadPageTextWide gives it: without the end mark.
+std::u16string wholePageText(std::span<const TextChar> records, const StoredCharacters& characters) {
+    std::u16string out = JoinStoredCharacters(records, characters, 0, static_cast<int>(records.size()) - 1);
+    if (!out.empty() && out.back() == kTextEndMark) out.pop_back();
+    return out;
+}
+
+}  // namespace
+
 bool ReadPageTextWide(CTextPage& textPages, int number, std::u16string& out) {
     out.clear();
     std::vector<TextChar> records;
     StoredCharacters characters;
     if (!ReadPageCharacters(textPages, number, records, characters)) return false;
-    out = JoinStoredCharacters(records, characters, 0, static_cast<int>(records.size()) - 1);
-    if (!out.empty() && out.back() == kTextEndMark) out.pop_back();
+    out = wholePageText(records, characters);
     return true;
 }
+
+StoredPageResult ReadStoredPageResult(const std::string& textPath, const std::string& tablePath, bool withAreaFile) {
+    StoredPageResult stored;
+    Bytes bytes;
+    if (readWholeFile(textPath, bytes) == FileResult::kOk) {
+        TextPageContent text;
+        if (const TextPageError error = decodeTextPage(bytes, text); error == TextPageError::kNone)
+            stored.text = std::move(text);
+        else
+            stored.textFault = unreadableTextPageText(textPath, error);
+    }
+    // Nothing reads a page's result without its text.
+    if (!stored.text) return stored;
+    if (TableFileContent table; ReadTableFile(tablePath, table) == kFltOk) stored.table = std::move(table);
+    std::vector<FlaRecord> areaRecords;
+    if (withAreaFile && readWholeFile(areaFilePathFor(textPath), bytes) == FileResult::kOk &&
+        decodeFlaFile(bytes, areaRecords) == kFltOk)
+        stored.areaFile = std::move(areaRecords);
+    return stored;
+}
+
+bool ReadPageTextWide(const StoredPageResult& stored, std::u16string& out) {
+    out.clear();
+    if (!stored.text) return false;
+    const TextPageContent& text = *stored.text;
+    out = wholePageText(text.records, ReadStoredCharacters(text.header, text.records, text.rects, stored.areas()));
+    return true;
+}
+
 
 std::vector<TextBlock> ReadTextBlocks(const TextPageHeader& header, std::span<const TextChar> records,
                                       std::span<const TextRect> rects) {
@@ -462,22 +493,30 @@ std::vector<TextBlock> ReadTextBlocks(const TextPageHeader& header, std::span<co
 
 bool ReadPageResult(const std::string& textPath, const std::string& tablePath, const PageReadOptions& options,
                     PageResult& out) {
+    return ReadPageResult(ReadStoredPageResult(textPath, tablePath), options, out);
+}
+
+bool ReadPageResult(const StoredPageResult& stored, const PageReadOptions& options, PageResult& out) {
     out = {};
-    if (PageResultReader(out).read(textPath, tablePath, options)) return true;
+    if (PageResultReader(out).read(stored, options)) return true;
     out = {};
     return false;
 }
 
 int COcrResultParserBase::ParsePage(const std::string& textPath, const std::string& tablePath) {
+    return ParsePage(ReadStoredPageResult(textPath, tablePath));
+}
+
+int COcrResultParserBase::ParsePage(const StoredPageResult& stored) {
     ClearResult();
-    if (!ReadPageResult(textPath, tablePath, options_, result_)) return 0;
+    if (!ReadPageResult(stored, options_, result_)) return 0;
     return static_cast<int>(result_.items.size());
 }
 
-void PageResultReader::fillMissingCharRects(std::vector<TextChar>& records, const std::vector<FltAreaRecord>& areas,
-                                            const std::string& tablePath) {
+void PageResultReader::fillMissingCharRects(std::vector<TextChar>& records, std::span<const FltAreaRecord> areas,
+                                            std::vector<TableCellRecord> cells) {
     CTableFld table;
-    table.LoadCells(tablePath, true);
+    table.TakeCells(std::move(cells), true);
 
     // The b-th area (from 0) that holds text or cells; figures do not count.
     const auto nthTextArea = [&areas](int b) -> const FltAreaRecord* {
@@ -782,10 +821,8 @@ void PageResultReader::mergeTextItem(OcrResultItem&& block) {
     items_.push_back(std::move(block));
 }
 
-void PageResultReader::addSeparatorItems(const std::string& tablePath) {
-    std::vector<SeparatorRecord> separators;
-    if (LoadFltSeparators(separators, tablePath, kRuledLineSeparators) <= 0) return;
-    for (const SeparatorRecord& s : separators) {
+void PageResultReader::addSeparatorItems(std::span<const SeparatorRecord> stored) {
+    for (const SeparatorRecord& s : SeparatorsOfKinds(stored, kRuledLineSeparators)) {
         OcrResultItem item;
         item.areaRect = {s.left, s.top, s.right, s.bottom};
         item.kind = std::abs(s.right - s.left) < kLineThicknessLimit    ? kItemVerticalLine

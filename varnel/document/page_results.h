@@ -18,7 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "textchar.h"  // for TextChar, TextRect
+#include <optional>
+
+#include "document/table_file.h"      // for TableFileContent, FlaRecord
+#include "document/text_page_file.h"  // for TextPageContent
+#include "textchar.h"                 // for TextChar, TextRect
 
 namespace varnel::document {
 
@@ -111,8 +115,6 @@ struct PageResult {
     std::vector<TextRect> charRects;
 };
 
-struct TextPageHeader;
-struct FltAreaRecord;
 class CTextPage;
 
 // Each stored record as the page result reads it, for the writers that walk
@@ -161,6 +163,29 @@ bool ReadPageCharacters(CTextPage& textPages, int number, std::vector<TextChar>&
 // does not load.
 bool ReadPageTextWide(CTextPage& textPages, int number, std::u16string& out);
 
+// One page's stored result as its three files hold it, each file read once
+// and decoded: the page text file, the table file and the area file. The
+// saves read a page into this once and take everything from it.
+struct StoredPageResult {
+    std::optional<TextPageContent> text;             // none: missing or damaged
+    std::string textFault;                           // why a page text file that is there could not be read
+    std::optional<TableFileContent> table;           // none: no table file, or a damaged one
+    std::optional<std::vector<FlaRecord>> areaFile;  // none: no area file, or a damaged one
+
+    // The table file's areas; none without a table file.
+    std::span<const FltAreaRecord> areas() const {
+        return table ? std::span<const FltAreaRecord>(table->areas) : std::span<const FltAreaRecord>();
+    }
+};
+// The page's files: its text file, its table file (the path may be empty)
+// and, withAreaFile, the area file beside the text file's folder
+// (work/FLA/<name>.fla), which only the result items need; the other two
+// are left unread when the text cannot be read.
+StoredPageResult ReadStoredPageResult(const std::string& textPath, const std::string& tablePath,
+                                      bool withAreaFile = true);
+// ReadPageTextWide of a page read: false without its text.
+bool ReadPageTextWide(const StoredPageResult& stored, std::u16string& out);
+
 // The text blocks of records held in memory, read as ReadPageResult reads
 // them (without area languages: each area in the page's own sets).
 std::vector<TextBlock> ReadTextBlocks(const TextPageHeader& header, std::span<const TextChar> records,
@@ -176,6 +201,7 @@ struct PageReadOptions {
 // empty (no ruled lines, no area languages, no estimated boxes).
 bool ReadPageResult(const std::string& textPath, const std::string& tablePath, const PageReadOptions& options,
                     PageResult& out);
+bool ReadPageResult(const StoredPageResult& stored, const PageReadOptions& options, PageResult& out);
 
 // A page result with the walking helpers the visitor writers use.
 class COcrResultParserBase {
@@ -189,6 +215,7 @@ public:
     // records. The area file is found beside the text file's folder
     // (work/FLA/<name>.fla); the table path may be empty.
     int ParsePage(const std::string& textPath, const std::string& tablePath);
+    int ParsePage(const StoredPageResult& stored);
     virtual void ClearResult() { result_ = {}; }
 
     int GetCellByIndex(int index, OcrResultItem& out) const;

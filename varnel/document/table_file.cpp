@@ -84,7 +84,9 @@ bool sectionFits(ByteReader& r, int count, std::size_t recordBytes) {
     return !r.failed() && count >= 0 && r.remaining() / recordBytes >= static_cast<std::size_t>(count);
 }
 
-int readTableFile(const std::string& path, TableFileContent& file) {
+}  // namespace
+
+int ReadTableFile(const std::string& path, TableFileContent& file) {
     if (path.empty()) return kFltNoPath;
     Bytes bytes;
     switch (readWholeFile(path, bytes)) {
@@ -94,6 +96,8 @@ int readTableFile(const std::string& path, TableFileContent& file) {
     }
     return decodeTableFile(bytes, file);
 }
+
+namespace {
 
 int saveTableFile(const std::string& path, const Bytes& bytes) {
     switch (saveWholeFile(path, bytes)) {
@@ -217,7 +221,7 @@ int WriteFltFile(const std::string& path, int language, bool append, int resolut
 
     TableFileContent file;
     if (append) {
-        const int read = readTableFile(path, file);
+        const int read = ReadTableFile(path, file);
         if (read != kFltOk && read != kFltOpenFailed) return read;
     }
     std::int16_t table = file.cells.empty() ? 0 : file.cells.back().table;
@@ -291,7 +295,7 @@ int WriteFltFile(const std::string& path, int language, bool append, int resolut
 
 int LoadFltAreaRecords(std::vector<FltAreaRecord>& out, const std::string& path) {
     TableFileContent file;
-    const int result = readTableFile(path, file);
+    const int result = ReadTableFile(path, file);
     if (result != kFltOk) return result;
     out = std::move(file.areas);
     return static_cast<int>(out.size());
@@ -313,17 +317,22 @@ int SaveFltAreaRecords(const std::string& path, std::span<const FltAreaRecord> a
 
 int LoadFltSeparators(std::vector<SeparatorRecord>& out, const std::string& path, int filter) {
     TableFileContent file;
-    const int result = readTableFile(path, file);
+    const int result = ReadTableFile(path, file);
     if (result != kFltOk) return result;
-    out.clear();
-    for (const SeparatorRecord& s : file.separators) {
+    out = SeparatorsOfKinds(file.separators, filter);
+    return static_cast<int>(out.size());
+}
+
+std::vector<SeparatorRecord> SeparatorsOfKinds(std::span<const SeparatorRecord> separators, int filter) {
+    std::vector<SeparatorRecord> out;
+    for (const SeparatorRecord& s : separators) {
         const bool keep = filter == 1 ? s.kind >= 0 && s.kind <= 100
                           : filter == 2 ? s.kind > 100
                           : filter == -1 ? s.kind <= 0
                                          : s.kind >= 0;
         if (keep) out.push_back(s);
     }
-    return static_cast<int>(out.size());
+    return out;
 }
 
 void writeFlaField(ByteWriter& out, const Fld& f, std::int16_t textLink) {

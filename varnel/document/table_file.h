@@ -98,10 +98,15 @@ int GetAverageCharSize(const Fld& field);
 // layout engine's current one when fields is null.
 int WriteFltFile(const std::string& path, int language, bool append, int resolution, LayoutEngine& engine,
                  const Fld* fields);
+// The whole table file: kFltOk, kFltNoPath for no path, kFltOpenFailed, or
+// kFltReadFailed for a damaged or too large file.
+int ReadTableFile(const std::string& path, TableFileContent& file);
 int LoadFltAreaRecords(std::vector<FltAreaRecord>& out, const std::string& path);
 int SaveFltAreaRecords(const std::string& path, std::span<const FltAreaRecord> areas);
 // Filter 1: kinds 0..100; 2: above 100; -1: 0 and below; other: 0 and above.
 int LoadFltSeparators(std::vector<SeparatorRecord>& out, const std::string& path, int filter);
+// The separators of the kinds filter (as LoadFltSeparators) takes.
+std::vector<SeparatorRecord> SeparatorsOfKinds(std::span<const SeparatorRecord> separators, int filter);
 
 // Area records rebuilt from the text of a page of a version 3 work file; the
 // line boundaries of the text receive their area numbers.

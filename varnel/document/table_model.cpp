@@ -42,9 +42,13 @@ int CTableFld::LoadCells(const std::string& path, bool normalize) {
     if (readWholeFile(path, bytes) != FileResult::kOk) return kFltOpenFailed;
     TableFileContent file;
     if (decodeTableFile(bytes, file) != kFltOk) return kFltReadFailed;
-    cells_ = std::move(file.cells);
-    if (normalize && !cells_.empty()) NormalizeGeometry();
+    TakeCells(std::move(file.cells), normalize);
     return kFltOk;
+}
+
+void CTableFld::TakeCells(std::vector<TableCellRecord> cells, bool normalize) {
+    cells_ = std::move(cells);
+    if (normalize && !cells_.empty()) NormalizeGeometry();
 }
 
 int CTableFld::SaveCells(const std::string& path) const {

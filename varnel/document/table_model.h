@@ -22,6 +22,8 @@ struct MergedRangeRecord {
 class CTableFld {
 public:
     int LoadCells(const std::string& path, bool normalize);
+    // The cells of a table file already read, as LoadCells takes them.
+    void TakeCells(std::vector<TableCellRecord> cells, bool normalize);
     // Writes the count and the cells over the start of an existing file.
     int SaveCells(const std::string& path) const;
     int BuildFromLayout(LayoutEngine& engine, int language, int resolution, bool normalize);

@@ -248,7 +248,12 @@ int COcrTxDoc::LoadTextPageWithRects(std::vector<TextChar>& records, std::vector
 
 int COcrTxDoc::FindColumnGutter(const std::string& tableFilePath) const {
     std::vector<FltAreaRecord> areas;
-    if (LoadFltAreaRecords(areas, tableFilePath) <= 0 || areas.empty()) return 0;
+    if (LoadFltAreaRecords(areas, tableFilePath) <= 0) return 0;
+    return FindColumnGutter(areas);
+}
+
+int COcrTxDoc::FindColumnGutter(std::span<const FltAreaRecord> areas) const {
+    if (areas.empty()) return 0;
     TextRect u{areas[0].left, areas[0].top, areas[0].right, areas[0].bottom};
     for (const FltAreaRecord& a : areas) {
         u.left = std::min(u.left, a.left), u.top = std::min(u.top, a.top);

@@ -21,6 +21,7 @@ namespace varnel::document {
 class CDrawListDlg;
 class CTextPage;
 class LayoutEngine;
+struct FltAreaRecord;
 
 // How a result enters its page.
 enum InsertMode : int { kInsertNewPage = 0, kInsertOverwrite = 1, kInsertAppend = 2 };
@@ -80,6 +81,8 @@ public:
     // The x position of the gutter of a two-page spread from the page's
     // table file, or 0 when the widest empty band is not in the middle third.
     int FindColumnGutter(const std::string& tableFilePath) const;
+    // The same from the table file's areas.
+    int FindColumnGutter(std::span<const FltAreaRecord> areas) const;
 
     // The current page's texts for reading aloud: one entry per text area,
     // end paragraph and table cell, with its language (1033 English, 1041

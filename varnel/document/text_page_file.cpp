@@ -1,6 +1,7 @@
 #include "document/text_page_file.h"
 
 #include <cstring>
+#include <limits>
 
 #include "codepage.h"                    // for win::sjisToUtf8
 #include "recognition/textchar_codec.h"  // for the 18-byte TextChar form
@@ -163,6 +164,27 @@ const char* textPageErrorText(TextPageError error) {
     case TextPageError::kBadCount: return "the page text file holds an impossible count";
     }
     return "unknown error";
+}
+
+std::string unreadableTextPageText(const std::string& path, TextPageError error) {
+    return path + " は読めません。(" + textPageErrorText(error) + ")";
+}
+
+std::vector<ZoneRectRecord> FigureZones(std::span<const ZoneRectRecord> zones) {
+    std::vector<ZoneRectRecord> out;
+    for (const ZoneRectRecord& z : zones)
+        if (z.right > 0) out.push_back(z);
+    return out;
+}
+
+std::vector<TextRect> AutomaticZones(std::span<const ZoneRectRecord> zones) {
+    std::vector<TextRect> out;
+    // The one value with no positive counterpart can only come from a
+    // damaged file.
+    for (const ZoneRectRecord& z : zones)
+        if (z.right < 0 && z.right != std::numeric_limits<std::int32_t>::min())
+            out.push_back({z.left, z.top, -z.right, z.bottom});
+    return out;
 }
 
 }  // namespace varnel::document

@@ -90,5 +90,13 @@ Bytes encodeTextPage(const TextPageContent& page);
 // caller set them.
 TextPageError decodeTextPage(std::span<const std::uint8_t> file, TextPageContent& page);
 const char* textPageErrorText(TextPageError error);
+// The message for a page text file at path that could not be decoded.
+std::string unreadableTextPageText(const std::string& path, TextPageError error);
+
+// The zones a page keeps for its figures (a positive right edge).
+std::vector<ZoneRectRecord> FigureZones(std::span<const ZoneRectRecord> zones);
+// The automatic zones of a page (kept with their right edge negated) as
+// rectangles.
+std::vector<TextRect> AutomaticZones(std::span<const ZoneRectRecord> zones);
 
 }  // namespace varnel::document

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <limits>
 
 #include "document/document_host.h"  // for DocumentHost
 #include "document/page_store.h"     // for CDrawListDlg, kPathBytes
@@ -91,7 +90,7 @@ bool CTextPage::readPage(const std::string& path, TextPageContent& page, bool re
     if (readWholeFile(path, file) != FileResult::kOk) return false;
     const TextPageError error = decodeTextPage(file, page);
     if (error == TextPageError::kNone) return true;
-    if (report) host_.showMessage(path + " は読めません。(" + textPageErrorText(error) + ")", MessageIcon::kError);
+    if (report) host_.showMessage(unreadableTextPageText(path, error), MessageIcon::kError);
     return false;
 }
 
@@ -201,8 +200,7 @@ int CTextPage::GetFigureZones(std::vector<ZoneRectRecord>& out, int number) cons
     out.clear();
     TextPageContent page;
     if (!readNumbered(number, page)) return 0;
-    for (const ZoneRectRecord& z : page.zones)
-        if (z.right > 0) out.push_back(z);
+    out = FigureZones(page.zones);
     return static_cast<int>(out.size());
 }
 
@@ -210,11 +208,7 @@ int CTextPage::GetAutomaticZones(std::vector<TextRect>& out, int number) const {
     out.clear();
     TextPageContent page;
     if (!readNumbered(number, page)) return 0;
-    // An automatic zone keeps its right edge negated; the one value with no
-    // positive counterpart can only come from a damaged file.
-    for (const ZoneRectRecord& z : page.zones)
-        if (z.right < 0 && z.right != std::numeric_limits<std::int32_t>::min())
-            out.push_back({z.left, z.top, -z.right, z.bottom});
+    out = AutomaticZones(page.zones);
     return static_cast<int>(out.size());
 }
 

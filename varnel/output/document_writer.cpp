@@ -21,7 +21,7 @@ bool StreamDocumentWriter::begin(const std::string& path, const DocumentInfo&) {
 
 PageWritten StreamDocumentWriter::page(const PageToWrite& page) {
     if (beforePage_ && !beforePage_(page)) return PageWritten::kNoImage;
-    return stream_.WritePage(page.textPath, page.tablePath) ? PageWritten::kWritten : PageWritten::kFailed;
+    return stream_.WritePage(page.stored) ? PageWritten::kWritten : PageWritten::kFailed;
 }
 
 void StreamDocumentWriter::end() { stream_.CloseFile(); }

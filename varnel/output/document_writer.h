@@ -10,7 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "document/page_entry.h"  // for PageSelectItem
+#include "document/page_entry.h"    // for PageSelectItem
+#include "document/page_results.h"  // for StoredPageResult
 
 namespace varnel::writers {
 
@@ -21,15 +22,21 @@ struct DocumentInfo {
     std::string title, subject, author, keywords, creator, producer;
 };
 
-// One selected page handed to a writer: its text page number and the
-// stored files of its result.
+// One selected page handed to a writer: its text page number and its
+// result as the page loop read it (no writer reads a page's files).
 struct PageToWrite {
     const document::PageSelectItem& item;
     int number;
-    std::string textPath;   // the text records
-    std::string tablePath;  // the areas and table cells
+    const document::StoredPageResult& stored;  // what the writer reads (DocumentWriter::reads)
     // Tells the user of a part of the page that cannot be written.
     std::function<void(const std::string&)> say;
+};
+
+// What of each page's stored result the page loop reads for a writer.
+enum class PageReading {
+    kNothing,       // the writer takes none of a page's content
+    kTextAndTable,  // the text and table files: enough for the records, areas and cells
+    kWhole,         // also the area file, which the result items (ReadPageResult) need
 };
 
 enum class PageWritten {
@@ -47,6 +54,7 @@ public:
     // false when the temporary file beside path cannot be made.
     virtual bool begin(const std::string& path, const DocumentInfo& info) = 0;
     virtual PageWritten page(const PageToWrite& page) = 0;
+    virtual PageReading reads() const { return PageReading::kWhole; }
     // After the last page, also after a cancel.
     virtual void end() = 0;
     // A reason to refuse the finished file (said; nothing is committed);

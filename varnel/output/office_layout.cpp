@@ -112,7 +112,7 @@ OfficeTable collectTable(const RtfPage& page, int table, std::span<const LayoutL
     out.box = grid.rect;
     blockArea(page, lines.empty() ? 0 : lines.front().first, out.areaNumber);
     CTableFld model;
-    bool haveModel = !page.tablePath.empty() && model.LoadCells(page.tablePath, true) == document::kFltOk;
+    bool haveModel = rtf::TakePageCells(page, model);
     if (haveModel) {
         RECT r{};
         model.GetTableRect(table, r);
@@ -384,18 +384,15 @@ OfficePage CollectOfficePage(const RtfPage& page, const std::vector<rtf::PagePic
                                        [](const OfficeParagraph& p) { return p.text().empty(); });
         if (!empty) out.items.emplace_back(std::move(area));
     }
-    if (options.ruledLines && !page.tablePath.empty()) {
-        std::vector<document::SeparatorRecord> separators;
-        if (document::LoadFltSeparators(separators, page.tablePath, 1) >= 0) {
-            for (const document::SeparatorRecord& s : separators) {
-                if (s.kind == 0) continue;
-                OfficeRule rule;
-                rule.box = {s.left, s.top, s.right, s.bottom};
-                rule.horizontal = s.right - s.left > s.bottom - s.top;
-                rule.dashed = s.kind == 2;
-                rule.colour = options.letterColours ? rgbOf(s.letterColor) : 0;
-                out.items.emplace_back(rule);
-            }
+    if (options.ruledLines && page.table) {
+        for (const document::SeparatorRecord& s : document::SeparatorsOfKinds(page.table->separators, 1)) {
+            if (s.kind == 0) continue;
+            OfficeRule rule;
+            rule.box = {s.left, s.top, s.right, s.bottom};
+            rule.horizontal = s.right - s.left > s.bottom - s.top;
+            rule.dashed = s.kind == 2;
+            rule.colour = options.letterColours ? rgbOf(s.letterColor) : 0;
+            out.items.emplace_back(rule);
         }
     }
     for (const rtf::PagePicture& p : pictures) out.items.emplace_back(OfficePicture{p.area, p.jpeg});

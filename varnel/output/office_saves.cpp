@@ -113,7 +113,7 @@ public:
         const bool splits = kind_ != kKindEpub && officeLayoutType(kind_, options_) == kRtfLayoutPriority &&
                             options_.spreadSplit > kSplitNone;
         const std::vector<TextRect> halves =
-            splits ? SpreadHalves(document_.FindColumnGutter(page->page.tablePath), page->page.width,
+            splits ? SpreadHalves(document_.FindColumnGutter(page->page.text.areas), page->page.width,
                                   page->page.height, options_.spreadSplit)
                    : std::vector<TextRect>{};
         const std::string scratch = path_ + "$picture.jpg";
@@ -143,9 +143,9 @@ public:
     }
 
 protected:
-    OfficePagesWriter(CDrawListDlg& pages, CTextPage& textPages, const TextSaveSettings& settings,
+    OfficePagesWriter(CDrawListDlg& pages, const TextSaveSettings& settings,
                       const OutputOptions& options, const COcrTxDoc& document, int kind, int engineMode)
-        : LoadedPagesWriter(pages, textPages, settings), options_(options), document_(document), kind_(kind) {
+        : LoadedPagesWriter(pages, settings), options_(options), document_(document), kind_(kind) {
         officeOptions_.layoutMode = officeLayoutMode(kind, options);
         officeOptions_.centring = settings.centrePages;
         officeOptions_.letterColours = settings.letterColours;
@@ -169,9 +169,9 @@ protected:
 // Word (101) and PowerPoint (103) packages and XPS documents (104).
 class OfficePackageWriter final : public OfficePagesWriter {
 public:
-    OfficePackageWriter(CDrawListDlg& pages, CTextPage& textPages, const TextSaveSettings& settings,
+    OfficePackageWriter(CDrawListDlg& pages, const TextSaveSettings& settings,
                         const OutputOptions& options, const COcrTxDoc& document, int kind, int engineMode)
-        : OfficePagesWriter(pages, textPages, settings, options, document, kind, engineMode) {}
+        : OfficePagesWriter(pages, settings, options, document, kind, engineMode) {}
 
 private:
     std::string build(std::string& failure) override {
@@ -190,9 +190,9 @@ private:
 // EPUB3 books; the title and author they took go back into the options.
 class EpubBookWriter final : public OfficePagesWriter {
 public:
-    EpubBookWriter(CDrawListDlg& pages, CTextPage& textPages, const TextSaveSettings& settings,
+    EpubBookWriter(CDrawListDlg& pages, const TextSaveSettings& settings,
                    OutputOptions& options, const COcrTxDoc& document, int engineMode)
-        : OfficePagesWriter(pages, textPages, settings, options, document, kKindEpub, engineMode),
+        : OfficePagesWriter(pages, settings, options, document, kKindEpub, engineMode),
           chosen_(options) {}
 
     bool commit(std::string& failure) override {
@@ -236,9 +236,9 @@ private:
 // the pages taken so far.
 class TaroDocumentWriter final : public LoadedPagesWriter {
 public:
-    TaroDocumentWriter(CDrawListDlg& pages, CTextPage& textPages, const TextSaveSettings& settings,
+    TaroDocumentWriter(CDrawListDlg& pages, const TextSaveSettings& settings,
                        const OutputOptions& options, const COcrTxDoc& document, int selectedPages)
-        : LoadedPagesWriter(pages, textPages, settings),
+        : LoadedPagesWriter(pages, settings),
           options_(options),
           document_(document),
           several_(selectedPages > kTaroPages) {}
@@ -249,6 +249,7 @@ public:
     }
 
     std::string progressText() const override { return "一太郎ファイル保存中..."; }
+    PageReading reads() const override { return PageReading::kWhole; }  // the result items
 
     PageWritten page(const PageToWrite& p) override {
         if (!failure_.empty()) return PageWritten::kSkipped;
@@ -263,21 +264,22 @@ public:
         writers::CTaroFile& writer = *document_file_;
         writer.SetPageInfo(record.width, record.height, record.resolution);
         // A two-page spread goes in as two pages, split at its gutter.
-        const int gutter = options_.spreadSplit > 0 ? document_.FindColumnGutter(p.tablePath) : 0;
+        const int gutter = options_.spreadSplit > 0 ? document_.FindColumnGutter(p.stored.areas()) : 0;
         if (options_.imageOutput != kNoPictures) {
             // A page kept whole may show its whole image with the text painted out.
             const bool wholePage = options_.imageOutput >= kPageBackground && gutter < 1;
             std::vector<TextRect> painted;
-            if (wholePage)
-                if (const auto loaded = loadPage(pages_, textPages_, p.item, p.number)) painted = loaded->rects;
+            if (wholePage) {
+                if (!p.stored.textFault.empty()) p.say(p.stored.textFault);
+                if (const auto loaded = loadPage(pages_, p.stored, p.item, p.number)) painted = loaded->rects;
+            }
             writer.SetFigureImage(MakeWorkFilePath(pages_.workFolder(), record.name), record.multiLevel,
                                   record.rotation, settings_.pictureDpi, wholePage, std::move(painted));
         }
         const std::vector<TextRect> halves = SpreadHalves(gutter, record.width, record.height, options_.spreadSplit);
         bool written = true;
-        if (halves.empty()) written = writer.WriteTaroPage(p.textPath, p.tablePath) != 0;
-        for (const TextRect& half : halves)
-            written = writer.WriteTaroPage(p.textPath, p.tablePath, &half) != 0 && written;
+        if (halves.empty()) written = writer.WriteTaroPage(p.stored) != 0;
+        for (const TextRect& half : halves) written = writer.WriteTaroPage(p.stored, &half) != 0 && written;
         if (written) return PageWritten::kWritten;
         if (!writer.message().empty()) p.say(writer.message());
         return PageWritten::kFailed;
@@ -326,13 +328,13 @@ private:
 }  // namespace
 
 int OfficeXmlSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
-    OfficePackageWriter writer(saves.pages(), saves.textPages(), saves.host().textSaveSettings(), saves.options(),
+    OfficePackageWriter writer(saves.pages(), saves.host().textSaveSettings(), saves.options(),
                                saves.document(), job.kind, saves.host().engineMode());
     return saves.writePages(writer, job.path, job.list, job.progress);
 }
 
 int EpubSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
-    EpubBookWriter writer(saves.pages(), saves.textPages(), saves.host().textSaveSettings(), saves.options(),
+    EpubBookWriter writer(saves.pages(), saves.host().textSaveSettings(), saves.options(),
                           saves.document(), saves.host().engineMode());
     return saves.writePages(writer, job.path, job.list, job.progress);
 }
@@ -341,7 +343,7 @@ int TaroSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
     const int selected = static_cast<int>(std::count_if(job.list.begin(), job.list.end(), [&saves](const PageSelectItem& i) {
         return i.selected && saves.pages().GetResultPageNumber(i.pageId) > 0;
     }));
-    TaroDocumentWriter writer(saves.pages(), saves.textPages(), saves.host().textSaveSettings(), saves.options(),
+    TaroDocumentWriter writer(saves.pages(), saves.host().textSaveSettings(), saves.options(),
                               saves.document(), selected);
     return saves.writePages(writer, job.path, job.list, job.progress);
 }

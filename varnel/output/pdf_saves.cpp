@@ -12,7 +12,7 @@
 #include "document/dib_pict.h"         // for ScopedPict, ConvertDibToPict
 #include "document/page_results.h"     // for ReadPageResult
 #include "document/page_store.h"       // for CDrawListDlg
-#include "document/table_file.h"       // for LoadFltAreaRecords
+#include "document/table_file.h"       // for FltAreaRecord
 #include "document/text_document.h"    // for COcrTxDoc
 #include "document/text_page_store.h"  // for CTextPage
 #include "output/format_saves.h"  // for the format classes
@@ -65,9 +65,7 @@ void addSeparators(pdf::CPDFdata& page, const PageResult& result) {
 }
 
 // Bookmarks: the text areas marked as headings, titled by their text.
-void addBookmarks(pdf::CPDFdata& page, const std::string& tablePath, const PageResult& result) {
-    std::vector<FltAreaRecord> areas;
-    if (LoadFltAreaRecords(areas, tablePath) <= 0) return;
+void addBookmarks(pdf::CPDFdata& page, std::span<const FltAreaRecord> areas, const PageResult& result) {
     for (const FltAreaRecord& area : areas) {
         if (area.headingMark != 1 || area.classLetter == kFigureClass) continue;
         std::u16string title;
@@ -85,24 +83,25 @@ void addBookmarks(pdf::CPDFdata& page, const std::string& tablePath, const PageR
 // destination, which takes its place only when it is whole.
 class PdfDocumentWriter final : public LoadedPagesWriter {
 public:
-    PdfDocumentWriter(CDrawListDlg& pages, CTextPage& textPages, const TextSaveSettings& settings,
+    PdfDocumentWriter(CDrawListDlg& pages, const TextSaveSettings& settings,
                       const OutputOptions& options, int kind, bool asianFonts)
-        : LoadedPagesWriter(pages, textPages, settings), options_(options), kind_(kind), asianFonts_(asianFonts),
+        : LoadedPagesWriter(pages, settings), options_(options), kind_(kind), asianFonts_(asianFonts),
           file_(settings.taggedPdf, asianFonts) {}
 
     std::string progressText() const override { return "PDFファイル保存中..."; }
+    PageReading reads() const override { return PageReading::kWhole; }  // the result items
 
     PageWritten page(const PageToWrite& p) override {
-        TextPageHeader header{};
-        std::vector<TextChar> records;
-        std::vector<TextRect> rects;
+        if (!p.stored.textFault.empty()) p.say(p.stored.textFault);
         PageRecord record;
         ScopedPict image;
-        if (textPages_.LoadTextPage(header, records, p.number, &rects, nullptr) < 0 || p.item.pageId <= 0 ||
-            !pages_.GetPageImageInfo(p.item.pageId, record, true) || !ConvertDibToPict(record.dib, &image))
+        if (!p.stored.text || p.item.pageId <= 0 || !pages_.GetPageImageInfo(p.item.pageId, record, true) ||
+            !ConvertDibToPict(record.dib, &image))
             return PageWritten::kNoImage;
+        const std::vector<TextChar>& records = p.stored.text->records;
+        const std::vector<TextRect>& rects = p.stored.text->rects;
         PageResult result;
-        ReadPageResult(p.textPath, p.tablePath, {.withLines = true}, result);
+        ReadPageResult(p.stored, {.withLines = true}, result);
         pdf::CPDFdata page(image.width, image.height, record.resolution);
         const RECT whole{0, 0, image.width, image.height};
         bool pictured = true;
@@ -126,7 +125,7 @@ public:
         }
         // A page whose image could not be coded would go out without it.
         if (!pictured) return PageWritten::kFailed;
-        addBookmarks(page, p.tablePath, result);
+        addBookmarks(page, p.stored.areas(), result);
         file_.AddPage(page);
         file_.AddOutlines(page, file_.pageCount() - 1);
         return PageWritten::kWritten;
@@ -185,6 +184,9 @@ public:
     void end() override {}
     std::string nothingWrittenText() const override { return kNoPageToSaveText; }
 
+    // The job names the pages; the host prints them itself.
+    PageReading reads() const override { return PageReading::kNothing; }
+
     PageWritten page(const PageToWrite& p) override {
         // A page without its image cannot be printed.
         PageRecord record;
@@ -215,7 +217,7 @@ private:
 
 int PdfSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
     const TextSaveSettings settings = saves.host().textSaveSettings();
-    PdfDocumentWriter writer(saves.pages(), saves.textPages(), settings, saves.options(), job.kind,
+    PdfDocumentWriter writer(saves.pages(), settings, saves.options(), job.kind,
                              saves.host().engineMode() == kAsianEngineMode);
     // A document without an author may name the user, for this file only.
     const std::string given = saves.author;

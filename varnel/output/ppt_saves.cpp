@@ -80,9 +80,9 @@ std::u16string textOf(std::span<const TextChar> records, std::span<const std::u1
 // written whole (through a temporary file) when the pages are done.
 class PresentationDocumentWriter final : public LoadedPagesWriter {
 public:
-    PresentationDocumentWriter(CDrawListDlg& pages, CTextPage& textPages, const TextSaveSettings& settings,
+    PresentationDocumentWriter(CDrawListDlg& pages, const TextSaveSettings& settings,
                                const OutputOptions& options)
-        : LoadedPagesWriter(pages, textPages, settings), pictures_(options.imageOutput != kNoPictures) {}
+        : LoadedPagesWriter(pages, settings), pictures_(options.imageOutput != kNoPictures) {}
 
     std::string progressText() const override { return kProgressText; }
 
@@ -101,7 +101,7 @@ public:
         presentation_.height = std::max(presentation_.height, units(record.height));
         const std::vector<FltAreaRecord>& areas = saved->page.text.areas;
         CTableFld model;
-        model.LoadCells(saved->page.tablePath, true);
+        writers::rtf::TakePageCells(saved->page, model);
         model.ApplyMergedRanges();
 
         writers::SlideContent slide;
@@ -178,7 +178,7 @@ private:
 }  // namespace
 
 int PowerPointSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
-    PresentationDocumentWriter writer(saves.pages(), saves.textPages(), saves.host().textSaveSettings(), saves.options());
+    PresentationDocumentWriter writer(saves.pages(), saves.host().textSaveSettings(), saves.options());
     return saves.writePages(writer, job.path, job.list, job.progress);
 }
 

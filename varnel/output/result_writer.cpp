@@ -19,10 +19,9 @@ int COcrResultStdStream::OpenFile(const std::string& path) {
     return 1;
 }
 
-int COcrResultStdStream::WritePage(const std::string& textPath, const std::string& tablePath) {
+int COcrResultStdStream::WritePage(const document::StoredPageResult& stored) {
     if (!file_) return 0;
-    pagePath_ = textPath;
-    if (ParsePage(textPath, tablePath) <= 0) return 0;
+    if (ParsePage(stored) <= 0) return 0;
     return WriteRecords();
 }
 

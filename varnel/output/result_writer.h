@@ -33,7 +33,7 @@ public:
     // 1 when the temporary file beside path could be made; runs BeginDocument.
     int OpenFile(const std::string& path);
     // 1 when the page gave items and was written; 0 otherwise (nothing written).
-    int WritePage(const std::string& textPath, const std::string& tablePath);
+    int WritePage(const document::StoredPageResult& stored);
     // Runs EndDocument once.
     void CloseFile();
     // Replaces the destination with what was written: false when a write,
@@ -41,7 +41,6 @@ public:
     bool CommitFile();
     bool isOpen() const { return file_ != nullptr; }
     const std::string& outputPath() const { return outputPath_; }
-    const std::string& pagePath() const { return pagePath_; }
 
 protected:
     // Writer hooks in walk order.
@@ -71,7 +70,6 @@ private:
     std::FILE* file_ = nullptr;
     bool documentEnded_ = true;
     std::string outputPath_;
-    std::string pagePath_;
 };
 
 }  // namespace varnel::writers

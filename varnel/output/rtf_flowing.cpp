@@ -354,7 +354,7 @@ void CRtfConvert2::writeTableRows(std::string& out, const RtfPage& page, const R
         boundaries[static_cast<std::size_t>(c - 1)] = boundary;
     }
     document::CTableFld model;
-    const bool haveModel = !page.tablePath.empty() && model.LoadCells(page.tablePath, true) == document::kFltOk;
+    const bool haveModel = TakePageCells(page, model);
     for (int r = 1; r <= rows; ++r) {
         int height = 0;
         if (turned && haveModel) {

@@ -186,11 +186,17 @@ void CRtfConvert::addColour(std::uint32_t colour) {
     if (std::find(colours_.begin(), colours_.end(), colour) == colours_.end()) colours_.push_back(colour);
 }
 
+bool TakePageCells(const RtfPage& page, document::CTableFld& model) {
+    if (!page.table) return false;
+    model.TakeCells(page.table->cells, true);
+    return true;
+}
+
 void CRtfConvert::CollectPageColors(const RtfPage& page) {
     for (const TextChar& r : page.text.records) addColour(static_cast<std::uint32_t>(r.letterColor));
-    std::vector<SeparatorRecord> separators;
-    if (!page.tablePath.empty() && document::LoadFltSeparators(separators, page.tablePath, 1) >= 0)
-        for (const SeparatorRecord& s : separators) addColour(static_cast<std::uint32_t>(s.letterColor));
+    if (page.table)
+        for (const SeparatorRecord& s : document::SeparatorsOfKinds(page.table->separators, 1))
+            addColour(static_cast<std::uint32_t>(s.letterColor));
     table_ = colours_;
     table_.push_back(0);
     colourTable_ = &table_;
@@ -283,7 +289,7 @@ void CRtfConvert::writeLayoutTable(std::string& out, const RtfPage& page, int ta
     const bool vertical = isVerticalTableBlock(kind);
     const int font = kind == kHorizontalOtherTable || kind == kVerticalOtherTable ? 1 : 0;
     CTableFld model;
-    bool haveModel = !page.tablePath.empty() && model.LoadCells(page.tablePath, true) == document::kFltOk;
+    bool haveModel = TakePageCells(page, model);
     TextRect t = grid.rect;
     if (haveModel) {
         RECT r{};
@@ -478,10 +484,9 @@ void CRtfConvert::writeBlocks(std::string& out, const RtfPage& page, bool formFi
 }
 
 void CRtfConvert::WriteRuledLines(std::string& out, const RtfPage& page, const TextRect* clip) const {
-    std::vector<SeparatorRecord> separators;
-    if (page.tablePath.empty() || document::LoadFltSeparators(separators, page.tablePath, 1) < 0) return;
+    if (!page.table) return;
     const int dpi = page.dpi;
-    for (const SeparatorRecord& s : separators) {
+    for (const SeparatorRecord& s : document::SeparatorsOfKinds(page.table->separators, 1)) {
         TextRect rule{s.left, s.top, s.right, s.bottom};
         if (s.kind == 0 || !IntoHalfPage(rule, clip)) continue;
         const int x = twips(rule.left, dpi), y = twips(rule.top, dpi);

@@ -7,10 +7,16 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "output/rtf_runs.h"  // for RtfPageText, RunStyle, LayoutLine
+#include "document/table_file.h"  // for TableFileContent
+#include "output/rtf_runs.h"      // for RtfPageText, RunStyle, LayoutLine
+
+namespace varnel::document {
+class CTableFld;
+}
 
 namespace varnel::writers::rtf {
 
@@ -19,8 +25,13 @@ struct RtfPage {
     RtfPageText text;
     int dpi = 400, width = 0, height = 0;     // of the page image
     std::vector<TextRect> figures, automatic; // figure and automatic areas
-    std::string tablePath, imagePath;
+    std::optional<document::TableFileContent> table;  // the page's table file; none when it could not be read
+    std::string imagePath;
 };
+
+// The page's table cells into model, normalised as the table file keeps
+// them; false when the page has no table file.
+bool TakePageCells(const RtfPage& page, document::CTableFld& model);
 
 // The header and font table: the Japanese font f0 is "ＭＳ 明朝", f1 the
 // Western font, the document's face (UTF-8) when it has one

@@ -45,10 +45,10 @@ constexpr int kWordTransferRtf = -1;
 // installed (kept as RTF, with a warning, when it is not or fails).
 class RtfDocumentWriter final : public LoadedPagesWriter {
 public:
-    RtfDocumentWriter(CDrawListDlg& pages, CTextPage& textPages, const TextSaveSettings& settings,
+    RtfDocumentWriter(CDrawListDlg& pages, const TextSaveSettings& settings,
                       const OutputOptions& options, const COcrTxDoc& document, int kind, int engineMode,
                       bool wordDocument)
-        : LoadedPagesWriter(pages, textPages, settings),
+        : LoadedPagesWriter(pages, settings),
           options_(options),
           document_(document),
           kind_(kind),
@@ -113,7 +113,7 @@ std::string RtfDocumentWriter::build() const {
             // In layout priority a two-page spread becomes two pages, split at its gutter.
             const std::vector<TextRect> halves =
                 mode == kRtfLayoutPriority && options_.spreadSplit > kSplitNone
-                    ? SpreadHalves(document_.FindColumnGutter(page->page.tablePath), page->page.width,
+                    ? SpreadHalves(document_.FindColumnGutter(page->page.text.areas), page->page.width,
                                    page->page.height, options_.spreadSplit)
                     : std::vector<TextRect>{};
             // The halves take the figures, never the whole page behind them.
@@ -189,20 +189,20 @@ bool RtfDocumentWriter::commitWordDocument(const std::string& document, std::str
 }  // namespace
 
 int RtfSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
-    RtfDocumentWriter writer(saves.pages(), saves.textPages(), saves.host().textSaveSettings(), saves.options(),
+    RtfDocumentWriter writer(saves.pages(), saves.host().textSaveSettings(), saves.options(),
                              saves.document(), job.kind, saves.host().engineMode(), false);
     return saves.writePages(writer, job.path, job.list, job.progress);
 }
 
 int WordSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
-    RtfDocumentWriter writer(saves.pages(), saves.textPages(), saves.host().textSaveSettings(), saves.options(),
+    RtfDocumentWriter writer(saves.pages(), saves.host().textSaveSettings(), saves.options(),
                              saves.document(), kKindRtf, saves.host().engineMode(), true);
     return saves.writePages(writer, job.path, job.list, job.progress);
 }
 
 int SaveCommands::SaveForWordTransferFlowing(const std::string& path, PageSelection& list,
                                              const OutputOptions& options) {
-    RtfDocumentWriter writer(loop_.pages(), loop_.textPages(), loop_.host().textSaveSettings(), options,
+    RtfDocumentWriter writer(loop_.pages(), loop_.host().textSaveSettings(), options,
                              loop_.document(), kWordTransferRtf, loop_.host().engineMode(), false);
     return loop_.writePages(writer, path, list, false);
 }

@@ -23,16 +23,18 @@ constexpr int kBackgroundInset = 10;
 
 }  // namespace
 
-std::unique_ptr<LoadedPage> loadPage(CDrawListDlg& pages, CTextPage& textPages, const PageSelectItem& item, int n,
-                                     PageLoadFault* fault) {
+std::unique_ptr<LoadedPage> loadPage(CDrawListDlg& pages, const StoredPageResult& stored, const PageSelectItem& item,
+                                     int n, PageLoadFault* fault) {
     const auto fail = [fault](PageLoadFault why) {
         if (fault) *fault = why;
         return nullptr;
     };
     auto loaded = std::make_unique<LoadedPage>();
     loaded->number = n;
-    if (textPages.LoadTextPage(loaded->header, loaded->records, n, &loaded->rects, nullptr) < 0)
-        return fail(PageLoadFault::kNoText);
+    if (!stored.text) return fail(PageLoadFault::kNoText);
+    loaded->header = stored.text->header;
+    loaded->records = stored.text->records;
+    loaded->rects = stored.text->rects;
     if (item.pageId <= 0 || !pages.GetPageImageInfo(item.pageId, loaded->record, false))
         return fail(PageLoadFault::kNoImage);
     if (fault) *fault = PageLoadFault::kNone;
@@ -44,25 +46,24 @@ std::unique_ptr<LoadedPage> loadPage(CDrawListDlg& pages, CTextPage& textPages, 
     page.width = loaded->record.width;
     page.height = loaded->record.height;
     page.imagePath = MakeWorkFilePath(pages.workFolder(), loaded->record.name);
-    textPages.GetTableFilePath(page.tablePath, n);
-    LoadFltAreaRecords(page.text.areas, page.tablePath);
+    page.table = stored.table;
+    page.text.areas.assign(stored.areas().begin(), stored.areas().end());
     StoredCharacters characters = ReadStoredCharacters(loaded->header, loaded->records, loaded->rects, page.text.areas);
     page.text.texts = std::move(characters.texts);
     page.text.fontHeights = std::move(characters.fontHeights);
-    std::vector<ZoneRectRecord> zones;
-    textPages.GetFigureZones(zones, n);
-    for (const ZoneRectRecord& z : zones) page.figures.push_back({z.left, z.top, z.right, z.bottom});
+    for (const ZoneRectRecord& z : FigureZones(stored.text->zones)) page.figures.push_back({z.left, z.top, z.right, z.bottom});
     // Results without figure zones name their figures in the table file.
     if (page.figures.empty())
         for (const FltAreaRecord& a : page.text.areas)
             if (a.classLetter == kFigureClass) page.figures.push_back({a.left, a.top, a.right, a.bottom});
-    textPages.GetAutomaticZones(page.automatic, n);
+    page.automatic = AutomaticZones(stored.text->zones);
     return loaded;
 }
 
 std::unique_ptr<LoadedPage> LoadedPagesWriter::load(const PageToWrite& page, PageWritten& outcome) {
+    if (!page.stored.textFault.empty()) page.say(page.stored.textFault);
     PageLoadFault fault = PageLoadFault::kNone;
-    auto loaded = loadPage(pages_, textPages_, page.item, page.number, &fault);
+    auto loaded = loadPage(pages_, page.stored, page.item, page.number, &fault);
     outcome = fault == PageLoadFault::kNoImage ? PageWritten::kNoImage : PageWritten::kFailed;
     return loaded;
 }

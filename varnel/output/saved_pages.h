@@ -9,7 +9,7 @@
 
 #include "document/page_entry.h"       // for PageSelectItem
 #include "document/page_store.h"       // for CDrawListDlg, PageRecord
-#include "document/text_page_store.h"  // for CTextPage
+#include "document/page_results.h"     // for StoredPageResult
 #include "output/document_writer.h"    // for PageToWrite, PageWritten
 #include "output/rtf_layout.h"         // for RtfPage, PagePicture
 #include "output/save_host.h"          // for TextSaveSettings
@@ -29,9 +29,10 @@ struct LoadedPage {
 // Why a page could not be loaded.
 enum class PageLoadFault { kNone, kNoText, kNoImage };
 
-// Null when the page has no result or no image record (fault says which).
-std::unique_ptr<LoadedPage> loadPage(document::CDrawListDlg& pages, document::CTextPage& textPages, const document::PageSelectItem& item, int n,
-                                     PageLoadFault* fault = nullptr);
+// The page of the result the page loop read; null when it has no text or
+// no image record (fault says which).
+std::unique_ptr<LoadedPage> loadPage(document::CDrawListDlg& pages, const document::StoredPageResult& stored,
+                                     const document::PageSelectItem& item, int n, PageLoadFault* fault = nullptr);
 
 // The page's figure areas, or the whole page with its text painted out,
 // as JPEG pictures at the picture resolution (scratch: a file name to use).
@@ -48,16 +49,17 @@ public:
         return true;
     }
     void end() override {}
+    PageReading reads() const override { return PageReading::kTextAndTable; }
 
 protected:
-    LoadedPagesWriter(document::CDrawListDlg& pages, document::CTextPage& textPages, const document::TextSaveSettings& settings)
-        : pages_(pages), textPages_(textPages), settings_(settings) {}
+    LoadedPagesWriter(document::CDrawListDlg& pages, const document::TextSaveSettings& settings)
+        : pages_(pages), settings_(settings) {}
     // The page loaded, or null with the outcome that leaves it out (kFailed
-    // without its text, kNoImage without its image).
+    // without its text, said when its file is damaged; kNoImage without its
+    // image).
     std::unique_ptr<LoadedPage> load(const PageToWrite& page, PageWritten& outcome);
 
     document::CDrawListDlg& pages_;
-    document::CTextPage& textPages_;
     const document::TextSaveSettings settings_;
     std::string path_;
     DocumentInfo info_;

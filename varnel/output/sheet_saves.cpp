@@ -41,9 +41,9 @@ std::string faceOf(const TextPageFont& font) {
 // written whole (through a temporary file) when the pages are done.
 class WorkbookDocumentWriter final : public LoadedPagesWriter {
 public:
-    WorkbookDocumentWriter(CDrawListDlg& pages, CTextPage& textPages, const TextSaveSettings& settings,
+    WorkbookDocumentWriter(CDrawListDlg& pages, const TextSaveSettings& settings,
                            const OutputOptions& options, int kind)
-        : LoadedPagesWriter(pages, textPages, settings),
+        : LoadedPagesWriter(pages, settings),
           xml_(kind == kKindExcelXml),
           pictures_(options.imageOutput != kNoPictures),
           styles_(xml_ ? kUnlimited : kXlsMaxFormats, xml_ ? kUnlimited : kXlsMaxFonts) {
@@ -64,13 +64,13 @@ public:
         if (!saved) return outcome;
         const TextPageHeader& header = saved->header;
         const PageRecord& record = saved->record;
-        const std::string& tablePath = saved->page.tablePath;
         CTableFld model;
         // Cells in a regular grid, each merged cell's first cell spanning its range.
-        model.LoadCells(tablePath, true);
+        writers::rtf::TakePageCells(saved->page, model);
         model.ApplyMergedRanges();
-        std::vector<SeparatorRecord> separators;
-        LoadFltSeparators(separators, tablePath, kRuledSeparators);
+        const std::vector<SeparatorRecord> separators =
+            saved->page.table ? SeparatorsOfKinds(saved->page.table->separators, kRuledSeparators)
+                              : std::vector<SeparatorRecord>{};
         const document::StoredCharacters characters =
             ReadStoredCharacters(header, saved->records, saved->rects, saved->page.text.areas);
         writers::SheetPage page;
@@ -129,7 +129,7 @@ private:
 }  // namespace
 
 int SpreadsheetSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
-    WorkbookDocumentWriter writer(saves.pages(), saves.textPages(), saves.host().textSaveSettings(), saves.options(),
+    WorkbookDocumentWriter writer(saves.pages(), saves.host().textSaveSettings(), saves.options(),
                                   job.kind);
     return saves.writePages(writer, job.path, job.list, job.progress);
 }

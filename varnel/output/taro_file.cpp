@@ -383,10 +383,10 @@ bool CTaroFile::addTableFrame(const OcrResultItem& first) {
     return true;
 }
 
-int CTaroFile::WriteTaroPage(const std::string& textPath, const std::string& tablePath, const TextRect* clip) {
+int CTaroFile::WriteTaroPage(const document::StoredPageResult& stored, const TextRect* clip) {
     if (++pageCounter_ == 1) paperClass_ = DeterminePaperClass(imageWidth_, imageHeight_, imageDpi_);
     ClearResult();
-    if (ParsePage(textPath, tablePath) <= 0) return 0;
+    if (ParsePage(stored) <= 0) return 0;
     const auto& list = items();
     int written = 0;
     // A page written whole may show its whole image (text painted out) in place of its figures.

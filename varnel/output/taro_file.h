@@ -33,7 +33,7 @@ public:
     // Writes one page, or with clip the part of it inside clip (as a page of
     // its own): 1, or 0 when it has no items or a table does not fit the
     // largest paper (then message holds the reason).
-    int WriteTaroPage(const std::string& textPath, const std::string& tablePath, const TextRect* clip = nullptr);
+    int WriteTaroPage(const document::StoredPageResult& stored, const TextRect* clip = nullptr);
     // Writes the compound file; false when it cannot be made.
     bool Finish();
 

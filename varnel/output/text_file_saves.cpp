@@ -46,8 +46,8 @@ void appendWide(std::string& out, std::u16string_view text) {
 // overwritten).
 class PlainTextWriter final : public DocumentWriter {
 public:
-    PlainTextWriter(CTextPage& textPages, const TextSaveSettings& settings, bool wide, bool appendToFile)
-        : textPages_(textPages), settings_(settings), wide_(wide), append_(appendToFile) {}
+    PlainTextWriter(const TextSaveSettings& settings, bool wide, bool appendToFile)
+        : settings_(settings), wide_(wide), append_(appendToFile) {}
 
     std::string progressText() const override { return "TEXTファイル保存中..."; }
     bool begin(const std::string& path, const DocumentInfo&) override {
@@ -57,10 +57,12 @@ public:
     void end() override {}
     bool commitsWhenCancelled() const override { return true; }
     bool commitsEmpty() const override { return true; }
+    PageReading reads() const override { return PageReading::kTextAndTable; }
 
     PageWritten page(const PageToWrite& p) override {
         std::u16string text;
-        if (!ReadPageTextWide(textPages_, p.number, text)) return PageWritten::kSkipped;
+        if (!p.stored.textFault.empty()) p.say(p.stored.textFault);
+        if (!ReadPageTextWide(p.stored, text)) return PageWritten::kSkipped;
         if (!wide_) {
             text_ += text;
             if (settings_.terminator.insert) {
@@ -93,7 +95,6 @@ public:
     }
 
 private:
-    CTextPage& textPages_;
     const TextSaveSettings settings_;
     const bool wide_;
     const bool append_;
@@ -117,6 +118,9 @@ public:
     }
     void end() override {}
     std::string nothingWrittenText() const override { return kNoPageToSaveText; }
+
+    // The work file copies the pages' files itself when committed.
+    PageReading reads() const override { return PageReading::kNothing; }
 
     PageWritten page(const PageToWrite& p) override {
         for (PageSelectItem& item : taken_)
@@ -143,7 +147,7 @@ int PlainTextSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
     const bool wide = saves.host().engineMode() == kAsianEngineMode || job.kind == kKindUnicodeText;
     // A UTF-16 file starts with its byte order mark: it is never added to.
     const bool append = job.append && job.kind != kKindUnicodeText;
-    PlainTextWriter writer(saves.textPages(), saves.host().textSaveSettings(), wide, append);
+    PlainTextWriter writer(saves.host().textSaveSettings(), wide, append);
     return saves.writePages(writer, job.path, job.list, job.progress);
 }
 

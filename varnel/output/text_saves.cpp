@@ -4,6 +4,7 @@
 #include <memory>
 #include <unistd.h>  // for getlogin_r
 
+#include "document/page_results.h"     // for ReadStoredPageResult
 #include "document/page_store.h"       // for CDrawListDlg
 #include "document/text_document.h"    // for COcrTxDoc
 #include "document/text_page_store.h"  // for CTextPage
@@ -82,9 +83,15 @@ int TextSaveDispatcher::writePages(DocumentWriter& writer, const std::string& pa
             box.advance(2);
             continue;
         }
-        PageToWrite page{item, n, {}, {}, [this](const std::string& text) { message(text, MessageIcon::kError); }};
-        textPages_.GetTextFilePath(page.textPath, n);
-        textPages_.GetTableFilePath(page.tablePath, n);
+        // Each page's files are read here, once, for whatever the writer makes of them.
+        StoredPageResult stored;
+        if (const PageReading reading = writer.reads(); reading != PageReading::kNothing) {
+            std::string textPath, tablePath;
+            textPages_.GetTextFilePath(textPath, n);
+            textPages_.GetTableFilePath(tablePath, n);
+            stored = ReadStoredPageResult(textPath, tablePath, reading == PageReading::kWhole);
+        }
+        const PageToWrite page{item, n, stored, [this](const std::string& text) { message(text, MessageIcon::kError); }};
         box.setLabel(path + " " + std::to_string(n) + "ページ");
         box.advance(1);
         switch (writer.page(page)) {

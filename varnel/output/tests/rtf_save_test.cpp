@@ -206,8 +206,8 @@ std::string flowingDocument(const RtfPage& page) {
     return out + "}";
 }
 
-// A 2 x 2 table, each cell with its own border styles, its table file in folder.
-RtfPage borderedTablePage(const document::testing::ScratchFolder& folder, ResultBuilder& table) {
+// A 2 x 2 table, each cell with its own border styles, with its table file.
+RtfPage borderedTablePage(ResultBuilder& table) {
     const struct {
         const char* text;
         int row, column, left, top;
@@ -230,8 +230,7 @@ RtfPage borderedTablePage(const document::testing::ScratchFolder& folder, Result
         flt.cells.push_back(cell);
     }
     RtfPage page = smallPage(table);
-    page.tablePath = folder.file("table.flt");
-    EXPECT_EQ(document::saveWholeFile(page.tablePath, document::encodeTableFile(flt)), document::FileResult::kOk);
+    page.table = flt;
     return page;
 }
 
@@ -248,12 +247,10 @@ std::string dragDocument(const RtfPage& page, bool shapes) {
 TEST(RtfGoldenTest, SmallPagesMatchTheirHandWrittenFiles) {
     const ResultBuilder line = twoKanji(100, 100, false);
     const ResultBuilder column = twoKanji(200, 100, true);
-    document::testing::ScratchFolder folder;
     ResultBuilder table;
-    const RtfPage tablePage = borderedTablePage(folder, table);
+    const RtfPage tablePage = borderedTablePage(table);
     // For Word: a line of 40-point kanji and a Western letter, each an area
     // of its own, before the table; everything comes out at 10.5 points.
-    document::testing::ScratchFolder wordFolder;
     ResultBuilder word;
     word.letter("日", {100, 20, 179, 99});
     word.letter("本", {180, 20, 259, 99});
@@ -262,7 +259,7 @@ TEST(RtfGoldenTest, SmallPagesMatchTheirHandWrittenFiles) {
     word.character("A", {400, 20, 429, 59});
     word.control(kTextLineBoundary);
     word.areaEnd(3);
-    const RtfPage wordPage = borderedTablePage(wordFolder, word);
+    const RtfPage wordPage = borderedTablePage(word);
 
     const struct {
         const char* name;
@@ -288,7 +285,7 @@ TEST(RtfGoldenTest, SmallPagesMatchTheirHandWrittenFiles) {
 TEST(RtfTableTest, EveryCellKeepsItsOwnBorders) {
     document::testing::ScratchFolder folder;
     ResultBuilder table;
-    const RtfPage page = borderedTablePage(folder, table);
+    const RtfPage page = borderedTablePage(table);
     const std::string layout = folder.file("layout.rtf"), flowing = folder.file("flowing.rtf");
     const std::string word = folder.file("word.rtf");
     std::ofstream(layout, std::ios::binary) << layoutDocument(page);
