@@ -50,7 +50,7 @@ std::string PageRecognition::RecognizeForDragDrop(DragPageResult* layout) {
         const LockedPageResults results(page);
         // The run keeps no area file: its areas count as read in the
         // language of new areas.
-        const int language = page.pNewAreaAttr != nullptr ? page.pNewAreaAttr->language : kLanguageJapanese;
+        const int language = page.pNewAreaAttr != nullptr ? page.pNewAreaAttr->language : int{kLanguageJapanese};
         const std::span<const TextChar> read = results.text().first(static_cast<std::size_t>(count));
         const std::span<const TextRect> boxes = results.rects().first(static_cast<std::size_t>(page.nRects) + 1);
         text = QString::fromStdU16String(document::RunTextWide(language, read, boxes)).toStdString();
