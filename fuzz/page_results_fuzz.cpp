@@ -6,6 +6,7 @@
 #include <string>
 
 #include "document/page_paths.h"
+#include "document/page_results.h"
 #include "fuzz_input.h"
 #include "output/delimited_writers.h"
 #include "output/html_writers.h"
@@ -19,7 +20,7 @@ constexpr std::uintmax_t kMostOutputBytes = 64u << 20;
 void writeWith(varnel::writers::COcrResultStdStream& writer, const std::string& text, const std::string& table,
                const std::string& out) {
     if (!writer.OpenFile(out)) return;
-    writer.WritePage(text, table);
+    writer.WritePage(varnel::document::ReadStoredPageResult(text, table));
     writer.CloseFile();
     writer.CommitFile();
     std::error_code error;
