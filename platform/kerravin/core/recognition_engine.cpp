@@ -49,11 +49,13 @@ void keepCharacters(LineText& text, const Keep& kept) {
 // (the digits, letters and ideographs it makes of small blurred kana).
 void keepRubyCharacters(LineText& text) { keepCharacters(text, isRubyCharacter); }
 
-// What the language model read of a line, without the characters of codes
-// the caller does not allow: they would be dropped from the line's
-// characters afterwards, and aligned with its boxes they would push aside
-// the shapes' readings of the codes allowed (ruby set in hiragana, read
-// where katakana alone are chosen). Characters the code page lacks stay.
+// What the language model read of a ruby line, without the characters of
+// codes the ruby kana chosen do not allow: they would be dropped from the
+// line's characters afterwards, and aligned with its boxes they would push
+// aside the shapes' readings of the codes allowed (ruby set in hiragana,
+// read where katakana alone are chosen). Characters the code page lacks
+// stay. Body lines keep the whole reading: filtered too, a page read under
+// the digits class alone came out with hardly a digit.
 void keepAllowedCharacters(LineText& text, const CodeFilter& allowed, Script script) {
     if (!allowed) return;
     keepCharacters(text, [&](char32_t c) {
@@ -197,8 +199,10 @@ std::vector<CharReading> RecognitionEngine::choosePath(const CPICT_INFO& image, 
     // clear with wide margins to the second.
     const bool read = graph.nodeCount > 1 && (words || !shapesDecide(graph));
     LineText text = read ? lineText(image, line, writing, kind) : LineText{};
-    if (readsAsKana(kind, profile_.script)) keepRubyCharacters(text);
-    keepAllowedCharacters(text, allowed, profile_.script);
+    if (readsAsKana(kind, profile_.script)) {
+        keepRubyCharacters(text);
+        keepAllowedCharacters(text, allowed, profile_.script);
+    }
     if (words) *words = std::move(text.words);
     // The symbols' confidences stand for the characters where both agree.
     std::vector<float> confidences;

@@ -78,8 +78,8 @@ public:
     std::optional<std::vector<CharReading>> readWords(const CPICT_INFO& image, const BoxRect& line,
                                                       std::vector<std::size_t>& starts);
     // Chooses among the caller's possible characters of a line (segments in
-    // page coordinates) with the line's language-model reading, of which
-    // only the characters of codes allowed count; words as in readLine.
+    // page coordinates) with the line's language-model reading (of a ruby
+    // line, only its characters of codes allowed); words as in readLine.
     std::optional<std::vector<CharReading>> choose(const CPICT_INFO& image, const BoxRect& line, Writing writing,
                                                    const SegmentGraph& graph, const CodeFilter& allowed,
                                                    std::vector<BoxRect>* words = nullptr,
@@ -93,8 +93,8 @@ private:
     // The language model's reading of a line, its word boxes in page coordinates.
     LineText lineText(const CPICT_INFO& image, const BoxRect& line, Writing writing, LineKind kind = LineKind::Text);
     // The best path through a line's possible characters with its
-    // language-model reading, of which only the characters of codes allowed
-    // count; nothing for a line of noise.
+    // language-model reading (of a ruby line, only its characters of codes
+    // allowed); nothing for a line of noise.
     std::vector<CharReading> choosePath(const CPICT_INFO& image, const BoxRect& line, Writing writing,
                                         const SegmentGraph& graph, const CodeFilter& allowed,
                                         std::vector<BoxRect>* words, LineKind kind);
