@@ -19,6 +19,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "cpict_info.h"
@@ -103,6 +104,26 @@ ProcessMemory memoryOf(pid_t process) {
     return {reservedPages * pageBytes, residentPages * pageBytes};
 }
 
+// The processor time a process has used, in seconds (0 once it is gone).
+double processorSecondsOf(pid_t process) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(process));
+    std::ifstream file(path);
+    std::string line;
+    if (!std::getline(file, line)) return 0;
+    // The fields after the command name, which is in brackets and may hold
+    // spaces: the state is the third field, user and system time the 14th
+    // and 15th.
+    const std::size_t nameEnd = line.rfind(')');
+    if (nameEnd == std::string::npos) return 0;
+    std::istringstream fields(line.substr(nameEnd + 1));
+    std::string skipped;
+    for (int field = 3; field < 14; ++field) fields >> skipped;
+    long long userTicks = 0, systemTicks = 0;
+    if (!(fields >> userTicks >> systemTicks)) return 0;
+    return static_cast<double>(userTicks + systemTicks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 // The memory a render of the page may take beyond what the child shares
 // with the program.
 long long renderBudget(double width, double height) {
@@ -159,7 +180,8 @@ int renderInChild(RastelleObject* object, poppler::page& page, long long budget)
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         if (object->wait != nullptr && object->wait(elapsed, object->waitContext))
             stopped = RastelleError::kRenderCancelled;
-        else if (elapsed > object->renderSeconds)
+        else if (processorSecondsOf(child) > object->renderSeconds ||
+                 elapsed > object->renderSeconds * kRastelleWaitingFactor)
             stopped = RastelleError::kRenderTimedOut;
         else if (memoryOf(child).resident - shared.resident > budget)
             stopped = RastelleError::kRenderTooLarge;

@@ -30,7 +30,11 @@ inline constexpr long long kRastelleMaxPixels = 72'000'000;
 // A page renders in a child process for at most this long by default: a
 // page whose drawing does not end (forms drawing forms, thousands deep) is
 // stopped and refused instead of holding the program.
+// The time counts the processor time the render used, so that a page on a
+// busy machine, waiting for its turn, is not taken for one that never ends;
+// a render that has waited this many times its time in all is stopped too.
 inline constexpr double kRastelleRenderSeconds = 30.0;
+inline constexpr double kRastelleWaitingFactor = 4.0;
 // The memory a render may take beyond what it shares with the program: a few
 // copies of the page's own pixels (the renderer's canvas, its image, the
 // TIFF's rows; 3 bytes a pixel) and a share for fonts, the document's
