@@ -73,16 +73,20 @@ public:
     virtual bool commitsEmpty() const { return false; }
     // Said when no page was taken; empty: nothing is said.
     virtual std::string nothingWrittenText() const { return {}; }
+    // Whether the progress box and the messages of pages without an image
+    // show when the save asks for them (the work file shows neither).
+    virtual bool showsProgress() const { return true; }
 };
 
-// A writer over a result visitor (the delimited-text and HTML writers).
-// Before each page, beforePage may leave the page out (kNoImage);
+// A writer over the result visitor it owns (the delimited-text and HTML
+// writers). Before each page, beforePage may leave the page out (kNoImage);
 // noTableMet, when given, refuses a file of tables only without a table.
 class StreamDocumentWriter final : public DocumentWriter {
 public:
     using BeforePage = std::function<bool(const PageToWrite&)>;
-    StreamDocumentWriter(COcrResultStdStream& stream, std::string progressText,
+    StreamDocumentWriter(std::unique_ptr<COcrResultStdStream> stream, std::string progressText,
                          BeforePage beforePage = nullptr, std::function<bool()> noTableMet = nullptr);
+    ~StreamDocumentWriter() override;
 
     std::string progressText() const override { return progressText_; }
     bool begin(const std::string& path, const DocumentInfo& info) override;
@@ -92,7 +96,7 @@ public:
     bool commit(std::string& failure) override;
 
 private:
-    COcrResultStdStream& stream_;
+    std::unique_ptr<COcrResultStdStream> stream_;
     std::string progressText_;
     BeforePage beforePage_;
     std::function<bool()> noTableMet_;

@@ -9,12 +9,13 @@
 #include <QUuid>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "base/save_formats.h"         // for FileKind
 #include "document/stored_bytes.h"     // for readWholeFile
 #include "document/text_document.h"    // for COcrTxDoc
 #include "document/fonts.h"            // for CreateFontSubset
-#include "output/format_saves.h"  // for the format classes
+#include "output/format_writers.h"  // for MakeWriter
 #include "output/office_packages.h"    // for BuildDocx, BuildPptx, BuildXps, BuildEpub
 #include "output/saved_pages.h"        // for loadPage, cutPictures, WriteFileWhole
 #include "output/taro_file.h"          // for CTaroFile
@@ -91,6 +92,8 @@ std::string subsetFont(const std::vector<OfficePage>& pages, std::string& failur
     }
     return {bytes.begin(), bytes.end()};
 }
+
+}  // namespace
 
 // The pages of an Office package or a book cut into the Office model as
 // they come; the package is built and written whole when committed. A
@@ -325,27 +328,25 @@ private:
     std::string failure_;
 };
 
-}  // namespace
-
-int OfficeXmlSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
-    OfficePackageWriter writer(saves.pages(), saves.host().textSaveSettings(), saves.options(),
-                               saves.document(), job.kind, saves.host().engineMode());
-    return saves.writePages(writer, job.path, job.list, job.progress);
+template <>
+std::unique_ptr<DocumentWriter> MakeWriter<OfficePackageWriter>(TextSaveDispatcher& saves, const FormatSaveJob& job) {
+    return std::make_unique<OfficePackageWriter>(saves.pages(), saves.host().textSaveSettings(), saves.options(),
+                                                 saves.document(), job.kind, saves.host().engineMode());
 }
 
-int EpubSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
-    EpubBookWriter writer(saves.pages(), saves.host().textSaveSettings(), saves.options(),
-                          saves.document(), saves.host().engineMode());
-    return saves.writePages(writer, job.path, job.list, job.progress);
+template <>
+std::unique_ptr<DocumentWriter> MakeWriter<EpubBookWriter>(TextSaveDispatcher& saves, const FormatSaveJob&) {
+    return std::make_unique<EpubBookWriter>(saves.pages(), saves.host().textSaveSettings(), saves.options(),
+                                            saves.document(), saves.host().engineMode());
 }
 
-int TaroSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
+template <>
+std::unique_ptr<DocumentWriter> MakeWriter<TaroDocumentWriter>(TextSaveDispatcher& saves, const FormatSaveJob& job) {
     const int selected = static_cast<int>(std::count_if(job.list.begin(), job.list.end(), [&saves](const PageSelectItem& i) {
         return i.selected && saves.pages().GetResultPageNumber(i.pageId) > 0;
     }));
-    TaroDocumentWriter writer(saves.pages(), saves.host().textSaveSettings(), saves.options(),
-                              saves.document(), selected);
-    return saves.writePages(writer, job.path, job.list, job.progress);
+    return std::make_unique<TaroDocumentWriter>(saves.pages(), saves.host().textSaveSettings(), saves.options(),
+                                                saves.document(), selected);
 }
 
 }  // namespace varnel::writers

@@ -1,7 +1,8 @@
 // The table of output types: one row per type code with its name, its
 // extensions, whether this build writes it, the lists that offer it and the
-// class that writes it. Every list of output types, every extension by type
-// and the save dispatcher read it; a new type is one class and one row.
+// writer class that writes it. Every list of output types, every extension
+// by type and the save dispatcher read it; a new type is one row, and one
+// writer class unless an existing one writes it.
 #pragma once
 
 #include <array>
@@ -13,12 +14,12 @@
 #include "base/save_formats.h"  // for FileKind
 
 namespace varnel::writers {
-class FormatSave;
-}
+class DocumentWriter;
+class TextSaveDispatcher;
+struct FormatSaveJob;
+}  // namespace varnel::writers
 
 namespace varnel::document {
-
-using writers::FormatSave;
 
 // The lists of the program that offer output types.
 enum class FormatList : int {
@@ -31,11 +32,12 @@ enum class FormatList : int {
 };
 inline constexpr std::size_t kFormatListCount = static_cast<std::size_t>(FormatList::kCount);
 
-// The class a row makes: fn makes it; a type not built has none (the flag
-// lets the table's checks run while compiling, where a function's address
-// cannot be compared).
-struct FormatSaveMaker {
-    std::unique_ptr<FormatSave> (*fn)() = nullptr;
+// The writer class a row names: fn makes it for a save (MakeWriter of the
+// class); a type not built has none (the flag lets the table's checks run
+// while compiling, where a function's address cannot be compared).
+struct FormatWriterMaker {
+    std::unique_ptr<writers::DocumentWriter> (*fn)(writers::TextSaveDispatcher&, const writers::FormatSaveJob&) =
+        nullptr;
     bool exists = false;
 };
 
@@ -49,7 +51,7 @@ struct OutputFormat {
     // Position (from 1) in each list, 0 where the list does not offer it.
     std::array<std::uint8_t, kFormatListCount> positions;
     const char* autoSaveName;  // the "ファイル保存" page's own name, nullptr: name
-    FormatSaveMaker make;  // none only for a type not built
+    FormatWriterMaker writer;  // none only for a type not built
 };
 
 // The row of kind, nullptr for an unknown code.
@@ -77,8 +79,9 @@ std::vector<int> OfferedSaveFormats(int engineMode);
 // The name list shows for kind.
 std::string FormatNameIn(FormatList list, int kind);
 
-// The class that writes kind: that of its row, plain text for an unknown
-// code, nullptr for a type not built.
-std::unique_ptr<FormatSave> MakeFormatSave(int kind);
+// The writer of the job's kind, made for the job: of the class its row
+// names, plain text for an unknown code, nullptr for a type not built.
+std::unique_ptr<writers::DocumentWriter> MakeFormatWriter(writers::TextSaveDispatcher& saves,
+                                                          const writers::FormatSaveJob& job);
 
 }  // namespace varnel::document

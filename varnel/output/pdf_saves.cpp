@@ -6,6 +6,7 @@
 // file.
 #include <filesystem>
 #include <map>
+#include <memory>
 
 #include "base/save_formats.h"         // for FileKind
 #include "base/vocabulary.h"  // for kAsianEngineMode
@@ -15,7 +16,7 @@
 #include "document/table_file.h"       // for FltAreaRecord
 #include "document/text_document.h"    // for COcrTxDoc
 #include "document/text_page_store.h"  // for CTextPage
-#include "output/format_saves.h"  // for the format classes
+#include "output/format_writers.h"  // for MakeWriter
 #include "output/pdf_file.h"
 #include "output/saved_pages.h"  // for LoadedPagesWriter
 #include "output/text_saves.h"
@@ -78,6 +79,8 @@ void addBookmarks(pdf::CPDFdata& page, std::span<const FltAreaRecord> areas, con
     }
 }
 
+}  // namespace
+
 // The PDF of the pages: built in memory page by page, saved (and
 // protected as the settings say) into a temporary file beside the
 // destination, which takes its place only when it is whole.
@@ -90,6 +93,13 @@ public:
 
     std::string progressText() const override { return "PDFファイル保存中..."; }
     PageReading reads() const override { return PageReading::kWhole; }  // the result items
+
+    bool begin(const std::string& path, const DocumentInfo& info) override {
+        // A document without an author may name the user, for this file only.
+        DocumentInfo given = info;
+        if (given.author.empty() && settings_.pdfAuthorFromUser) given.author = LoginUserName();
+        return LoadedPagesWriter::begin(path, given);
+    }
 
     PageWritten page(const PageToWrite& p) override {
         if (!p.stored.textFault.empty()) p.say(p.stored.textFault);
@@ -213,23 +223,15 @@ private:
     PdfPrinterJob job_;
 };
 
-}  // namespace
-
-int PdfSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
-    const TextSaveSettings settings = saves.host().textSaveSettings();
-    PdfDocumentWriter writer(saves.pages(), settings, saves.options(), job.kind,
-                             saves.host().engineMode() == kAsianEngineMode);
-    // A document without an author may name the user, for this file only.
-    const std::string given = saves.author;
-    if (saves.author.empty() && settings.pdfAuthorFromUser) saves.author = LoginUserName();
-    const int result = saves.writePages(writer, job.path, job.list, job.progress);
-    saves.author = given;
-    return result;
+template <>
+std::unique_ptr<DocumentWriter> MakeWriter<PdfDocumentWriter>(TextSaveDispatcher& saves, const FormatSaveJob& job) {
+    return std::make_unique<PdfDocumentWriter>(saves.pages(), saves.host().textSaveSettings(), saves.options(),
+                                               job.kind, saves.host().engineMode() == kAsianEngineMode);
 }
 
-int PdfPrinterSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
-    PdfPrinterWriter writer(saves.pages(), saves.host(), saves.options());
-    return saves.writePages(writer, job.path, job.list, job.progress);
+template <>
+std::unique_ptr<DocumentWriter> MakeWriter<PdfPrinterWriter>(TextSaveDispatcher& saves, const FormatSaveJob&) {
+    return std::make_unique<PdfPrinterWriter>(saves.pages(), saves.host(), saves.options());
 }
 
 }  // namespace varnel::writers

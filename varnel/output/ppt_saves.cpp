@@ -4,6 +4,7 @@
 #include <QString>
 #include <algorithm>
 #include <map>
+#include <memory>
 
 #include "base/vocabulary.h"         // for AreaLanguage
 #include "document/page_store.h"       // for CDrawListDlg
@@ -12,7 +13,7 @@
 #include "document/text_page_store.h"  // for CTextPage
 #include "document/page_results.h"     // for isChineseOrKoreanCharset
 #include "document/record_walk.h"      // for FindAreaRecordRange
-#include "output/format_saves.h"  // for the format classes
+#include "output/format_writers.h"  // for MakeWriter
 #include "output/ppt_writer.h"         // for Presentation, WritePresentation
 #include "output/saved_pages.h"        // for LoadedPage, cutPictures
 #include "output/sheet_grid.h"         // for kDefaultSheetDpi
@@ -75,6 +76,8 @@ std::u16string textOf(std::span<const TextChar> records, std::span<const std::u1
     while (!text.empty() && (text.back() == u'\r' || text.back() == u' ')) text.pop_back();
     return text;
 }
+
+}  // namespace
 
 // The presentation of the pages: one slide per page, built in memory and
 // written whole (through a temporary file) when the pages are done.
@@ -175,11 +178,11 @@ private:
     writers::Presentation presentation_;
 };
 
-}  // namespace
-
-int PowerPointSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
-    PresentationDocumentWriter writer(saves.pages(), saves.host().textSaveSettings(), saves.options());
-    return saves.writePages(writer, job.path, job.list, job.progress);
+template <>
+std::unique_ptr<DocumentWriter> MakeWriter<PresentationDocumentWriter>(TextSaveDispatcher& saves,
+                                                                       const FormatSaveJob&) {
+    return std::make_unique<PresentationDocumentWriter>(saves.pages(), saves.host().textSaveSettings(),
+                                                        saves.options());
 }
 
 }  // namespace varnel::writers

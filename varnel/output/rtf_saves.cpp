@@ -17,7 +17,7 @@
 #include "document/text_document.h"    // for COcrTxDoc
 #include "document/text_page_file.h"   // for FontFaceUtf8
 #include "document/text_page_store.h"  // for CTextPage
-#include "output/format_saves.h"  // for the format classes
+#include "output/format_writers.h"     // for MakeWriter
 #include "output/rtf_flowing.h"        // for CRtfConvert2, CRtfConvertTaro
 #include "output/rtf_layout.h"         // for CRtfConvert
 #include "output/save_commands.h"      // for SaveCommands::SaveForWordTransferFlowing
@@ -38,6 +38,8 @@ constexpr char kConversionFailed[] = "Word文書に変換できませんでし�
 constexpr int kConversionWaitMs = 600000;
 // The writer kind of the Word transfer's RTF, which is no file format.
 constexpr int kWordTransferRtf = -1;
+
+}  // namespace
 
 // The RTF of the pages: each page loaded as it comes, the document built
 // when they are all there (its font and colour tables need every page) and
@@ -186,18 +188,13 @@ bool RtfDocumentWriter::commitWordDocument(const std::string& document, std::str
     return true;
 }
 
-}  // namespace
-
-int RtfSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
-    RtfDocumentWriter writer(saves.pages(), saves.host().textSaveSettings(), saves.options(),
-                             saves.document(), job.kind, saves.host().engineMode(), false);
-    return saves.writePages(writer, job.path, job.list, job.progress);
-}
-
-int WordSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
-    RtfDocumentWriter writer(saves.pages(), saves.host().textSaveSettings(), saves.options(),
-                             saves.document(), kKindRtf, saves.host().engineMode(), true);
-    return saves.writePages(writer, job.path, job.list, job.progress);
+// A Word document is the RTF of the save's options, converted.
+template <>
+std::unique_ptr<DocumentWriter> MakeWriter<RtfDocumentWriter>(TextSaveDispatcher& saves, const FormatSaveJob& job) {
+    const bool wordDocument = job.kind == kKindWord;
+    return std::make_unique<RtfDocumentWriter>(saves.pages(), saves.host().textSaveSettings(), saves.options(),
+                                               saves.document(), wordDocument ? kKindRtf : job.kind,
+                                               saves.host().engineMode(), wordDocument);
 }
 
 int SaveCommands::SaveForWordTransferFlowing(const std::string& path, PageSelection& list,

@@ -1,6 +1,7 @@
 // The spreadsheet saves of the recognised text: every selected page becomes
 // a grid and one worksheet of a binary or XML workbook.
 #include <algorithm>
+#include <memory>
 
 #include "base/save_formats.h"         // for FileKind
 #include "document/page_paths.h"       // for fileStem
@@ -8,7 +9,7 @@
 #include "document/table_file.h"       // for LoadFltAreaRecords, LoadFltSeparators
 #include "document/table_model.h"      // for CTableFld
 #include "document/text_page_store.h"  // for CTextPage
-#include "output/format_saves.h"  // for the format classes
+#include "output/format_writers.h"  // for MakeWriter
 #include "output/cell_backgrounds.h"   // for CellBackgroundSampler
 #include "output/saved_pages.h"        // for LoadedPage, cutPictures
 #include "output/sheet_grid.h"         // for BuildSheetCells, BuildSheetGrid
@@ -36,6 +37,8 @@ std::string faceOf(const TextPageFont& font) {
     const std::string face = FontFaceUtf8(font);
     return face.empty() ? kDefaultFace : face;
 }
+
+}  // namespace
 
 // The workbook of the pages: one worksheet per page, built in memory and
 // written whole (through a temporary file) when the pages are done.
@@ -126,12 +129,11 @@ private:
     int tableCells_ = 0;
 };
 
-}  // namespace
-
-int SpreadsheetSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
-    WorkbookDocumentWriter writer(saves.pages(), saves.host().textSaveSettings(), saves.options(),
-                                  job.kind);
-    return saves.writePages(writer, job.path, job.list, job.progress);
+template <>
+std::unique_ptr<DocumentWriter> MakeWriter<WorkbookDocumentWriter>(TextSaveDispatcher& saves,
+                                                                   const FormatSaveJob& job) {
+    return std::make_unique<WorkbookDocumentWriter>(saves.pages(), saves.host().textSaveSettings(), saves.options(),
+                                                    job.kind);
 }
 
 }  // namespace varnel::writers

@@ -9,7 +9,7 @@
 #include "document/page_store.h"       // for CDrawListDlg, MakeWorkFilePath
 #include "output/delimited_writers.h"  // for CCharDelimiterFile, CCustomDelimiterFile
 #include "output/document_writer.h"    // for StreamDocumentWriter
-#include "output/format_saves.h"
+#include "output/format_writers.h"  // for MakeWriter
 #include "output/html_writers.h"  // for CXHTMLFile and its kin
 #include "output/text_saves.h"    // for TextSaveDispatcher
 
@@ -17,32 +17,36 @@ namespace varnel::writers {
 
 using namespace document;
 
-int CsvByPageSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
-    CCharDelimiterFile stream;
-    stream.tablesOnly = saves.options().tablesOnly != 0;
-    StreamDocumentWriter writer(stream, "CSVファイル(ページ改行)保存中...", nullptr,
-                                [&stream] { return stream.tablesOnly && stream.tableCount == 0; });
-    return saves.writePages(writer, job.path, job.list, job.progress);
+namespace {
+
+std::unique_ptr<DocumentWriter> csvByPageWriter(TextSaveDispatcher& saves) {
+    auto stream = std::make_unique<CCharDelimiterFile>();
+    stream->tablesOnly = saves.options().tablesOnly != 0;
+    const CCharDelimiterFile* written = stream.get();
+    const auto noTableMet = [written] { return written->tablesOnly && written->tableCount == 0; };
+    return std::make_unique<StreamDocumentWriter>(std::move(stream), "CSVファイル(ページ改行)保存中...", nullptr,
+                                                  noTableMet);
 }
 
-int DelimitedSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
-    CCustomDelimiterFile stream;
-    stream.tablesOnly = saves.options().tablesOnly != 0;
+// CSV by block and the text with the user's delimiters.
+std::unique_ptr<DocumentWriter> delimitedWriter(TextSaveDispatcher& saves, int kind) {
+    auto stream = std::make_unique<CCustomDelimiterFile>();
+    stream->tablesOnly = saves.options().tablesOnly != 0;
     const char* text = "CSVファイル保存中...";
-    if (job.kind == kKindDelimited) {
+    if (kind == kKindDelimited) {
         const TextSaveSettings settings = saves.host().textSaveSettings();
-        stream.cellDelimiter = DelimiterForChoice(settings.cellDelimiter);
-        stream.lineDelimiter = DelimiterForChoice(settings.lineDelimiter);
-        stream.areaDelimiter = DelimiterForChoice(settings.blockDelimiter);
-        stream.pageDelimiter = DelimiterForChoice(settings.pageDelimiter);
+        stream->cellDelimiter = DelimiterForChoice(settings.cellDelimiter);
+        stream->lineDelimiter = DelimiterForChoice(settings.lineDelimiter);
+        stream->areaDelimiter = DelimiterForChoice(settings.blockDelimiter);
+        stream->pageDelimiter = DelimiterForChoice(settings.pageDelimiter);
         text = "任意区切り文字テキストファイル保存中...";
     }
-    StreamDocumentWriter writer(stream, text, nullptr,
-                                [&stream] { return stream.tablesOnly && stream.tableCount == 0; });
-    return saves.writePages(writer, job.path, job.list, job.progress);
+    const CCustomDelimiterFile* written = stream.get();
+    const auto noTableMet = [written] { return written->tablesOnly && written->tableCount == 0; };
+    return std::make_unique<StreamDocumentWriter>(std::move(stream), text, nullptr, noTableMet);
 }
 
-int HtmlSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
+std::unique_ptr<DocumentWriter> htmlWriter(TextSaveDispatcher& saves, const FormatSaveJob& job) {
     const bool xhtml = job.kind == kKindXhtml;
     const bool layout = saves.options().rtfLayout != 0;
     std::unique_ptr<CXHTMLFile> writer;
@@ -62,18 +66,30 @@ int HtmlSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
         writer->title = job.path;
     }
     if (writer->title.size() > kPathBytes - 1) writer->title.resize(kPathBytes - 1);
-    const std::string& work = saves.pages().workFolder();
-    const auto beforePage = [&](const PageToWrite& page) {
+    CXHTMLFile* html = writer.get();
+    const auto beforePage = [&saves, html, work = saves.pages().workFolder(), settings](const PageToWrite& page) {
         PageRecord record;
         if (page.item.pageId <= 0 || !saves.pages().GetPageImageInfo(page.item.pageId, record, false)) return false;
         const std::string image = MakeWorkFilePath(work, record.name);
-        writer->SetImagePath(replaceExtension(image, ".drw"));
-        writer->SetPageImage(image, record.width, record.height, record.resolution, record.multiLevel,
-                             record.rotation, settings.pictureDpi, settings.pictureQuality);
+        html->SetImagePath(replaceExtension(image, ".drw"));
+        html->SetPageImage(image, record.width, record.height, record.resolution, record.multiLevel,
+                           record.rotation, settings.pictureDpi, settings.pictureQuality);
         return true;
     };
-    StreamDocumentWriter pages(*writer, xhtml ? "XHTMLファイル保存中..." : "HTMLファイル保存中...", beforePage);
-    return saves.writePages(pages, job.path, job.list, job.progress);
+    return std::make_unique<StreamDocumentWriter>(std::move(writer),
+                                                  xhtml ? "XHTMLファイル保存中..." : "HTMLファイル保存中...", beforePage);
+}
+
+}  // namespace
+
+template <>
+std::unique_ptr<DocumentWriter> MakeWriter<StreamDocumentWriter>(TextSaveDispatcher& saves, const FormatSaveJob& job) {
+    switch (job.kind) {
+    case kKindHtml:
+    case kKindXhtml: return htmlWriter(saves, job);
+    case kKindCsvByPage: return csvByPageWriter(saves);
+    default: return delimitedWriter(saves, job.kind);
+    }
 }
 
 }  // namespace varnel::writers

@@ -3,6 +3,7 @@
 // filing product's one-page text, and the work file of the selected pages.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "base/save_formats.h"         // for FileKind
 #include "base/vocabulary.h"           // for kAsianEngineMode
@@ -11,7 +12,7 @@
 #include "document/text_page_store.h"  // for CTextPage
 #include "document/work_file.h"        // for WriteWorkFile
 #include "output/code_page_edge.h"     // for EncodeTextFile, FromUtf8
-#include "output/format_saves.h"       // for PlainTextSave, WorkFileSave
+#include "output/format_writers.h"     // for MakeWriter
 #include "output/save_commands.h"      // for SaveCommands::WriteTextPageForFiling
 #include "output/saved_pages.h"        // for WriteFileWhole
 #include "output/text_saves.h"
@@ -37,6 +38,8 @@ void appendWide(std::string& out, std::u16string_view text) {
         out.push_back(static_cast<char>(unit >> 8));
     }
 }
+
+}  // namespace
 
 // The pages' text one after another, each page followed by the page
 // terminator when asked, in the text file code pages; or, wide, each page
@@ -118,6 +121,7 @@ public:
     }
     void end() override {}
     std::string nothingWrittenText() const override { return kNoPageToSaveText; }
+    bool showsProgress() const override { return false; }
 
     // The work file copies the pages' files itself when committed.
     PageReading reads() const override { return PageReading::kNothing; }
@@ -141,14 +145,12 @@ private:
     std::string path_;
 };
 
-}  // namespace
-
-int PlainTextSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
+template <>
+std::unique_ptr<DocumentWriter> MakeWriter<PlainTextWriter>(TextSaveDispatcher& saves, const FormatSaveJob& job) {
     const bool wide = saves.host().engineMode() == kAsianEngineMode || job.kind == kKindUnicodeText;
     // A UTF-16 file starts with its byte order mark: it is never added to.
     const bool append = job.append && job.kind != kKindUnicodeText;
-    PlainTextWriter writer(saves.host().textSaveSettings(), wide, append);
-    return saves.writePages(writer, job.path, job.list, job.progress);
+    return std::make_unique<PlainTextWriter>(saves.host().textSaveSettings(), wide, append);
 }
 
 int SaveCommands::WriteTextPageForFiling(const std::string& path, int textPage) {
@@ -163,9 +165,9 @@ int SaveCommands::WriteTextPageForFiling(const std::string& path, int textPage) 
     return 1;
 }
 
-int WorkFileSave::save(TextSaveDispatcher& saves, const FormatSaveJob& job) {
-    WorkFileWriter writer(saves.pages(), saves.textPages(), job.list);
-    return saves.writePages(writer, job.path, job.list, false);
+template <>
+std::unique_ptr<DocumentWriter> MakeWriter<WorkFileWriter>(TextSaveDispatcher& saves, const FormatSaveJob& job) {
+    return std::make_unique<WorkFileWriter>(saves.pages(), saves.textPages(), job.list);
 }
 
 }  // namespace varnel::writers

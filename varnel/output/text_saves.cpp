@@ -9,8 +9,8 @@
 #include "document/text_document.h"    // for COcrTxDoc
 #include "document/text_page_store.h"  // for CTextPage
 #include "output/document_writer.h"    // for DocumentWriter
-#include "output/format_saves.h"       // for FormatSave
-#include "output/output_formats.h"     // for MakeFormatSave, GetSaveFormatName
+#include "output/format_writers.h"     // for FormatSaveJob
+#include "output/output_formats.h"     // for MakeFormatWriter, GetSaveFormatName
 
 namespace varnel::writers {
 
@@ -68,6 +68,7 @@ DocumentInfo TextSaveDispatcher::documentInfo() const {
 
 int TextSaveDispatcher::writePages(DocumentWriter& writer, const std::string& path, PageSelection& list,
                                    bool progress) {
+    progress = progress && writer.showsProgress();
     if (!writer.begin(path, documentInfo())) {
         message(std::string(kCannotCreateText) + path, MessageIcon::kError);
         return 0;
@@ -132,12 +133,12 @@ int TextSaveDispatcher::writePages(DocumentWriter& writer, const std::string& pa
 int TextSaveDispatcher::WriteFormat(const std::string& path, int kind, PageSelection& list, bool progress,
                                       bool appendToFile) {
     creator = producer = host_.productText();
-    const std::unique_ptr<FormatSave> save = MakeFormatSave(kind);
-    if (!save) {
+    const std::unique_ptr<DocumentWriter> writer = MakeFormatWriter(*this, {path, kind, list, progress, appendToFile});
+    if (!writer) {
         message(GetSaveFormatName(kind) + ": " + kNotBuilt, MessageIcon::kError);
         return 0;
     }
-    return save->save(*this, {path, kind, list, progress, appendToFile});
+    return writePages(*writer, path, list, progress);
 }
 
 }  // namespace varnel::writers

@@ -1,5 +1,5 @@
-// The saves of the recognised text: the dispatcher hands a save to the class
-// of the chosen format's row, whose writer its one page loop feeds. It keeps
+// The saves of the recognised text: the dispatcher's one page loop feeds the
+// writer of the class the chosen format's row names. It keeps
 // the output options of the saves and the document properties the writers
 // put in their files.
 #pragma once
@@ -52,13 +52,13 @@ public:
     document::OutputOptions& options() { return options_; }
     std::string title, subject, author, keywords, creator, producer;
 
-    // The save of kind with the options as they stand, by the class of its
-    // row in the table of output types; appendToFile only from the dialog
+    // The save of kind with the options as they stand, by the writer class
+    // its row in the table of output types names; appendToFile only from the dialog
     // (1 written or cancelled, 0 not written, said).
     int WriteFormat(const std::string& path, int kind, document::PageSelection& list, bool progress,
                     bool appendToFile = false);
 
-    // What the format classes make their writers from.
+    // What the writer classes are made from.
     document::COcrTxDoc& document() { return document_; }
     document::CDrawListDlg& pages() { return pages_; }
     document::CTextPage& textPages() { return textPages_; }

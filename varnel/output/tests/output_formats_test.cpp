@@ -1,11 +1,12 @@
 // The table of output types: the extensions and lists every part of the
-// program reads from it, the class each row makes, and saves that go
-// through a row's class whichever command starts them.
+// program reads from it, the writer each row makes, and saves that go
+// through a row's writer whichever command starts them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "output/format_saves.h"
+#include "output/document_writer.h"
+#include "output/format_writers.h"
 #include "output/output_formats.h"
 #include "output/tests/save_fixture.h"
 
@@ -57,17 +58,56 @@ TEST(OutputFormats, EveryListOffersItsTypesInItsOrder) {
     EXPECT_EQ(GetSaveFormatName(12345), "不明の種別");
 }
 
-TEST(OutputFormats, EveryBuiltRowMakesItsClassAndNoOtherDoes) {
+TEST_F(SavedPagesTest, EveryBuiltRowMakesItsWriterAndNoOtherDoes) {
+    const std::string path = out("any");
+    PageSelection list;
     for (const OutputFormat* row : OutputFormats()) {
         SCOPED_TRACE(row->kind);
         const bool inDialog = row->positions[static_cast<std::size_t>(FormatList::kSaveDialog)] != 0 ||
                               row->positions[static_cast<std::size_t>(FormatList::kAsianSaveDialog)] != 0;
-        EXPECT_EQ(MakeFormatSave(row->kind) != nullptr, row->built);
+        EXPECT_EQ(MakeFormatWriter(saves, {path, row->kind, list, true, false}) != nullptr, row->built);
         EXPECT_EQ(IsSaveFormatBuilt(row->kind), row->built);
         // The dialog shows a filter for every type it offers.
         if (inDialog) EXPECT_NE(row->dialogFilter, nullptr);
     }
-    EXPECT_NE(dynamic_cast<PlainTextSave*>(MakeFormatSave(12345).get()), nullptr) << "unknown codes are plain text";
+    const auto unknown = MakeFormatWriter(saves, {path, 12345, list, true, false});
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_EQ(unknown->progressText(), "TEXTファイル保存中...") << "unknown codes are plain text";
+}
+
+// The rows that share a writer class each get the writer of their own type
+// from it, as their progress box tells.
+TEST_F(SavedPagesTest, RowsSharingAWriterClassGetTheirOwnWriters) {
+    const struct {
+        int kind;
+        const char* progress;
+    } rows[] = {
+        {kKindHtml, "HTMLファイル保存中..."},
+        {kKindXhtml, "XHTMLファイル保存中..."},
+        {kKindCsvByBlock, "CSVファイル保存中..."},
+        {kKindCsvByPage, "CSVファイル(ページ改行)保存中..."},
+        {kKindDelimited, "任意区切り文字テキストファイル保存中..."},
+        {kKindWordXml, "Wordファイル保存中..."},
+        {kKindPowerPointXml, "PowerPointファイル保存中..."},
+        {kKindXps, "Xpsファイル保存中..."},
+    };
+    const std::string path = out("any");
+    PageSelection list;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.kind);
+        const auto writer = MakeFormatWriter(saves, {path, row.kind, list, true, false});
+        ASSERT_NE(writer, nullptr);
+        EXPECT_EQ(writer->progressText(), row.progress);
+    }
+}
+
+// A save asked to show its progress shows it, but the work file's never does.
+TEST_F(SavedPagesTest, OnlyTheWorkFileSaveHidesItsProgress) {
+    addFixturePage("scan.tif");
+    PageSelection list = allPages();
+    ASSERT_EQ(saves.WriteFormat(out("text.txt"), kKindText, list, true), 1);
+    ASSERT_EQ(saves.WriteFormat(out("work.vln"), kKindWorkFile, list, true), 1);
+    EXPECT_EQ(host.progressBox.showings, (std::vector<bool>{true, false}));
 }
 
 // Every command reaches a type through its row: the Ichitaro transfer's

@@ -26,13 +26,17 @@ using namespace varnel::document;
 
 class ScriptedProgress : public SaveProgress {
 public:
-    void begin(const std::string& text, const std::string&, int, bool) override { texts.push_back(text); }
+    void begin(const std::string& text, const std::string&, int, bool shown) override {
+        texts.push_back(text);
+        showings.push_back(shown);
+    }
     void setLabel(const std::string&) override {}
     void advance(int) override {}
     bool cancelled() override { return ++polls > cancelAfterPolls && cancelAfterPolls >= 0; }
     void end() override {}
 
     std::vector<std::string> texts;
+    std::vector<bool> showings;  // whether each box was shown
     int polls = 0;
     int cancelAfterPolls = -1;  // -1: never
 };
