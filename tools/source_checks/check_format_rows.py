@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Checks that the output types' classes and the table's rows match.
+"""Checks that the output types' writer classes and the table's rows match.
 
-Every class of the checked folder that derives from FormatSave (tests aside)
-must be made by a row of the table of output types (a "make<Class>" in the
-table file), and every class a row makes must be declared. A row of a built
-type without a class already fails the build (a static_assert of the table).
+Every writer class of the checked folder made for a save (a MakeWriter<Class>
+defined, tests aside) must be named by a row of the table of output types (a
+"writtenBy<Class>" in the table file), and every class a row names must have
+its MakeWriter defined. A row of a built type without a writer already fails
+the build (a static_assert of the table).
 
 Usage: check_format_rows.py [--table output/output_formats.cpp] FOLDER
 Prints each mismatch; exits 1 if any.
@@ -16,18 +17,19 @@ import sys
 
 from source_tree import program_sources
 
-SAVE_CLASS = re.compile(r"\bclass\s+(\w+)\s*(?:final\s*)?:\s*public\s+FormatSave\b")
-ROW_CLASS = re.compile(r"\bmake<\s*(\w+)\s*>")
+# A definition, never the declarations of output/format_writers.h nor a call.
+WRITER_CLASS = re.compile(r"\bMakeWriter<\s*(\w+)\s*>\s*\([^;{()]*\)\s*\{")
+ROW_CLASS = re.compile(r"\bwrittenBy<\s*(\w+)\s*>")
 COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
 
 
 def declared_classes(root):
-    """Class name to the file declaring it, for every FormatSave class."""
+    """Class name to the file defining its MakeWriter, for every writer class."""
     found = {}
     for rel in program_sources(root):
         with open(os.path.join(root, rel), encoding="utf-8") as f:
             text = COMMENT.sub("", f.read())
-        for match in SAVE_CLASS.finditer(text):
+        for match in WRITER_CLASS.finditer(text):
             found[match.group(1)] = rel
     return found
 
@@ -36,9 +38,9 @@ def mismatches(root, table):
     classes = declared_classes(root)
     with open(os.path.join(root, table), encoding="utf-8") as f:
         rows = set(ROW_CLASS.findall(COMMENT.sub("", f.read())))
-    out = [f"{rel}: class {name} is made by no row of {table}" for name, rel in sorted(classes.items())
+    out = [f"{rel}: writer class {name} is named by no row of {table}" for name, rel in sorted(classes.items())
            if name not in rows]
-    out += [f"{table}: a row makes {name}, which no file declares" for name in sorted(rows - classes.keys())]
+    out += [f"{table}: a row names {name}, whose MakeWriter no file defines" for name in sorted(rows - classes.keys())]
     return out
 
 
