@@ -93,6 +93,15 @@ def pages() -> list:
     return result
 
 
+def render(page: Page, work: str):
+    """The page rendered into work: NAME.tif, its text NAME.txt."""
+    source = os.path.join(work, page.name + '.input')
+    with open(source, 'w', encoding='utf-8') as out:
+        out.write('\n'.join(page.paragraphs) + '\n')
+    subprocess.run(['/usr/bin/python3', RENDERER, '--text', source, '--out', work, '--name', page.name]
+                   + page.render, check=True, stdout=subprocess.DEVNULL)
+
+
 def cer(shared: str, mode: str, truth: str, hypothesis: str) -> float:
     tool = os.path.join(shared, 'tools', 'cer.py')
     fields = subprocess.run(['/usr/bin/python3', tool, mode, truth, hypothesis], check=True,
@@ -116,10 +125,7 @@ def main(argv: list) -> int:
     print('-' * len(header))
     for page in (p for p in pages() if args.only in p.name):
         at = lambda suffix: os.path.join(work, page.name + suffix)
-        with open(at('.input'), 'w', encoding='utf-8') as out:
-            out.write('\n'.join(page.paragraphs) + '\n')
-        subprocess.run(['/usr/bin/python3', RENDERER, '--text', at('.input'), '--out', work, '--name', page.name]
-                       + page.render, check=True, stdout=subprocess.DEVNULL)
+        render(page, work)
         with open(at('.ours.txt'), 'wb') as out:
             subprocess.run([os.path.join(args.bin, 'probe_page'), '--lang', page.probe_lang, at('.tif')], stdout=out,
                            stderr=subprocess.DEVNULL, env=env, check=False)

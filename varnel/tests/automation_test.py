@@ -98,9 +98,10 @@ class PrivateBus:
     def connect(self, mainloop=None):
         return dbus.bus.BusConnection(self.address, mainloop=mainloop)
 
-    def start_program(self, mainloop=None):
-        """The program started by hand as a hidden server; its name awaited."""
-        program = subprocess.Popen([PROGRAM, "-Automation"], env=self.env)
+    def start_program(self, mainloop=None, stderr=None):
+        """The program started by hand as a hidden server; its name awaited.
+        Its standard error goes to stderr (a file) when given."""
+        program = subprocess.Popen([PROGRAM, "-Automation"], env=self.env, stderr=stderr)
         bus = self.connect(mainloop)
         wait_for(lambda: bus.name_has_owner(NAME) or program.poll() is not None, START_TIMEOUT_S,
                  "the server's bus name")
