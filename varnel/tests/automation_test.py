@@ -20,6 +20,7 @@ import unittest
 import dbus
 from dbus.mainloop.glib import DBusGMainLoop
 from gi.repository import GLib
+from PIL import Image
 
 BIN_DIR = os.environ.get("VARNEL_BIN_DIR", "build/test/bin")
 SHARED_DIR = os.environ.get("VARNEL_SHARED_DIR", "../shared")
@@ -27,6 +28,8 @@ SOURCE_DIR = os.environ.get("VARNEL_SOURCE_DIR", ".")
 PROGRAM = os.path.abspath(os.path.join(BIN_DIR, "varnel"))
 PHOTOTEST = os.path.abspath(os.path.join(SHARED_DIR, "data/pages/phototest.tif"))
 PHOTOTEST_GOLD = os.path.abspath(os.path.join(SHARED_DIR, "data/pages/phototest.gold.txt"))
+MEIJI_SPREAD = os.path.abspath(os.path.join(SHARED_DIR, "data/pages/ndl_meiji_vertical_03.jpg"))
+MEIJI_SPREAD_GOLD = os.path.abspath(os.path.join(SHARED_DIR, "data/pages/ndl_meiji_vertical_03.md"))
 CER_TOOL = os.path.abspath(os.path.join(SHARED_DIR, "tools/cer.py"))
 # Where Debian's Tesseract language packages put their models.
 DEBIAN_TESSDATA = "/usr/share/tesseract-ocr/5/tessdata"
@@ -189,11 +192,11 @@ def process_ended(pid):
         return True
 
 
-def cer(gold_path, text):
+def cer(gold_path, text, mode="latin"):
     with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False, encoding="utf-8") as hyp:
         hyp.write(text)
     try:
-        out = subprocess.run(["/usr/bin/python3", CER_TOOL, "latin", gold_path, hyp.name], capture_output=True,
+        out = subprocess.run(["/usr/bin/python3", CER_TOOL, mode, gold_path, hyp.name], capture_output=True,
                              text=True, check=True).stdout.split()
     finally:
         os.unlink(hyp.name)
@@ -303,6 +306,25 @@ class AutomationTest(unittest.TestCase):
         client.OcrExitApp()
         self.assertEqual(program.wait(START_TIMEOUT_S), 0)
         self.assertEqual(self.bus.boxes(), "")
+
+    def test_a_sheared_vertical_spread_is_read_as_it_lies(self):
+        # A Meiji-era spread pressed on the glass: its columns lean half a
+        # degree one way, its rows and frames half a degree the other. The
+        # straightening on opening (on in a fresh profile) once turned the
+        # page by the columns alone, doubling the lean of the rows, and the
+        # spread read at 45.0 % where the layout library's page probe reads
+        # the file at 32.9 %. No turn straightens both: the page stays.
+        with Image.open(MEIJI_SPREAD) as image:
+            size = image.size
+        program, client = self.started()
+        client.set("Language", 0)  # Japanese
+        self.assertEqual(client.OcrFileReadEx(MEIJI_SPREAD, 0, 0, 0), 0)
+        self.assertEqual((client.get("DrawWidth"), client.get("DrawHeight")), size)
+        self.assertEqual(client.OcrRecognize(), 0)
+        text = client.OcrGetResult()
+        self.assertLessEqual(cer(MEIJI_SPREAD_GOLD, text, "cjk"), 0.40, text)
+        client.OcrExitApp()
+        self.assertEqual(program.wait(START_TIMEOUT_S), 0)
 
     def test_result_codes_before_init_without_page_without_result_and_for_unwritable_paths(self):
         program, connection = self.bus.start_program()

@@ -1,6 +1,7 @@
 // Strip method of skew measurement: the centres of character-sized
 // components, collected cell by cell over a grid, lie on the text lines.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "cpict_info.h"
@@ -39,6 +40,10 @@ constexpr int kMergeOverlapTenths = 3;
 constexpr double kSearchFrom = 60.0;
 constexpr double kSearchTo = 120.0;
 constexpr double kSearchStep = 0.1;
+// Vertical text stands on a square grid: its characters form rows across the
+// columns too. A row angle further than this (degrees) from the columns' is
+// no grid's (characters of unequal size, too few rows) and is not counted.
+constexpr double kMaxShearDegrees = 1.5;
 // Bands across a line per character size: the centres of a line's
 // characters (small kana, marks, letters with and without ascenders) stand
 // within about a quarter of a character of each other.
@@ -174,7 +179,16 @@ int skewFromStrips(CPICT_INFO* image, double s, double* angle, int direction) {
         }
     }
     if (countOutlines(collected.head) < kMinOutlines) return 0;
-    return skewFromOutlineCentres(collected.head, angle, vertical);
+    const int found = skewFromOutlineCentres(collected.head, angle, vertical);
+    if (found != 1 || !vertical) return found;
+    // On a turned page the rows lean as the columns do. On a sheared one (a
+    // spread pressed flat, its pages pulled askew at the fold) they lean
+    // apart, and no turn straightens both: the turn halfway between them
+    // leaves the least skew in either.
+    double across = 0;
+    if (skewFromOutlineCentres(collected.head, &across, false) == 1 && std::abs(across - *angle) <= kMaxShearDegrees)
+        *angle = (*angle + across) / 2;
+    return found;
 }
 
 }  // namespace ostrane

@@ -1,9 +1,11 @@
 // Skew of rendered pages: measured within a tenth of a degree either way,
 // straightened, left alone beyond 20 degrees, measured page by page on a
-// spread whose two pages lean differently, and found on the untuned part of
-// the turned render set (every look and resolution).
+// spread whose two pages lean differently, left alone on a vertical page
+// whose columns and rows lean apart, and found on the untuned part of the
+// turned render set (every look and resolution).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -119,6 +121,51 @@ TEST_F(SkewPageTest, SpreadIsStraightenedPageByPage) {
     deskewRegion(&b2, &spread.image, r2, kSkewTextPage, kSkewHorizontal, false);
     EXPECT_NEAR(b1, 0.0, 0.3);
     EXPECT_NEAR(b2, 0.0, 0.3);
+}
+
+// A vertical page whose columns lean one way and whose rows lean the other,
+// as on a spread pressed on the glass (x' = x + k y, y' = y + k x): no turn
+// straightens both, and the page is left as it lies. Turned instead by the
+// same amount, the same page is measured by its columns and rows alike.
+TEST_F(SkewPageTest, ShearedVerticalPageIsLeftAsItLies) {
+    const RenderedPage rendered =
+        renderPage("layout_skew_pages", "skew_vertical", std::string(kText) + kText, "--kind vertical");
+    ASSERT_FALSE(rendered.tiff.empty());
+    probe_layout::LaidOutPage loaded;
+    ASSERT_TRUE(loaded.load(rendered.tiff, {}));
+    const CPICT_INFO& upright = loaded.image();
+    constexpr double kLeanDegrees = 0.7;  // beyond the straightening tolerance either way
+    const double k = std::tan(kLeanDegrees * M_PI / 180.0);
+    struct Row {
+        const char* name;
+        double rowsLean;  // the rows' lean for the columns' lean of -k
+        int result;
+        double angle;
+    };
+    for (const Row& row : {Row{"sheared", k, kDeskewStraight, 0.0}, Row{"turned", -k, kDeskewFound, -kLeanDegrees}}) {
+        SCOPED_TRACE(row.name);
+        Page page;
+        ASSERT_EQ(duplicateImage(&upright, &page.image), 1);
+        page.image.effectiveDpi = page.image.xDpi;
+        std::memset(page.image.bits, 0, static_cast<std::size_t>(page.image.bytesPerRow) * page.image.height);
+        // Each pixel of the moved page taken from the upright page.
+        const auto black = [&](const CPICT_INFO& image, int x, int y) {
+            return x >= 0 && y >= 0 && x < image.width && y < image.height &&
+                   (image.bits[static_cast<std::size_t>(y) * image.bytesPerRow + x / 8] & (0x80 >> (x % 8))) != 0;
+        };
+        for (int y = 0; y < page.image.height; ++y) {
+            for (int x = 0; x < page.image.width; ++x) {
+                // Inverse of x' = x + k y, y' = y + rowsLean x, to first order.
+                const int sx = static_cast<int>(std::lround(x - k * y));
+                const int sy = static_cast<int>(std::lround(y - row.rowsLean * x));
+                if (black(upright, sx, sy))
+                    page.image.bits[static_cast<std::size_t>(y) * page.image.bytesPerRow + x / 8] |= 0x80 >> (x % 8);
+            }
+        }
+        double angle = 99;
+        EXPECT_EQ(deskewWholeImage(&angle, &page.image, kSkewDecidePage, kSkewDecideDirection, false), row.result);
+        EXPECT_NEAR(angle, row.angle, 0.2);
+    }
 }
 
 // The untuned part of tools/turned_set (pages turned 0.3 to 10 degrees
