@@ -419,7 +419,8 @@ std::u16string JoinStoredBlocksAsLines(std::span<const TextChar> records, const 
             out += u"\r\n";
             continue;
         }
-        const bool latinOrUnplacedSpace = r.leadByte == 0 && (r.rectIndex < 0 || (r.codeByte == ' ' && r.rectIndex == 0));
+        const bool latinOrUnplacedSpace =
+            r.leadByte == 0 && (r.rectIndex < 0 || (r.codeByte == ' ' && r.rectIndex == 0));
         if (!latinOrUnplacedSpace) out += characters.texts[i];
     }
     return out;

@@ -28,7 +28,7 @@
 #include "base/replace_list_file.h"  // for ReadReplaceList, WriteReplaceList, ConvertOldReplaceList
 #include "codepage.h"                // for win::utf8ToSjis, win::sjisToUtf8
 #include "document/page_results.h"   // for kCharsetWestern
-#include "document/text_records.h"   // for WideToTextRecords, ConvertBlockToWide
+#include "document/text_records.h"   // for ConvertBlockToWide
 #include "msgbox.h"                  // for win::messageBoxUtf8
 
 namespace varnel::text {
