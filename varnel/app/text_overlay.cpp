@@ -38,6 +38,9 @@ public:
     std::span<const TextRect> rects() const override {
         return view_.isNull() ? std::span<const TextRect>{} : document_->charRects();
     }
+    std::vector<std::u16string> characters() const override {
+        return view_.isNull() ? std::vector<std::u16string>{} : view_->recordCharacters().texts;
+    }
     int caret() const override { return view_.isNull() ? 0 : view_->engine().state().caret; }
     void setCaret(int index) override {
         if (!view_.isNull()) view_->SetCaretIndex(index);

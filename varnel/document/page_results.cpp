@@ -400,6 +400,32 @@ std::u16string JoinStoredCharacters(std::span<const TextChar> records, const Sto
     return out;
 }
 
+std::u16string JoinStoredBlock(std::span<const TextChar> records, const StoredCharacters& characters, int first,
+                               int last) {
+    first = std::max(first, 0);
+    last = std::min(last, static_cast<int>(records.size()) - 1);
+    std::u16string out;
+    for (int i = first; i <= last && !isAreaEnd(records[static_cast<std::size_t>(i)]); ++i)
+        out += characters.texts[static_cast<std::size_t>(i)];
+    return out;
+}
+
+std::u16string JoinStoredBlocksAsLines(std::span<const TextChar> records, const StoredCharacters& characters) {
+    std::u16string out;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const TextChar& r = records[i];
+        if (r.leadByte == 0 && r.codeByte == kTextEnd) break;
+        if (isAreaEnd(r)) {
+            out += u"\r\n";
+            continue;
+        }
+        const bool latinOrUnplacedSpace =
+            r.leadByte == 0 && (r.rectIndex < 0 || (r.codeByte == ' ' && r.rectIndex == 0));
+        if (!latinOrUnplacedSpace) out += characters.texts[i];
+    }
+    return out;
+}
+
 std::u16string StoredTextWide(const TextPageHeader& header, std::span<const TextChar> records,
                               std::span<const TextRect> rects, std::span<const FltAreaRecord> areas, int first,
                               int last) {

@@ -138,6 +138,17 @@ inline constexpr char16_t kTextEndMark = kTextEnd;
 std::u16string JoinStoredCharacters(std::span<const TextChar> records, const StoredCharacters& characters, int first,
                                     int last);
 
+// Records first..last (clipped) as one block's characters, as
+// ConvertBlockToWide takes them: up to the first area end, line marks,
+// tabs and line feeds left out.
+std::u16string JoinStoredBlock(std::span<const TextChar> records, const StoredCharacters& characters, int first,
+                               int last);
+
+// The records' text with one line per block, as CopyTextBlocksAsLines takes
+// it: each area end a CR LF, line feeds and tabs left out, the Latin-script
+// engines' single bytes and unplaced spaces left out, up to the end record.
+std::u16string JoinStoredBlocksAsLines(std::span<const TextChar> records, const StoredCharacters& characters);
+
 // The page's records first..last as JoinStoredCharacters gives them, each
 // character decoded in the code page of its area (ReadStoredCharacters over
 // all the page's records and its areas). This is the text every client,

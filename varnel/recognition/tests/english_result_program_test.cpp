@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QMimeData>
+#include <QPainter>
 #include <QString>
 #include <QTest>
 #include <ostream>
@@ -18,6 +19,9 @@
 #include "recognition/tests/automation_client.h"
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
+#include "ui/picture/picture_view.h"
+#include "ui/picture/tests/drawn_texts.h"
+#include "ui/picture/text_on_draw.h"
 #include "ui/text/text_frame.h"
 #include "ui/text/text_view.h"
 
@@ -193,6 +197,33 @@ TEST_P(CopiedPages, TheTextWindowCopiesTheLettersOfTheAreasCodePage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SharedPages, CopiedPages, ::testing::Values(kFinancialReport, kEurotext), testNameOf);
+
+// The text over the picture (the view menu's item) draws the page's
+// letters as they are in the Western code page of its areas: its quotes,
+// guillemets and accented letters, and no Japanese character.
+TEST_F(EnglishResult, TheTextOverThePictureDrawsTheLettersOfTheAreasCodePage) {
+    start({testing::sharedPage(kEurotext.name)});
+    ASSERT_TRUE(recogniseSelectedByKey());
+    auto* window = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->panel()->isVisible(); }, kWindowWaitMs));
+    triggerMenu(kCmdTextOnPicture);
+    picture::COcrDwView* view = pictureView(*frame);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->isOverlayOn());
+    picture::testing::DrawnTexts device;
+    QPainter painter(&device);
+    view->overlay().DrawOnPage(painter);
+    painter.end();
+    QString drawn;
+    for (const QString& text : device.texts()) drawn += text;
+    ASSERT_GT(drawn.size(), 100) << "the page's text was drawn";
+    EXPECT_EQ(cjkIn(drawn), QString()) << drawn.toStdString();
+    for (const char16_t* kept : kEurotext.kept) {
+        const QString part = QString::fromUtf16(kept);
+        EXPECT_TRUE(drawn.contains(part)) << part.toStdString() << " in " << drawn.toStdString();
+    }
+}
 
 }  // namespace
 }  // namespace varnel

@@ -475,5 +475,55 @@ TEST_F(KoreanFindProgram, TheKeyboardsKeysArriveAsTheCharactersShown) {
 INSTANTIATE_TEST_SUITE_P(Pages, UnicodeFindProgram, ::testing::ValuesIn(kForeignPages),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A European page read in English: its areas keep the Western code page
+// while the page's own is Japanese. Each word typed into the find dialog
+// (Ctrl+F), with its closing quote, guillemets or accented letter, is found
+// by Alt+F as typed, and Alt+A replaces it with letters of that code page.
+using AreaCodePageFindProgram = UnicodeFindProgram;
+
+TEST_F(AreaCodePageFindProgram, WordsOfAWesternAreaAreFoundAndReplacedAsTyped) {
+    start({testing::sharedPage("eurotext.tif")});
+    ASSERT_TRUE(recogniseSelectedByKey());
+    textWindow = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+    ASSERT_NE(textWindow, nullptr);
+    const struct {
+        const char16_t* search;
+        const char16_t* replacement;
+    } rows[] = {{u"schnelle\u201d", u"schnelle\u201c"}, {u"\u00abrapide\u00bb", u"\u00bbrapide\u00ab"},
+                {u"\u00e9o", u"\u00e8o"}};
+    for (const auto& row : rows) {
+        const QString search = QString::fromUtf16(row.search), replacement = QString::fromUtf16(row.replacement);
+        SCOPED_TRACE(search.toStdString());
+        frame->widget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+        view = focusedTextView();
+        ASSERT_NE(view, nullptr);
+        QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+        const QString before = QString::fromStdU16String(view->GetTextOrSelection());
+        ASSERT_TRUE(before.contains(search)) << before.toStdString();
+        text::CSearchRepDlg* dialog = findDialogByKeys();
+        ASSERT_NE(dialog, nullptr);
+        if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget())) box->selectAll();
+        typeText(search);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->engine().hasSelection(); }, kWaitMs))
+            << (boxes.empty() ? std::string("no box") : boxes.back());
+        EXPECT_EQ(QString::fromStdU16String(view->GetTextOrSelection()), search);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget())) box->selectAll();
+        typeText(replacement);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+        QString after;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            view->engine().setCaret(0);
+            after = QString::fromStdU16String(view->GetTextOrSelection());
+            return !after.contains(search);
+        }, kWaitMs)) << after.toStdString();
+        EXPECT_EQ(after, QString(before).replace(search, replacement, Qt::CaseInsensitive));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return textWindow->panel()->searchDialog() == nullptr; }, kWaitMs));
+    }
+}
+
 }  // namespace
 }  // namespace varnel

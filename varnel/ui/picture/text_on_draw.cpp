@@ -7,7 +7,6 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "codepage.h"  // for win::sjisToUtf8
 
 namespace varnel::picture {
 
@@ -36,13 +35,6 @@ bool isControl(const TextChar& r, std::uint8_t code) { return r.leadByte == 0 &&
 bool isStructure(const TextChar& r) { return isControl(r, kTextLineBoundary) || isControl(r, kTextAreaEnd); }
 
 QColor colourRef(unsigned c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
-QString glyphOf(const TextChar& r) {
-    std::string sjis;
-    if (r.leadByte != 0) sjis.push_back(static_cast<char>(r.leadByte));
-    sjis.push_back(static_cast<char>(r.codeByte));
-    return QString::fromStdString(win::sjisToUtf8(sjis));
-}
 
 }  // namespace
 
@@ -223,6 +215,7 @@ void CTextOnDraw::DrawOnPage(QPainter& painter) const { drawLines(painter, 1, {0
 void CTextOnDraw::drawLines(QPainter& painter, int zoom, QPoint scroll, const QFont& font) const {
     if (m_text == nullptr) return;
     const std::span<const TextChar> records = m_text->records();
+    const std::vector<std::u16string> characters = m_text->characters();
     painter.save();
     painter.setFont(font);
     painter.setBackgroundMode(Qt::TransparentMode);
@@ -233,7 +226,8 @@ void CTextOnDraw::drawLines(QPainter& painter, int zoom, QPoint scroll, const QF
         const bool vertical = line.direction == kLineVertical;
         for (int d = 0; d < line.charCount; ++d) {
             const std::size_t index = static_cast<std::size_t>(line.chars[static_cast<std::size_t>(d)]);
-            if (index >= records.size()) break;  // the text changed since the lines were built
+            // The text changed since the lines were built.
+            if (index >= records.size() || index >= characters.size()) break;
             const TextChar& r = records[index];
             QPoint at = charPosition(line, d);
             // Horizontal text goes below its line, vertical text beside it.
@@ -245,7 +239,8 @@ void CTextOnDraw::drawLines(QPainter& painter, int zoom, QPoint scroll, const QF
             QPoint client(at.x() / zoom - scroll.x(), at.y() / zoom - scroll.y());
             if (vertical) client.rx() += besideVertical;
             painter.setPen(r.markByte != kFlagsPlain && r.markByte != kFlagsCorrected ? kDoubtfulColour : m_crText);
-            painter.drawText(QPoint(client.x(), client.y() + ascent), glyphOf(r));
+            painter.drawText(QPoint(client.x(), client.y() + ascent),
+                             QString::fromStdU16String(characters[index]));
         }
     }
     painter.restore();

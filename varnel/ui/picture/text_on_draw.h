@@ -33,6 +33,9 @@ public:
     virtual std::span<const TextChar> records() const = 0;
     // Entry 0 is never used; a record's rectIndex indexes the rest.
     virtual std::span<const TextRect> rects() const = 0;
+    // Each record's character in Unicode, decoded in the code page of its
+    // area (empty for a control record), one per record.
+    virtual std::vector<std::u16string> characters() const = 0;
     virtual int caret() const = 0;
     // Caret and an empty selection at index; the text window follows.
     virtual void setCaret(int index) = 0;

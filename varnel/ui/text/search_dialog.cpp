@@ -28,7 +28,7 @@
 #include "base/replace_list_file.h"  // for ReadReplaceList, WriteReplaceList, ConvertOldReplaceList
 #include "codepage.h"                // for win::utf8ToSjis, win::sjisToUtf8
 #include "document/page_results.h"   // for kCharsetWestern
-#include "document/text_records.h"   // for WideToTextRecords, ConvertBlockToWide
+#include "document/text_records.h"   // for ConvertBlockToWide
 #include "msgbox.h"                  // for win::messageBoxUtf8
 
 namespace varnel::text {
@@ -367,13 +367,9 @@ void CSearchRepDlg::EnableSearchButtons() {
 
 CellText CSearchRepDlg::cellsOf(const QString& text) const {
     if (!unicode()) return CellsFromSjis(sjisOf(text));
-    // One cell per character in the page's code page; a character the code
-    // page lacks becomes "?".
-    std::vector<TextChar> records;
-    document::WideToTextRecords(text.left(kMaxSearchCells).toStdU16String(), records, m_charset);
-    CellText cells;
-    for (const TextChar& r : records) cells.push_back({r.leadByte, r.codeByte});
-    return cells;
+    // In the page's code page; the typed text kept beside them is what is
+    // looked for in each area's own code page.
+    return CellsInCharset(text.toStdU16String(), m_charset);
 }
 
 QString CSearchRepDlg::textOf(const CellText& cells) const {

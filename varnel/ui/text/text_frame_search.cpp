@@ -10,7 +10,6 @@
 #include "base/vocabulary.h"  // for engine modes
 #include "document/text_document.h"    // for COcrTxDoc
 #include "document/text_page_store.h"  // for CTextPage
-#include "document/text_records.h"     // for ConvertBlockToWide
 #include "msgbox.h"                    // for win::messageBoxUtf8
 #include "res/program_resources.h"     // for kIdsAppTitle
 #include "ui/text/replace_list_dialog.h"
@@ -85,13 +84,10 @@ void TextFramePanel::takeSelectionInto(bool replacement) {
     const int end = std::max(s.selStart, s.selEnd);
     QString text;
     if (end - start <= kMaxSearchBytes) {
-        if (m_searchDialog->templateId() == CSearchRepDlg::kUnicodeTemplate) {
-            std::u16string wide;
-            document::ConvertBlockToWide(m_view->engine().records(), start, end - 1, wide, m_view->charset());
-            text = QString::fromStdU16String(wide);
-        } else {
-            text = QString::fromStdU16String(m_view->GetSelectionText());
-        }
+        // The Unicode form takes the selection up to its area's end, the
+        // Shift-JIS form the selection up to its first break.
+        const bool block = m_searchDialog->templateId() == CSearchRepDlg::kUnicodeTemplate;
+        text = QString::fromStdU16String(m_view->SelectionSearchText(block));
     }
     m_searchDialog->TakeSelection(text, end - start, replacement);
 }

@@ -4,8 +4,10 @@
 #include <memory>
 #include <string>
 
+#include <QChar>
+
 #include "base/file_helpers.h"      // for SplitIntoCharCodes, JoinCharCodes
-#include "document/text_records.h"  // for ToggleLetterCase
+#include "document/text_records.h"  // for ToggleLetterCase, WideToTextRecords
 
 namespace varnel::text {
 
@@ -61,6 +63,33 @@ bool findRun(std::span<const TextChar> records, int from, bool down, Test test, 
     return true;
 }
 
+// Whether the search reads the characters instead of the cells.
+bool readsCharacters(const TextSearchState& state, const document::StoredCharacters& characters) {
+    return !state.searchTyped.empty() && !characters.texts.empty();
+}
+
+bool sameUnits(std::u16string_view a, std::u16string_view b, bool matchCase) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && (matchCase || QChar::toCaseFolded(char32_t{a[i]}) != QChar::toCaseFolded(char32_t{b[i]})))
+            return false;
+    return true;
+}
+
+// The records from p whose characters read as typed: their count, or 0.
+int typedLengthAt(std::span<const std::u16string> characters, int p, std::u16string_view typed, bool matchCase) {
+    std::size_t unit = 0;
+    int record = p;
+    while (unit < typed.size()) {
+        if (record < 0 || record >= static_cast<int>(characters.size())) return 0;
+        const std::u16string& c = characters[static_cast<std::size_t>(record)];
+        if (c.empty() || !sameUnits(typed.substr(unit, c.size()), c, matchCase)) return 0;
+        unit += c.size();
+        ++record;
+    }
+    return record - p;
+}
+
 int listEntryAt(std::span<const TextChar> records, int p, const std::vector<ReplaceListEntry>& list) {
     for (std::size_t i = 0; i < list.size(); ++i)
         if (!list[i].search.empty() && MatchesAt(records, p, list[i].search, true)) return static_cast<int>(i);
@@ -90,6 +119,28 @@ std::string SjisFromCells(const CellText& cells) {
     return text;
 }
 
+CellText CellsInCharset(std::u16string_view text, int charset) {
+    std::vector<TextChar> records;
+    document::WideToTextRecords(text.substr(0, kMaxSearchCells), records, charset);
+    CellText cells;
+    for (const TextChar& r : records) cells.push_back({r.leadByte, r.codeByte});
+    return cells;
+}
+
+int SearchMatchAt(std::span<const TextChar> records, const document::StoredCharacters& characters, int p,
+                  const TextSearchState& state) {
+    if (readsCharacters(state, characters))
+        return typedLengthAt(characters.texts, p, std::u16string_view(state.searchTyped).substr(0, kMaxSearchCells),
+                             state.matchCase);
+    return MatchesAt(records, p, state.search, state.matchCase) ? static_cast<int>(state.search.size()) : 0;
+}
+
+CellText ReplacementAt(const TextSearchState& state, const document::StoredCharacters& characters, int p) {
+    if (!readsCharacters(state, characters) || p < 0 || p >= static_cast<int>(characters.charsets.size()))
+        return state.replace;
+    return CellsInCharset(state.replaceTyped, characters.charsets[static_cast<std::size_t>(p)]);
+}
+
 bool MatchesAt(std::span<const TextChar> records, int p, const CellText& cells, bool matchCase) {
     if (cells.empty() || p < 0 || p + static_cast<int>(cells.size()) > static_cast<int>(records.size())) return false;
     for (std::size_t k = 0; k < cells.size(); ++k)
@@ -102,6 +153,14 @@ int FindText(std::span<const TextChar> records, int from, const CellText& cells,
     if (cells.empty()) return -1;
     for (int p = from; p >= 0 && p < n; p += down ? 1 : -1)
         if (MatchesAt(records, p, cells, matchCase)) return p;
+    return -1;
+}
+
+int FindSearchText(std::span<const TextChar> records, const document::StoredCharacters& characters, int from,
+                   const TextSearchState& state, int& length) {
+    const int n = static_cast<int>(records.size());
+    for (int p = from; p >= 0 && p < n; p += state.searchDown ? 1 : -1)
+        if ((length = SearchMatchAt(records, characters, p, state)) > 0) return p;
     return -1;
 }
 
@@ -142,34 +201,35 @@ std::vector<TextChar> BuildReplacementRecords(const CellText& cells, std::int16_
 }
 
 ReplaceAllResult ReplaceAllInText(std::span<const TextChar> text, const TextSearchState& state,
-                                  const std::vector<ReplaceListEntry>& list, int caret) {
+                                  const std::vector<ReplaceListEntry>& list, int caret,
+                                  const document::StoredCharacters& characters) {
     ReplaceAllResult result;
     result.caret = caret;
     const int n = static_cast<int>(text.size());
     int p = 0;
+    TextSearchState forwards = state;
+    forwards.searchDown = true;
     while (p < n) {
-        const CellText* search = nullptr;
-        const CellText* replace = nullptr;
+        CellText replace;
         int at = -1;
+        int length = 0;
         if (state.listMode) {
             const int entry = FindReplaceListEntry(text, p, true, list, at);
             if (entry >= 0) {
-                search = &list[static_cast<std::size_t>(entry)].search;
-                replace = &list[static_cast<std::size_t>(entry)].replace;
+                length = static_cast<int>(list[static_cast<std::size_t>(entry)].search.size());
+                replace = list[static_cast<std::size_t>(entry)].replace;
             }
         } else {
-            at = FindText(text, p, state.search, true, state.matchCase);
-            search = &state.search;
-            replace = &state.replace;
+            at = FindSearchText(text, characters, p, forwards, length);
+            replace = ReplacementAt(state, characters, at);
         }
-        if (at < 0 || search == nullptr) break;
-        const int length = static_cast<int>(search->size());
+        if (at < 0 || length == 0) break;
         result.text.insert(result.text.end(), text.begin() + p, text.begin() + at);
         // A text replace-all gives the new characters the area of what follows them.
         const std::int16_t area = !state.listMode && at + length < n ? text[static_cast<std::size_t>(at + length)].areaNo : 0;
-        const std::vector<TextChar> written = BuildReplacementRecords(*replace, area);
+        const std::vector<TextChar> written = BuildReplacementRecords(replace, area);
         result.text.insert(result.text.end(), written.begin(), written.end());
-        if (at + length <= caret) result.caret += static_cast<int>(replace->size()) - length;
+        if (at + length <= caret) result.caret += static_cast<int>(replace.size()) - length;
         else if (at < caret) result.caret += at - caret;
         ++result.replacements;
         p = at + length;

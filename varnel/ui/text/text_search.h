@@ -13,7 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "textchar.h"  // for TextChar
+#include "document/page_results.h"  // for StoredCharacters
+#include "textchar.h"                // for TextChar
 
 namespace varnel::text {
 
@@ -44,8 +45,10 @@ struct TextSearchState {
     // The boxes' texts as the user typed them, which the cells above give
     // in the page's code page: a character the code page lacks is "?" in
     // the cells but stays itself here, and the dialog shows these when it
-    // opens again, whatever its code page. Empty when the cells were set
-    // otherwise (a replace list's pair).
+    // opens again, whatever its code page. The search looks for these in
+    // the characters of each area read in its code page (an area keeps the
+    // code page of the language it was read in). Empty when the cells were
+    // set otherwise (a replace list's pair): the cells are looked for.
     std::u16string searchTyped;
     std::u16string replaceTyped;
     bool searchDown = true;
@@ -64,11 +67,32 @@ struct ReplaceListEntry {
 CellText CellsFromSjis(std::string_view sjis);
 std::string SjisFromCells(const CellText& cells);
 
+// Text as cells in a character set: one cell per UTF-16 unit, a character
+// the set lacks as "?", at most kMaxSearchCells.
+CellText CellsInCharset(std::u16string_view text, int charset);
+
+// The typed texts are looked for in the characters as the window shows
+// them, each record decoded in the code page of its area (characters, as
+// ReadStoredCharacters gives them); without typed texts, or without the
+// characters, the state's cells are looked for as they stand.
+//
+// The records from p that read as the search text, Latin letters of either
+// case when case does not count: their count, 0 when they do not.
+int SearchMatchAt(std::span<const TextChar> records, const document::StoredCharacters& characters, int p,
+                  const TextSearchState& state);
+// The cells a replacement writes at record p: the typed replacement in the
+// set of that record, or the state's cells.
+CellText ReplacementAt(const TextSearchState& state, const document::StoredCharacters& characters, int p);
+
 // Whether records from p equal cells under the matching rule.
 bool MatchesAt(std::span<const TextChar> records, int p, const CellText& cells, bool matchCase);
 // The first match from `from` in the direction (each position tried
 // forwards); -1 when there is none before either end.
 int FindText(std::span<const TextChar> records, int from, const CellText& cells, bool down, bool matchCase);
+// The first match of the state's search text (as SearchMatchAt reads it)
+// from `from` in its direction, its records in length; -1 when there is none.
+int FindSearchText(std::span<const TextChar> records, const document::StoredCharacters& characters, int from,
+                   const TextSearchState& state, int& length);
 // The next run of doubtful characters (mark byte 1; tabs and structure
 // records pass) from `from` in the direction: its first record in text
 // order and its length. False when there is none.
@@ -93,10 +117,12 @@ struct ReplaceAllResult {
     int caret = 0;
 };
 // The text (its records without the end record) with every match replaced,
-// forwards from its start: by the search and replacement texts of state,
+// forwards from its start: by the search and replacement texts of state
+// (read in the characters as FindSearchText and ReplacementAt take them),
 // or by list's entries in list mode. The caret keeps its place in the text
 // (a caret inside a match goes to the match's start).
 ReplaceAllResult ReplaceAllInText(std::span<const TextChar> text, const TextSearchState& state,
-                                  const std::vector<ReplaceListEntry>& list, int caret);
+                                  const std::vector<ReplaceListEntry>& list, int caret,
+                                  const document::StoredCharacters& characters = {});
 
 }  // namespace varnel::text

@@ -518,20 +518,16 @@ int COcrTxView::SelectionLength() const {
     return std::abs(s.selEnd - s.selStart);
 }
 
-std::u16string COcrTxView::SelectionSearchText(bool asian) const {
-    if (!asian) return GetSelectionText();
+std::u16string COcrTxView::SelectionSearchText(bool block) const {
+    if (!block) return GetSelectionText();
     const EditState& s = m_engine->state();
-    std::u16string text;
     const int start = std::min(s.selStart, s.selEnd), end = std::max(s.selStart, s.selEnd);
-    if (start != end)
-        document::ConvertBlockToWide(m_engine->records(), start, end - 1, text, m_doc.header().fonts[2].charset);
-    return text;
+    if (start == end) return {};
+    return document::JoinStoredBlock(m_engine->records(), recordCharacters(), start, end - 1);
 }
 
 std::u16string COcrTxView::TextAsLines() const {
-    std::string text;
-    document::CopyTextBlocksAsLines(m_engine->records(), text);
-    return QString::fromStdString(win::sjisToUtf8(text)).toStdU16String();
+    return document::JoinStoredBlocksAsLines(m_engine->records(), recordCharacters());
 }
 
 // ---- Synchronised display ----

@@ -132,13 +132,19 @@ public:
     // The selection up to its first line break, or a tab after its first
     // character, as wideText gives it.
     std::u16string GetSelectionText() const;
-    // The selection's record count, and its text for a web search: in the
-    // Asian mode the whole selection in the page's Asian character set,
-    // otherwise GetSelectionText.
+    // The selection's record count, and its text for a web search or the
+    // find dialog: as a block the selection up to its area's end (line
+    // marks, tabs and line feeds left out), otherwise GetSelectionText;
+    // each character in the code page of its area.
     int SelectionLength() const;
-    std::u16string SelectionSearchText(bool asian) const;
-    // The page's text with one line per block, for its keywords.
+    std::u16string SelectionSearchText(bool block) const;
+    // The page's text with one line per block, for its keywords (each
+    // character in the code page of its area).
     std::u16string TextAsLines() const;
+    // Each record's character in the code page of its area (empty for
+    // control records), as the analysers and the text over the picture
+    // read them.
+    document::StoredCharacters recordCharacters() const;
 
     // Synchronised display with the picture window.
     void SetSyncDisplay() { m_bSyncDisplay = true; }
@@ -313,9 +319,9 @@ private:
     void setModified() override;
     void checkpointEdits();
 
-    // Each record's character in the code page of its area (empty for
-    // control records), as the analysers read them.
-    document::StoredCharacters recordCharacters() const;
+    // The records' characters for a search of typed text; none for one
+    // without (its cells are looked for as they stand).
+    document::StoredCharacters searchCharacters(const TextSearchState& state) const;
     // Records [first, end) of an analysis range; false when it is empty.
     bool AnalysisRangeOf(AnalysisRange range, const std::u16string& sentenceEnds, int& first, int& end) const;
     // The text of records [first, end) as the analyser reads it and, for

@@ -20,17 +20,22 @@ bool isMarkedRun(std::span<const TextChar> records, int start, int end, SearchKi
 
 }  // namespace
 
+document::StoredCharacters COcrTxView::searchCharacters(const TextSearchState& state) const {
+    return state.searchTyped.empty() ? document::StoredCharacters{} : recordCharacters();
+}
+
 bool COcrTxView::FindFrom(TextSearchState& state, const std::vector<ReplaceListEntry>& list, bool wrapStart) {
     const std::vector<TextChar>& records = m_engine->records();
     const int count = m_engine->recordCount();
     const EditState& s = m_engine->state();
     const int step = state.searchDown ? 1 : -1;
     int from = wrapStart ? (state.searchDown ? 0 : count - 1) : s.caret;
+    const document::StoredCharacters characters = searchCharacters(state);
     if (!wrapStart && s.selStart < s.selEnd) {
         const bool runSearch = state.kind != kFindText;
+        const int length = s.selEnd - s.selStart;
         const bool passMatch = runSearch ? isMarkedRun(records, s.selStart, s.selEnd, state.kind)
-                                   : s.selEnd - s.selStart == static_cast<int>(state.search.size()) &&
-                                         MatchesAt(records, s.selStart, state.search, state.matchCase);
+                                         : length == SearchMatchAt(records, characters, s.selStart, state);
         if (passMatch) from = runSearch && state.searchDown ? s.selEnd : s.caret + step;
     }
     if (from < 0 || from >= count) return false;
@@ -47,9 +52,8 @@ bool COcrTxView::FindFrom(TextSearchState& state, const std::vector<ReplaceListE
         state.replaceTyped.clear();
         length = static_cast<int>(state.search.size());
     } else {
-        position = FindText(records, from, state.search, state.searchDown, state.matchCase);
+        position = FindSearchText(records, characters, from, state, length);
         if (position < 0) return false;
-        length = static_cast<int>(state.search.size());
     }
     m_engine->select(position, position + length, position);
     m_engine->setAnchor(position);
@@ -62,11 +66,10 @@ int COcrTxView::ReplaceFound(const TextSearchState& state) {
     const EditState& s = m_engine->state();
     const int start = s.selStart;
     const int length = s.selEnd - s.selStart;
-    if (state.search.empty() || length != static_cast<int>(state.search.size()) ||
-        !MatchesAt(m_engine->records(), start, state.search, state.matchCase))
-        return 0;
+    const document::StoredCharacters characters = searchCharacters(state);
+    if (length == 0 || length != SearchMatchAt(m_engine->records(), characters, start, state)) return 0;
     m_engine->select(start, start + length, start);
-    if (m_engine->replaceSelectionInPlace(BuildReplacementRecords(state.replace)) == 0) {
+    if (m_engine->replaceSelectionInPlace(BuildReplacementRecords(ReplacementAt(state, characters, start))) == 0) {
         afterEdit();
         return -1;
     }
@@ -79,7 +82,7 @@ int COcrTxView::ReplaceAll(const TextSearchState& state, const std::vector<Repla
     const std::vector<TextChar>& records = m_engine->records();
     if (records.empty()) return 0;
     const ReplaceAllResult result = ReplaceAllInText(std::span(records).first(records.size() - 1), state, list,
-                                                     m_engine->state().caret);
+                                                     m_engine->state().caret, searchCharacters(state));
     if (result.replacements == 0) return 0;
     if (m_engine->replaceWholeText(result.text, result.caret) == 0) {
         m_engine->setCaret(0);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/command_output.h"              // for runCommand
+#include "ui/picture/tests/drawn_texts.h"
 #include "ui/picture/tests/picture_fixture.h"
 #include "ui/picture/text_on_draw.h"
 
@@ -24,6 +25,7 @@ class RecordedText : public OverlayText {
 public:
     std::span<const TextChar> records() const override { return recs; }
     std::span<const TextRect> rects() const override { return boxes; }
+    std::vector<std::u16string> characters() const override { return texts; }
     int caret() const override { return caretIndex; }
     void setCaret(int index) override { caretIndex = index; }
     void typeChar(char16_t character) override { typed.push_back(character); }
@@ -32,21 +34,31 @@ public:
 
     // A single-byte character with its rectangle (inclusive edges).
     void add(char c, TextRect box, std::uint8_t flags = 0) {
+        addStored(0, static_cast<std::uint8_t>(c), std::u16string(1, static_cast<char16_t>(c)), box, flags);
+    }
+    // A character as stored (its bytes in its area's code page) and as
+    // decoded, with its rectangle.
+    void addStored(std::uint8_t lead, std::uint8_t code, std::u16string decoded, TextRect box,
+                   std::uint8_t flags = 0) {
         boxes.push_back(box);
         TextChar r{};
-        r.codeByte = static_cast<std::uint8_t>(c);
+        r.leadByte = lead;
+        r.codeByte = code;
         r.rectIndex = static_cast<std::int16_t>(boxes.size() - 1);
         r.markByte = flags;
         recs.push_back(r);
+        texts.push_back(std::move(decoded));
     }
     void control(std::uint8_t code, std::uint8_t direction = 0) {
         TextChar r{};
         r.codeByte = code;
         r.markByte = direction;
         recs.push_back(r);
+        texts.emplace_back();
     }
 
     std::vector<TextChar> recs;
+    std::vector<std::u16string> texts;  // one per record
     std::vector<TextRect> boxes{{0, 0, 0, 0}};  // entry 0 is never used
     int caretIndex = 0;
     std::vector<char16_t> typed;
@@ -90,6 +102,32 @@ TEST(TextOverlayLines, LinesSpanThePointsWhereTheirCharactersStart) {
     EXPECT_EQ(CTextOnDraw::charPosition(lines[2], 1), QPoint(600, 150));
     EXPECT_EQ(overlay.ReleasePage(), 1);
     EXPECT_EQ(overlay.ReleasePage(), 0) << "nothing attached any more";
+}
+
+// Each character is drawn as the text window decodes it, in the code page
+// of its area: Western bytes and a Korean pair are never read as Shift-JIS.
+TEST(TextOverlayLines, EachCharacterIsDrawnAsTheTextWindowDecodesIt) {
+    const struct {
+        std::uint8_t lead, code;
+        const char16_t* decoded;
+    } stored[] = {{0, 0x93, u"\u201c"}, {0, 'C', u"C"}, {0, 0xE9, u"\u00e9"}, {0, 0x94, u"\u201d"},
+                  {0, 0x92, u"\u2019"}, {0xC7, 0xD1, u"\ud55c"}, {0xD6, 0xD0, u"\u4e2d"}};
+    RecordedText text;
+    int left = 100;
+    std::vector<QString> expected;
+    for (const auto& c : stored) {
+        text.addStored(c.lead, c.code, c.decoded, {left, 200, left + 39, 239});
+        expected.push_back(QString::fromUtf16(c.decoded));
+        left += 50;
+    }
+    text.control(kTextLineBoundary);
+    CTextOnDraw overlay;
+    ASSERT_EQ(overlay.AttachPage(&text), 1);
+    DrawnTexts device;
+    QPainter painter(&device);
+    overlay.DrawOnPage(painter);
+    painter.end();
+    EXPECT_EQ(device.texts(), expected);
 }
 
 TEST(TextOverlayLines, CommaAheadOfAnAreaTabsAndLineFeedsTakeNoPlace) {

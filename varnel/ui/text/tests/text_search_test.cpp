@@ -15,6 +15,7 @@
 
 #include "base/replace_list_file.h"
 #include "codepage.h"  // for win::utf8ToSjis, win::sjisToUtf8
+#include "document/text_records.h"  // for WideToTextRecords
 #include "ui/text/text_search.h"
 
 namespace varnel::text {
@@ -158,6 +159,87 @@ TEST(ReplaceAll, NewCharactersTakeTheAreaOfWhatFollowsAndSizeTen) {
     EXPECT_EQ(result.text[0].charSize, 10);
     EXPECT_EQ(result.text[0].rectIndex, 0);
     EXPECT_EQ(result.text[1].rectIndex, 3);  // the mark kept whole
+}
+
+// A text whose parts are stored in the sets of their areas, with each
+// record's character and set as the page result reads them.
+struct StoredInSets {
+    std::vector<TextChar> records;
+    document::StoredCharacters characters;
+};
+StoredInSets storedInSets(const std::vector<std::pair<std::u16string, int>>& parts) {
+    StoredInSets out;
+    for (const auto& [text, charset] : parts) {
+        std::vector<TextChar> part;
+        document::WideToTextRecords(text, part, charset);
+        out.records.insert(out.records.end(), part.begin(), part.end());
+        for (const char16_t c : text) out.characters.texts.emplace_back(1, c);
+        out.characters.charsets.insert(out.characters.charsets.end(), part.size(), charset);
+    }
+    return out;
+}
+
+// Typed text is looked for in the characters as each area's code page
+// gives them (Western 0, Japanese 128, Korean 129, simplified Chinese 134),
+// across two areas too; without the characters only the cells count.
+TEST(TypedSearch, TypedTextIsFoundInTheCharactersOfEachArea) {
+    const StoredInSets page =
+        storedInSets({{u"東京", 128}, {u"“Café” l’été", 0}, {u"한국어", 129}, {u"中文", 134}});
+    const struct {
+        const char16_t* typed;
+        int from;
+        bool down;
+        bool matchCase;
+        int found;
+    } rows[] = {
+        {u"“Café”", 0, true, true, 2},   {u"l’été", 0, true, true, 9},  {u"京“", 0, true, true, 1},
+        {u"é", 7, true, true, 11},       {u"é", 12, false, true, 11},   {u"한국어", 0, true, true, 14},
+        {u"文", 0, true, true, 18},      {u"Café", 4, true, true, -1},  {u"cAFÉ", 0, true, false, 3},
+        {u"cAFÉ", 0, true, true, -1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(QString::fromUtf16(row.typed).toStdString());
+        TextSearchState state;
+        state.searchTyped = row.typed;
+        state.search = CellsInCharset(row.typed, 128);
+        state.searchDown = row.down;
+        state.matchCase = row.matchCase;
+        int length = 0;
+        EXPECT_EQ(FindSearchText(page.records, page.characters, row.from, state, length), row.found);
+        if (row.found < 0) continue;
+        EXPECT_EQ(length, static_cast<int>(std::u16string(row.typed).size()));
+        if (page.characters.charsets[static_cast<std::size_t>(row.found)] != 128) {
+            EXPECT_EQ(FindSearchText(page.records, {}, row.from, state, length), -1) << "the cells alone";
+        }
+    }
+}
+
+TEST(TypedSearch, ReplaceAllWritesTheReplacementInTheSetOfEachMatch) {
+    const StoredInSets page = storedInSets({{u"“Café”", 0}, {u"한국어 책", 129}, {u"中文", 134}});
+    const struct {
+        const char16_t* search;
+        const char16_t* replacement;
+        std::vector<std::pair<std::u16string, int>> after;
+    } rows[] = {
+        {u"é", u"e", {{u"“Cafe”", 0}, {u"한국어 책", 129}, {u"中文", 134}}},
+        {u"”", u"»", {{u"“Café»", 0}, {u"한국어 책", 129}, {u"中文", 134}}},
+        {u"한국어", u"말", {{u"“Café”", 0}, {u"말", 129}, {u" 책", 129}, {u"中文", 134}}},
+        {u"中", u"汉", {{u"“Café”", 0}, {u"한국어 책", 129}, {u"汉文", 134}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(QString::fromUtf16(row.search).toStdString());
+        TextSearchState state;
+        state.searchTyped = row.search;
+        state.replaceTyped = row.replacement;
+        const ReplaceAllResult result = ReplaceAllInText(page.records, state, {}, 0, page.characters);
+        EXPECT_EQ(result.replacements, 1);
+        const std::vector<TextChar> expected = storedInSets(row.after).records;
+        ASSERT_EQ(result.text.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(result.text[i].leadByte, expected[i].leadByte) << i;
+            EXPECT_EQ(result.text[i].codeByte, expected[i].codeByte) << i;
+        }
+    }
 }
 
 TEST(ReplaceList, TheNearestMatchWinsAndAtOnePlaceTheEarlierEntry) {

@@ -38,6 +38,7 @@
 
 #include "base/command_ids.h"          // for kCmdLearnCharacter, kCmdDivideCharacter
 #include "base/save_formats.h"          // for kKindText
+#include "base/vocabulary.h"            // for the engine modes
 #include "codepage.h"                   // for win::sjisToUtf8
 #include "commandactions.h"
 #include "document/text_records.h"
@@ -1830,6 +1831,155 @@ struct BoxRecorder {
     }
     ~BoxRecorder() { win::setMessageBoxHook(nullptr); }
 };
+
+// ---- Areas in the code pages of their languages ----
+
+// A page whose areas keep the code pages of the languages they were read
+// in: Japanese (the page's own), English in the Western code page (its
+// curly quotes, apostrophe and accented letters one byte each, placed like
+// any character, so that only the area's language names the code page),
+// Korean and simplified Chinese.
+constexpr std::int16_t kEnglishLanguage = 1, kKoreanLanguage = 2003, kChineseLanguage = 2001;
+const std::u16string kAreaTexts[] = {u"東京の研究所", u"“Café” l’été", u"한국어 문장 한국어", u"简体中文字"};
+
+class AreaCodePagesTest : public TextWindowTest {
+public:
+    AreaCodePagesTest() {
+        const std::int16_t languages[] = {0, kEnglishLanguage, kKoreanLanguage, kChineseLanguage};
+        const char* codePages[] = {"CP932", "CP1252", "CP949", "CP936"};
+        Fld* list = fields.list();
+        ResultBuilder r;
+        for (int i = 0; i < 4; ++i) {
+            fields.add(list, 'd', 100, 100 + 100 * i, 900, 160 + 100 * i).attr.language = languages[i];
+            r.lineIn(codePages[i], QString::fromStdU16String(kAreaTexts[i]).toStdString(), 110, 110 + 100 * i, 40);
+            r.areaEnd(i + 1);
+        }
+        addPageWithResult("areas.tif", r, list);
+    }
+    // The page's text as the window copies it.
+    std::u16string pageText() {
+        view().engine().setCaret(0);
+        return view().GetTextOrSelection();
+    }
+    // The record of the first occurrence of part in the area (from 0): one
+    // record a character, each area followed by its line mark and its end.
+    static int recordOf(int area, const std::u16string& part) {
+        int first = 0;
+        for (int i = 0; i < area; ++i) first += static_cast<int>(kAreaTexts[i].size()) + 2;
+        return first + static_cast<int>(kAreaTexts[area].find(part));
+    }
+    void select(int area, const std::u16string& part) {
+        const int at = recordOf(area, part);
+        view().engine().select(at, at + static_cast<int>(part.size()), at + static_cast<int>(part.size()));
+    }
+};
+
+TEST_F(AreaCodePagesTest, TheWindowShowsEachAreaInItsCodePage) {
+    EXPECT_EQ(pageText(), kAreaTexts[0] + kAreaTexts[1] + kAreaTexts[2] + kAreaTexts[3]);
+}
+
+// Typed text is found in the code page of each area, whatever the form of
+// the dialog: the match is selected as typed and replace all writes the
+// replacement in that code page.
+class AreaFindTest : public AreaCodePagesTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AreaFindTest, TypedTextIsFoundAndReplacedInTheCodePageOfEachArea) {
+    BoxRecorder boxes;
+    host.engine = GetParam();
+    panel().OnCommand(kCmdFindReplace);
+    CSearchRepDlg* dialog = panel().searchDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* search = dialog->findChild<QComboBox*>(QString::number(CSearchRepDlg::kSearchCombo));
+    auto* replacement = dialog->findChild<QComboBox*>(QString::number(CSearchRepDlg::kReplaceCombo));
+    const struct {
+        const char16_t* search;
+        const char16_t* replacement;
+        const char16_t* areaAfter;
+    } rows[] = {
+        {u"“Café”", u"«Cafe»", u"«Cafe» l’été"},
+        {u"l’été", u"l'ete", u"«Cafe» l'ete"},
+        {u"한국어", u"말", u"말 문장 말"},
+        {u"中文", u"汉语", u"简体汉语字"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(QString::fromUtf16(row.search).toStdString());
+        search->lineEdit()->clear();
+        typeText(search->lineEdit(), QString::fromUtf16(row.search));
+        replacement->lineEdit()->clear();
+        typeText(replacement->lineEdit(), QString::fromUtf16(row.replacement));
+        view().engine().setCaret(0);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QString::number(CSearchRepDlg::kFindNextButton)),
+                          Qt::LeftButton);
+        ASSERT_TRUE(view().engine().hasSelection()) << (shownBoxes.empty() ? "" : shownBoxes.back());
+        EXPECT_EQ(view().GetTextOrSelection(), row.search);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QString::number(CSearchRepDlg::kReplaceAllButton)),
+                          Qt::LeftButton);
+        const std::u16string after = pageText();
+        EXPECT_NE(after.find(row.areaAfter), std::u16string::npos) << QString::fromStdU16String(after).toStdString();
+        EXPECT_EQ(after.find(row.search), std::u16string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineModes, AreaFindTest,
+                         ::testing::Values(kJapaneseEngineMode, kMultilingualEngineMode, kAsianEngineMode),
+                         [](const auto& info) {
+                             return std::string(info.param == kJapaneseEngineMode       ? "Japanese"
+                                                : info.param == kMultilingualEngineMode ? "Multilingual"
+                                                                                        : "Asian");
+                         });
+
+TEST_F(AreaCodePagesTest, TheSelectionGoesIntoTheUnicodeDialogInItsAreasCodePage) {
+    host.engine = kMultilingualEngineMode;
+    for (const auto& [area, part] : {std::pair{1, std::u16string(u"“Café”")}, std::pair{2, std::u16string(u"한국어")},
+                                     std::pair{3, std::u16string(u"简体")}}) {
+        select(area, part);
+        panel().OnCommand(kCmdFindReplace);
+        CSearchRepDlg* dialog = panel().searchDialog();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->templateId(), CSearchRepDlg::kUnicodeTemplate);
+        EXPECT_EQ(dialog->findChild<QComboBox*>(QString::number(CSearchRepDlg::kSearchCombo))->currentText(),
+                  QString::fromStdU16String(part));
+    }
+}
+
+// The keywords of the page come from its text with each area in its own
+// code page: no keyword is made of another code page's bytes.
+TEST_F(AreaCodePagesTest, KeywordsAreTakenFromEachAreaInItsCodePage) {
+    EXPECT_EQ(view().TextAsLines(), kAreaTexts[0] + u"\r\n" + kAreaTexts[1] + u"\r\n" + kAreaTexts[2] + u"\r\n" +
+                                        kAreaTexts[3] + u"\r\n");
+    UrlRecorder recorder;
+    std::vector<std::u16string> offered;
+    whenKeywordDialogUp([&](QDialog& shown, KeywordDialogControls& controls) {
+        for (int i = 0; i < controls.list->count(); ++i)
+            offered.push_back(controls.list->item(i)->text().toStdU16String());
+        shown.reject();
+    });
+    panel().OnCommand(kCmdKeywordWebSearch);
+    ASSERT_FALSE(offered.empty());
+    for (const std::u16string& keyword : offered) {
+        const bool inAnArea = std::any_of(std::begin(kAreaTexts), std::end(kAreaTexts), [&](const std::u16string& t) {
+            return t.find(keyword) != std::u16string::npos;
+        });
+        EXPECT_TRUE(inAnArea) << QString::fromStdU16String(keyword).toStdString();
+    }
+}
+
+// The web search of the Asian mode hands on the selection in its area's
+// code page.
+TEST_F(AreaCodePagesTest, TheAsianWebSearchHandsOnTheSelectionInItsAreasCodePage) {
+    host.engine = kAsianEngineMode;
+    host.engineNumber = 3;  // UTF-8
+    UrlRecorder recorder;
+    for (const auto& [area, part] : {std::pair{2, std::u16string(u"한국어")}, std::pair{3, std::u16string(u"中文")},
+                                     std::pair{1, std::u16string(u"l’été")}}) {
+        select(area, part);
+        panel().OnCommand(kCmdWebSearch);
+        ASSERT_FALSE(recorder.urls.empty());
+        const QByteArray url = recorder.urls.back().toEncoded();
+        EXPECT_EQ(QUrl::fromPercentEncoding(url.mid(url.indexOf("q=") + 2)), QString::fromStdU16String(part));
+    }
+    EXPECT_TRUE(host.errors.empty());
+}
 
 // "Add the selection to the replace list" with no find dialog open: the
 // pair is in the list file as soon as OK is pressed, and the window's list
