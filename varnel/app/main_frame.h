@@ -300,12 +300,6 @@ public:
     // mask, saved whole (see SettingsProfile).
     void LoadSettings(const char* file, unsigned mask);
     void SaveSettings(const char* file, unsigned mask) const;
-    // One step of the text window's layout zoom: a positive step towards
-    // larger text; the picture follows with synchronised zoom. The new divisor.
-    int StepTextReduction(int step);
-    // With synchronised zoom on ("SyncScale"), the picture window takes the
-    // text's layout zoom 1/divisor.
-    void PictureFollowsTextZoom(int divisor);
     // Takes the path settings of a settings file into the profile, each
     // only when it names a file or folder that exists on this computer.
     void ImportPathSettings(const char* file) const;
@@ -410,6 +404,9 @@ protected:
     afx_msg void OnDropFiles(HDROP drop);
     // The picture and text windows are tiled again in the new size.
     afx_msg void OnSize(UINT type, int width, int height);
+    // The toolbar choices of the view menu; in the full-screen display the
+    // way back instead.
+    afx_msg void OnContextMenu(CWnd* window, CPoint point);
     // kCmdStoreCurrentPage, sent before another part shows or adds pages: the
     // picture window's current page goes to the page store (the window is
     // made when there is none).
@@ -464,36 +461,6 @@ protected:
     // transfer_options.cpp
     afx_msg void OnTransferOption(UINT id);
     afx_msg void OnUpdateTransferOption(CCmdUI* ui);
-    // window_commands.cpp
-    afx_msg void OnRestoreWindow();
-    afx_msg void OnUpdateRestoreWindow(CCmdUI* ui);
-    afx_msg void OnContextMenu(CWnd* window, CPoint point);
-    afx_msg void OnToggleToolBar(UINT id);
-    afx_msg void OnUpdateToggleToolBar(CCmdUI* ui);
-    afx_msg void OnToggleChildToolBar(UINT id);
-    afx_msg void OnUpdateToggleChildToolBar(CCmdUI* ui);
-    afx_msg void OnToggleCandidateBar();
-    afx_msg void OnUpdateToggleCandidateBar(CCmdUI* ui);
-    afx_msg void OnCopyWholePage();
-    afx_msg void OnTextZoom(UINT id);
-    afx_msg void OnUpdateTextZoom(CCmdUI* ui);
-    afx_msg void OnTextZoomStep(UINT id);
-    afx_msg void OnUpdateTextZoomStep(CCmdUI* ui);
-    afx_msg void OnToolBarIconSize(UINT id);
-    afx_msg void OnUpdateToolBarIconSize(CCmdUI* ui);
-    afx_msg void OnLockToolBars();
-    afx_msg void OnUpdateLockToolBars(CCmdUI* ui);
-    afx_msg void OnMainBarText();
-    afx_msg void OnUpdateMainBarText(CCmdUI* ui);
-    afx_msg void OnTogglePane(UINT id);
-    afx_msg void OnUpdateTogglePane(CCmdUI* ui);
-    afx_msg void OnCascade();
-    afx_msg void OnTile();
-    // Closes the text window as its close box does (the picture window
-    // stays); only while the text window is the active one.
-    afx_msg void OnCloseAllWindows();
-    afx_msg void OnUpdateCloseAllWindows(CCmdUI* ui);
-    afx_msg void OnUpdateNeedsChild(CCmdUI* ui);
     // help_commands.cpp
     afx_msg void OnReadme();
     // update_commands.cpp
