@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/attribute_menu_commands.h"
 #include "app/command_owner.h"
 #include "app/folder_watch.h"
 #include "app/main_bars.h"
@@ -96,24 +97,6 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(kCmdPasteResult, OnPasteResult)
     ON_UPDATE_COMMAND_UI(kCmdPasteResult, OnUpdatePasteResult)
     ON_COMMAND(kCmdCancelInput, OnCancelInput)
-
-    // Recognition attributes of new areas (attribute_menu_commands.cpp).
-    ON_COMMAND_RANGE(kCmdAreaAuto, kCmdAreaSeparator, OnAttributeCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(kCmdAreaAuto, kCmdAreaSeparator, OnUpdateAreaType)
-    ON_COMMAND_RANGE(kCmdLangJapanese, kCmdLangHangul, OnLanguageCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(kCmdLangJapanese, kCmdLangHangul, OnUpdateLanguage)
-    ON_COMMAND_RANGE(kCmdColumnsAuto, kCmdColumnsVerticalMulti, OnAttributeCommand)
-    ON_COMMAND_RANGE(kCmdDataDelimiting, kCmdDataDelimiting, OnAttributeCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(kCmdColumnsAuto, kCmdColumnsVerticalMulti, OnUpdateColumns)
-    ON_COMMAND_RANGE(kCmdLineFeedBlock, kCmdLineFeedNatural, OnAttributeCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(kCmdLineFeedBlock, kCmdLineFeedNatural, OnUpdateLineFeed)
-    ON_COMMAND_RANGE(kCmdBlankOutput, kCmdBlankNone, OnAttributeCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(kCmdBlankOutput, kCmdBlankNone, OnUpdateBlank)
-    ON_COMMAND_RANGE(kCmdRubyDelete, kCmdRubyKeep, OnAttributeCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(kCmdRubyDelete, kCmdRubyKeep, OnUpdateRuby)
-    ON_UPDATE_COMMAND_UI(kCmdRubyButton, OnUpdateRuby)
-    ON_COMMAND_RANGE(kCmdDictJapanese, kCmdDictEnglish, OnAnalysisDictionary)
-    ON_UPDATE_COMMAND_UI_RANGE(kCmdDictJapanese, kCmdDictEnglish, OnUpdateAnalysisDictionary)
 
     // Layout and engine modes (engine_mode_commands.cpp).
     ON_COMMAND(kCmdLayoutProcessing, OnLayoutProcessing)
@@ -333,6 +316,9 @@ std::vector<std::unique_ptr<CommandOwner>> CMainFrame::makeCommandOwners() {
     owners.push_back(std::make_unique<DocuWorksCommands>(context()));
     owners.push_back(std::make_unique<HelpLinkCommands>(context()));
     owners.push_back(std::make_unique<WindowCommands>(context(), *this));
+    auto attributeMenu = std::make_unique<AttributeMenuCommands>(context(), [this] { return !m_pages.empty(); });
+    m_attributeMenu = attributeMenu.get();
+    owners.push_back(std::move(attributeMenu));
     return owners;
 }
 

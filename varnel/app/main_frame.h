@@ -58,10 +58,6 @@ namespace varnel::text {
 class CChildFrameText;
 }
 
-namespace varnel::picture {
-class COcrDwView;
-}
-
 namespace varnel::recognition {
 class ProfileAccess;
 class UserWordDictionary;
@@ -72,6 +68,7 @@ enum class TemplateOperation;
 
 namespace varnel {
 
+class AttributeMenuCommands;
 class CommandOwner;
 class CommandOwners;
 class MainBars;
@@ -257,10 +254,8 @@ public:
 
     // Recognition of the pages: the page store, the page list, the text
     // document and the recognise commands (main_frame_recognition.cpp; the
-    // attribute commands in attribute_menu_commands.cpp).
+    // attribute commands are AttributeMenuCommands).
     recognition::RecognitionWorkspace* GetRecognition() const { return m_recognition.get(); }
-    // The recognition attributes of new areas taken from the settings.
-    void syncRecognitionAttributes();
     // The attribute commands show the record (the area selected in the
     // picture, or the default record of new areas): checked menu items,
     // toolbar images and the stored settings follow it.
@@ -423,17 +418,6 @@ protected:
     afx_msg void OnPasteResult();
     afx_msg void OnUpdatePasteResult(CCmdUI* ui);
     afx_msg void OnCancelInput();
-    // attribute_menu_commands.cpp
-    afx_msg void OnAttributeCommand(UINT id);
-    afx_msg void OnLanguageCommand(UINT id);
-    afx_msg void OnUpdateAreaType(CCmdUI* ui);
-    afx_msg void OnUpdateLanguage(CCmdUI* ui);
-    afx_msg void OnUpdateColumns(CCmdUI* ui);
-    afx_msg void OnUpdateLineFeed(CCmdUI* ui);
-    afx_msg void OnUpdateBlank(CCmdUI* ui);
-    afx_msg void OnUpdateRuby(CCmdUI* ui);
-    afx_msg void OnAnalysisDictionary(UINT id);
-    afx_msg void OnUpdateAnalysisDictionary(CCmdUI* ui);
     // engine_mode_commands.cpp
     afx_msg void OnTemplateCreation();
     afx_msg void OnTemplateRegister();
@@ -605,22 +589,9 @@ private:
     std::vector<std::unique_ptr<CommandOwner>> makeCommandOwners();
     recognition::RecognitionSettings recognitionSettings() const;
     void showRecognisedText();
-    // An attribute command through the recognition attributes, with the
-    // changes it makes to other groups; false without them.
-    bool applyRecognitionAttributeCommand(UINT id);
-    // The status bar says when an attribute command reached no area of the
-    // page because none is selected.
-    void tellWhenOnlyNewAreasChanged();
-    // The picture window's view when it is open; null otherwise.
-    picture::COcrDwView* openPictureView();
-    // The bars and the status bar after an attribute command changed the state.
-    void attributeCommandApplied();
-    // The settings keep the attribute commands' state.
-    void storeRecognitionAttributes();
     // The engine mode of the application object: 0 Japanese, 1 European
     // multilingual, 2 Asian languages.
     int engineMode() const;
-    bool europeanLanguage() const;
     SettingsEnvironment settingsEnvironment() const;
     std::string profileFile() const;
 
@@ -641,6 +612,8 @@ private:
     std::unique_ptr<MainBars> m_bars;
     // Asked before the message map; made by LoadFrame.
     std::unique_ptr<CommandOwners> m_commandOwners;
+    // The attribute menu's owner among them, which other commands ask too.
+    AttributeMenuCommands* m_attributeMenu = nullptr;
     QPointer<ui::HelpWindow> m_helpWindow;  // owned by the main window, made when help is first shown
     QPointer<ui::NavigationBrowser> m_taskNavigation;  // owned by its pane
     std::unique_ptr<recognition::RecognitionWorkspace> m_recognition;
