@@ -1,19 +1,19 @@
-// The main window's recognition attribute commands: the area type,
-// language, columns, line feed, blank and ruby choices of new areas and of
-// the area selected in the picture, the text analysis dictionary, and how
-// the settings keep them.
-#include <algorithm>
+#include "app/attribute_menu_commands.h"
 
+#include <QString>
+#include <algorithm>
+#include <iterator>
+
+#include "app/frame_context.h"
 #include "app/main_bars.h"
-#include "app/main_frame.h"
 #include "app/picture_window.h"  // for ChooseLanguageForShownPage
 #include "app/recognition_workspace.h"
 #include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"
 #include "base/messages.h"  // for LoadMessageString
 #include "base/settings_keys.h"
+#include "base/settings_profile.h"
 #include "base/vocabulary.h"  // for kAreaLanguageMixed, engine modes
-#include "document/page_store.h"
 #include "recognition/attribute_commands.h"
 #include "res/program_resources.h"
 #include "ui/picture/picture_frame.h"  // for CChildFramePict
@@ -35,27 +35,124 @@ constexpr F kStoredDelimitingOrder[] = {F::kHorizontalRulesSeparateRows, F::kVer
                                         F::kHorizontalDotsSplitCells,    F::kRemoveTouchingRules,
                                         F::kMergeCells,                  F::kRemoveUnderlines};
 
+// The engine mode of the application object: 0 Japanese, 1 European
+// multilingual, 2 Asian languages.
+int engineMode() {
+    const CVnlOcrApp* app = GetVnlApp();
+    return app != nullptr ? app->m_nRecgEngineMode : kJapaneseEngineMode;
+}
+
+bool inRange(unsigned id, unsigned first, unsigned last) { return id >= first && id <= last; }
+
+// The picture window's view when it is open; null otherwise.
+picture::COcrDwView* openPictureView(const FrameContext& context) {
+    auto* picture = dynamic_cast<picture::CChildFramePict*>(context.childWindow(ChildKind::Picture));
+    return picture != nullptr ? picture->view() : nullptr;
+}
+
+// The message in the status bar and in the trace.
+void tellInStatusBar(FrameContext& context, const std::string& text) {
+    context.showStatusMessage(QString::fromStdString(text));
+    GetVnlApp()->trace(text.c_str());
+}
+
 }  // namespace
 
-void CMainFrame::OnAttributeCommand(UINT id) {
-    if (applyRecognitionAttributeCommand(id)) {
-        attributeCommandApplied();
+std::vector<CommandRange> AttributeMenuCommands::commands() const {
+    return {{kCmdAreaAuto, kCmdAreaSeparator},     {kCmdLangJapanese, kCmdLangHangul},
+            {kCmdColumnsAuto, kCmdColumnsVerticalMulti}, {kCmdDataDelimiting, kCmdDataDelimiting},
+            {kCmdLineFeedBlock, kCmdLineFeedNatural},    {kCmdBlankOutput, kCmdBlankNone},
+            {kCmdRubyDelete, kCmdRubyKeep},          {kCmdRubyButton, kCmdRubyButton},
+            {kCmdDictJapanese, kCmdDictEnglish}};
+}
+
+bool AttributeMenuCommands::takes(unsigned id) const {
+    if (id != kCmdAreaDeletion) return true;
+    auto* picture = dynamic_cast<picture::CChildFramePict*>(context_.childWindow(ChildKind::Picture));
+    return picture == nullptr || picture->panel() == nullptr;
+}
+
+CommandState AttributeMenuCommands::state(unsigned id) const {
+    const SettingsProfile& s = context_.settings();
+    const bool idle = context_.isIdle();
+    const int mode = engineMode();
+    CommandState state;
+    if (inRange(id, kCmdAreaAuto, kCmdAreaSeparator)) {
+        state.checked = id == s.areaTypeCommand;
+        state.enabled = idle && mode != kMultilingualEngineMode;
+    } else if (inRange(id, kCmdLangJapanese, kCmdLangHangul)) {
+        const bool listed = inRange(s.languageCommand, kCmdLangJapanese, kCmdLangEuropeanLast) ||
+                            inRange(s.languageCommand, kCmdLangChineseSimplified, kCmdLangHangul);
+        state.checked = id == (listed ? s.languageCommand : static_cast<UINT>(kCmdLangOther));
+        state.enabled = idle && s.areaTypeCommand != kCmdAreaFigure;
+        const bool asian = id >= kCmdLangChineseSimplified;
+        const bool automation = GetVnlApp() != nullptr && GetVnlApp()->m_bAutomation;
+        if (mode == kAsianEngineMode) {
+            if (!asian && pagesOpened_()) state.enabled = false;
+        } else if (asian) {
+            state.enabled = state.enabled && !pagesOpened_() && !automation;
+        }
+    } else if (inRange(id, kCmdColumnsAuto, kCmdColumnsVerticalMulti)) {
+        state.checked = id == s.columnsCommand;
+        state.enabled = idle && s.areaTypeCommand != kCmdAreaFigure && mode != kMultilingualEngineMode;
+        if (europeanLanguage() && mode != kAsianEngineMode && id >= kCmdColumnsVerticalSingle) state.enabled = false;
+    } else if (inRange(id, kCmdLineFeedBlock, kCmdLineFeedNatural)) {
+        state.checked = id == s.lineFeedCommand;
+        state.enabled = idle && s.areaTypeCommand != kCmdAreaTable && s.areaTypeCommand != kCmdAreaFigure &&
+                        mode == kJapaneseEngineMode;
+        if (id == kCmdLineFeedNatural && europeanLanguage()) state.enabled = false;
+    } else if (inRange(id, kCmdBlankOutput, kCmdBlankNone)) {
+        state.checked = id == s.blankCommand;
+        state.enabled = idle && s.lineFeedCommand != kCmdLineFeedBlock && !europeanLanguage() &&
+                        s.areaTypeCommand != kCmdAreaFigure && mode == kJapaneseEngineMode;
+    } else if (inRange(id, kCmdRubyDelete, kCmdRubyKeep) || id == kCmdRubyButton) {
+        // The ruby button's image shows the choice; the button itself is not checked.
+        if (id != kCmdRubyButton) state.checked = id == s.rubyCommand;
+        const bool noRubyArea = s.areaTypeCommand == kCmdAreaTable || s.areaTypeCommand == kCmdAreaFigure ||
+                                s.areaTypeCommand == kCmdAreaDeletion || s.areaTypeCommand == kCmdAreaSeparator;
+        state.enabled = idle && !noRubyArea && !europeanLanguage() && mode == kJapaneseEngineMode;
+    } else if (inRange(id, kCmdDictJapanese, kCmdDictEnglish)) {
+        state.checked = id == s.analysisDictCommand;
+        state.enabled = mode == kJapaneseEngineMode;
+    }
+    // The data-delimiting command has no state of its own: offered always.
+    else {
+        state.enabled = true;
+    }
+    return state;
+}
+
+void AttributeMenuCommands::run(unsigned id) {
+    if (inRange(id, kCmdLangJapanese, kCmdLangHangul)) {
+        chooseLanguage(id);
+    } else if (inRange(id, kCmdDictJapanese, kCmdDictEnglish)) {
+        context_.settings().analysisDictCommand = id;
+    } else if (id != kCmdRubyButton) {
+        // The ruby button only shows the choice: its drop-down chooses.
+        apply(id);
+    }
+}
+
+void AttributeMenuCommands::apply(unsigned id) {
+    if (applyThroughRecognition(id)) {
+        applied();
         return;
     }
-    if (id >= kCmdAreaAuto && id <= kCmdAreaSeparator) {
-        m_settings.areaTypeCommand = id;
-    } else if (id >= kCmdLangJapanese && id <= kCmdLangHangul) {
-        m_settings.languageCommand = id;
-    } else if (id >= kCmdColumnsAuto && id <= kCmdColumnsVerticalMulti) {
-        m_settings.columnsCommand = id;
-    } else if (id >= kCmdLineFeedBlock && id <= kCmdLineFeedNatural) {
-        m_settings.lineFeedCommand = id;
-    } else if (id >= kCmdBlankOutput && id <= kCmdBlankNone) {
-        m_settings.blankCommand = id;
-    } else if (id >= kCmdRubyDelete && id <= kCmdRubyKeep) {
-        m_settings.rubyCommand = id;
+    SettingsProfile& s = context_.settings();
+    if (inRange(id, kCmdAreaAuto, kCmdAreaSeparator)) {
+        s.areaTypeCommand = id;
+    } else if (inRange(id, kCmdLangJapanese, kCmdLangHangul)) {
+        s.languageCommand = id;
+    } else if (inRange(id, kCmdColumnsAuto, kCmdColumnsVerticalMulti)) {
+        s.columnsCommand = id;
+    } else if (inRange(id, kCmdLineFeedBlock, kCmdLineFeedNatural)) {
+        s.lineFeedCommand = id;
+    } else if (inRange(id, kCmdBlankOutput, kCmdBlankNone)) {
+        s.blankCommand = id;
+    } else if (inRange(id, kCmdRubyDelete, kCmdRubyKeep)) {
+        s.rubyCommand = id;
     }
-    if (m_bars) m_bars->refreshAttributeImages();
+    if (MainBars* bars = context_.bars()) bars->refreshAttributeImages();
 }
 
 // A language chosen by the user with none of the page's areas selected is
@@ -65,18 +162,19 @@ void CMainFrame::OnAttributeCommand(UINT id) {
 // alone: pages shown later are read in the language of the settings, which
 // an unnoticed choice would otherwise change for every page to come. A
 // selected area takes it alone, as the other attribute commands do.
-void CMainFrame::OnLanguageCommand(UINT id) {
-    const UINT before = m_settings.languageCommand;
+void AttributeMenuCommands::chooseLanguage(unsigned id) {
+    SettingsProfile& s = context_.settings();
+    const UINT before = s.languageCommand;
     bool chosen = false;
     const auto choose = [&] {
-        OnAttributeCommand(id);
-        chosen = id == kCmdLangOther ? m_settings.languageCommand != before : m_settings.languageCommand == id;
+        apply(id);
+        chosen = id == kCmdLangOther ? s.languageCommand != before : s.languageCommand == id;
         return chosen;
     };
-    picture::COcrDwView* view = openPictureView();
+    picture::COcrDwView* view = openPictureView(context_);
     // An Asian language switches the engine, which clears every page's areas.
     const bool forShownPage = view != nullptr && !view->areas().HasSelection() && id < kCmdLangChineseSimplified;
-    if (!forShownPage || !ChooseLanguageForShownPage(*this, choose)) {
+    if (!forShownPage || !ChooseLanguageForShownPage(context_, choose)) {
         choose();
         return;
     }
@@ -85,123 +183,68 @@ void CMainFrame::OnLanguageCommand(UINT id) {
     view->areas().GetDefaultAttributes(defaults);
     const int language = defaults.mixedEuropean != 0 ? kAreaLanguageMixed : defaults.language;
     if (view->areas().SetAttributeOfAllFields(recognition::kKindLanguage, language) == 0) return;
-    const std::string text = LoadMessageString(kIdsLanguageForWholePage, kStatusMessageBytes);
-    if (m_bars) m_bars->setMessage(QString::fromStdString(text));
-    GetVnlApp()->trace(text.c_str());
+    tellInStatusBar(context_, LoadMessageString(kIdsLanguageForWholePage, kStatusMessageBytes));
 }
 
-picture::COcrDwView* CMainFrame::openPictureView() {
-    auto* picture = dynamic_cast<picture::CChildFramePict*>(GetChildFrame(ChildKind::Picture));
-    return picture != nullptr ? picture->view() : nullptr;
-}
-
-void CMainFrame::attributeCommandApplied() {
-    // The toolbar's drop-down buttons show the new choice.
-    if (m_bars) m_bars->refreshAttributeImages();
-    tellWhenOnlyNewAreasChanged();
-}
-
-bool CMainFrame::SetRecognitionLanguage(UINT id) {
-    if (!m_recognition) return false;
-    syncRecognitionAttributes();
-    m_recognition->attributes().OnRecognitionLanguage(static_cast<int>(id), false);
+bool AttributeMenuCommands::setRecognitionLanguage(unsigned id) {
+    recognition::RecognitionWorkspace* workspace = context_.recognition();
+    if (workspace == nullptr) return false;
+    SyncRecognitionAttributes(context_);
+    workspace->attributes().OnRecognitionLanguage(static_cast<int>(id), false);
     // A refused switch leaves the language as it was.
-    if (m_recognition->attributes().state().language != static_cast<int>(id)) return false;
-    storeRecognitionAttributes();
-    attributeCommandApplied();
+    if (workspace->attributes().state().language != static_cast<int>(id)) return false;
+    StoreRecognitionAttributes(context_);
+    applied();
     return true;
+}
+
+void AttributeMenuCommands::applied() {
+    // The toolbar's drop-down buttons show the new choice.
+    if (MainBars* bars = context_.bars()) bars->refreshAttributeImages();
+    tellWhenOnlyNewAreasChanged();
 }
 
 // The page's areas keep their attributes when none of them is selected: a
 // new recognition of the page would repeat its old result, so the user
 // learns that only areas made from now on take the choice.
-void CMainFrame::tellWhenOnlyNewAreasChanged() {
-    picture::COcrDwView* view = openPictureView();
-    if (view == nullptr || m_bars == nullptr) return;
+void AttributeMenuCommands::tellWhenOnlyNewAreasChanged() {
+    picture::COcrDwView* view = openPictureView(context_);
+    if (view == nullptr || context_.bars() == nullptr) return;
     const picture::CRecgArea& areas = view->areas();
     if (!areas.HasFields() || areas.HasSelection()) return;
-    const std::string text = LoadMessageString(kIdsAttributeForNewAreas, kStatusMessageBytes);
-    m_bars->setMessage(QString::fromStdString(text));
-    GetVnlApp()->trace(text.c_str());
+    tellInStatusBar(context_, LoadMessageString(kIdsAttributeForNewAreas, kStatusMessageBytes));
 }
 
-void CMainFrame::OnUpdateAreaType(CCmdUI* ui) {
-    ui->SetCheck(ui->m_nID == m_settings.areaTypeCommand);
-    ui->Enable(m_busyMode == kBusyIdle && engineMode() != kMultilingualEngineMode);
+bool AttributeMenuCommands::applyThroughRecognition(unsigned id) {
+    recognition::RecognitionWorkspace* workspace = context_.recognition();
+    if (workspace == nullptr) return false;
+    SyncRecognitionAttributes(context_);
+    if (!workspace->attributes().OnCommand(static_cast<int>(id))) return false;
+    StoreRecognitionAttributes(context_);
+    return true;
 }
 
-void CMainFrame::OnUpdateLanguage(CCmdUI* ui) {
-    const UINT id = ui->m_nID;
-    const bool listed = (m_settings.languageCommand >= kCmdLangJapanese && m_settings.languageCommand <= kCmdLangEuropeanLast) ||
-                        (m_settings.languageCommand >= kCmdLangChineseSimplified && m_settings.languageCommand <= kCmdLangHangul);
-    ui->SetCheck(id == (listed ? m_settings.languageCommand : kCmdLangOther));
-    bool enabled = m_busyMode == kBusyIdle && m_settings.areaTypeCommand != kCmdAreaFigure;
-    const bool asian = id >= kCmdLangChineseSimplified;
-    const bool automation = GetVnlApp() != nullptr && GetVnlApp()->m_bAutomation;
-    if (engineMode() == kAsianEngineMode) {
-        if (!asian && !m_pages.empty()) enabled = false;
-    } else if (asian) {
-        enabled = enabled && m_pages.empty() && !automation;
-    }
-    ui->Enable(enabled);
+bool AttributeMenuCommands::europeanLanguage() const {
+    const UINT language = context_.settings().languageCommand;
+    return language == kCmdLangEnglish || language > kCmdLangJapaneseMixed;
 }
 
-void CMainFrame::OnUpdateColumns(CCmdUI* ui) {
-    const UINT id = ui->m_nID;
-    ui->SetCheck(id == m_settings.columnsCommand);
-    bool enabled = m_busyMode == kBusyIdle && m_settings.areaTypeCommand != kCmdAreaFigure &&
-                   engineMode() != kMultilingualEngineMode;
-    if (europeanLanguage() && engineMode() != kAsianEngineMode && id >= kCmdColumnsVerticalSingle) enabled = false;
-    ui->Enable(enabled);
-}
-
-void CMainFrame::OnUpdateLineFeed(CCmdUI* ui) {
-    const UINT id = ui->m_nID;
-    ui->SetCheck(id == m_settings.lineFeedCommand);
-    bool enabled = m_busyMode == kBusyIdle && m_settings.areaTypeCommand != kCmdAreaTable &&
-                   m_settings.areaTypeCommand != kCmdAreaFigure && engineMode() == kJapaneseEngineMode;
-    if (id == kCmdLineFeedNatural && europeanLanguage()) enabled = false;
-    ui->Enable(enabled);
-}
-
-void CMainFrame::OnUpdateBlank(CCmdUI* ui) {
-    ui->SetCheck(ui->m_nID == m_settings.blankCommand);
-    ui->Enable(m_busyMode == kBusyIdle && m_settings.lineFeedCommand != kCmdLineFeedBlock && !europeanLanguage() &&
-               m_settings.areaTypeCommand != kCmdAreaFigure && engineMode() == kJapaneseEngineMode);
-}
-
-void CMainFrame::OnUpdateRuby(CCmdUI* ui) {
-    if (ui->m_nID != kCmdRubyButton) ui->SetCheck(ui->m_nID == m_settings.rubyCommand);
-    const bool noRubyArea = m_settings.areaTypeCommand == kCmdAreaTable || m_settings.areaTypeCommand == kCmdAreaFigure ||
-                            m_settings.areaTypeCommand == kCmdAreaDeletion || m_settings.areaTypeCommand == kCmdAreaSeparator;
-    ui->Enable(m_busyMode == kBusyIdle && !noRubyArea && !europeanLanguage() && engineMode() == kJapaneseEngineMode);
-}
-
-void CMainFrame::OnAnalysisDictionary(UINT id) { m_settings.analysisDictCommand = id; }
-
-void CMainFrame::OnUpdateAnalysisDictionary(CCmdUI* ui) {
-    ui->SetCheck(ui->m_nID == m_settings.analysisDictCommand);
-    ui->Enable(engineMode() == kJapaneseEngineMode);
-}
-
-bool CMainFrame::europeanLanguage() const {
-    return m_settings.languageCommand == kCmdLangEnglish || m_settings.languageCommand > kCmdLangJapaneseMixed;
-}
-
-void CMainFrame::syncRecognitionAttributes() {
-    if (!m_recognition) return;
-    recognition::RecgAttributeCommands& commands = m_recognition->attributes();
+void SyncRecognitionAttributes(FrameContext& context) {
+    recognition::RecognitionWorkspace* workspace = context.recognition();
+    if (workspace == nullptr) return;
+    const SettingsProfile& s = context.settings();
+    recognition::RecgAttributeCommands& commands = workspace->attributes();
     recognition::RecgAttrCommandState state = commands.state();
-    state.areaType = static_cast<int>(m_settings.areaTypeCommand);
-    state.language = static_cast<int>(m_settings.languageCommand);
-    state.columns = static_cast<int>(m_settings.columnsCommand);
-    state.lineBreak = static_cast<int>(m_settings.lineFeedCommand);
-    state.blank = static_cast<int>(m_settings.blankCommand);
-    state.ruby = static_cast<int>(m_settings.rubyCommand);
+    state.areaType = static_cast<int>(s.areaTypeCommand);
+    state.language = static_cast<int>(s.languageCommand);
+    state.columns = static_cast<int>(s.columnsCommand);
+    state.lineBreak = static_cast<int>(s.lineFeedCommand);
+    state.blank = static_cast<int>(s.blankCommand);
+    state.ruby = static_cast<int>(s.rubyCommand);
     // "MixedRate" 1..3 is the degree 0..2.
-    state.mixingDegree = std::clamp(m_settings.intValue(kRecognitionSection, keys::kMixedRate) - 1, 0, 2);
+    state.mixingDegree = std::clamp(s.intValue(kRecognitionSection, keys::kMixedRate) - 1, 0, 2);
     for (std::size_t i = 0; i < std::size(kStoredDelimitingOrder); ++i)
-        state.delimiting[kStoredDelimitingOrder[i]] = m_settings.ruledLines[i];
+        state.delimiting[kStoredDelimitingOrder[i]] = s.ruledLines[i];
     // The settings follow every change of the commands, also the ones an
     // area selected in the picture makes: the default record of new areas is
     // rebuilt only when something else changed the settings.
@@ -211,56 +254,18 @@ void CMainFrame::syncRecognitionAttributes() {
     commands.BuildDefaultAreaAttributes();
 }
 
-void CMainFrame::storeRecognitionAttributes() {
-    const recognition::RecgAttrCommandState& state = m_recognition->attributes().state();
-    m_settings.areaTypeCommand = static_cast<UINT>(state.areaType);
-    m_settings.languageCommand = static_cast<UINT>(state.language);
-    m_settings.columnsCommand = static_cast<UINT>(state.columns);
-    m_settings.lineFeedCommand = static_cast<UINT>(state.lineBreak);
-    m_settings.blankCommand = static_cast<UINT>(state.blank);
-    m_settings.rubyCommand = static_cast<UINT>(state.ruby);
-    m_settings.setIntValue(kRecognitionSection, keys::kMixedRate, state.mixingDegree + 1);
+void StoreRecognitionAttributes(FrameContext& context) {
+    const recognition::RecgAttrCommandState& state = context.recognition()->attributes().state();
+    SettingsProfile& s = context.settings();
+    s.areaTypeCommand = static_cast<UINT>(state.areaType);
+    s.languageCommand = static_cast<UINT>(state.language);
+    s.columnsCommand = static_cast<UINT>(state.columns);
+    s.lineFeedCommand = static_cast<UINT>(state.lineBreak);
+    s.blankCommand = static_cast<UINT>(state.blank);
+    s.rubyCommand = static_cast<UINT>(state.ruby);
+    s.setIntValue(kRecognitionSection, keys::kMixedRate, state.mixingDegree + 1);
     for (std::size_t i = 0; i < std::size(kStoredDelimitingOrder); ++i)
-        m_settings.ruledLines[i] = state.delimiting[kStoredDelimitingOrder[i]];
-}
-
-bool CMainFrame::applyRecognitionAttributeCommand(UINT id) {
-    if (!m_recognition) return false;
-    syncRecognitionAttributes();
-    if (!m_recognition->attributes().OnCommand(static_cast<int>(id))) return false;
-    storeRecognitionAttributes();
-    return true;
-}
-
-// These three run inside the attribute commands too (the areas answer a
-// command by selecting the area they laid out again): they work on the
-// commands' state as it is, which the settings follow.
-void CMainFrame::UpdateAttributeCommands(const FldAttr& record) {
-    if (!m_recognition) return;
-    m_recognition->attributes().UpdateAttributeCommands(record);
-    storeRecognitionAttributes();
-    if (m_bars) m_bars->refreshAttributeImages();
-}
-
-void CMainFrame::RefreshAttributeCommands() {
-    if (!m_recognition) return;
-    UpdateAttributeCommands(m_recognition->attributes().defaults());
-    m_recognition->pages().DeleteCurrentPageLayoutFiles();
-}
-
-void CMainFrame::BuildDefaultAreaAttributes() {
-    if (m_recognition) m_recognition->attributes().BuildDefaultAreaAttributes();
-}
-
-void CMainFrame::UpdateAreaNumberCombo() {
-    if (!m_bars) return;
-    auto* window = static_cast<picture::CChildFramePict*>(GetChildFrame(ChildKind::Picture));
-    picture::COcrDwView* view = window != nullptr ? window->view() : nullptr;
-    if (view == nullptr) {
-        m_bars->setAreaNumbers(0, 0);
-        return;
-    }
-    m_bars->setAreaNumbers(view->areas().GetFieldCount(), view->areas().GetCurrentFieldNumber());
+        s.ruledLines[i] = state.delimiting[kStoredDelimitingOrder[i]];
 }
 
 }  // namespace varnel

@@ -4,6 +4,7 @@
 // window. The window opens again after every run until "終了".
 #include <QStandardPaths>
 
+#include "app/attribute_menu_commands.h"
 #include "app/main_frame.h"
 #include "app/recognition_workspace.h"
 #include "app/send_to_targets.h"   // for CTransAppMgr
@@ -111,10 +112,10 @@ int CMainFrame::NaviRun(UINT id) {
 
     // The language of new areas for this run only.
     const UINT keptLanguage = m_settings.languageCommand;
-    OnAttributeCommand(languageCommand(dialog.GetLanguage()));
+    m_attributeMenu->apply(languageCommand(dialog.GetLanguage()));
     SelectPage(added.front());
     const bool recognised = m_recognition->RecognizePageList({added.front()}, true) == recognition::kRecognizeDone;
-    OnAttributeCommand(keptLanguage);
+    m_attributeMenu->apply(keptLanguage);
     document::PageSelection list;
     const bool hasText = recognised && pages.GetResultPageNameList(list) > 0 &&
                          std::any_of(list.begin(), list.end(),

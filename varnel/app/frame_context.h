@@ -12,6 +12,7 @@
 
 class CMDIChildWnd;
 class CWnd;
+class QDockWidget;
 class QWidget;
 
 namespace varnel::recognition {
@@ -20,6 +21,7 @@ class RecognitionWorkspace;
 
 namespace varnel {
 
+class MainBars;
 class SettingsProfile;
 
 // The kinds of child windows the frame knows by name.
@@ -55,6 +57,11 @@ public:
     // after the settings changed it.
     virtual void showStatusMessage(const QString& text) = 0;
     virtual void showLearningDictionaryName() = 0;
+    // The toolbars and the status bar; null before the window is made.
+    virtual MainBars* bars() const = 0;
+    // A docking pane beside the multiple-document area by its id
+    // (kIdImageListPane, ...); null when it was not added.
+    virtual QDockWidget* pane(unsigned paneId) const = 0;
 
     // The picture or text window; nullptr when none is open, or (visible)
     // when it is hidden. The active one of the multiple-document area.

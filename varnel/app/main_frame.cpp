@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMenu>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/attribute_menu_commands.h"
 #include "app/command_owner.h"
 #include "app/folder_watch.h"
 #include "app/main_bars.h"
@@ -39,6 +41,7 @@
 #include "app/unbuilt_commands.h"
 #include "app/update_check.h"           // for BackgroundUpdateCheck, destroyed with the frame
 #include "app/vnl_ocr_app.h"
+#include "app/window_commands.h"
 #include "app/pdf_passwords.h"           // for RestorePdfPasswords, KeepPdfPasswords
 #include "app/work_state.h"              // for KeepRecoveryCheckpoint, SaveWorkState
 #include "base/settings_keys.h"
@@ -55,7 +58,7 @@
 #include "document/text_document.h"     // for COcrTxDoc
 #include "idrava.h"                     // for LookImageInfo
 #include "input/image_file_pages.h"     // for kPageChoiceCancelled
-#include "menu.h"                       // for AfxInstallAccelerators
+#include "menu.h"                       // for AfxInstallAccelerators, CMenu
 #include "messagepump.h"                // for CBusyState
 #include "msgbox.h"                     // for MB_OK, MB_ICONERROR
 #include "output/save_commands.h"       // for SaveCommands::SaveModified
@@ -90,30 +93,10 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_MESSAGE(recognition::kMsgVirtualKeyChar, OnVirtualKeyChar)
     ON_MESSAGE(recognition::kMsgVirtualKeyboardClosed, OnVirtualKeyboardClosed)
 
-    // Window arrangement (window_commands.cpp).
-    ON_COMMAND(kCmdRestoreWindow, OnRestoreWindow)
-    ON_UPDATE_COMMAND_UI(kCmdRestoreWindow, OnUpdateRestoreWindow)
+    // The user edit mode's hand-back (user_edit_mode.cpp).
     ON_COMMAND(kCmdPasteResult, OnPasteResult)
     ON_UPDATE_COMMAND_UI(kCmdPasteResult, OnUpdatePasteResult)
     ON_COMMAND(kCmdCancelInput, OnCancelInput)
-
-    // Recognition attributes of new areas (attribute_menu_commands.cpp).
-    ON_COMMAND_RANGE(kCmdAreaAuto, kCmdAreaSeparator, OnAttributeCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(kCmdAreaAuto, kCmdAreaSeparator, OnUpdateAreaType)
-    ON_COMMAND_RANGE(kCmdLangJapanese, kCmdLangHangul, OnLanguageCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(kCmdLangJapanese, kCmdLangHangul, OnUpdateLanguage)
-    ON_COMMAND_RANGE(kCmdColumnsAuto, kCmdColumnsVerticalMulti, OnAttributeCommand)
-    ON_COMMAND_RANGE(kCmdDataDelimiting, kCmdDataDelimiting, OnAttributeCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(kCmdColumnsAuto, kCmdColumnsVerticalMulti, OnUpdateColumns)
-    ON_COMMAND_RANGE(kCmdLineFeedBlock, kCmdLineFeedNatural, OnAttributeCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(kCmdLineFeedBlock, kCmdLineFeedNatural, OnUpdateLineFeed)
-    ON_COMMAND_RANGE(kCmdBlankOutput, kCmdBlankNone, OnAttributeCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(kCmdBlankOutput, kCmdBlankNone, OnUpdateBlank)
-    ON_COMMAND_RANGE(kCmdRubyDelete, kCmdRubyKeep, OnAttributeCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(kCmdRubyDelete, kCmdRubyKeep, OnUpdateRuby)
-    ON_UPDATE_COMMAND_UI(kCmdRubyButton, OnUpdateRuby)
-    ON_COMMAND_RANGE(kCmdDictJapanese, kCmdDictEnglish, OnAnalysisDictionary)
-    ON_UPDATE_COMMAND_UI_RANGE(kCmdDictJapanese, kCmdDictEnglish, OnUpdateAnalysisDictionary)
 
     // Layout and engine modes (engine_mode_commands.cpp).
     ON_COMMAND(kCmdLayoutProcessing, OnLayoutProcessing)
@@ -141,45 +124,13 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND_RANGE(kCmdWordLayout, kCmdCloudSkyDrive, OnTransferOption)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdWordLayout, kCmdCloudSkyDrive, OnUpdateTransferOption)
 
-    // Bars and windows (window_commands.cpp), full screen (full_screen.cpp).
-    ON_COMMAND_RANGE(kCmdShowMainToolBar, kCmdShowAttrToolBar, OnToggleToolBar)
-    ON_UPDATE_COMMAND_UI_RANGE(kCmdShowMainToolBar, kCmdShowAttrToolBar, OnUpdateToggleToolBar)
-    ON_COMMAND_RANGE(kCmdShowPictureToolBars, kCmdShowTextToolBar, OnToggleChildToolBar)
-    ON_UPDATE_COMMAND_UI_RANGE(kCmdShowPictureToolBars, kCmdShowTextToolBar, OnUpdateToggleChildToolBar)
-    ON_COMMAND(kCmdShowCandidates, OnToggleCandidateBar)
-    ON_UPDATE_COMMAND_UI(kCmdShowCandidates, OnUpdateToggleCandidateBar)
-    ON_COMMAND(kCmdCopyWholePage, OnCopyWholePage)
-    ON_COMMAND_RANGE(kCmdTextScaleFirst, kCmdTextZoomLast, OnTextZoom)
-    ON_UPDATE_COMMAND_UI_RANGE(kCmdTextScaleFirst, kCmdTextZoomLast, OnUpdateTextZoom)
-    ON_COMMAND_RANGE(kCmdTextZoomIn, kCmdTextZoomOut, OnTextZoomStep)
-    ON_UPDATE_COMMAND_UI_RANGE(kCmdTextZoomIn, kCmdTextZoomOut, OnUpdateTextZoomStep)
-    ON_COMMAND_RANGE(kCmdShowTransferToolBar, kCmdShowTransferToolBar, OnToggleToolBar)
-    ON_COMMAND_RANGE(kCmdShowSettingsToolBar, kCmdShowSettingsToolBar, OnToggleToolBar)
-    ON_COMMAND_RANGE(kCmdShowHelpToolBar, kCmdShowHelpToolBar, OnToggleToolBar)
-    ON_UPDATE_COMMAND_UI(kCmdShowTransferToolBar, OnUpdateToggleToolBar)
-    ON_UPDATE_COMMAND_UI(kCmdShowSettingsToolBar, OnUpdateToggleToolBar)
-    ON_UPDATE_COMMAND_UI(kCmdShowHelpToolBar, OnUpdateToggleToolBar)
-    ON_COMMAND_RANGE(kCmdTransferIconsSmall, kCmdTransferIconsLarge, OnToolBarIconSize)
-    ON_UPDATE_COMMAND_UI_RANGE(kCmdTransferIconsSmall, kCmdTransferIconsLarge, OnUpdateToolBarIconSize)
-    ON_COMMAND_RANGE(kCmdAttrIconsSmall, kCmdSettingsIconsLarge, OnToolBarIconSize)
-    ON_UPDATE_COMMAND_UI_RANGE(kCmdAttrIconsSmall, kCmdSettingsIconsLarge, OnUpdateToolBarIconSize)
-    ON_COMMAND_RANGE(kCmdHelpIconsSmall, kCmdHelpIconsLarge, OnToolBarIconSize)
-    ON_UPDATE_COMMAND_UI_RANGE(kCmdHelpIconsSmall, kCmdHelpIconsLarge, OnUpdateToolBarIconSize)
-    ON_COMMAND(kCmdLockToolBars, OnLockToolBars)
-    ON_UPDATE_COMMAND_UI(kCmdLockToolBars, OnUpdateLockToolBars)
-    ON_COMMAND(kCmdMainBarText, OnMainBarText)
-    ON_UPDATE_COMMAND_UI(kCmdMainBarText, OnUpdateMainBarText)
-    ON_COMMAND_RANGE(kCmdShowImageList, kCmdShowImageList, OnTogglePane)
-    ON_COMMAND_RANGE(kCmdShowTaskNavi, kCmdShowTaskNavi, OnTogglePane)
-    ON_UPDATE_COMMAND_UI(kCmdShowImageList, OnUpdateTogglePane)
-    ON_UPDATE_COMMAND_UI(kCmdShowTaskNavi, OnUpdateTogglePane)
-    ON_COMMAND(kCmdCascade, OnCascade)
-    ON_COMMAND(kCmdTile, OnTile)
+    // Full screen (full_screen.cpp); input (scanner_commands.cpp,
+    // screen_capture.cpp, camera_import.cpp, image_file_commands.cpp,
+    // work_file_commands.cpp).
     ON_COMMAND(kCmdFullScreenText, OnFullScreen)
     ON_UPDATE_COMMAND_UI(kCmdFullScreenText, OnUpdateFullScreen)
     ON_COMMAND(kCmdExitFullScreen, OnExitFullScreen)
     ON_UPDATE_COMMAND_UI(kCmdExitFullScreen, OnUpdateExitFullScreen)
-    ON_COMMAND(kCmdCloseAllWindows, OnCloseAllWindows)
     ON_COMMAND(kCmdScanPages, OnScanPages)
     ON_COMMAND(kCmdScanButton, OnScanPages)
     ON_COMMAND(kCmdSelectScanner, OnSelectScanner)
@@ -199,8 +150,6 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(kCmdOpenImageFile, OnUpdateDisabledWhenBusy)
     ON_UPDATE_COMMAND_UI(kCmdOpenImageButton, OnUpdateDisabledWhenBusy)
     ON_UPDATE_COMMAND_UI(kCmdOpenFolderImages, OnUpdateDisabledWhenBusy)
-    ON_UPDATE_COMMAND_UI_RANGE(kCmdCascade, kCmdTile, OnUpdateNeedsChild)
-    ON_UPDATE_COMMAND_UI(kCmdCloseAllWindows, OnUpdateCloseAllWindows)
 
     // The frame's own rules for commands carried out elsewhere (input,
     // help): they wait while the frame is busy, or are always offered
@@ -366,6 +315,10 @@ std::vector<std::unique_ptr<CommandOwner>> CMainFrame::makeCommandOwners() {
     owners.push_back(std::make_unique<ReadAloudCommands>(context()));
     owners.push_back(std::make_unique<DocuWorksCommands>(context()));
     owners.push_back(std::make_unique<HelpLinkCommands>(context()));
+    owners.push_back(std::make_unique<WindowCommands>(context(), *this));
+    auto attributeMenu = std::make_unique<AttributeMenuCommands>(context(), [this] { return !m_pages.empty(); });
+    m_attributeMenu = attributeMenu.get();
+    owners.push_back(std::move(attributeMenu));
     return owners;
 }
 
@@ -510,6 +463,28 @@ void CMainFrame::OnSize(UINT type, int width, int height) {
     if (type != SIZE_RESTORED && type != SIZE_MAXIMIZED) return;
     RetileWindows();
     if (CVnlOcrApp* app = GetVnlApp()) app->m_bRetileOnIdle = 0;
+}
+
+void CMainFrame::OnContextMenu(CWnd*, CPoint point) {
+    // The toolbar choices, as the main menu's "表示" popup holds them; in
+    // the full-screen display, where no bar shows, the way back instead.
+    constexpr int kViewPopup = 2;
+    const QString toolBarsTitle = QStringLiteral("ツールバー(&L)");
+    CMenu menu;
+    if (m_trainingMode) return;
+    CMenu* popup = nullptr;
+    if (m_fullScreen.on) {
+        if (menu.LoadMenu(kIdrToolBarMenu)) popup = menu.GetSubMenu(kFullScreenPopupPosition);
+    } else if (menu.LoadMenu(kIdrMainMenu)) {
+        // Found by its title: the view menu's items before it vary.
+        const CMenu* view = menu.GetSubMenu(kViewPopup);
+        const int count = view != nullptr ? static_cast<int>(view->GetMenuItemCount()) : 0;
+        for (int i = 0; i < count && popup == nullptr; ++i) {
+            CMenu* sub = view->GetSubMenu(i);
+            if (sub != nullptr && sub->menu()->title() == toolBarsTitle) popup = sub;
+        }
+    }
+    if (popup != nullptr) popup->TrackPopupMenu(TPM_LEFTALIGN, point.x, point.y, this);
 }
 
 void CMainFrame::RecalcLayout(BOOL notify) {

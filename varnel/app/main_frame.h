@@ -58,10 +58,6 @@ namespace varnel::text {
 class CChildFrameText;
 }
 
-namespace varnel::picture {
-class COcrDwView;
-}
-
 namespace varnel::recognition {
 class ProfileAccess;
 class UserWordDictionary;
@@ -72,6 +68,7 @@ enum class TemplateOperation;
 
 namespace varnel {
 
+class AttributeMenuCommands;
 class CommandOwner;
 class CommandOwners;
 class MainBars;
@@ -257,10 +254,8 @@ public:
 
     // Recognition of the pages: the page store, the page list, the text
     // document and the recognise commands (main_frame_recognition.cpp; the
-    // attribute commands in attribute_menu_commands.cpp).
+    // attribute commands are AttributeMenuCommands).
     recognition::RecognitionWorkspace* GetRecognition() const { return m_recognition.get(); }
-    // The recognition attributes of new areas taken from the settings.
-    void syncRecognitionAttributes();
     // The attribute commands show the record (the area selected in the
     // picture, or the default record of new areas): checked menu items,
     // toolbar images and the stored settings follow it.
@@ -300,12 +295,6 @@ public:
     // mask, saved whole (see SettingsProfile).
     void LoadSettings(const char* file, unsigned mask);
     void SaveSettings(const char* file, unsigned mask) const;
-    // One step of the text window's layout zoom: a positive step towards
-    // larger text; the picture follows with synchronised zoom. The new divisor.
-    int StepTextReduction(int step);
-    // With synchronised zoom on ("SyncScale"), the picture window takes the
-    // text's layout zoom 1/divisor.
-    void PictureFollowsTextZoom(int divisor);
     // Takes the path settings of a settings file into the profile, each
     // only when it names a file or folder that exists on this computer.
     void ImportPathSettings(const char* file) const;
@@ -410,6 +399,9 @@ protected:
     afx_msg void OnDropFiles(HDROP drop);
     // The picture and text windows are tiled again in the new size.
     afx_msg void OnSize(UINT type, int width, int height);
+    // The toolbar choices of the view menu; in the full-screen display the
+    // way back instead.
+    afx_msg void OnContextMenu(CWnd* window, CPoint point);
     // kCmdStoreCurrentPage, sent before another part shows or adds pages: the
     // picture window's current page goes to the page store (the window is
     // made when there is none).
@@ -426,17 +418,6 @@ protected:
     afx_msg void OnPasteResult();
     afx_msg void OnUpdatePasteResult(CCmdUI* ui);
     afx_msg void OnCancelInput();
-    // attribute_menu_commands.cpp
-    afx_msg void OnAttributeCommand(UINT id);
-    afx_msg void OnLanguageCommand(UINT id);
-    afx_msg void OnUpdateAreaType(CCmdUI* ui);
-    afx_msg void OnUpdateLanguage(CCmdUI* ui);
-    afx_msg void OnUpdateColumns(CCmdUI* ui);
-    afx_msg void OnUpdateLineFeed(CCmdUI* ui);
-    afx_msg void OnUpdateBlank(CCmdUI* ui);
-    afx_msg void OnUpdateRuby(CCmdUI* ui);
-    afx_msg void OnAnalysisDictionary(UINT id);
-    afx_msg void OnUpdateAnalysisDictionary(CCmdUI* ui);
     // engine_mode_commands.cpp
     afx_msg void OnTemplateCreation();
     afx_msg void OnTemplateRegister();
@@ -464,36 +445,6 @@ protected:
     // transfer_options.cpp
     afx_msg void OnTransferOption(UINT id);
     afx_msg void OnUpdateTransferOption(CCmdUI* ui);
-    // window_commands.cpp
-    afx_msg void OnRestoreWindow();
-    afx_msg void OnUpdateRestoreWindow(CCmdUI* ui);
-    afx_msg void OnContextMenu(CWnd* window, CPoint point);
-    afx_msg void OnToggleToolBar(UINT id);
-    afx_msg void OnUpdateToggleToolBar(CCmdUI* ui);
-    afx_msg void OnToggleChildToolBar(UINT id);
-    afx_msg void OnUpdateToggleChildToolBar(CCmdUI* ui);
-    afx_msg void OnToggleCandidateBar();
-    afx_msg void OnUpdateToggleCandidateBar(CCmdUI* ui);
-    afx_msg void OnCopyWholePage();
-    afx_msg void OnTextZoom(UINT id);
-    afx_msg void OnUpdateTextZoom(CCmdUI* ui);
-    afx_msg void OnTextZoomStep(UINT id);
-    afx_msg void OnUpdateTextZoomStep(CCmdUI* ui);
-    afx_msg void OnToolBarIconSize(UINT id);
-    afx_msg void OnUpdateToolBarIconSize(CCmdUI* ui);
-    afx_msg void OnLockToolBars();
-    afx_msg void OnUpdateLockToolBars(CCmdUI* ui);
-    afx_msg void OnMainBarText();
-    afx_msg void OnUpdateMainBarText(CCmdUI* ui);
-    afx_msg void OnTogglePane(UINT id);
-    afx_msg void OnUpdateTogglePane(CCmdUI* ui);
-    afx_msg void OnCascade();
-    afx_msg void OnTile();
-    // Closes the text window as its close box does (the picture window
-    // stays); only while the text window is the active one.
-    afx_msg void OnCloseAllWindows();
-    afx_msg void OnUpdateCloseAllWindows(CCmdUI* ui);
-    afx_msg void OnUpdateNeedsChild(CCmdUI* ui);
     // help_commands.cpp
     afx_msg void OnReadme();
     // update_commands.cpp
@@ -638,22 +589,9 @@ private:
     std::vector<std::unique_ptr<CommandOwner>> makeCommandOwners();
     recognition::RecognitionSettings recognitionSettings() const;
     void showRecognisedText();
-    // An attribute command through the recognition attributes, with the
-    // changes it makes to other groups; false without them.
-    bool applyRecognitionAttributeCommand(UINT id);
-    // The status bar says when an attribute command reached no area of the
-    // page because none is selected.
-    void tellWhenOnlyNewAreasChanged();
-    // The picture window's view when it is open; null otherwise.
-    picture::COcrDwView* openPictureView();
-    // The bars and the status bar after an attribute command changed the state.
-    void attributeCommandApplied();
-    // The settings keep the attribute commands' state.
-    void storeRecognitionAttributes();
     // The engine mode of the application object: 0 Japanese, 1 European
     // multilingual, 2 Asian languages.
     int engineMode() const;
-    bool europeanLanguage() const;
     SettingsEnvironment settingsEnvironment() const;
     std::string profileFile() const;
 
@@ -674,6 +612,8 @@ private:
     std::unique_ptr<MainBars> m_bars;
     // Asked before the message map; made by LoadFrame.
     std::unique_ptr<CommandOwners> m_commandOwners;
+    // The attribute menu's owner among them, which other commands ask too.
+    AttributeMenuCommands* m_attributeMenu = nullptr;
     QPointer<ui::HelpWindow> m_helpWindow;  // owned by the main window, made when help is first shown
     QPointer<ui::NavigationBrowser> m_taskNavigation;  // owned by its pane
     std::unique_ptr<recognition::RecognitionWorkspace> m_recognition;

@@ -24,6 +24,8 @@ public:
         if (MainBars* bars = frame_.GetBars()) bars->setMessage(text);
     }
     void showLearningDictionaryName() override { frame_.ShowLearningDictionaryName(); }
+    MainBars* bars() const override { return frame_.GetBars(); }
+    QDockWidget* pane(unsigned paneId) const override { return frame_.GetPane(paneId); }
     CMDIChildWnd* childWindow(ChildKind kind) const override { return frame_.GetChildFrame(kind); }
     CMDIChildWnd* visibleChildWindow(ChildKind kind) const override { return frame_.GetVisibleChildFrame(kind); }
     CMDIChildWnd* activeChildWindow() const override { return frame_.MDIGetActive(); }

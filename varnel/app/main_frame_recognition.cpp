@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include "app/attribute_menu_commands.h"  // for SyncRecognitionAttributes
 #include "app/auto_process.h"
 #include "app/main_bars.h"
 #include "app/main_frame.h"
@@ -200,7 +201,7 @@ void CMainFrame::createRecognition() {
         // With no page left the commands went back to the defaults of new
         // areas: the settings follow them, or the next run would take the
         // language of the page that went for every page.
-        if (pageId == 0 && m_recognition) storeRecognitionAttributes();
+        if (pageId == 0 && m_recognition) StoreRecognitionAttributes(context());
         // A picture window hidden when its page was deleted comes back with
         // the next page that has an image.
         CMDIChildWnd* picture = GetChildFrame(ChildKind::Picture);
@@ -317,7 +318,7 @@ void CMainFrame::createRecognition() {
     // The tab chosen last time; a stored index that is no tab leaves the thumbnails.
     m_recognition->pageList().SelectTab(m_settings.imageListTabIndex);
     m_recognition->pageList().setTabChanged([this](int tab) { m_settings.imageListTabIndex = tab; });
-    syncRecognitionAttributes();
+    SyncRecognitionAttributes(context());
     // The engine mode of the last session, unless automation drives the program.
     const CVnlOcrApp* app = GetVnlApp();
     if (app == nullptr || !app->m_bAutomation) m_recognition->RestoreEngineMode();
@@ -373,6 +374,39 @@ void CMainFrame::showRecognisedText() {
     if (options[autoprocess::kMisrecognitionCheck] != 0 && engineMode() == kJapaneseEngineMode) AnalyseWholeText();
     auto* window = static_cast<text::CChildFrameText*>(text);
     if (options[autoprocess::kReplaceList] != 0 && window->panel() != nullptr) window->panel()->ReplaceAllByList();
+}
+
+bool CMainFrame::SetRecognitionLanguage(UINT id) { return m_attributeMenu->setRecognitionLanguage(id); }
+
+// These three run inside the attribute commands too (the areas answer a
+// command by selecting the area they laid out again): they work on the
+// commands' state as it is, which the settings follow.
+void CMainFrame::UpdateAttributeCommands(const FldAttr& record) {
+    if (!m_recognition) return;
+    m_recognition->attributes().UpdateAttributeCommands(record);
+    StoreRecognitionAttributes(context());
+    if (m_bars) m_bars->refreshAttributeImages();
+}
+
+void CMainFrame::RefreshAttributeCommands() {
+    if (!m_recognition) return;
+    UpdateAttributeCommands(m_recognition->attributes().defaults());
+    m_recognition->pages().DeleteCurrentPageLayoutFiles();
+}
+
+void CMainFrame::BuildDefaultAreaAttributes() {
+    if (m_recognition) m_recognition->attributes().BuildDefaultAreaAttributes();
+}
+
+void CMainFrame::UpdateAreaNumberCombo() {
+    if (!m_bars) return;
+    auto* window = static_cast<picture::CChildFramePict*>(GetChildFrame(ChildKind::Picture));
+    picture::COcrDwView* view = window != nullptr ? window->view() : nullptr;
+    if (view == nullptr) {
+        m_bars->setAreaNumbers(0, 0);
+        return;
+    }
+    m_bars->setAreaNumbers(view->areas().GetFieldCount(), view->areas().GetCurrentFieldNumber());
 }
 
 }  // namespace varnel

@@ -682,8 +682,8 @@ PicturePageSource* shownPageSource(const FrameContext& context) {
 
 }  // namespace
 
-bool ChooseLanguageForShownPage(CMainFrame& frame, const std::function<bool()>& choose) {
-    auto* window = dynamic_cast<PictureWindow*>(frame.GetChildFrame(ChildKind::Picture));
+bool ChooseLanguageForShownPage(FrameContext& context, const std::function<bool()>& choose) {
+    auto* window = dynamic_cast<PictureWindow*>(context.childWindow(ChildKind::Picture));
     PicturePageSource* source = window != nullptr ? window->source() : nullptr;
     if (source == nullptr || source->dib() == nullptr || window->view() == nullptr) return false;
     const picture::CRecgArea& areas = window->view()->areas();

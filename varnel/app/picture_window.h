@@ -43,7 +43,7 @@ int NewFileReduction(int scaleSetting);
 // while the page stays shown, the defaults of other pages keep the language
 // of the settings. choose says whether a language was chosen. False, without
 // running choose, when no page is shown.
-bool ChooseLanguageForShownPage(CMainFrame& frame, const std::function<bool()>& choose);
+bool ChooseLanguageForShownPage(FrameContext& context, const std::function<bool()>& choose);
 
 // Saves the page image the picture window shows (as edited) to path in the
 // image format code (document::ImageFormatCode): 1 saved, 0 failed (said in a

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "base/command_ids.h"
+#include "app/attribute_menu_commands.h"  // for SyncRecognitionAttributes
 #include "app/main_frame.h"
 #include "app/recognition_workspace.h"
 #include "app/vnl_ocr_app.h"
@@ -67,7 +68,7 @@ template <class Result>
 void CVnlOcrApp::runRecognition(Result (recognition::RecognitionWorkspace::*command)()) {
     recognition::RecognitionWorkspace* workspace = recognition();
     if (workspace == nullptr) return;
-    GetMainFrame()->syncRecognitionAttributes();
+    SyncRecognitionAttributes(GetMainFrame()->context());
     (workspace->*command)();
 }
 

@@ -2,6 +2,7 @@
 // automatic processing and the recognition language, and after Finish they
 // are taken over and one run of continuous automatic processing starts,
 // without the settings panel first.
+#include "app/attribute_menu_commands.h"
 #include "app/auto_process.h"
 #include "app/main_bars.h"
 #include "app/main_frame.h"
@@ -62,7 +63,7 @@ void CMainFrame::OnRecognitionWizard() {
     o[kStopAfterLayout] = 0;
     o[kStopAfterRecognition] = wizard.m_nSaveMode == 0 ? 1 : 0;
     m_settings.processesThroughSave = wizard.m_nSaveMode != 0 ? 1 : 0;
-    OnAttributeCommand(chosen);
+    m_attributeMenu->apply(chosen);
     if (m_bars) m_bars->refreshAttributeImages();
 
     m_bAutoNoPanel = true;

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "app/attribute_menu_commands.h"  // for SyncRecognitionAttributes
 #include "app/main_bars.h"
 #include "app/main_frame.h"
 #include "base/file_helpers.h"  // for FileExists
@@ -122,7 +123,7 @@ void CMainFrame::OnSettingsFileLoad() {
     // stays as it is. The paths go through the profile so that its reader
     // checks them as at start-up.
     LoadSettings(copy.c_str(), kSettingsRecognition | kSettingsOutput);
-    syncRecognitionAttributes();
+    SyncRecognitionAttributes(context());
     SaveSettings(nullptr, kSettingsRecognition);
     ImportPathSettings(copy.c_str());
     QFile::remove(QString::fromStdString(copy));

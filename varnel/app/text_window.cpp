@@ -13,6 +13,7 @@
 #include "app/recognition_workspace.h"
 #include "app/text_overlay.h"
 #include "app/vnl_ocr_app.h"
+#include "app/window_commands.h"  // for StepTextReduction, PictureFollowsTextZoom
 #include "app/work_state.h"              // for KeepRecoveryCheckpoint
 #include "base/command_ids.h"           // for kCmdTextLayoutDisplay, kCmdNextImage
 #include "base/frame_services.h"        // for TextZoomCommandToDivisor
@@ -209,9 +210,9 @@ public:
     int storedDisplayMode() const override { return std::max(TextDisplayModeOf(frame_.settings()), 0); }
     int textReduction() const override { return TextZoomCommandToDivisor(frame_.settings().textDisplayScale); }
     void layoutZoomEntered(int divisor) override {
-        if (frame_.GetVisibleChildFrame(ChildKind::Picture) != nullptr) frame_.PictureFollowsTextZoom(divisor);
+        if (frame_.GetVisibleChildFrame(ChildKind::Picture) != nullptr) PictureFollowsTextZoom(frame_.context(), divisor);
     }
-    void stepTextReduction(int step) override { frame_.StepTextReduction(step); }
+    void stepTextReduction(int step) override { StepTextReduction(frame_.context(), step); }
     void textZoomChanged() override {
         if (text::TextFramePanel* panel = textPanel()) panel->RefreshTextToolBar();
     }

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QTextBrowser>
 
+#include "app/attribute_menu_commands.h"  // for SyncRecognitionAttributes
 #include "app/main_bars.h"
 #include "app/main_frame.h"
 #include "app/recognition_workspace.h"
@@ -163,7 +164,7 @@ void CMainFrame::EndTraining() {
     // The user's recognition conditions and learning dictionary come back.
     const std::string kept = GetUserDataFolder() + kKeptSettingsName;
     LoadSettings(kept.c_str(), kSettingsRecognition | kSettingsEnvironment);
-    syncRecognitionAttributes();
+    SyncRecognitionAttributes(context());
     SaveSettings(nullptr, kSettingsRecognition);
     RefreshAttributeCommands();
     RebuildAppToolBar();

@@ -362,6 +362,8 @@ TEST_F(MainFrameTest, TheContextAnswersForTheFrame) {
     EXPECT_EQ(context.childWindow(ChildKind::Picture), child);
     EXPECT_EQ(context.childWindow(ChildKind::Text), nullptr);
     EXPECT_EQ(context.activeChildWindow(), child);
+    EXPECT_EQ(context.bars(), frame.GetBars());
+    EXPECT_EQ(context.pane(kIdImageListPane), frame.GetPane(kIdImageListPane));
     // The busy mode set through the context is the frame's: its commands wait.
     context.setBusyMode(kBusyScanning);
     EXPECT_EQ(frame.GetBusyMode(), kBusyScanning);

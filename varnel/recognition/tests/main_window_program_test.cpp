@@ -22,6 +22,7 @@
 #include <string>
 
 #include "app/main_bars.h"
+#include "app/window_commands.h"  // for StepTextReduction
 #include "commandactions.h"  // for updateMenuCommands
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
@@ -310,7 +311,7 @@ TEST_F(MainWindow, TheTextZoomMenuReducesTheLayoutDisplayAndThePicture) {
     }
     // The step service (no menu item of its own): towards larger text from
     // 1/4 is 1/3.
-    EXPECT_EQ(frame->StepTextReduction(1), 3);
+    EXPECT_EQ(StepTextReduction(frame->context(), 1), 3);
     EXPECT_EQ(textView()->zoomDivisor(), 3);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
