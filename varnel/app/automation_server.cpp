@@ -466,7 +466,7 @@ AutomationServer::Handlers buildHandlers(AutomationObject& o, std::function<void
 
 AutomationServer::AutomationServer(CVnlOcrApp& app)
     : m_app(app),
-      m_object(std::make_unique<AutomationObject>(app)),
+      m_object(std::make_unique<AutomationObject>(app, app.GetMainFrame()->context())),
       m_handlers(std::make_unique<Handlers>(buildHandlers(*m_object, [this] {
           m_exitRequested = true;
           serveWhenIdle();
