@@ -3,16 +3,16 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
-#include <QMainWindow>
 #include <QMimeData>
+#include <QWidget>
 #include <algorithm>
 #include <array>
 #include <filesystem>
 #include <limits>
 
+#include "app/automation_frame.h"
 #include "app/docuworks_commands.h"   // for RefuseDocuWorksDocument
 #include "app/frame_context.h"
-#include "app/main_frame.h"
 #include "app/picture_window.h"       // for SaveShownPageImage
 #include "app/recognition_workspace.h"
 #include "app/vnl_ocr_app.h"
@@ -123,11 +123,10 @@ short clampShort(long long value) {
 
 }  // namespace
 
-AutomationObject::AutomationObject(CVnlOcrApp& app, FrameContext& context) : m_app(app), m_context(context) {}
+AutomationObject::AutomationObject(CVnlOcrApp& app, FrameContext& context, AutomationFrame& frame)
+    : m_app(app), m_context(context), m_frame(frame) {}
 
 AutomationObject::~AutomationObject() = default;
-
-CMainFrame* AutomationObject::frame() const { return m_app.GetMainFrame(); }
 
 picture::COcrDwView* AutomationObject::pictureView() const {
     auto* window = dynamic_cast<picture::CChildFramePict*>(m_context.childWindow(ChildKind::Picture));
@@ -153,13 +152,12 @@ int AutomationObject::OcrTerminate() {
 }
 
 int AutomationObject::OcrFileReadEx(const std::string& path, int kind, int /*progress*/, int pass) {
-    CMainFrame* main = frame();
-    if (!m_app.m_bAutomation || main == nullptr) return kMemberFailed;
+    if (!m_app.m_bAutomation) return kMemberFailed;
     if (pass == kPassPostOpenCommand) return PostStatusCommand(kCmdOpenImageFile);
-    main->ClearImportedPages();
+    m_frame.clearImportedPages();
     if (path.empty()) {
         bringForward();
-        return main->OpenImageFiles() == 1 ? kSucceeded : kMemberFailed;
+        return m_frame.openImageFiles() == 1 ? kSucceeded : kMemberFailed;
     }
     int fileKind = GetFileKindByExtension(path.c_str());
     if (kind >= kFirstImageKind && kind <= kLastImageKind) fileKind = kInputBmp;
@@ -169,13 +167,13 @@ int AutomationObject::OcrFileReadEx(const std::string& path, int kind, int /*pro
         case kInputJpeg:
         case kInputPng:
         case kInputPcx:
-            switch (main->AddImageFile(path.c_str())) {
+            switch (m_frame.addImageFile(path)) {
                 case ImageFileResult::Added: return kSucceeded;
                 case ImageFileResult::RegisteredAlready: return kFileRegisteredAlready;
                 default: return kMemberFailed;
             }
         case kInputPdf:
-            return main->LoadPdfPages(path, false) == input::PdfImportResult::kDone ? kSucceeded : kMemberFailed;
+            return m_frame.loadPdfPages(path) == input::PdfImportResult::kDone ? kSucceeded : kMemberFailed;
         case kInputDocuWorks:
             RefuseDocuWorksDocument(path);
             return kMemberFailed;
@@ -185,23 +183,17 @@ int AutomationObject::OcrFileReadEx(const std::string& path, int kind, int /*pro
 }
 
 int AutomationObject::OcrScanEx(int /*pass*/) {
-    CMainFrame* main = frame();
-    if (main == nullptr) return kMemberFailed;
     bringForward();
-    return main->ScanPages() ? kSucceeded : kMemberFailed;
+    return m_frame.scanPages() ? kSucceeded : kMemberFailed;
 }
 
 int AutomationObject::ReadOCRFile(const std::string& path, int flag) {
-    CMainFrame* main = frame();
-    if (main == nullptr) return CMainFrame::kWorkFileFailed;
-    return main->ReadWorkFile(path, flag == 1);
+    return m_frame.readWorkFile(path, flag == 1);
 }
 
 int AutomationObject::PostStatusCommand(unsigned command) {
-    CMainFrame* main = frame();
-    if (main == nullptr) return kMemberFailed;
     bringForward();
-    main->SetOperationStatus(0);
+    m_frame.setOperationStatus(0);
     m_context.postCommand(command);
     return kSucceeded;
 }
@@ -229,10 +221,8 @@ int AutomationObject::OcrRecognize(bool allPages) {
 }
 
 int AutomationObject::OcrAnalize() {
-    CMainFrame* main = frame();
-    if (main == nullptr) return kMemberFailed;
     bringForward();
-    return main->AnalyseWholeText() ? kSucceeded : kMemberFailed;
+    return m_frame.analyseWholeText() ? kSucceeded : kMemberFailed;
 }
 
 int AutomationObject::currentResultNumber() const {
@@ -534,10 +524,9 @@ int AutomationObject::CurTextPage() const {
 }
 
 void AutomationObject::SetCurTextPage(int number) {
-    CMainFrame* main = frame();
-    if (main == nullptr || m_context.recognition() == nullptr) return;
+    if (m_context.recognition() == nullptr) return;
     const int id = m_context.recognition()->pages().GetPageIdByNumber(number, false);
-    if (id > 0) main->SelectPage(id);
+    if (id > 0) m_frame.selectPage(id);
 }
 
 int AutomationObject::DrawActiveId() const {
@@ -546,20 +535,18 @@ int AutomationObject::DrawActiveId() const {
 }
 
 void AutomationObject::SetDrawActiveId(int pageId) {
-    if (CMainFrame* main = frame(); main != nullptr && pageId > 0) main->SelectPage(pageId);
+    if (pageId > 0) m_frame.selectPage(pageId);
 }
 
 int AutomationObject::TWndNum() const { return activeTextWindow() != nullptr ? 1 : 0; }
 
 void AutomationObject::SetWindowVisible(int visible) {
     m_windowVisible = visible;
-    CMainFrame* main = frame();
-    if (main == nullptr) return;
     if (visible != 0) {
         m_context.activateWindow();
-        if (m_context.recognition() != nullptr) main->SelectPage(m_context.recognition()->pages().GetCurrentPageId());
-    } else if (main->mainWindow() != nullptr) {
-        main->mainWindow()->hide();
+        if (m_context.recognition() != nullptr) m_frame.selectPage(m_context.recognition()->pages().GetCurrentPageId());
+    } else if (QWidget* window = m_context.parentWidget()) {
+        window->hide();
     }
 }
 
@@ -571,36 +558,29 @@ bool AutomationObject::SetEnableMenu(int enable) {
 }
 
 int AutomationObject::UserState() const {
-    const CMainFrame* main = frame();
-    return main != nullptr ? main->GetOperationStatus() : kMemberFailed;
+    return m_frame.operationStatus();
 }
 
 void AutomationObject::SetUserState(int state) {
-    CMainFrame* main = frame();
-    if (main == nullptr) return;
     if (state == kUserStateAddHandBackItems)
-        main->AppendHandBackItems();
+        m_frame.appendHandBackItems();
     else if (state == kUserStateRemoveHandBackItems)
-        main->RemoveHandBackItems(true);
+        m_frame.removeHandBackItems(true);
     else
-        main->SetOperationStatus(state);
+        m_frame.setOperationStatus(state);
 }
 
 int AutomationObject::BeginUserEditMode() {
-    CMainFrame* main = frame();
-    if (!m_app.m_bAutomation || main == nullptr) return kMemberFailed;
-    main->SetOperationStatus(0);
-    main->AppendHandBackItems();
+    if (!m_app.m_bAutomation) return kMemberFailed;
+    m_frame.setOperationStatus(0);
+    m_frame.appendHandBackItems();
     return kSucceeded;
 }
 
-bool AutomationObject::UserEditDone() const {
-    const int status = UserState();
-    return status == CMainFrame::kStatusPasted || status == CMainFrame::kStatusCancelled;
-}
+bool AutomationObject::UserEditDone() const { return m_frame.handedBack(); }
 
 void AutomationObject::EndUserEditMode() {
-    if (CMainFrame* main = frame()) main->RemoveHandBackItems(false);
+    m_frame.removeHandBackItems(false);
 }
 
 int AutomationObject::ShowMessage() const { return m_app.m_bShowMessage != 0 ? 1 : 0; }
@@ -643,21 +623,18 @@ AutomationObject::LanguageChange AutomationObject::SetLanguage(int value) {
     } else {
         return {LanguageChange::kNotListed, {}, {}};
     }
-    CMainFrame* main = frame();
-    if (main == nullptr) return {LanguageChange::kNoWindow, {}, {}};
     if (code != 0) {
         // Only a language whose model is there can be read.
         const tessoran::LanguageSupport support = tessoran::supportOfCode(static_cast<std::int16_t>(code));
         if (support.model == nullptr) return {LanguageChange::kNoEngine, support.name, {}};
         if (!support.installed) return {LanguageChange::kNotInstalled, support.name, support.model};
     }
-    if (!main->SetRecognitionLanguage(command)) return {LanguageChange::kRefused, {}, {}};
+    if (!m_frame.setRecognitionLanguage(command)) return {LanguageChange::kRefused, {}, {}};
     return {LanguageChange::kChanged, {}, {}};
 }
 
 int AutomationObject::SetLayoutTemplate(int mode, const std::string& name) {
-    CMainFrame* main = frame();
-    return main != nullptr ? main->SetLayoutTemplate(mode, name) : kMemberFailed;
+    return m_frame.setLayoutTemplate(mode, name);
 }
 
 int AutomationObject::GetLayoutTemplateLastError() const {
@@ -977,14 +954,11 @@ int AutomationObject::OcrSaveLayoutImage(int formatCode, const std::string& path
 }
 
 int AutomationObject::DeleteImage(bool confirm) {
-    CMainFrame* main = frame();
-    return main != nullptr && main->DeleteCurrentImage(confirm) == 1 ? kSucceeded : kMemberFailed;
+    return m_frame.deleteCurrentImage(confirm) == 1 ? kSucceeded : kMemberFailed;
 }
 
 int AutomationObject::DeleteAllImage() {
-    CMainFrame* main = frame();
-    if (main == nullptr) return kMemberFailed;
-    main->DiscardAllPages();
+    m_frame.discardAllPages();
     return kSucceeded;
 }
 
@@ -1001,7 +975,7 @@ int AutomationObject::DeleteTextWnd() {
 
 void AutomationObject::OcrExitApp() {
     if (!m_app.m_bAutomation) return;
-    if (CMainFrame* main = frame()) main->CloseForClient();
+    m_frame.closeForClient();
 }
 
 }  // namespace varnel

@@ -22,7 +22,7 @@
 
 namespace varnel {
 
-class CMainFrame;
+class AutomationFrame;
 class CVnlOcrApp;
 class FrameContext;
 namespace document {
@@ -54,8 +54,8 @@ inline constexpr int kLineStartTooFar = -2;  // CurTextSize: the line starts pas
 
 class AutomationObject {
 public:
-    // context is the main window's, for the object's lifetime.
-    AutomationObject(CVnlOcrApp& app, FrameContext& context);
+    // context and frame are the main window's, for the object's lifetime.
+    AutomationObject(CVnlOcrApp& app, FrameContext& context, AutomationFrame& frame);
     ~AutomationObject();
     AutomationObject(const AutomationObject&) = delete;
     AutomationObject& operator=(const AutomationObject&) = delete;
@@ -179,7 +179,6 @@ public:
         enum Result {
             kChanged,
             kNotListed,     // no language has the value: the setting stays
-            kNoWindow,      // no main window to take it
             kNoEngine,      // no engine reads the language
             kNotInstalled,  // the model that reads it is not installed
             kRefused,       // the engine mode cannot change while pages have results
@@ -190,7 +189,7 @@ public:
     LanguageChange SetLanguage(int value);
 
     // Templates: the choice for the next layouts (see
-    // CMainFrame::SetLayoutTemplate; -1 without main window), what the last
+    // AutomationFrame::setLayoutTemplate), what the last
     // template step of a layout left (0 when none ran), and the list of the
     // template folder's templates: InitTemplateNameList reads it and answers
     // its count; GetTemplateName gives the name and number at an index, or
@@ -295,7 +294,6 @@ public:
     void OcrExitApp();
 
 private:
-    CMainFrame* frame() const;
     // The picture window's view of the current page; null without it.
     picture::COcrDwView* pictureView() const;
     bool hasPages() const;
@@ -312,6 +310,7 @@ private:
 
     CVnlOcrApp& m_app;
     FrameContext& m_context;
+    AutomationFrame& m_frame;
     bool m_initialised = false;
     int m_windowVisible = 0;
     int m_enableMenu = 1;
