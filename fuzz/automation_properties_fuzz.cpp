@@ -22,8 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "app/automation_frame.h"
 #include "app/automation_object.h"
 #include "app/automation_server.h"
+#include "app/main_frame.h"  // for the frame's context and automation frame
 #include "app/vnl_ocr_app.h"
 #include "fuzz_input.h"
 #include "inifile.h"  // for WritePrivateProfileStringA
@@ -98,7 +100,8 @@ struct Program {
         if (!app.InitInstance()) std::abort();
         // The automation server's program: no page is shown, questions follow its rules.
         app.m_bAutomation = 1;
-        server = new varnel::AutomationServer(app);
+        varnel::CMainFrame& frame = *app.GetMainFrame();
+        server = new varnel::AutomationServer(app, frame.context(), varnel::MakeAutomationFrame(frame));
         if (server->object().OcrInit() != 0) std::abort();
         pages = makePages(fuzz::scratchFolder());
         const std::string files = fuzz::scratchFolder() + "/files";

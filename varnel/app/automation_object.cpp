@@ -3,15 +3,16 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
-#include <QMainWindow>
 #include <QMimeData>
+#include <QWidget>
 #include <algorithm>
 #include <array>
 #include <filesystem>
 #include <limits>
 
+#include "app/automation_frame.h"
 #include "app/docuworks_commands.h"   // for RefuseDocuWorksDocument
-#include "app/main_frame.h"
+#include "app/frame_context.h"
 #include "app/picture_window.h"       // for SaveShownPageImage
 #include "app/recognition_workspace.h"
 #include "app/vnl_ocr_app.h"
@@ -19,6 +20,7 @@
 #include "base/file_helpers.h"        // for GetFileKindByExtension
 #include "base/folders.h"             // for GetAppFolderPath
 #include "base/save_formats.h"        // for FileKind
+#include "base/settings_profile.h"
 #include "base/frame_services.h"      // for LanguageCodeToCommandId
 #include "base/replace_list_file.h"   // for IsReplaceListPath
 #include "document/page_results.h"    // for ReadPageTextWide
@@ -121,21 +123,18 @@ short clampShort(long long value) {
 
 }  // namespace
 
-AutomationObject::AutomationObject(CVnlOcrApp& app) : m_app(app) {}
+AutomationObject::AutomationObject(CVnlOcrApp& app, FrameContext& context, AutomationFrame& frame)
+    : m_app(app), m_context(context), m_frame(frame) {}
 
 AutomationObject::~AutomationObject() = default;
 
-CMainFrame* AutomationObject::frame() const { return m_app.GetMainFrame(); }
-
 picture::COcrDwView* AutomationObject::pictureView() const {
-    CMainFrame* main = frame();
-    if (main == nullptr) return nullptr;
-    auto* window = dynamic_cast<picture::CChildFramePict*>(main->GetChildFrame(ChildKind::Picture));
+    auto* window = dynamic_cast<picture::CChildFramePict*>(m_context.childWindow(ChildKind::Picture));
     return window != nullptr && window->panel() != nullptr ? &window->panel()->view() : nullptr;
 }
 
 void AutomationObject::bringForward() {
-    if (m_windowVisible != 0 && frame() != nullptr) frame()->ActivateFrame();
+    if (m_windowVisible != 0) m_context.activateWindow();
 }
 
 int AutomationObject::OcrInit() {
@@ -153,13 +152,12 @@ int AutomationObject::OcrTerminate() {
 }
 
 int AutomationObject::OcrFileReadEx(const std::string& path, int kind, int /*progress*/, int pass) {
-    CMainFrame* main = frame();
-    if (!m_app.m_bAutomation || main == nullptr) return kMemberFailed;
+    if (!m_app.m_bAutomation) return kMemberFailed;
     if (pass == kPassPostOpenCommand) return PostStatusCommand(kCmdOpenImageFile);
-    main->ClearImportedPages();
+    m_frame.clearImportedPages();
     if (path.empty()) {
         bringForward();
-        return main->OpenImageFiles() == 1 ? kSucceeded : kMemberFailed;
+        return m_frame.openImageFiles() == 1 ? kSucceeded : kMemberFailed;
     }
     int fileKind = GetFileKindByExtension(path.c_str());
     if (kind >= kFirstImageKind && kind <= kLastImageKind) fileKind = kInputBmp;
@@ -169,13 +167,13 @@ int AutomationObject::OcrFileReadEx(const std::string& path, int kind, int /*pro
         case kInputJpeg:
         case kInputPng:
         case kInputPcx:
-            switch (main->AddImageFile(path.c_str())) {
+            switch (m_frame.addImageFile(path)) {
                 case ImageFileResult::Added: return kSucceeded;
                 case ImageFileResult::RegisteredAlready: return kFileRegisteredAlready;
                 default: return kMemberFailed;
             }
         case kInputPdf:
-            return main->LoadPdfPages(path, false) == input::PdfImportResult::kDone ? kSucceeded : kMemberFailed;
+            return m_frame.loadPdfPages(path) == input::PdfImportResult::kDone ? kSucceeded : kMemberFailed;
         case kInputDocuWorks:
             RefuseDocuWorksDocument(path);
             return kMemberFailed;
@@ -185,43 +183,34 @@ int AutomationObject::OcrFileReadEx(const std::string& path, int kind, int /*pro
 }
 
 int AutomationObject::OcrScanEx(int /*pass*/) {
-    CMainFrame* main = frame();
-    if (main == nullptr) return kMemberFailed;
     bringForward();
-    return main->ScanPages() ? kSucceeded : kMemberFailed;
+    return m_frame.scanPages() ? kSucceeded : kMemberFailed;
 }
 
 int AutomationObject::ReadOCRFile(const std::string& path, int flag) {
-    CMainFrame* main = frame();
-    if (main == nullptr) return CMainFrame::kWorkFileFailed;
-    return main->ReadWorkFile(path, flag == 1);
+    return m_frame.readWorkFile(path, flag == 1);
 }
 
 int AutomationObject::PostStatusCommand(unsigned command) {
-    CMainFrame* main = frame();
-    if (main == nullptr) return kMemberFailed;
     bringForward();
-    main->SetOperationStatus(0);
-    main->PostMessage(WM_COMMAND, command, 0);
+    m_frame.setOperationStatus(0);
+    m_context.postCommand(command);
     return kSucceeded;
 }
 
 bool AutomationObject::hasPages() const {
-    const CMainFrame* main = frame();
-    return main != nullptr && main->GetRecognition() != nullptr && main->GetRecognition()->pages().entryCount() > 0;
+    return m_context.recognition() != nullptr && m_context.recognition()->pages().entryCount() > 0;
 }
 
 int AutomationObject::OcrLayout() {
-    CMainFrame* main = frame();
     if (!hasPages()) return kMemberFailed;
-    return main->GetRecognition()->OnAnalyzeSelected() ? kSucceeded : kMemberFailed;
+    return m_context.recognition()->OnAnalyzeSelected() ? kSucceeded : kMemberFailed;
 }
 
 int AutomationObject::OcrRecognize(bool allPages) {
-    CMainFrame* main = frame();
     // Nothing to recognise is not a recognition done.
     if (!hasPages()) return kMemberFailed;
-    recognition::RecognitionWorkspace& workspace = *main->GetRecognition();
+    recognition::RecognitionWorkspace& workspace = *m_context.recognition();
     bringForward();
     if (m_app.m_nRecgEngineMode == kMultilingualEngineMode)
         return workspace.RecognizeMultilingual(allPages ? recognition::MultilingualPages::kUnrecognised
@@ -232,16 +221,13 @@ int AutomationObject::OcrRecognize(bool allPages) {
 }
 
 int AutomationObject::OcrAnalize() {
-    CMainFrame* main = frame();
-    if (main == nullptr) return kMemberFailed;
     bringForward();
-    return main->AnalyseWholeText() ? kSucceeded : kMemberFailed;
+    return m_frame.analyseWholeText() ? kSucceeded : kMemberFailed;
 }
 
 int AutomationObject::currentResultNumber() const {
-    CMainFrame* main = frame();
-    if (main == nullptr || main->GetRecognition() == nullptr) return 0;
-    recognition::RecognitionWorkspace& workspace = *main->GetRecognition();
+    if (m_context.recognition() == nullptr) return 0;
+    recognition::RecognitionWorkspace& workspace = *m_context.recognition();
     const int number = workspace.pages().GetResultPageNumber(workspace.pages().GetCurrentPageId());
     if (number <= 0) return 0;
     // Edits in the text window count as the page's text.
@@ -255,7 +241,7 @@ bool AutomationObject::takePageSnapshot(bool withRects) {
     m_areas.clear();
     const int number = currentResultNumber();
     if (number <= 0) return false;
-    document::CTextPage& textPages = frame()->GetRecognition()->textPages();
+    document::CTextPage& textPages = m_context.recognition()->textPages();
     if (textPages.LoadTextPage(m_header, m_chars, number, withRects ? &m_rects : nullptr, nullptr) < 0) {
         m_chars.clear();
         return false;
@@ -268,7 +254,7 @@ bool AutomationObject::takePageSnapshot(bool withRects) {
 std::string AutomationObject::OcrGetResult() {
     const int number = currentResultNumber();
     std::u16string text;
-    if (number <= 0 || !document::ReadPageTextWide(frame()->GetRecognition()->textPages(), number, text) ||
+    if (number <= 0 || !document::ReadPageTextWide(m_context.recognition()->textPages(), number, text) ||
         text.empty())
         return {};
     bringForward();
@@ -351,9 +337,8 @@ int AutomationObject::SetupCellinfo() {
     m_table = std::make_unique<document::CTableFld>();
     m_tableNum = 0;
     m_rowNum = m_colNum = 0;
-    CMainFrame* main = frame();
-    if (main != nullptr && main->GetRecognition() != nullptr) {
-        recognition::RecognitionWorkspace& workspace = *main->GetRecognition();
+    if (m_context.recognition() != nullptr) {
+        recognition::RecognitionWorkspace& workspace = *m_context.recognition();
         const int number = workspace.pages().GetResultPageNumber(workspace.pages().GetCurrentPageId());
         std::string path;
         // A missing or unreadable table file leaves the model empty.
@@ -427,38 +412,34 @@ int AutomationObject::cellSpan(bool columns) const {
 }
 
 int AutomationObject::OcrOutputFile(int kind, const std::string& path) {
-    CMainFrame* main = frame();
-    if (main == nullptr || main->GetRecognition() == nullptr || m_app.GetTextDoc() == nullptr) return kMemberFailed;
-    writers::SaveCommands& saves = main->GetRecognition()->saveCommands();
+    recognition::RecognitionWorkspace* workspace = m_context.recognition();
+    if (workspace == nullptr || m_app.GetTextDoc() == nullptr) return kMemberFailed;
+    writers::SaveCommands& saves = workspace->saveCommands();
     if (path.empty()) {
         bringForward();
-        return main->GetRecognition()->saveRecognisedTextAs() ? kSucceeded : kMemberFailed;
+        return workspace->saveRecognisedTextAs() ? kSucceeded : kMemberFailed;
     }
     return saves.SavePagesByFormat(kind, path, false, m_showCancel == 1) > 0 ? kSucceeded : kMemberFailed;
 }
 
 int AutomationObject::OcrOutputFileAll(int kind, const std::string& path) {
-    CMainFrame* main = frame();
-    if (main == nullptr || main->GetRecognition() == nullptr || m_app.GetTextDoc() == nullptr || path.empty())
-        return kMemberFailed;
-    return main->GetRecognition()->saveCommands().SavePagesByFormat(kind, path, true, m_showCancel == 1) > 0
+    recognition::RecognitionWorkspace* workspace = m_context.recognition();
+    if (workspace == nullptr || m_app.GetTextDoc() == nullptr || path.empty()) return kMemberFailed;
+    return workspace->saveCommands().SavePagesByFormat(kind, path, true, m_showCancel == 1) > 0
                ? kSucceeded
                : kMemberFailed;
 }
 
 text::CChildFrameText* AutomationObject::activeTextWindow() const {
-    CMainFrame* main = frame();
-    if (main == nullptr || main->GetChildFrame(ChildKind::Text) == nullptr ||
-        main->MDIGetActive() != main->GetChildFrame(ChildKind::Text))
-        return nullptr;
-    return dynamic_cast<text::CChildFrameText*>(main->GetChildFrame(ChildKind::Text));
+    CMDIChildWnd* text = m_context.childWindow(ChildKind::Text);
+    if (text == nullptr || m_context.activeChildWindow() != text) return nullptr;
+    return dynamic_cast<text::CChildFrameText*>(text);
 }
 
 int AutomationObject::CopyResult(int kind) {
-    CMainFrame* main = frame();
-    if (main == nullptr || main->GetRecognition() == nullptr) return kMemberFailed;
+    if (m_context.recognition() == nullptr) return kMemberFailed;
     bringForward();
-    auto* window = dynamic_cast<text::CChildFrameText*>(main->GetChildFrame(ChildKind::Text));
+    auto* window = dynamic_cast<text::CChildFrameText*>(m_context.childWindow(ChildKind::Text));
     text::COcrTxView* view = window != nullptr ? window->view() : nullptr;
     if (kind == kCopyText) {
         if (view == nullptr) return kMemberFailed;
@@ -466,12 +447,12 @@ int AutomationObject::CopyResult(int kind) {
         return view->CopyToClipboard() != 0 ? kSucceeded : kMemberFailed;
     }
     if (kind != kCopyRtf && kind != kCopyWorkbook) return kMemberFailed;
-    const std::string path = (std::filesystem::path(main->GetWorkFolder()) / kCopyFileName).string();
+    const std::string path = (std::filesystem::path(m_context.workFolder()) / kCopyFileName).string();
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
     if (view == nullptr) return kMemberFailed;
     view->SavePageText();
-    recognition::RecognitionWorkspace& workspace = *main->GetRecognition();
+    recognition::RecognitionWorkspace& workspace = *m_context.recognition();
     document::PageSelection list;
     workspace.pages().GetAllPageNameList(list);
     const int current = workspace.pages().GetCurrentPageId();
@@ -507,9 +488,9 @@ int AutomationObject::ReplaceText() {
 
 namespace {
 
-bool currentEntry(const CMainFrame* main, document::PageEntry& entry) {
-    if (main == nullptr || main->GetRecognition() == nullptr) return false;
-    const document::CDrawListDlg& pages = main->GetRecognition()->pages();
+bool currentEntry(recognition::RecognitionWorkspace* workspace, document::PageEntry& entry) {
+    if (workspace == nullptr) return false;
+    const document::CDrawListDlg& pages = workspace->pages();
     const int id = pages.GetCurrentPageId();
     return id > 0 && pages.CopyPageEntry(id, entry) != 0;
 }
@@ -518,101 +499,88 @@ bool currentEntry(const CMainFrame* main, document::PageEntry& entry) {
 
 int AutomationObject::DrawWidth() const {
     document::PageEntry entry{};
-    return currentEntry(frame(), entry) ? entry.width : 0;
+    return currentEntry(m_context.recognition(), entry) ? entry.width : 0;
 }
 
 int AutomationObject::DrawHeight() const {
     document::PageEntry entry{};
-    return currentEntry(frame(), entry) ? entry.height : 0;
+    return currentEntry(m_context.recognition(), entry) ? entry.height : 0;
 }
 
 int AutomationObject::DrawDpi() const {
     document::PageEntry entry{};
-    return currentEntry(frame(), entry) ? entry.resolution : kMemberFailed;
+    return currentEntry(m_context.recognition(), entry) ? entry.resolution : kMemberFailed;
 }
 
 int AutomationObject::TextPageNum() const {
-    CMainFrame* main = frame();
-    if (main == nullptr || main->GetRecognition() == nullptr) return kMemberFailed;
-    return main->GetRecognition()->pages().entryCount();
+    if (m_context.recognition() == nullptr) return kMemberFailed;
+    return m_context.recognition()->pages().entryCount();
 }
 
 int AutomationObject::CurTextPage() const {
-    CMainFrame* main = frame();
-    if (main == nullptr || main->GetRecognition() == nullptr) return kMemberFailed;
-    const document::CDrawListDlg& pages = main->GetRecognition()->pages();
+    if (m_context.recognition() == nullptr) return kMemberFailed;
+    const document::CDrawListDlg& pages = m_context.recognition()->pages();
     return pages.GetPageNumber(pages.GetCurrentPageId(), false);
 }
 
 void AutomationObject::SetCurTextPage(int number) {
-    CMainFrame* main = frame();
-    if (main == nullptr || main->GetRecognition() == nullptr) return;
-    const int id = main->GetRecognition()->pages().GetPageIdByNumber(number, false);
-    if (id > 0) main->SelectPage(id);
+    if (m_context.recognition() == nullptr) return;
+    const int id = m_context.recognition()->pages().GetPageIdByNumber(number, false);
+    if (id > 0) m_frame.selectPage(id);
 }
 
 int AutomationObject::DrawActiveId() const {
-    CMainFrame* main = frame();
-    if (main == nullptr || main->GetRecognition() == nullptr) return kMemberFailed;
-    return main->GetRecognition()->pages().GetCurrentPageId();
+    if (m_context.recognition() == nullptr) return kMemberFailed;
+    return m_context.recognition()->pages().GetCurrentPageId();
 }
 
 void AutomationObject::SetDrawActiveId(int pageId) {
-    if (CMainFrame* main = frame(); main != nullptr && pageId > 0) main->SelectPage(pageId);
+    if (pageId > 0) m_frame.selectPage(pageId);
 }
 
 int AutomationObject::TWndNum() const { return activeTextWindow() != nullptr ? 1 : 0; }
 
 void AutomationObject::SetWindowVisible(int visible) {
     m_windowVisible = visible;
-    CMainFrame* main = frame();
-    if (main == nullptr) return;
     if (visible != 0) {
-        main->ActivateFrame();
-        if (main->GetRecognition() != nullptr) main->SelectPage(main->GetRecognition()->pages().GetCurrentPageId());
-    } else if (main->mainWindow() != nullptr) {
-        main->mainWindow()->hide();
+        m_context.activateWindow();
+        if (m_context.recognition() != nullptr) m_frame.selectPage(m_context.recognition()->pages().GetCurrentPageId());
+    } else if (QWidget* window = m_context.parentWidget()) {
+        window->hide();
     }
 }
 
 bool AutomationObject::SetEnableMenu(int enable) {
     if (enable != 0 && enable != 1) return false;
     m_enableMenu = enable;
-    if (CMainFrame* main = frame()) main->SetBusyMode(enable == 0 ? kBusyAutomatic : kBusyIdle);
+    m_context.setBusyMode(enable == 0 ? kBusyAutomatic : kBusyIdle);
     return true;
 }
 
 int AutomationObject::UserState() const {
-    const CMainFrame* main = frame();
-    return main != nullptr ? main->GetOperationStatus() : kMemberFailed;
+    return m_frame.operationStatus();
 }
 
 void AutomationObject::SetUserState(int state) {
-    CMainFrame* main = frame();
-    if (main == nullptr) return;
     if (state == kUserStateAddHandBackItems)
-        main->AppendHandBackItems();
+        m_frame.appendHandBackItems();
     else if (state == kUserStateRemoveHandBackItems)
-        main->RemoveHandBackItems(true);
+        m_frame.removeHandBackItems(true);
     else
-        main->SetOperationStatus(state);
+        m_frame.setOperationStatus(state);
 }
 
 int AutomationObject::BeginUserEditMode() {
-    CMainFrame* main = frame();
-    if (!m_app.m_bAutomation || main == nullptr) return kMemberFailed;
-    main->SetOperationStatus(0);
-    main->AppendHandBackItems();
+    if (!m_app.m_bAutomation) return kMemberFailed;
+    m_frame.setOperationStatus(0);
+    m_frame.appendHandBackItems();
     return kSucceeded;
 }
 
-bool AutomationObject::UserEditDone() const {
-    const int status = UserState();
-    return status == CMainFrame::kStatusPasted || status == CMainFrame::kStatusCancelled;
-}
+bool AutomationObject::UserEditDone() const { return m_frame.handedBack(); }
 
 void AutomationObject::EndUserEditMode() {
-    if (CMainFrame* main = frame()) main->RemoveHandBackItems(false);
+    m_frame.removeHandBackItems(false);
 }
 
 int AutomationObject::ShowMessage() const { return m_app.m_bShowMessage != 0 ? 1 : 0; }
@@ -623,9 +591,8 @@ void AutomationObject::SetShowMessage(int show) {
 }
 
 int AutomationObject::Language() const {
-    CMainFrame* main = frame();
-    if (main == nullptr || main->GetRecognition() == nullptr) return kMemberFailed;
-    const int command = main->GetRecognition()->attributes().state().language;
+    if (m_context.recognition() == nullptr) return kMemberFailed;
+    const int command = m_context.recognition()->attributes().state().language;
     if (command == kCmdLangJapanese) return kLanguageJapanese;
     if (command == kCmdLangEnglish) return kLanguageEnglish;
     if (command == kCmdLangJapaneseMixed) return kLanguageMixed;
@@ -656,26 +623,22 @@ AutomationObject::LanguageChange AutomationObject::SetLanguage(int value) {
     } else {
         return {LanguageChange::kNotListed, {}, {}};
     }
-    CMainFrame* main = frame();
-    if (main == nullptr) return {LanguageChange::kNoWindow, {}, {}};
     if (code != 0) {
         // Only a language whose model is there can be read.
         const tessoran::LanguageSupport support = tessoran::supportOfCode(static_cast<std::int16_t>(code));
         if (support.model == nullptr) return {LanguageChange::kNoEngine, support.name, {}};
         if (!support.installed) return {LanguageChange::kNotInstalled, support.name, support.model};
     }
-    if (!main->SetRecognitionLanguage(command)) return {LanguageChange::kRefused, {}, {}};
+    if (!m_frame.setRecognitionLanguage(command)) return {LanguageChange::kRefused, {}, {}};
     return {LanguageChange::kChanged, {}, {}};
 }
 
 int AutomationObject::SetLayoutTemplate(int mode, const std::string& name) {
-    CMainFrame* main = frame();
-    return main != nullptr ? main->SetLayoutTemplate(mode, name) : kMemberFailed;
+    return m_frame.setLayoutTemplate(mode, name);
 }
 
 int AutomationObject::GetLayoutTemplateLastError() const {
-    const CMainFrame* main = frame();
-    recognition::RecognitionWorkspace* workspace = main != nullptr ? main->GetRecognition() : nullptr;
+    recognition::RecognitionWorkspace* workspace = m_context.recognition();
     return workspace != nullptr ? workspace->driver().templateResult() : 0;
 }
 
@@ -693,14 +656,11 @@ std::string AutomationObject::GetTemplateName(int index, int& number) const {
     return m_templateNames[static_cast<std::size_t>(index)].name;
 }
 
-int AutomationObject::Switch(const char* key) const {
-    const CMainFrame* main = frame();
-    return main != nullptr ? main->settings().intValue(kSettingsSection, key) : kMemberFailed;
-}
+int AutomationObject::Switch(const char* key) const { return m_context.settings().intValue(kSettingsSection, key); }
 
 bool AutomationObject::SetSwitch(const char* key, int value) {
     if (value != 0 && value != 1) return false;
-    if (CMainFrame* main = frame()) main->settings().setIntValue(kSettingsSection, key, value);
+    m_context.settings().setIntValue(kSettingsSection, key, value);
     return true;
 }
 
@@ -713,68 +673,56 @@ std::string AutomationObject::LoadUserSetting(const std::string& section, const 
     return m_app.GetProfileString(section.c_str(), key.c_str(), fallback.c_str());
 }
 
-std::string AutomationObject::GetWorkFolder() const {
-    const CMainFrame* main = frame();
-    return main != nullptr ? main->GetWorkFolder() : std::string();
-}
+std::string AutomationObject::GetWorkFolder() const { return m_context.workFolder(); }
 
 std::string AutomationObject::TemplateDir() const { return GetAppFolderPath(kFolderTemplate); }
 
 int AutomationObject::ProcessOption(int position) const {
-    const CMainFrame* main = frame();
-    return main != nullptr ? main->settings().processOptions.at(static_cast<std::size_t>(position)) : kMemberFailed;
+    return m_context.settings().processOptions.at(static_cast<std::size_t>(position));
 }
 
 bool AutomationObject::SetProcessOption(int position, int value, int lowest, int highest) {
     if (value < lowest || value > highest) return false;
-    if (CMainFrame* main = frame()) main->settings().processOptions.at(static_cast<std::size_t>(position)) = value;
+    m_context.settings().processOptions.at(static_cast<std::size_t>(position)) = value;
     return true;
 }
 
 int AutomationObject::RecognitionSetting(const char* key) const {
-    const CMainFrame* main = frame();
-    return main != nullptr ? main->settings().intValue(kRecognitionSection, key) : kMemberFailed;
+    return m_context.settings().intValue(kRecognitionSection, key);
 }
 
 bool AutomationObject::SetRecognitionSetting(const char* key, int value, int lowest, int highest) {
     if (value < lowest || value > highest) return false;
-    if (CMainFrame* main = frame()) main->settings().setIntValue(kRecognitionSection, key, value);
+    m_context.settings().setIntValue(kRecognitionSection, key, value);
     return true;
 }
 
 int AutomationObject::RtfOption(bool ruledLines) const {
-    const CMainFrame* main = frame();
-    if (main == nullptr) return kMemberFailed;
-    return ruledLines ? main->settings().ruledLineOutput : main->settings().pictureOutputMode;
+    const SettingsProfile& settings = m_context.settings();
+    return ruledLines ? settings.ruledLineOutput : settings.pictureOutputMode;
 }
 
 bool AutomationObject::SetRtfOption(bool ruledLines, int value) {
     if (value != 0 && value != 1) return false;
     (ruledLines ? m_rtfRuledLines : m_rtfImages) = value;
-    if (CMainFrame* main = frame())
-        (ruledLines ? main->settings().ruledLineOutput : main->settings().pictureOutputMode) = static_cast<short>(value);
+    SettingsProfile& settings = m_context.settings();
+    (ruledLines ? settings.ruledLineOutput : settings.pictureOutputMode) = static_cast<short>(value);
     return true;
 }
 
-int AutomationObject::DefaultDpi() const {
-    const CMainFrame* main = frame();
-    return main != nullptr ? main->settings().standardDpi : kMemberFailed;
-}
+int AutomationObject::DefaultDpi() const { return m_context.settings().standardDpi; }
 
 bool AutomationObject::SetDefaultDpi(int dpi) {
     if (dpi < kLowestDefaultDpi || dpi > kHighestDefaultDpi) return false;
-    if (CMainFrame* main = frame()) main->settings().standardDpi = static_cast<short>(dpi);
+    m_context.settings().standardDpi = static_cast<short>(dpi);
     return true;
 }
 
-int AutomationObject::RubyCharKind() const {
-    const CMainFrame* main = frame();
-    return main != nullptr ? main->settings().rubyCharKind - kRubyCharKindBase : kMemberFailed;
-}
+int AutomationObject::RubyCharKind() const { return m_context.settings().rubyCharKind - kRubyCharKindBase; }
 
 bool AutomationObject::SetRubyCharKind(int kind) {
     if (kind < kRubyCharKindFirst || kind > kRubyCharKindLast) return false;
-    if (CMainFrame* main = frame()) main->settings().rubyCharKind = static_cast<short>(kind + kRubyCharKindBase);
+    m_context.settings().rubyCharKind = static_cast<short>(kind + kRubyCharKindBase);
     return true;
 }
 
@@ -784,30 +732,26 @@ bool AutomationObject::setConv2SingleByteChar(int value) {
     return true;
 }
 
-std::string AutomationObject::ReplaceListFile() const {
-    const CMainFrame* main = frame();
-    return main != nullptr ? main->settings().replaceListFile : std::string();
-}
+std::string AutomationObject::ReplaceListFile() const { return m_context.settings().replaceListFile; }
 
 void AutomationObject::SetReplaceListFile(const std::string& path) {
     // A client's path gets the checks of a list file (a device, a pipe or a
     // huge file is no list); another keeps the list in use.
     if (!IsReplaceListPath(path)) return;
-    if (CMainFrame* main = frame()) main->settings().replaceListFile = path;
+    m_context.settings().replaceListFile = path;
 }
 
 std::string AutomationObject::UserPatternFile() const {
-    const CMainFrame* main = frame();
-    if (main == nullptr || main->GetRecognition() == nullptr) return {};
-    return main->GetRecognition()->userPatterns().path();
+    recognition::RecognitionWorkspace* workspace = m_context.recognition();
+    return workspace != nullptr ? workspace->userPatterns().path() : std::string();
 }
 
 void AutomationObject::SetUserPatternFile(const std::string& path) {
-    CMainFrame* main = frame();
-    if (main == nullptr || main->GetRecognition() == nullptr || path.empty()) return;
-    main->GetRecognition()->OpenUserPatterns(path);
-    main->settings().userPatternFile = main->GetRecognition()->userPatterns().path();
-    main->ShowLearningDictionaryName();
+    recognition::RecognitionWorkspace* workspace = m_context.recognition();
+    if (workspace == nullptr || path.empty()) return;
+    workspace->OpenUserPatterns(path);
+    m_context.settings().userPatternFile = workspace->userPatterns().path();
+    m_context.showLearningDictionaryName();
 }
 
 void AutomationObject::SetTemplateDir(const std::string& folder) { SetAppFolderPath(kFolderTemplate, folder); }
@@ -818,7 +762,8 @@ bool AutomationObject::SetDispScale(int divisor) {
     const int command = picture::COcrDwView::GetZoomCommandId(divisor);
     if (picture::COcrDwView::ZoomCommandToReduction(command) != divisor) return false;
     m_app.m_nPictureZoomCmd = command;
-    if (CMainFrame* main = frame(); main != nullptr && pictureView() != nullptr) main->SendMessage(WM_COMMAND, command, 0);
+    // The zoom command as its menu item runs it, when a picture window takes it.
+    if (pictureView() != nullptr) m_context.runCommand(static_cast<unsigned>(command));
     return true;
 }
 
@@ -853,10 +798,9 @@ AttributeGroupCommands groupCommands(AreaAttributeGroup group) {
 }  // namespace
 
 int AutomationObject::AreaAttribute(AreaAttributeGroup group) const {
-    CMainFrame* main = frame();
-    if (main == nullptr || main->GetRecognition() == nullptr) return kMemberFailed;
+    if (m_context.recognition() == nullptr) return kMemberFailed;
     const AttributeGroupCommands g = groupCommands(group);
-    const int checked = main->GetRecognition()->attributes().state().*g.checked;
+    const int checked = m_context.recognition()->attributes().state().*g.checked;
     const auto at = std::find(g.commands.begin(), g.commands.end(), static_cast<unsigned>(checked));
     return at == g.commands.end() ? kMemberFailed : static_cast<int>(at - g.commands.begin());
 }
@@ -864,44 +808,41 @@ int AutomationObject::AreaAttribute(AreaAttributeGroup group) const {
 bool AutomationObject::SetAreaAttribute(AreaAttributeGroup group, int value) {
     const AttributeGroupCommands g = groupCommands(group);
     if (value < 0 || static_cast<std::size_t>(value) >= g.commands.size()) return false;
-    if (CMainFrame* main = frame()) main->SendMessage(WM_COMMAND, g.commands[static_cast<std::size_t>(value)], 0);
+    // The group's command as its menu item runs it.
+    m_context.runCommand(g.commands[static_cast<std::size_t>(value)]);
     return true;
 }
 
 int AutomationObject::DelimitingFlag(int flag) const {
-    CMainFrame* main = frame();
-    if (main == nullptr || main->GetRecognition() == nullptr) return kMemberFailed;
-    return main->GetRecognition()->attributes().state().delimiting.at(static_cast<std::size_t>(flag)) != 0 ? 1 : 0;
+    if (m_context.recognition() == nullptr) return kMemberFailed;
+    return m_context.recognition()->attributes().state().delimiting.at(static_cast<std::size_t>(flag)) != 0 ? 1 : 0;
 }
 
 bool AutomationObject::SetDelimitingFlag(int flag, int value) {
     if (value != 0 && value != 1) return false;
-    CMainFrame* main = frame();
-    if (main != nullptr && main->GetRecognition() != nullptr)
-        main->GetRecognition()->attributes().SetDelimitingFlag(static_cast<recognition::DelimitingFlag>(flag), value == 1);
+    if (recognition::RecognitionWorkspace* workspace = m_context.recognition())
+        workspace->attributes().SetDelimitingFlag(static_cast<recognition::DelimitingFlag>(flag), value == 1);
     return true;
 }
 
 int AutomationObject::CharAttr() const {
-    CMainFrame* main = frame();
-    if (main == nullptr || main->GetRecognition() == nullptr) return kMemberFailed;
+    if (m_context.recognition() == nullptr) return kMemberFailed;
     if (picture::COcrDwView* view = pictureView()) {
         FldAttr attributes{};
         view->areas().GetAreaAttributes(attributes);
         return attributes.charKinds[0];
     }
-    return main->GetRecognition()->attributes().defaults().charKinds[0];
+    return m_context.recognition()->attributes().defaults().charKinds[0];
 }
 
 void AutomationObject::SetCharAttr(int value) {
-    CMainFrame* main = frame();
-    if (main == nullptr || main->GetRecognition() == nullptr) return;
+    if (m_context.recognition() == nullptr) return;
     if (picture::COcrDwView* view = pictureView()) {
         // The selected area's mask only; its catalogue table stays.
         view->areas().SetCurrentCharAttr(value, -1);
         return;
     }
-    recognition::RecgAttributeCommands& attributes = main->GetRecognition()->attributes();
+    recognition::RecgAttributeCommands& attributes = m_context.recognition()->attributes();
     attributes.SetDefaultCharKinds(value, attributes.defaults().charKinds[1]);
 }
 
@@ -1003,43 +944,38 @@ int AutomationObject::RemoveNoise(int sizeChoice) {
 }
 
 int AutomationObject::OcrSaveImage(int formatCode, const std::string& path) {
-    CMainFrame* main = frame();
-    if (main == nullptr || path.empty()) return kMemberFailed;
-    return SaveShownPageImage(*main, path, formatCode) == 1 ? kSucceeded : kMemberFailed;
+    if (path.empty()) return kMemberFailed;
+    return SaveShownPageImage(m_context, path, formatCode) == 1 ? kSucceeded : kMemberFailed;
 }
 
 int AutomationObject::OcrSaveLayoutImage(int formatCode, const std::string& path) {
-    CMainFrame* main = frame();
-    if (main == nullptr || path.empty()) return kMemberFailed;
-    return SaveShownPageLayoutImage(*main, path, formatCode) == 1 ? kSucceeded : kMemberFailed;
+    if (path.empty()) return kMemberFailed;
+    return SaveShownPageLayoutImage(m_context, path, formatCode) == 1 ? kSucceeded : kMemberFailed;
 }
 
 int AutomationObject::DeleteImage(bool confirm) {
-    CMainFrame* main = frame();
-    return main != nullptr && main->DeleteCurrentImage(confirm) == 1 ? kSucceeded : kMemberFailed;
+    return m_frame.deleteCurrentImage(confirm) == 1 ? kSucceeded : kMemberFailed;
 }
 
 int AutomationObject::DeleteAllImage() {
-    CMainFrame* main = frame();
-    if (main == nullptr) return kMemberFailed;
-    main->DiscardAllPages();
+    m_frame.discardAllPages();
     return kSucceeded;
 }
 
 int AutomationObject::DeleteTextWnd() {
-    CMainFrame* main = frame();
-    if (main == nullptr || main->GetRecognition() == nullptr) return kMemberFailed;
+    recognition::RecognitionWorkspace* workspace = m_context.recognition();
+    if (workspace == nullptr) return kMemberFailed;
     // Pages without results have nothing to delete.
-    const document::CDrawListDlg& pages = main->GetRecognition()->pages();
+    const document::CDrawListDlg& pages = workspace->pages();
     bool anyResult = false;
     for (int i = 0; i < pages.entryCount() && !anyResult; ++i)
         anyResult = pages.GetResultPageNumber(pages.entryAt(i).pageId) > 0;
-    return anyResult ? main->GetRecognition()->pageCommands().DeleteAllResults() : kMemberFailed;
+    return anyResult ? workspace->pageCommands().DeleteAllResults() : kMemberFailed;
 }
 
 void AutomationObject::OcrExitApp() {
     if (!m_app.m_bAutomation) return;
-    if (CMainFrame* main = frame()) main->CloseForClient();
+    m_frame.closeForClient();
 }
 
 }  // namespace varnel

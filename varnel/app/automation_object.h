@@ -22,8 +22,9 @@
 
 namespace varnel {
 
-class CMainFrame;
+class AutomationFrame;
 class CVnlOcrApp;
+class FrameContext;
 namespace document {
 class CTableFld;
 }
@@ -53,7 +54,8 @@ inline constexpr int kLineStartTooFar = -2;  // CurTextSize: the line starts pas
 
 class AutomationObject {
 public:
-    explicit AutomationObject(CVnlOcrApp& app);
+    // context and frame are the main window's, for the object's lifetime.
+    AutomationObject(CVnlOcrApp& app, FrameContext& context, AutomationFrame& frame);
     ~AutomationObject();
     AutomationObject(const AutomationObject&) = delete;
     AutomationObject& operator=(const AutomationObject&) = delete;
@@ -177,7 +179,6 @@ public:
         enum Result {
             kChanged,
             kNotListed,     // no language has the value: the setting stays
-            kNoWindow,      // no main window to take it
             kNoEngine,      // no engine reads the language
             kNotInstalled,  // the model that reads it is not installed
             kRefused,       // the engine mode cannot change while pages have results
@@ -188,7 +189,7 @@ public:
     LanguageChange SetLanguage(int value);
 
     // Templates: the choice for the next layouts (see
-    // CMainFrame::SetLayoutTemplate; -1 without main window), what the last
+    // AutomationFrame::setLayoutTemplate), what the last
     // template step of a layout left (0 when none ran), and the list of the
     // template folder's templates: InitTemplateNameList reads it and answers
     // its count; GetTemplateName gives the name and number at an index, or
@@ -198,14 +199,14 @@ public:
     int InitTemplateNameList();
     std::string GetTemplateName(int index, int& number) const;
 
-    // An on/off setting of the "Settings" section: 0 or 1 (-1 without main
-    // window). The setters below answer false for a value outside their
-    // list or range, which changes nothing.
+    // An on/off setting of the "Settings" section: 0 or 1. The setters
+    // below answer false for a value outside their list or range, which
+    // changes nothing.
     int Switch(const char* key) const;
     bool SetSwitch(const char* key, int value);
 
     // Settings of the settings sheets, read and written in the session's
-    // profile (-1 or "" without main window). A numbered option of
+    // profile. A numbered option of
     // "処理選択" and a number of "認識条件" take values from lowest to
     // highest and refuse others.
     int ProcessOption(int position) const;
@@ -242,7 +243,7 @@ public:
     int AreaAttribute(AreaAttributeGroup group) const;
     bool SetAreaAttribute(AreaAttributeGroup group, int value);
     // A data-delimiting flag (recognition::DelimitingFlag) of the selected
-    // areas or of new areas: 0 or 1 (-1 without main window).
+    // areas or of new areas: 0 or 1 (-1 without the recognition workspace).
     int DelimitingFlag(int flag) const;
     bool SetDelimitingFlag(int flag, int value);
     // The character-kind mask of the selected area (of new areas without
@@ -293,7 +294,6 @@ public:
     void OcrExitApp();
 
 private:
-    CMainFrame* frame() const;
     // The picture window's view of the current page; null without it.
     picture::COcrDwView* pictureView() const;
     bool hasPages() const;
@@ -309,6 +309,8 @@ private:
     void bringForward();
 
     CVnlOcrApp& m_app;
+    FrameContext& m_context;
+    AutomationFrame& m_frame;
     bool m_initialised = false;
     int m_windowVisible = 0;
     int m_enableMenu = 1;

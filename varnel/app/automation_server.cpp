@@ -11,14 +11,16 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QTimer>
+#include <QWidget>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <utility>
 
 #include "app/automation_arguments.h"
+#include "app/automation_frame.h"
 #include "app/automation_object.h"
-#include "app/main_frame.h"
+#include "app/frame_context.h"
 #include "app/recognition_workspace.h"  // for kTextModeLockedByResults
 #include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"
@@ -464,9 +466,11 @@ AutomationServer::Handlers buildHandlers(AutomationObject& o, std::function<void
 
 }  // namespace
 
-AutomationServer::AutomationServer(CVnlOcrApp& app)
+AutomationServer::AutomationServer(CVnlOcrApp& app, FrameContext& context, std::unique_ptr<AutomationFrame> frame)
     : m_app(app),
-      m_object(std::make_unique<AutomationObject>(app)),
+      m_context(context),
+      m_frame(std::move(frame)),
+      m_object(std::make_unique<AutomationObject>(app, context, *m_frame)),
       m_handlers(std::make_unique<Handlers>(buildHandlers(*m_object, [this] {
           m_exitRequested = true;
           serveWhenIdle();
@@ -537,7 +541,7 @@ bool AutomationServer::acceptSender(const QDBusMessage& message, const QDBusConn
 }
 
 void AutomationServer::clientLeft() {
-    if (CMainFrame* frame = m_app.GetMainFrame()) frame->CloseForClient();
+    m_frame->closeForClient();
 }
 
 bool AutomationServer::isOwnCall(const QDBusMessage& message) {
@@ -601,8 +605,8 @@ void AutomationServer::serveWaitingCalls() {
 }
 
 bool AutomationServer::mainWindowHidden() const {
-    const CMainFrame* frame = m_app.GetMainFrame();
-    return frame == nullptr || !frame->IsWindowVisible();
+    const QWidget* window = m_context.parentWidget();
+    return window == nullptr || !window->isVisible();
 }
 
 bool AutomationServer::eventFilter(QObject* watched, QEvent* event) {
@@ -770,8 +774,7 @@ std::optional<AutomationServer::Refusal> AutomationServer::setLanguage(int value
     const Change change = m_object->SetLanguage(value);
     const QString name = QString::fromStdString(change.name);
     switch (change.result) {
-    case Change::kChanged:
-    case Change::kNoWindow: return std::nullopt;
+    case Change::kChanged: return std::nullopt;
     case Change::kNotListed: return notListed(QStringLiteral("Language"), value);
     case Change::kNoEngine:
         return Refusal{QLatin1String(kErrorLanguageNotInstalled),

@@ -44,8 +44,10 @@ class QDBusServiceWatcher;
 
 namespace varnel {
 
+class AutomationFrame;
 class AutomationObject;
 class CVnlOcrApp;
+class FrameContext;
 
 inline constexpr char kAutomationBusName[] = "Varnel.Application";
 inline constexpr char kAutomationPath[] = "/Application";
@@ -53,7 +55,9 @@ inline constexpr char kAutomationInterface[] = "Varnel.Application";
 
 class AutomationServer : public QDBusVirtualObject {
 public:
-    explicit AutomationServer(CVnlOcrApp& app);
+    // The members are carried out on the main window's context and frame;
+    // the context outlives the server.
+    AutomationServer(CVnlOcrApp& app, FrameContext& context, std::unique_ptr<AutomationFrame> frame);
     ~AutomationServer() override;
 
     // Registers the object and takes the bus name; false with the reason
@@ -113,6 +117,8 @@ private:
     static Refusal notListed(const QString& name, const QVariant& value);
 
     CVnlOcrApp& m_app;
+    FrameContext& m_context;
+    std::unique_ptr<AutomationFrame> m_frame;
     std::unique_ptr<AutomationObject> m_object;
     std::unique_ptr<Handlers> m_handlers;
     QString m_client;

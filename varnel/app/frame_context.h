@@ -1,6 +1,7 @@
 // What a feature of the main window may reach of it: the recognition
-// workspace, the settings, the busy mode, the window to parent dialogs and
-// message boxes on, the status pane and the picture and text windows. The
+// workspace, the settings, the work folder, the busy mode, the window to
+// parent dialogs and message boxes on, the status pane, the picture and text
+// windows and the frame's commands by id. The
 // main frame makes one for its lifetime (CMainFrame::context()); features
 // that take it instead of the frame need not know the frame's class.
 #pragma once
@@ -35,6 +36,8 @@ public:
     // before the frame's window is made and after it is destroyed.
     virtual recognition::RecognitionWorkspace* recognition() const = 0;
     virtual SettingsProfile& settings() const = 0;
+    // The session's work folder (UTF-8).
+    virtual const std::string& workFolder() const = 0;
 
     // While it is not kBusyIdle every command waits (see CMainFrame::SetBusyMode).
     virtual BusyMode busyMode() const = 0;
@@ -44,6 +47,8 @@ public:
     // The main window, as dialogs of either kind take their parent.
     virtual QWidget* parentWidget() const = 0;
     virtual CWnd* parentWindow() const = 0;
+    // Shows the main window, restored when minimised, and brings it forward.
+    virtual void activateWindow() = 0;
 
     // A message box over the main window (type: MB_* buttons and icon),
     // with caption as its title; the button chosen (IDOK, IDYES, ...).
@@ -68,6 +73,12 @@ public:
     virtual CMDIChildWnd* childWindow(ChildKind kind) const = 0;
     virtual CMDIChildWnd* visibleChildWindow(ChildKind kind) const = 0;
     virtual CMDIChildWnd* activeChildWindow() const = 0;
+
+    // A command of the frame by its id, as a menu item or a button runs it:
+    // the command owners first, then the frame's routing. runCommand runs
+    // it now; postCommand once the event being handled is done.
+    virtual void runCommand(unsigned id) = 0;
+    virtual void postCommand(unsigned id) = 0;
 };
 
 }  // namespace varnel

@@ -32,6 +32,7 @@
 
 #include "app/frame_context.h"  // for FrameContext, ChildKind
 #include "app/full_screen.h"
+#include "app/image_file_result.h"
 #include "app/transfer_options.h"
 #include "input/pdf_pages.h"      // for PdfImportResult
 #include "input/scanned_pages.h"  // for DuplexNumbering
@@ -69,6 +70,7 @@ enum class TemplateOperation;
 namespace varnel {
 
 class AttributeMenuCommands;
+class AutomationFrame;
 class CommandOwner;
 class CommandOwners;
 class MainBars;
@@ -92,18 +94,11 @@ struct OpenedPage {
     int dpi = 0;
 };
 
-// What became of an image file opened as pages.
-enum class ImageFileResult {
-    Added,              // one page or more joined the store
-    RegisteredAlready,  // its pages are all registered already
-    Unreadable,         // the file or its pages cannot be read
-    Cancelled,          // the user cancelled the page choice: add no further files
-    StoreFull,          // no page fits any more: add no further files
-};
-
 class CMainFrame;
 // The frame's context, made once by the frame (main_frame_context.cpp).
 std::unique_ptr<FrameContext> MakeFrameContext(CMainFrame& frame);
+// What the automation server drives of the frame (main_frame_automation.cpp).
+std::unique_ptr<AutomationFrame> MakeAutomationFrame(CMainFrame& frame);
 
 class CMainFrame : public CMDIFrameWnd {
 public:

@@ -118,7 +118,7 @@ LaunchResult LaunchOtherApplication(CMainFrame& frame, text::COcrTxView& view, i
         const std::string image = MakeWorkFilePath(kPageImageFile);
         std::error_code ignored;
         std::filesystem::remove(image, ignored);
-        const int saved = SaveShownPageImage(frame, image, document::kFormatPng);
+        const int saved = SaveShownPageImage(frame.context(), image, document::kFormatPng);
         if (saved < 0) return LaunchResult::kNothingToHand;
         // A failed save has said why.
         if (saved == 0) return LaunchResult::kFailed;

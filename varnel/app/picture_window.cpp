@@ -702,18 +702,18 @@ bool ChooseLanguageForShownPage(FrameContext& context, const std::function<bool(
     return true;
 }
 
-int SaveShownPageImage(CMainFrame& frame, const std::string& path, int code) {
-    PicturePageSource* source = shownPageSource(frame.context());
+int SaveShownPageImage(FrameContext& context, const std::string& path, int code) {
+    PicturePageSource* source = shownPageSource(context);
     if (source == nullptr) return -1;
     return source->save(path, [&](writers::PageImageSaver& saver, document::ImageProgress&) {
         return saver.SaveCurrentImage(path, code);
     });
 }
 
-int SaveShownPageLayoutImage(CMainFrame& frame, const std::string& path, int code) {
-    PicturePageSource* source = shownPageSource(frame.context());
+int SaveShownPageLayoutImage(FrameContext& context, const std::string& path, int code) {
+    PicturePageSource* source = shownPageSource(context);
     if (source == nullptr) return -1;
-    recognition::RecognitionWorkspace& workspace = *frame.GetRecognition();
+    recognition::RecognitionWorkspace& workspace = *context.recognition();
     return source->save(path, [&](writers::PageImageSaver&, document::ImageProgress&) {
         return writers::SaveLayoutImage(workspace.library(), path, code);
     });

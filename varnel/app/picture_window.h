@@ -48,10 +48,10 @@ bool ChooseLanguageForShownPage(FrameContext& context, const std::function<bool(
 // Saves the page image the picture window shows (as edited) to path in the
 // image format code (document::ImageFormatCode): 1 saved, 0 failed (said in a
 // message), -1 when no picture window shows a current page.
-int SaveShownPageImage(CMainFrame& frame, const std::string& path, int code);
+int SaveShownPageImage(FrameContext& context, const std::string& path, int code);
 // The same with the layout library's image of that page (as layout and
 // recognition took it: binarised, straightened).
-int SaveShownPageLayoutImage(CMainFrame& frame, const std::string& path, int code);
+int SaveShownPageLayoutImage(FrameContext& context, const std::string& path, int code);
 
 // Writes the listed pages' images as an image PDF to path, the shown page
 // as the picture window shows it (edited or not): 1 written, 0 failed (said

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/automation_frame.h"     // for the server's frame
 #include "app/automation_server.h"
 #include "app/external_programs.h"       // for StartExternalProgram
 #include "app/docuworks_commands.h"   // for RefuseDocuWorksDocument
@@ -278,7 +279,7 @@ BOOL CVnlOcrApp::InitInstance() {
 
 BOOL CVnlOcrApp::startAutomationServer() {
     CleanUpWorkFolder(*m_mainFrame);
-    m_automation = std::make_unique<AutomationServer>(*this);
+    m_automation = std::make_unique<AutomationServer>(*this, m_mainFrame->context(), MakeAutomationFrame(*m_mainFrame));
     QString error;
     if (!m_automation->start(error)) {
         const std::string line = "Automation server not started: " + error.toStdString();

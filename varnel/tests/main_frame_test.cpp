@@ -379,6 +379,28 @@ TEST_F(MainFrameTest, TheContextAnswersForTheFrame) {
     EXPECT_EQ(frame.GetStatusText(0), "状態");
 }
 
+TEST_F(MainFrameTest, TheContextRunsCommandsByIdAsTheMenuDoes) {
+    FrameContext& context = frame.context();
+    EXPECT_EQ(context.workFolder(), frame.GetWorkFolder());
+    // Along the frame's routing: the active child's view, then the child.
+    context.runCommand(kViewCommand);
+    context.runCommand(kChildCommand);
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"view", "child"}));
+    // A posted command runs once the events are handled.
+    calls.log.clear();
+    context.postCommand(kViewCommand);
+    EXPECT_TRUE(calls.log.empty());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(calls.log, std::vector<std::string>{"view"});
+    // The frame's own command, as its menu item runs it.
+    context.runCommand(kCmdTemplateCreation);
+    EXPECT_EQ(frame.IsLayoutMode(), 0);
+    updateMenus(frame);
+    EXPECT_TRUE(findAction(frame.mainWindow(), kCmdTemplateCreation)->isChecked());
+    context.activateWindow();
+    EXPECT_TRUE(frame.IsWindowVisible());
+}
+
 TEST_F(MainFrameTest, ClosingIsRefusedWhileBusy) {
     frame.SetBusyMode(kBusyLongOperation);
     frame.SendMessage(WM_CLOSE);
