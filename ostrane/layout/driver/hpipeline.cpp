@@ -183,7 +183,7 @@ void outputBlocks(LayoutContext& context, LayoutSteps& steps, LayoutResult& subR
     releaseOutlines(&context.outlineLists[pictures]);
     if (!area.table) {
         steps.run("addVirtualSeparators", addVirtualSeparators, subResult.blockFlds, context);
-        steps.run("orderBlocks", orderBlocks, subResult.blockFlds, context);
+        steps.run("orderBlocks", orderBlocks, subResult.blockFlds, context, PageDirection::kHorizontal);
     } else if (area.manual) {
         steps.run("splitNarrowCells", splitNarrowCells, context, subResult);
         steps.run("cellsFromGrid", cellsFromGrid, context, subResult);

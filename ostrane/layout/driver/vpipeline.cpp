@@ -16,7 +16,7 @@
 #include "layout/driver/hpipeline_steps.h"        // for LayoutSteps
 #include "layout/driver/pipeline_support.h"       // for AreaKind and the shared small steps
 #include "layout/layout_context.h"
-#include "layout/reading_order/reading_order.h"  // for addSeparatorsBetweenFields, orderVerticalFields
+#include "layout/reading_order/reading_order.h"  // for addSeparatorsBetweenFields, orderBlocks
 #include "layout/vert_pass_params.h"              // for vertPassParams
 #include "layout/vertical/vertical_layout.h"
 #include "layout_result.h"
@@ -205,7 +205,7 @@ void outputBlocks(LayoutContext& context, LayoutSteps& steps, LayoutResult& subR
     releaseOutlines(&context.outlineLists[pictures]);
     if (!area.table) {
         steps.run("addSeparatorsBetweenFields", addSeparatorsBetweenFields, subResult.blockFlds, context);
-        steps.run("orderVerticalFields", orderVerticalFields, subResult.blockFlds, context);
+        steps.run("orderBlocks", orderBlocks, subResult.blockFlds, context, PageDirection::kVertical);
     } else if (area.manual) {
         steps.run("cellsFromGrid", cellsFromGrid, context, subResult);
     }

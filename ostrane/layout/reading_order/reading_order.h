@@ -1,8 +1,8 @@
-// Reading order of the fields of a horizontal area or result: virtual
-// separators in wide white bands between blocks, then a topological sort of
-// the partial order of the blocks (columns over columns, left before right
-// unless something stands between them across both). Vertical areas: an
-// insertion sort whose comparison weighs the separators between two fields.
+// Reading order of the fields of an area or result: separators in wide white
+// bands between blocks, then a topological sort of the partial order of the
+// blocks. A horizontal page reads columns over columns, left before right
+// unless something stands between them across both; a vertical page reads by
+// the same rules mirrored: columns right to left within a tier, tiers top down.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,6 @@ struct Outline;
 namespace ostrane {
 
 struct LayoutContext;
-struct LayoutRect;
 
 // Class of the virtual separators placed in white bands.
 inline constexpr std::int16_t kVirtualSeparatorClass = 16;
@@ -25,17 +24,28 @@ inline constexpr std::int16_t kVirtualSeparatorClass = 16;
 // Returns 1 or -111.
 int addVirtualSeparators(const Fld* blocks, LayoutContext& context);
 
-// Re-orders the blocks (sorted by top on entry) into reading order and
-// numbers text fields, figures and table groups, each class separately.
-// Block a goes before block b when their columns overlap and a stands above
-// b, or when a lies wholly left of b and no other block, horizontal rule or
-// white band stands between them in height across both; blocks no rule
-// orders go top down. Returns 1 or -111 (the order is then left as it was).
+// The way a page's lines run: across (columns left to right, read top down)
+// or down (columns right to left, the page set in tiers read top down).
+enum class PageDirection : std::uint8_t { kHorizontal, kVertical };
+
+// Re-orders the blocks into reading order and numbers text fields, figures
+// and table groups, each class separately. On a horizontal page block a goes
+// before block b when their columns overlap and a stands above b, or when a
+// lies wholly left of b and no other block, horizontal rule or white band
+// stands between them in height across both; blocks no rule orders go top
+// down, then left to right. A vertical page is read by the mirror of these
+// rules: a goes before b when their rows overlap and a stands right of b, or
+// when a lies wholly above b (a higher tier) and no other block, vertical
+// rule or white band stands between them in width across both; blocks no
+// rule orders go right to left, then top down. Two pieces of a line set
+// across on a vertical page (a caption split at its wide space) read from
+// the left. Returns 1 or -111 (the order is then left as it was).
 // Notes:
 //  1. Each field's laidOut value is set to its barrier mark (0 or 1): a
-//     barrier (nothing beside it) goes after all above it and before all
-//     below it.
-int orderBlocks(Fld* blocks, LayoutContext& context);
+//     barrier (nothing beside it on a horizontal page, nothing above or below
+//     it on a vertical one, no separator between it and another block) goes
+//     after all that precede it in that direction and before all that follow.
+int orderBlocks(Fld* blocks, LayoutContext& context, PageDirection direction);
 
 // Vertical areas: separators through the white bands between the fields,
 // vertical ones (class 16) in bands wider than twice the column spacing and
@@ -43,27 +53,6 @@ int orderBlocks(Fld* blocks, LayoutContext& context);
 // unless a separator the other way already spans the band in its middle.
 // Returns 1 or -111.
 int addSeparatorsBetweenFields(const Fld* fields, LayoutContext& context);
-
-// Vertical areas: re-orders the fields right to left and top to bottom within
-// a tier, tiers one after the other, and numbers text fields, figures and
-// table groups, each class separately. Returns 1 or -111 (the order is then
-// left sorted by right edge).
-// Notes:
-//  1. Each field's laidOut value is used as its barrier mark (0 or 1): a
-//     field no dividing horizontal separator and no other field stands
-//     above or below keeps its place, and no field moves across it.
-int orderVerticalFields(Fld* fields, LayoutContext& context);
-// Steps of orderVerticalFields, exposed for their tests.
-// Class 1 for every horizontal separator (at least as wide as high) with
-// fields above and below it in its columns, or a field across it; -1 otherwise.
-void markDividingSeparators(const Fld* fields, Outline* separators);
-int markBarrierFields(LayoutContext& context, Fld* fields);
-// -1 when a comes before b, 1 when b comes first.
-int compareVerticalOrder(const Fld& a, const Fld& b, const LayoutContext& context);
-// Whether the overlap of two overlapping fields is a larger share of the
-// shorter one's height than of the narrower one's width: they stand side by
-// side rather than one on the other (both reading orders ask this).
-bool sharesMoreHeightThanWidth(const Fld& a, const Fld& b);
 
 // Gives the fields of one class the order numbers 1, 2, 3 ... in list order
 // and column -1; other fields are untouched. Returns 1.
@@ -94,19 +83,8 @@ int contextFromResultVertical(const LayoutResult& result, LayoutContext& context
 // (height). Appended to *bands. Return 1 or -111.
 int findHorzWhiteBands(Outline** bands, const Fld* blocks, const LayoutContext& context);
 int findVertWhiteBands(Outline** bands, const Fld* blocks, const LayoutContext& context);
-// Class 1 for every vertical separator (at least as high as wide) that a
-// block overlaps horizontally or that has blocks on both sides; -1 otherwise.
-void classifyVertSeparators(const Fld* blocks, Outline* separators);
-// Sets laidOut to 1 on the blocks no class-1 vertical separator and no other
-// block stands beside, 0 on the others. Returns 1 or -111.
-int markOrderBarriers(LayoutContext& context, Fld* blocks);
-// Horizontal (h) and vertical (v) separation in percent across the gap
-// rectangle, from the separators of the context; below 10 counts as 0. The
-// gap's left and right edges are the two blocks' facing edges: a horizontal
-// separator counts only when it spans the gap from one to the other.
-void separatorStrength(const LayoutRect& gap, const LayoutContext& context, int* h, int* v);
-// Whether the later block goes before the earlier one by that order when no
-// other block stands between them (only the separators of the context).
+// Whether the later block goes before the earlier one on a horizontal page
+// when no other block stands between them (only the separators of the context).
 bool compareBlocksForOrder(const Fld& earlier, const Fld& later, const LayoutContext& context);
 
 }  // namespace ostrane

@@ -93,7 +93,7 @@ int reorderResultHorizontal(LayoutResult& result) {
     createLayoutContext(context);
     int status = contextFromResult(result, context);
     if (status == kSuccess) status = addVirtualSeparators(result.blockFlds, context);
-    if (status == kSuccess) status = orderBlocks(result.blockFlds, context);
+    if (status == kSuccess) status = orderBlocks(result.blockFlds, context, PageDirection::kHorizontal);
     freeLayoutContext(context);
     return status;
 }
@@ -107,7 +107,7 @@ int reorderResultVertical(LayoutResult& result) {
     createLayoutContext(context);
     int status = contextFromResultVertical(result, context);
     if (status == kSuccess) status = addSeparatorsBetweenFields(result.blockFlds, context);
-    if (status == kSuccess) status = orderVerticalFields(result.blockFlds, context);
+    if (status == kSuccess) status = orderBlocks(result.blockFlds, context, PageDirection::kVertical);
     freeLayoutContext(context);
     return status;
 }

@@ -59,7 +59,7 @@ protected:
     void order() {
         sortFldByY(blocks);
         ASSERT_EQ(addVirtualSeparators(blocks, context), 1);
-        ASSERT_EQ(orderBlocks(blocks, context), 1);
+        ASSERT_EQ(orderBlocks(blocks, context, PageDirection::kHorizontal), 1);
         expectWellLinked(blocks);
     }
 

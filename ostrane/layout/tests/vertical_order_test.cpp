@@ -1,8 +1,10 @@
-// Reading order of vertical areas: right to left and top to bottom within a
-// tier, tiers one after the other, barriers that nothing crosses, and the
-// separators placed in the white between fields.
+// Reading order of vertical areas: the partial order of horizontal pages
+// mirrored (right to left within a tier, tiers one after the other),
+// barriers that nothing crosses, and the separators placed in the white
+// between fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "fld.h"
@@ -56,7 +58,7 @@ protected:
     // Orders the fields as the pipeline does after the output of the blocks.
     std::vector<int> order() {
         EXPECT_EQ(addSeparatorsBetweenFields(fields, context), 1);
-        EXPECT_EQ(orderVerticalFields(fields, context), 1);
+        EXPECT_EQ(orderBlocks(fields, context, PageDirection::kVertical), 1);
         expectWellLinked(fields);
         return readingIds(fields);
     }
@@ -88,12 +90,12 @@ TEST_F(VerticalOrderTest, overlappingFieldsAreSideBySideWhenTheyShareMoreHeightT
         {"stacked, the lower one further right", {100, 100, 900, 500}, {150, 480, 1000, 900}},
     };
     for (const Case& c : cases) {
-        freeFldList(&fields);
-        addField(&fields, c.second, 2);
-        addField(&fields, c.first, 1);
-        EXPECT_EQ(order(), (std::vector<int>{1, 2})) << c.name;
-        EXPECT_EQ(compareVerticalOrder(*fields->next, *fields->next->next, context), -1) << c.name;
-        EXPECT_EQ(compareVerticalOrder(*fields->next->next, *fields->next, context), 1) << c.name;
+        for (const bool listedInOrder : {true, false}) {
+            freeFldList(&fields);
+            addField(&fields, listedInOrder ? c.first : c.second, listedInOrder ? 1 : 2);
+            addField(&fields, listedInOrder ? c.second : c.first, listedInOrder ? 2 : 1);
+            EXPECT_EQ(order(), (std::vector<int>{1, 2})) << c.name;
+        }
     }
 }
 
@@ -144,19 +146,92 @@ TEST_F(VerticalOrderTest, aPictureIsOrderedWithTheTextAndNumberedOfItsOwn) {
     EXPECT_EQ(numbers, (std::vector<std::pair<char, int>>{{'d', 1}, {'e', 1}, {'d', 2}}));
 }
 
-TEST_F(VerticalOrderTest, aDividingSeparatorHasFieldsAboveAndBelowIt) {
-    addField(&fields, {100, 100, 300, 900}, 1);
-    addField(&fields, {100, 1100, 300, 1900}, 2);
-    Outline* separators = nullptr;
-    for (const Box& b : {Box{100, 1000, 300, 1001}, Box{1500, 1000, 1700, 1001}, Box{100, 950, 101, 1050}}) {
-        Outline* s = createOutline(&separators);
-        s->left = b.left, s->top = b.top, s->right = b.right, s->bottom = b.bottom;
+TEST_F(VerticalOrderTest, blocksAreReadByTheMirroredPartialOrder) {
+    // Each case's fields in reading order (those of setAcross, by their
+    // 1-based place, are text set across); they are listed to the order
+    // reversed. Separators: ruled lines (across when wider than high) and the
+    // tier separators the tiers got when they were found.
+    struct Case {
+        const char* name;
+        std::vector<Box> fields;
+        std::vector<int> setAcross;
+        std::vector<Box> rules;
+        std::vector<Box> tierSeparators;
+    };
+    const Case cases[] = {
+        {"two tiers of two columns: the upper tier right to left, then the lower one",
+         {{1100, 100, 1900, 900}, {100, 100, 900, 900}, {1100, 1100, 1900, 1900}, {100, 1100, 900, 1900}},
+         {},
+         {},
+         {{100, 1000, 1900, 1001}}},
+        {"a heading column right of two tiers goes before both",
+         {{1800, 100, 1900, 1900}, {1000, 100, 1700, 900}, {100, 100, 900, 900}, {1000, 1100, 1700, 1900},
+          {100, 1100, 900, 1900}},
+         {},
+         {},
+         {{100, 1000, 1700, 1001}}},
+        {"a box across both tiers at the left goes after the tiers' columns right of it",
+         {{1100, 100, 1900, 900}, {1100, 1100, 1900, 1900}, {100, 100, 900, 1900}},
+         {},
+         {},
+         {}},
+        {"a heading set across over two columns goes before them",
+         {{100, 100, 1900, 200}, {1100, 300, 1900, 1900}, {100, 300, 900, 1900}},
+         {1},
+         {},
+         {}},
+        {"a vertical rule through both tiers: the right half's tiers, then the left half's",
+         {{1100, 100, 1900, 900}, {1100, 1100, 1900, 1900}, {100, 100, 900, 900}, {100, 1100, 900, 1900}},
+         {},
+         {{1000, 50, 1001, 1950}},
+         {}},
+        {"a magazine page: title, a section in three tiers whose heading spans the upper two, a white band, a "
+         "section in two tiers, a footer",
+         {{1240, 100, 1300, 800}, {1150, 0, 1200, 590}, {600, 0, 1120, 280}, {920, 310, 1120, 590},
+          {820, 310, 880, 590}, {600, 310, 780, 590}, {1000, 620, 1200, 900}, {950, 620, 990, 900},
+          {600, 620, 920, 900}, {200, 0, 500, 430}, {220, 470, 500, 900}, {100, 0, 140, 300}},
+         {},
+         {{899, 310, 900, 590}, {799, 310, 800, 590}},
+         {}},
+        {"a vertical rule in the upper tier alone divides nothing below it",
+         {{1100, 100, 1900, 900}, {100, 100, 900, 900}, {1100, 1100, 1900, 1900}, {100, 1100, 900, 1900}},
+         {},
+         {{1000, 50, 1001, 950}, {100, 1000, 1900, 1001}},
+         {}},
+        {"pieces set across with columns between them read right to left like the columns, the tier before the "
+         "next one",
+         {{1500, 100, 1600, 900}, {1200, 100, 1400, 900}, {900, 100, 1100, 900}, {600, 100, 800, 900},
+          {300, 100, 500, 900}, {300, 1100, 1600, 1900}},
+         {2, 4},
+         {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freeFldList(&fields);
+        releaseOutlines(&context.outlineLists[hSeparators]);
+        releaseOutlines(&context.outlineLists[vSeparators]);
+        releaseOutlines(&context.outlineLists[workList5]);
+        releaseOutlines(&context.outlineLists[workList6]);
+        for (const Box& b : c.rules) {
+            const int list = b.right - b.left > b.bottom - b.top ? hSeparators : vSeparators;
+            Outline* s = createOutline(&context.outlineLists[list]);
+            s->left = b.left, s->top = b.top, s->right = b.right, s->bottom = b.bottom;
+        }
+        for (const Box& b : c.tierSeparators) {
+            Outline* s = createOutline(&context.outlineLists[workList5]);
+            s->left = b.left, s->top = b.top, s->right = b.right, s->bottom = b.bottom;
+            s->classCode = 1;
+        }
+        std::vector<int> expected;
+        for (std::size_t i = c.fields.size(); i-- > 0;) {
+            const int id = static_cast<int>(i) + 1;
+            const bool across = std::find(c.setAcross.begin(), c.setAcross.end(), id) != c.setAcross.end();
+            addField(&fields, c.fields[i], id, 'd', across ? kDirectionHorizontal : kDirectionVertical);
+        }
+        for (std::size_t i = 0; i < c.fields.size(); ++i) expected.push_back(static_cast<int>(i) + 1);
+        EXPECT_EQ(order(), expected);
     }
-    markDividingSeparators(fields, separators);
-    std::vector<int> classes;
-    for (const Outline* s = separators->next; s != separators; s = s->next) classes.push_back(s->classCode);
-    EXPECT_EQ(classes, (std::vector<int>{1, -1, -1})) << "between the fields; beside them; not horizontal";
-    releaseOutlines(&separators);
 }
 
 }  // namespace
