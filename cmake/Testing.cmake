@@ -29,7 +29,7 @@ set(VARNEL_TEST_ENV
   ${VARNEL_SANITIZER_ENV})
 
 function(varnel_add_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT;COST" "SOURCES;LIBS;LABELS;ENVIRONMENT;LAUNCHER" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;TIMEOUT;COST;LOCK" "SOURCES;LIBS;LABELS;ENVIRONMENT;LAUNCHER" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   # The tests' own sources are glue around the code they test: unoptimised
@@ -59,10 +59,17 @@ function(varnel_add_test)
   if(T_COST)
     set(cost COST ${T_COST})
   endif()
+  # LOCK: a place outside the test's own home that its cases change (the
+  # folder of the test programs); cases holding the same lock never run
+  # side by side.
+  set(lock)
+  if(T_LOCK)
+    set(lock RESOURCE_LOCK ${T_LOCK})
+  endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}" ${timeout} ${cost})
+    PROPERTIES LABELS "${labels}" ${timeout} ${cost} ${lock})
 endfunction()
 
 # varnel_add_python_tests(NAME name SCRIPT file [ARGS ...] [BY_METHOD] [LABELS ...] [ENVIRONMENT ...] [COST n])
