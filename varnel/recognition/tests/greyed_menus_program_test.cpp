@@ -404,7 +404,18 @@ protected:
                 ++clicked[bar->objectName().toStdString()];
                 // The full-screen display hides the bars: its own key leaves
                 // it, and the walk goes on over the bars as they were.
-                if (frame->IsFullScreen()) pressShortcut(frame->widget(), Qt::Key_M, Qt::ControlModifier);
+                // Without a window manager the window that has just gone
+                // full screen can miss its first key (once, in a loaded
+                // run): the key is pressed until the display is left.
+                if (frame->IsFullScreen()) {
+                    EXPECT_TRUE(QTest::qWaitFor(
+                        [&] {
+                            pressShortcut(frame->widget(), Qt::Key_M, Qt::ControlModifier);
+                            return !frame->IsFullScreen();
+                        },
+                        kMenuKeyWaitMs))
+                        << path;
+                }
                 EXPECT_FALSE(frame->IsFullScreen()) << path;
             }
         }
